@@ -56,6 +56,10 @@ class Table {
   bool writableFormat() const;
   // True when opening found fewer whole records than the header claimed.
   bool countRepaired() const { return countRepaired_; }
+  // True when the production index cannot be trusted to match the records
+  // (the count was repaired, or a write to the index was interrupted); such
+  // a table takes no writes until its index has been rebuilt.
+  bool indexOutOfStep() const { return countRepaired_ || indexOutOfStep_; }
   // Bumped by every change, so that views above the table can drop what they cached.
   uint64_t changeCount() const { return changeCount_; }
 
@@ -124,6 +128,7 @@ class Table {
   uint32_t writtenCount_ = 0;         // records actually in the file
   uint64_t fileSize_ = 0;             // size of the DBF as we left it
   bool countRepaired_ = false;        // the header claimed more records than the file holds
+  bool indexOutOfStep_ = false;       // see indexOutOfStep()
   uint64_t changeCount_ = 0;          // see changeCount()
 
   bool bulk_ = false;                 // gathering appends
