@@ -1,0 +1,33 @@
+// The geometry of a sheet (or roll) of labels, as a row of LBLTPL.DBF or
+// LABEL.DBF holds it: every length in inches. The label code keeps one of
+// these for the layout in hand; printing computes label origins from it.
+#pragma once
+
+#include <string>
+
+namespace labels {
+
+struct LabelStock {
+  std::string descript;            // template or layout description
+  std::string printer = "LJ";      // "LJ", "IJ", "DM", "LP"
+  float lblHeight = 1.0f;
+  float lblWidth = 2.625f;
+  int nbrAcross = 3;
+  int nbrDown = 10;
+  float topMarg = 0.5f;
+  float leftMarg = 0.188f;
+  float horizPitch = 2.765f;
+  float vertPitch = 1.01f;
+  float sheetWidth = 8.5f;
+  float sheetDepth = 11.0f;
+  std::string paperSize = "LTR";   // "LTR", "LTRL", "A4", "A4L", "A5", "USERP", "USERL"
+  std::string lblShape = "RR";     // "RR", "SR", "EL"
+  std::string tplDescrip = "Avery 5160  Address";
+  std::string manufac = "AVERY";
+  std::string prodType = "ADDRESS/SHIPPING LABELS";
+  double midExtraX = 0.0;          // extra gap before the right half's columns, when > 0
+  double midExtraY = 0.0;          // extra gap before the lower half's rows, when > 0
+  std::string art;                 // art bitmap name, empty for plain stock
+};
+
+}  // namespace labels
