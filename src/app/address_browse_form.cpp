@@ -7,6 +7,8 @@
 
 #include "field_edit.h"
 #include "platform/prompts.h"
+#include "help_windows.h"
+#include "toolbar_icons.h"
 
 namespace app {
 
@@ -83,10 +85,14 @@ TAddressBrowseForm::TAddressBrowseForm(data::DataSet& dataSet, const std::vector
   };
   OkButton = button("Ok");
   HelpButton = button("Help");
-  FirstButton = button("|<");
-  PriorButton = button("<");
-  NextButton = button(">");
-  LastButton = button(">|");
+  FirstButton = button("");
+  PriorButton = button("");
+  NextButton = button("");
+  LastButton = button("");
+  const std::pair<QPushButton*, const char*> arrows[] = {
+      {FirstButton, "First"}, {PriorButton, "Prior"}, {NextButton, "Next"}, {LastButton, "Last"}};
+  for (auto [b, kind] : arrows) b->setIcon(navigatorIcon(QString::fromLatin1(kind)));
+  connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp(this, QStringLiteral("search")); });
   TagButton = button("&Tag");
   OkButton->setDefault(true);
   auto* buttons = new QHBoxLayout;

@@ -20,6 +20,7 @@
 #include "platform/modal.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
+#include "xbase/error.h"
 #include "xbase/index_set.h"
 
 namespace app {
@@ -67,9 +68,10 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   NoDataPanel->setAlignment(Qt::AlignCenter);
   NoDataPanel->setObjectName(QStringLiteral("NoDataPanel"));
   RecordArea = buildRecordArea();
+  ButtonRow = buildButtonRow();
   layout->addWidget(NoDataPanel, 1);
   layout->addWidget(RecordArea, 1);
-  layout->addWidget(buildButtonRow());
+  layout->addWidget(ButtonRow);
   setCentralWidget(central);
   FilterStatus = new QLabel(this);
   SortStatus = new QLabel(this);
@@ -77,22 +79,64 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   statusBar()->addWidget(SortStatus, 1);
   FilterStatus->clear();
   SortStatus->clear();
+  // The window's floor is its contents at their largest (every field and
+  // button shown), so that showing or hiding a control never makes the
+  // window change its own size.
+  for (QWidget* w : {RecordArea, ButtonRow, static_cast<QWidget*>(SaveButton), static_cast<QWidget*>(CancelButton),
+                     static_cast<QWidget*>(ClearFilterButton)})
+    w->setVisible(true);
+  layout->activate();
+  QMainWindow::layout()->activate();
+  setMinimumSize(minimumSizeHint());
+  resize(minimumSize().expandedTo(QSize(760, 560)));
+  // No file yet: the "no data" panel alone.
   NoDataPanel->setVisible(true);
   RecordArea->setVisible(false);
-  resize(760, 560);
+  ButtonRow->setVisible(false);
   setWindowTitle(QStringLiteral("Quillvane"));
+  // Every key for this window passes here first, whichever control has the focus.
+  qApp->installEventFilter(this);
+}
+
+void TAddressMain::guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const xbase::Error& e) {
+    engineFailed(e.what());
+  }
+}
+
+void TAddressMain::engineFailed(const std::string& message) {
+  // Whatever the failed command had started is undone before the user is told.
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  recordEventsOn_ = true;
+  try {
+    while (table_->controlsDisabled()) table_->enableControls();
+  } catch (const xbase::Error&) {
+  }
+  platform::prompts().error(message);
+  try {
+    refreshRecord();
+    SetButtons();
+  } catch (const xbase::Error&) {
+    // The view cannot be counted; the buttons keep their state.
+  }
 }
 
 TAddressMain::~TAddressMain() = default;
 
 void TAddressMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  FormActivate();
+  if (!firstActivation_ || placementRestored_) return;
+  // The placement before the window appears, so that it appears there; the
+  // rest once it is on the screen, so that a question about the file to
+  // open (a missing index) shows over the window it belongs to.
+  restoreWindowPlacement();
+  QMetaObject::invokeMethod(this, [this] { guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
-void TAddressMain::FormActivate() {
-  if (!firstActivation_) return;
-  firstActivation_ = false;
+void TAddressMain::restoreWindowPlacement() {
+  placementRestored_ = true;
   const int dpi = screenDpi(this);
   QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   QRect g = geometry();
@@ -103,6 +147,13 @@ void TAddressMain::FormActivate() {
   setGeometry(p.rect.left, p.rect.top, p.rect.width(), p.rect.height());
   if (p.maximized) showMaximized();
   data::savePlacement(settings_, "TAddressMain", dpi, p.rect, p.maximized);
+}
+
+void TAddressMain::FormActivate() {
+  if (!firstActivation_) return;
+  firstActivation_ = false;
+  if (!placementRestored_) restoreWindowPlacement();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   setWindowTitle(QStringLiteral("Quillvane"));
   recordEventsOn_ = true;
@@ -147,16 +198,14 @@ bool TAddressMain::OpenQVWDBF(const QString& path) {
   const std::string file = path.toLocal8Bit().toStdString();
   bool opened = data::openAddressFile(*table_, file, valid);
   indexValid_ = valid;
-  if (opened && !valid) {
-    bool rebuild = platform::prompts().ask("Warning", "The index file for " + file + "\r\nis missing or invalid. Rebuild now?", false);
-    if (rebuild) {
-      TQVReindex reindex(*table_, this);
-      platform::runModal(reindex);
-      indexValid_ = data::checkValidIndex(table_->table());
-    }
-    if (!indexValid_) table_->close();
+  try {
+    if (opened && !valid && !offerRebuild()) table_->close();
+    OnOpenQVWFile(table_->active());
+  } catch (const xbase::Error& e) {
+    // A damaged first record (or a rebuild that failed) is told; the rest of
+    // the open still runs, so the window and the recently used list agree.
+    platform::prompts().error(e.what());
   }
-  OnOpenQVWFile(table_->active());
   table_->enableControls();
   QApplication::processEvents();
   if (opened) {
@@ -171,12 +220,45 @@ bool TAddressMain::OpenQVWDBF(const QString& path) {
   return opened;
 }
 
+bool TAddressMain::offerRebuild() {
+  const std::string file = table_->path();
+  if (!platform::prompts().ask("Warning", "The index file for " + file + "\r\nis missing or invalid. Rebuild now?", false))
+    return false;
+  return rebuildIndex();
+}
+
+bool TAddressMain::rebuildIndex() {
+  const std::string file = table_->path();
+  TQVReindex reindex(*table_, this);
+  platform::runModal(reindex);
+  // Opened afresh, the file is judged by what is on disk now, not by what
+  // was found wrong with it when it was first opened.
+  bool valid = false;
+  if (reindex.succeeded() && data::openAddressFile(*table_, file, valid)) indexValid_ = valid;
+  else indexValid_ = table_->active() && data::checkValidIndex(table_->table());
+  return indexValid_;
+}
+
+bool TAddressMain::mayWrite() {
+  if (!table_->active()) return false;
+  if (data::checkValidIndex(table_->table())) return true;
+  // Nothing is written through an index that does not match the records.
+  if (!offerRebuild()) return false;
+  SetCurrentOrder(currentOrder_);
+  ApplyFilter();
+  table_->first();
+  SetButtons();
+  return false;
+}
+
 void TAddressMain::OnOpenQVWFile(bool open) {
   NoDataPanel->setVisible(!open);
   RecordArea->setVisible(open);
+  ButtonRow->setVisible(open);
   if (!open) {
     table_->close();
     currentOrder_.clear();
+    SortStatus->clear();  // no order chosen without a file
     return;
   }
   SetOrderTo(QStringLiteral("Last Name"));
@@ -188,6 +270,10 @@ uint32_t TAddressMain::ApplyFilter() {
   if (!table_->active()) return 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   uint32_t n = data::applyFilter(filter_, table_->cursor(), prefs_.tagIdentifier);
+  // A record the new query leaves out is not shown as though it were in view.
+  if (table_->state() == data::DataSet::State::Browse && table_->recno() != 0 &&
+      !table_->cursor().visible(table_->recno()))
+    table_->first();
   if (!filter_.userFilter.empty()) {  // the count just made is the status line's
     countKey_ = {table_->table().changeCount(), table_->cursor().query() + "|" + table_->path()};
     viewCount_ = n;
@@ -345,15 +431,15 @@ void TAddressMain::mnuRebuildIndexesClick() {
   {
     HandOver frame(*this, HandOver::SuspendControls);  // only the controls, for this command
     frame.after = [this] {
-      indexValid_ = data::checkValidIndex(table_->table());
+      if (!table_->active()) return;
       SetCurrentOrder(currentOrder_);
       ApplyFilter();
       table_->first();
     };
     table_->cursor().setOrder(0);
-    TQVReindex reindex(*table_, this);
-    platform::runModal(reindex);
+    rebuildIndex();
   }
+  if (!table_->active()) OnOpenQVWFile(false);
   SetButtons();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -76,6 +78,7 @@ class TAddressMain : public QMainWindow {
   QPlainTextEdit* MemoEdit;
   QLabel *FilterStatus, *SortStatus, *NoDataPanel;
   QWidget* RecordArea;  // name panel and notebook
+  QWidget* ButtonRow;   // navigator and record buttons
   std::map<QString, FieldEdit*> edits;  // by field name
   std::map<QString, QAction*> actions;  // by the entry's caption without "&"
 
@@ -128,7 +131,17 @@ class TAddressMain : public QMainWindow {
   void notAvailable(const QString& command);
   void addWhatsThis(QWidget* button, const QString& text);
 
+  // The window's placement from the settings (the first step of the first activation).
+  void restoreWindowPlacement();
   void OnOpenQVWFile(bool open);
+  // Asks the rebuild question for the open file; Yes rebuilds. True when
+  // the index is valid afterwards.
+  bool offerRebuild();
+  // Runs "Rebuild Indexes" on the open file and opens it afresh.
+  bool rebuildIndex();
+  // True when a command may change the open file: its index is valid. Else
+  // the rebuild is offered, and the command is not carried out.
+  bool mayWrite();
   void putOnTopOfRecent(const QString& path);
   void rebuildRecentMenu();
   void openRecent(const QString& path);
@@ -136,7 +149,21 @@ class TAddressMain : public QMainWindow {
   void refreshMemo();
   void restoreTabStops();
   void resizeEvent(QResizeEvent* event) override;
+  // Keys (address_main_keys.cpp).
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool ownsKey(QObject* watched) const;
+  bool isWindowKey(const QKeyEvent* key) const;
+  bool windowKey(QObject* watched, QKeyEvent* key);
+
+  // Runs a command; an engine error it meets (a damaged record, memo or
+  // index) becomes the error box, and the window goes on showing the data as
+  // it stands, an edit in progress included.
+  void guarded(const std::function<void()>& command);
+  template <typename Method>
+  auto guard(Method method) {
+    return [this, method] { guarded([this, method] { (this->*method)(); }); };
+  }
+  void engineFailed(const std::string& message);
   bool recordEventsOn_ = true;
 
   xbase::Environment env_;
@@ -149,13 +176,14 @@ class TAddressMain : public QMainWindow {
   QString filterFolder_;  // where the user last saved a filter
   bool indexValid_ = false;
   bool firstActivation_ = true;
+  bool placementRestored_ = false;
   bool editing_ = false;
   bool memoLoading_ = false;
-  bool insertMode_ = false;
+  bool insertMode_ = false;   // the Insert key's toggle: typing inserts instead of replacing
   std::string memoSearchText_;  // the last memo search
   bool memoFound_ = false;
   std::pair<uint64_t, std::string> countKey_;  // what viewCount_ was counted for
-  uint32_t viewCount_ = 0;                     // records in view  // the Insert key's toggle: typing inserts instead of replacing
+  uint32_t viewCount_ = 0;                     // records in view
 };
 
 }  // namespace app

@@ -83,6 +83,7 @@ void TAddressMain::mnuRestoreFilterClick() {
 }
 
 void TAddressMain::mnuTagAllFilterMatchesClick() {
+  if (!mayWrite()) return;
   if (!platform::prompts().ask("TAG ALL", "Tag all records matching filter?", false)) return;
   {
     HandOver frame(*this, HandOver::Full);

@@ -1,5 +1,7 @@
-// The main window's keys: it sees every key of its record edits and memo
-// first (overtype, Alt+Enter, Ctrl+Enter, Page Down, Page Up, Escape, Enter).
+// The main window's keys. The window sees every key meant for it first,
+// whichever of its controls has the focus (overtype, Alt+Enter, Ctrl+Enter,
+// Page Down, Page Up, Escape, Enter, the record moves on Ctrl+arrows, Alt+S
+// while editing); keys meant for a dialog or a message box are not its own.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -18,15 +20,69 @@ bool typesText(const QKeyEvent* key) {
   return c >= 32 && c != 127 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
 }  // namespace
 
+bool TAddressMain::ownsKey(QObject* watched) const {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->window() != this) return false;
+  // A popup menu or a modal window has the keyboard then.
+  return QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr;
+}
+
+bool TAddressMain::isWindowKey(const QKeyEvent* key) const {
+  const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  switch (key->key()) {
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+    case Qt::Key_Insert:
+      return true;
+    case Qt::Key_Escape:
+      return editing_;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return mods & (Qt::ControlModifier | Qt::AltModifier);
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      // The Record menu's moves; while editing that menu is off and the
+      // edits have the keys (Ctrl+Left and Ctrl+Right move by words).
+      return mods == Qt::ControlModifier && !editing_;
+    case Qt::Key_S:
+      // "&Save" and the "&Sort" menu share the letter; while editing the menu is off.
+      return mods == Qt::AltModifier && editing_;
+    default:
+      return false;
+  }
+}
+
 bool TAddressMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+    return QMainWindow::eventFilter(watched, event);
+  if (!ownsKey(watched)) return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Taken here, the key comes back as a key press instead of firing a
+    // shortcut or a button's access key.
+    if (isWindowKey(key)) {
+      key->accept();
+      return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
+  bool handled = false;
+  guarded([&] { handled = windowKey(watched, key); });
+  return handled || QMainWindow::eventFilter(watched, event);
+}
+
+bool TAddressMain::windowKey(QObject* watched, QKeyEvent* key) {
   const bool ctrl = key->modifiers() & Qt::ControlModifier;
   const bool alt = key->modifiers() & Qt::AltModifier;
-  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  const bool enter = isEnter(key);
   auto& prompts = platform::prompts();
+  const bool inEdit = qobject_cast<FieldEdit*>(watched) != nullptr;
 
   if (key->key() == Qt::Key_Insert && !ctrl && !alt) {
     insertMode_ = !insertMode_;
@@ -43,34 +99,51 @@ bool TAddressMain::eventFilter(QObject* watched, QEvent* event) {
     if (editing_) SaveButtonClick();
     return true;
   }
+  if (key->key() == Qt::Key_S && alt && editing_) {
+    SaveButtonClick();
+    return true;
+  }
   if (key->key() == Qt::Key_PageDown) {
     if (editing_) {
       if (prompts.ask("Save", "Save changes?", false)) SaveButtonClick();
-    } else if (ctrl) {
-      RecordLastClick();
-    } else {
-      RecordNextClick();
+    } else if (table_->active()) {
+      ctrl ? RecordLastClick() : RecordNextClick();
     }
     return true;
   }
   if (key->key() == Qt::Key_PageUp) {
-    if (!editing_) ctrl ? RecordFirstClick() : RecordPrevClick();
+    if (!editing_ && table_->active()) ctrl ? RecordFirstClick() : RecordPrevClick();
+    return true;
+  }
+  if (ctrl && !alt && !editing_ &&
+      (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up ||
+       key->key() == Qt::Key_Down)) {
+    // The Record menu's shortcuts: the record moves, not the caret.
+    if (RecordMenu->isEnabled()) {
+      switch (key->key()) {
+        case Qt::Key_Up: RecordFirstClick(); break;
+        case Qt::Key_Left: RecordPrevClick(); break;
+        case Qt::Key_Right: RecordNextClick(); break;
+        default: RecordLastClick(); break;
+      }
+    }
     return true;
   }
   if (key->key() == Qt::Key_Escape) {
     if (editing_) {
       if (watched == MemoEdit && CancelButton->isEnabled()) CancelButtonClick();
       else if (prompts.ask("Cancel", "Cancel changes?", false)) CancelButtonClick();
+      return true;
     }
-    return true;
+    return false;
   }
-  if (enter && watched != MemoEdit) {
+  if (enter && inEdit) {
     focusNextChild();
     return true;
   }
   // Overtype: the typed character replaces the one at the caret.
   if (!insertMode_ && typesText(key)) {
-    if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+    if (auto* edit = qobject_cast<FieldEdit*>(watched)) {
       if (!edit->hasSelectedText() && edit->cursorPosition() < edit->text().size())
         edit->setSelection(edit->cursorPosition(), 1);
     } else if (watched == MemoEdit) {
@@ -81,7 +154,7 @@ bool TAddressMain::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
-  return QMainWindow::eventFilter(watched, event);
+  return false;
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -42,30 +43,30 @@ void TAddressMain::buildMenus() {
     connect(a, &QAction::triggered, this, [this, caption] { notAvailable(caption); });
   };
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-  connect(entry(FileMenu, QStringLiteral("&New Address Database")), &QAction::triggered, this, &TAddressMain::mnuNewClick);
-  connect(entry(FileMenu, QStringLiteral("&Open Address DataBase")), &QAction::triggered, this, &TAddressMain::mnuOpenClick);
-  connect(entry(FileMenu, QStringLiteral("&Browse"), QKeySequence(QStringLiteral("Ctrl+B"))), &QAction::triggered, this, &TAddressMain::BrowseButtonClick);
-  connect(entry(FileMenu, QStringLiteral("&Search"), QKeySequence(QStringLiteral("Ctrl+S"))), &QAction::triggered, this, &TAddressMain::SearchButtonClick);
+  connect(entry(FileMenu, QStringLiteral("&New Address Database")), &QAction::triggered, this, guard(&TAddressMain::mnuNewClick));
+  connect(entry(FileMenu, QStringLiteral("&Open Address DataBase")), &QAction::triggered, this, guard(&TAddressMain::mnuOpenClick));
+  connect(entry(FileMenu, QStringLiteral("&Browse"), QKeySequence(QStringLiteral("Ctrl+B"))), &QAction::triggered, this, guard(&TAddressMain::BrowseButtonClick));
+  connect(entry(FileMenu, QStringLiteral("&Search"), QKeySequence(QStringLiteral("Ctrl+S"))), &QAction::triggered, this, guard(&TAddressMain::SearchButtonClick));
   QMenu* import = FileMenu->addMenu(QStringLiteral("&Import"));
   for (const char* c : {"Import from &DBF File", "Import from &ASCII File", "Import from Quillvane 1.x DBF",
                         "Import from Quillvane 2.x DBF"})
     later(entry(import, QString::fromLatin1(c)));
   later(entry(FileMenu, QStringLiteral("&Export ")));
   FileMenu->addSeparator();
-  connect(entry(FileMenu, QStringLiteral("Set &Filter"), QKeySequence(QStringLiteral("Ctrl+F"))), &QAction::triggered, this, &TAddressMain::FilterButtonClick);
-  connect(entry(FileMenu, QStringLiteral("&Clear Filter")), &QAction::triggered, this, &TAddressMain::ClearFilterClick);
-  connect(entry(FileMenu, QStringLiteral("&Save Filter")), &QAction::triggered, this, &TAddressMain::mnuSaveFilterClick);
-  connect(entry(FileMenu, QStringLiteral("&Restore Filter")), &QAction::triggered, this, &TAddressMain::mnuRestoreFilterClick);
+  connect(entry(FileMenu, QStringLiteral("Set &Filter"), QKeySequence(QStringLiteral("Ctrl+F"))), &QAction::triggered, this, guard(&TAddressMain::FilterButtonClick));
+  connect(entry(FileMenu, QStringLiteral("&Clear Filter")), &QAction::triggered, this, guard(&TAddressMain::ClearFilterClick));
+  connect(entry(FileMenu, QStringLiteral("&Save Filter")), &QAction::triggered, this, guard(&TAddressMain::mnuSaveFilterClick));
+  connect(entry(FileMenu, QStringLiteral("&Restore Filter")), &QAction::triggered, this, guard(&TAddressMain::mnuRestoreFilterClick));
   FileMenu->addSeparator();
-  connect(entry(FileMenu, QStringLiteral("Clear &Tags")), &QAction::triggered, this, &TAddressMain::ClearTags1Click);
-  connect(entry(FileMenu, QStringLiteral("&Tag All Filter Matches")), &QAction::triggered, this, &TAddressMain::mnuTagAllFilterMatchesClick);
+  connect(entry(FileMenu, QStringLiteral("Clear &Tags")), &QAction::triggered, this, guard(&TAddressMain::ClearTags1Click));
+  connect(entry(FileMenu, QStringLiteral("&Tag All Filter Matches")), &QAction::triggered, this, guard(&TAddressMain::mnuTagAllFilterMatchesClick));
   FileMenu->addSeparator();
-  connect(entry(FileMenu, QStringLiteral("&Rebuild Indexes for this file")), &QAction::triggered, this, &TAddressMain::mnuRebuildIndexesClick);
+  connect(entry(FileMenu, QStringLiteral("&Rebuild Indexes for this file")), &QAction::triggered, this, guard(&TAddressMain::mnuRebuildIndexesClick));
   later(entry(FileMenu, QStringLiteral("Rebuild S&ystem File indexes")));
-  connect(entry(FileMenu, QStringLiteral("Pre&ferences")), &QAction::triggered, this, &TAddressMain::mnuPreferencesClick);
+  connect(entry(FileMenu, QStringLiteral("Pre&ferences")), &QAction::triggered, this, guard(&TAddressMain::mnuPreferencesClick));
   FileMenu->addSeparator();
   mnuExit = entry(FileMenu, QStringLiteral("E&xit "));
-  connect(mnuExit, &QAction::triggered, this, &TAddressMain::ExitClick);
+  connect(mnuExit, &QAction::triggered, this, guard(&TAddressMain::ExitClick));
   FileMenu->addSeparator();
 
   // The Edit menu is not shown; its shortcuts act on the focused edit.
@@ -82,15 +83,15 @@ void TAddressMain::buildMenus() {
   for (QAction* a : EditMenu->actions()) a->setShortcutContext(Qt::WidgetShortcut);
 
   RecordMenu = menuBar()->addMenu(QStringLiteral("&Record"));
-  connect(entry(RecordMenu, QStringLiteral("&First"), QKeySequence(QStringLiteral("Ctrl+Up"))), &QAction::triggered, this, &TAddressMain::RecordFirstClick);
-  connect(entry(RecordMenu, QStringLiteral("&Previous"), QKeySequence(QStringLiteral("Ctrl+Left"))), &QAction::triggered, this, &TAddressMain::RecordPrevClick);
-  connect(entry(RecordMenu, QStringLiteral("&Next"), QKeySequence(QStringLiteral("Ctrl+Right"))), &QAction::triggered, this, &TAddressMain::RecordNextClick);
-  connect(entry(RecordMenu, QStringLiteral("&Last"), QKeySequence(QStringLiteral("Ctrl+Down"))), &QAction::triggered, this, &TAddressMain::RecordLastClick);
-  connect(entry(RecordMenu, QStringLiteral("&Add")), &QAction::triggered, this, &TAddressMain::AddButtonClick);
-  connect(entry(RecordMenu, QStringLiteral("&Edit")), &QAction::triggered, this, &TAddressMain::EditButtonClick);
-  connect(entry(RecordMenu, QStringLiteral("&Delete")), &QAction::triggered, this, &TAddressMain::DeleteButtonClick);
-  connect(entry(RecordMenu, QStringLiteral("Copy To &Clipboard")), &QAction::triggered, this, &TAddressMain::ToClipboard1Click);
-  connect(entry(RecordMenu, QStringLiteral("Create a Duplicate &Record (Clone)")), &QAction::triggered, this, &TAddressMain::mnuCloneClick);
+  connect(entry(RecordMenu, QStringLiteral("&First"), QKeySequence(QStringLiteral("Ctrl+Up"))), &QAction::triggered, this, guard(&TAddressMain::RecordFirstClick));
+  connect(entry(RecordMenu, QStringLiteral("&Previous"), QKeySequence(QStringLiteral("Ctrl+Left"))), &QAction::triggered, this, guard(&TAddressMain::RecordPrevClick));
+  connect(entry(RecordMenu, QStringLiteral("&Next"), QKeySequence(QStringLiteral("Ctrl+Right"))), &QAction::triggered, this, guard(&TAddressMain::RecordNextClick));
+  connect(entry(RecordMenu, QStringLiteral("&Last"), QKeySequence(QStringLiteral("Ctrl+Down"))), &QAction::triggered, this, guard(&TAddressMain::RecordLastClick));
+  connect(entry(RecordMenu, QStringLiteral("&Add")), &QAction::triggered, this, guard(&TAddressMain::AddButtonClick));
+  connect(entry(RecordMenu, QStringLiteral("&Edit")), &QAction::triggered, this, guard(&TAddressMain::EditButtonClick));
+  connect(entry(RecordMenu, QStringLiteral("&Delete")), &QAction::triggered, this, guard(&TAddressMain::DeleteButtonClick));
+  connect(entry(RecordMenu, QStringLiteral("Copy To &Clipboard")), &QAction::triggered, this, guard(&TAddressMain::ToClipboard1Click));
+  connect(entry(RecordMenu, QStringLiteral("Create a Duplicate &Record (Clone)")), &QAction::triggered, this, guard(&TAddressMain::mnuCloneClick));
 
   SortMenu = menuBar()->addMenu(QStringLiteral("&Sort"));
   for (const char* c : {"&Last Name", "&First Name", "&Title", "&Organization", "&Street", "&City", "&State", "&Zip",
@@ -98,7 +99,7 @@ void TAddressMain::buildMenus() {
     QAction* a = SortMenu->addAction(QString::fromLatin1(c));
     a->setCheckable(true);
     QString name = QString::fromLatin1(c).remove(QLatin1Char('&'));
-    connect(a, &QAction::triggered, this, [this, name] { SetOrderTo(name); });
+    connect(a, &QAction::triggered, this, [this, name] { guarded([this, name] { SetOrderTo(name); }); });
   }
   SortMenu->actions().first()->setChecked(true);
 
@@ -115,12 +116,9 @@ void TAddressMain::buildMenus() {
   later(entry(PrintMenu, QStringLiteral("Print C&urrent Record"), QKeySequence(QStringLiteral("Ctrl+P"))));
 
   HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-  auto help = [this] {
-    THelpWindow w(this);
-    platform::runModal(w);
-  };
+  auto help = [this] { showHelp(this, QString()); };
   connect(entry(HelpMenu, QStringLiteral("&Contents")), &QAction::triggered, this, help);
-  connect(entry(HelpMenu, QStringLiteral("&Getting Started")), &QAction::triggered, this, &TAddressMain::GettingStartedClick);
+  connect(entry(HelpMenu, QStringLiteral("&Getting Started")), &QAction::triggered, this, guard(&TAddressMain::GettingStartedClick));
   connect(entry(HelpMenu, QStringLiteral("&About...")), &QAction::triggered, this, [this] {
     TAboutBox about(this);
     platform::runModal(about);
@@ -170,6 +168,7 @@ void TAddressMain::buildToolbar() {
   SearchButton = tool("SearchButton", "Search", "Click here or press CTRL+S to search for a specific value", "Search");
   FilterButton = tool("FilterButton", "Filter", "Click here or press CTRL+F to set or change a filter", "Set Filter");
   MouseHelpButton = tool("MouseHelpButton", "?", "Click here for mouse help", "");
+  connect(MouseHelpButton, &QToolButton::clicked, this, [this] { showHelp(this, QStringLiteral("mouse")); });
 }
 
 QWidget* TAddressMain::buildRecordArea() {
@@ -177,8 +176,7 @@ QWidget* TAddressMain::buildRecordArea() {
   auto* layout = new QVBoxLayout(area);
   auto field = [&](QGridLayout* grid, const char* name, const char* caption, int row, int column, int span = 1) {
     auto* edit = new FieldEdit(*table_, QString::fromLatin1(name), area);
-    edit->installEventFilter(this);
-    connect(edit, &FieldEdit::editRequested, this, &TAddressMain::EditButtonClick);
+    connect(edit, &FieldEdit::editRequested, this, guard(&TAddressMain::EditButtonClick));
     edits[QString::fromLatin1(name)] = edit;
     grid->addWidget(new QLabel(QString::fromLatin1(caption), area), row, column);
     grid->addWidget(edit, row, column + 1, 1, span);
@@ -187,7 +185,9 @@ QWidget* TAddressMain::buildRecordArea() {
   auto* names = new QGridLayout;
   field(names, "LNAME", "Last", 0, 0);
   field(names, "FNAME", "First", 0, 2);
-  field(names, "MIDDLE", "MI", 0, 4)->setMaximumWidth(40);
+  FieldEdit* middle = field(names, "MIDDLE", "MI", 0, 4);
+  middle->setMaximumWidth(40);
+  middle->setUpperCase(true);
   field(names, "PREFIX", "Prefix", 1, 0);
   field(names, "TITLE", "Title", 1, 2);
   field(names, "ORG", "Org", 2, 0, 3);
@@ -217,13 +217,16 @@ QWidget* TAddressMain::buildRecordArea() {
   grid->addWidget(date, 6, 3);
   Tagged = new QCheckBox(QStringLiteral("Tagged"), page1);
   Tagged->setObjectName(QStringLiteral("Tagged"));
-  connect(Tagged, &QCheckBox::clicked, this, [this] { ToggleTag(); });
+  connect(Tagged, &QCheckBox::clicked, this, guard(&TAddressMain::ToggleTag));
   grid->addWidget(Tagged, 9, 0);
   DialButton1 = new QPushButton(QStringLiteral("Dial Phone &1"), page1);
   DialButton2 = new QPushButton(QStringLiteral("Dial Phone &2"), page1);
-  grid->addWidget(DialButton1, 9, 1);
-  grid->addWidget(DialButton2, 9, 2);
-  connect(DateButton, &QPushButton::clicked, this, &TAddressMain::DateLabelClick);
+  auto* dialRow = new QHBoxLayout;
+  dialRow->addWidget(DialButton1);
+  dialRow->addWidget(DialButton2);
+  dialRow->addStretch();
+  grid->addLayout(dialRow, 9, 1, 1, 3);
+  connect(DateButton, &QPushButton::clicked, this, guard(&TAddressMain::DateLabelClick));
   for (QPushButton* b : {DialButton1, DialButton2})
     connect(b, &QPushButton::clicked, this, [this, b] { notAvailable(b->text()); });
   Notebook->addTab(page1, QStringLiteral("Address &Information"));
@@ -233,21 +236,32 @@ QWidget* TAddressMain::buildRecordArea() {
   memoLayout->addWidget(new QLabel(QStringLiteral("Memo"), page2));
   MemoEdit = new QPlainTextEdit(page2);
   MemoEdit->setObjectName(QStringLiteral("MemoEdit"));
-  MemoEdit->installEventFilter(this);
   memoLayout->addWidget(MemoEdit, 1);
   auto* memoButtons = new QHBoxLayout;
   SearchMemoButton = new QPushButton(QStringLiteral("Search &Memo"), page2);
   FindNextButton = new QPushButton(QStringLiteral("Find &Next"), page2);
   for (QPushButton* b : {SearchMemoButton, FindNextButton}) memoButtons->addWidget(b);
-  connect(SearchMemoButton, &QPushButton::clicked, this, &TAddressMain::SearchMemoButtonClick);
-  connect(FindNextButton, &QPushButton::clicked, this, &TAddressMain::SearchMemoNextButtonClick);
+  connect(SearchMemoButton, &QPushButton::clicked, this, guard(&TAddressMain::SearchMemoButtonClick));
+  connect(FindNextButton, &QPushButton::clicked, this, guard(&TAddressMain::SearchMemoNextButtonClick));
   memoButtons->addStretch();
   memoLayout->addLayout(memoButtons);
   connect(MemoEdit, &QPlainTextEdit::textChanged, this, [this] {
     if (memoLoading_ || !table_->active()) return;
-    if (table_->state() == data::DataSet::State::Browse && EditButton->isEnabled()) EditButtonClick();
+    if (table_->state() != data::DataSet::State::Browse) return;
+    if (EditButton->isEnabled()) guarded([this] { EditButtonClick(); });
+    // Typing that did not start an edit is not kept.
+    if (table_->active() && table_->state() == data::DataSet::State::Browse) refreshMemo();
   });
   Notebook->addTab(page2, QStringLiteral("&Memo"));
+  // The tabs are chosen with the mouse or Alt+I / Alt+M; Tab goes from field
+  // to field, and a page shown takes the focus to its first field.
+  Notebook->setFocusPolicy(Qt::NoFocus);
+  Notebook->tabBar()->setFocusPolicy(Qt::NoFocus);
+  connect(Notebook, &QTabWidget::currentChanged, this, [this](int page) {
+    if (!RecordArea->isVisible()) return;
+    if (page == 1) MemoEdit->setFocus();
+    else if (MemoEdit->hasFocus() || !QApplication::focusWidget()) edits["STREET"]->setFocus();
+  });
   layout->addWidget(Notebook, 1);
   return area;
 }
@@ -263,10 +277,18 @@ QWidget* TAddressMain::buildButtonRow() {
     layout->addWidget(b);
     return b;
   };
-  FirstButton = button("FirstButton", "|<", "First record");
-  PrevButton = button("PrevButton", "<", "Previous record");
-  NextButton = button("NextButton", ">", "Next record");
-  LastButton = button("LastButton", ">|", "Last record");
+  FirstButton = button("FirstButton", "", "First record");
+  PrevButton = button("PrevButton", "", "Previous record");
+  NextButton = button("NextButton", "", "Next record");
+  LastButton = button("LastButton", "", "Last record");
+  const std::pair<QPushButton*, const char*> arrows[] = {
+      {FirstButton, "First"}, {PrevButton, "Prior"}, {NextButton, "Next"}, {LastButton, "Last"}};
+  for (auto [b, kind] : arrows) {
+    b->setIcon(navigatorIcon(QString::fromLatin1(kind)));
+    b->setFixedWidth(32);
+    // The navigator is for the mouse; the keys move through the records.
+    b->setFocusPolicy(Qt::NoFocus);
+  }
   SaveButton = button("SaveButton", "&Save", "Save the changes to this record");
   CancelButton = button("CancelButton", "&Cancel", "Forget the changes to this record");
   AddButton = button("AddButton", "&Add", "Add a new record");
@@ -275,17 +297,17 @@ QWidget* TAddressMain::buildButtonRow() {
   ExitButton = button("ExitButton", "E&xit", "Close the program");
   ClearFilterButton = button("ClearFilterButton", "Clear Filter", "Show all records again");
   layout->addStretch();
-  connect(FirstButton, &QPushButton::clicked, this, &TAddressMain::RecordFirstClick);
-  connect(PrevButton, &QPushButton::clicked, this, &TAddressMain::RecordPrevClick);
-  connect(NextButton, &QPushButton::clicked, this, &TAddressMain::RecordNextClick);
-  connect(LastButton, &QPushButton::clicked, this, &TAddressMain::RecordLastClick);
-  connect(SaveButton, &QPushButton::clicked, this, &TAddressMain::SaveButtonClick);
-  connect(CancelButton, &QPushButton::clicked, this, &TAddressMain::CancelButtonClick);
-  connect(AddButton, &QPushButton::clicked, this, &TAddressMain::AddButtonClick);
-  connect(EditButton, &QPushButton::clicked, this, &TAddressMain::EditButtonClick);
-  connect(DeleteButton, &QPushButton::clicked, this, &TAddressMain::DeleteButtonClick);
-  connect(ExitButton, &QPushButton::clicked, this, &TAddressMain::ExitClick);
-  connect(ClearFilterButton, &QPushButton::clicked, this, &TAddressMain::ClearFilterClick);
+  connect(FirstButton, &QPushButton::clicked, this, guard(&TAddressMain::RecordFirstClick));
+  connect(PrevButton, &QPushButton::clicked, this, guard(&TAddressMain::RecordPrevClick));
+  connect(NextButton, &QPushButton::clicked, this, guard(&TAddressMain::RecordNextClick));
+  connect(LastButton, &QPushButton::clicked, this, guard(&TAddressMain::RecordLastClick));
+  connect(SaveButton, &QPushButton::clicked, this, guard(&TAddressMain::SaveButtonClick));
+  connect(CancelButton, &QPushButton::clicked, this, guard(&TAddressMain::CancelButtonClick));
+  connect(AddButton, &QPushButton::clicked, this, guard(&TAddressMain::AddButtonClick));
+  connect(EditButton, &QPushButton::clicked, this, guard(&TAddressMain::EditButtonClick));
+  connect(DeleteButton, &QPushButton::clicked, this, guard(&TAddressMain::DeleteButtonClick));
+  connect(ExitButton, &QPushButton::clicked, this, guard(&TAddressMain::ExitClick));
+  connect(ClearFilterButton, &QPushButton::clicked, this, guard(&TAddressMain::ClearFilterClick));
   return row;
 }
 

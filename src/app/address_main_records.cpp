@@ -54,6 +54,7 @@ void TAddressMain::RecordPrevClick() {
 
 void TAddressMain::EditButtonClick() {
   if (!table_->active() || table_->state() != data::DataSet::State::Browse || table_->recno() == 0) return;
+  if (!mayWrite()) return;
   table_->edit();
   SetButtons();
 }
@@ -123,6 +124,7 @@ bool TAddressMain::CheckDupName(const std::string& first, const std::string& las
 
 void TAddressMain::AddButtonClick() {
   if (!table_->active() || table_->state() != data::DataSet::State::Browse) return;
+  if (!mayWrite()) return;
   Notebook->setCurrentIndex(0);
   const data::AddingPreferences& p = prefs_.adding;
   std::map<std::string, std::string> kept;
@@ -224,14 +226,21 @@ void TAddressMain::CancelButtonClick() {
 
 void TAddressMain::DeleteButtonClick() {
   if (!table_->active() || table_->recno() == 0) return;
+  if (!mayWrite()) return;
   if (platform::prompts().ask("DELETE", "Delete this record?", false)) {
     uint32_t recno = table_->recno();
     env_.deleted = false;
-    table_->table().setDeleted(recno, true);
-    table_->go(recno);
-    table_->edit();
-    table_->setText("ISDEL", "T");
-    table_->post();
+    try {
+      table_->table().setDeleted(recno, true);
+      table_->go(recno);
+      table_->edit();
+      table_->setText("ISDEL", "T");
+      table_->post();
+    } catch (const xbase::Error&) {
+      table_->cancel();
+      env_.deleted = true;
+      throw;
+    }
     env_.deleted = true;
     if (!table_->prior()) table_->first();
   }
@@ -242,6 +251,7 @@ void TAddressMain::DeleteButtonClick() {
 
 void TAddressMain::mnuCloneClick() {
   if (!table_->active() || table_->recno() == 0) return;
+  if (!mayWrite()) return;
   if (!platform::prompts().ask("Clone", "Clone this record?", false)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   table_->disableControls();
@@ -267,6 +277,10 @@ void TAddressMain::ToggleTag() {
     return;
   }
   const bool wasEditing = editing_;
+  if (!wasEditing && !mayWrite()) {
+    refreshRecord();
+    return;
+  }
   if (!wasEditing) {
     recordEventsOn_ = false;
     table_->edit();

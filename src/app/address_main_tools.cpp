@@ -118,6 +118,7 @@ void TAddressMain::SearchMemoNextButtonClick() {
 
 void TAddressMain::DateLabelClick() {
   if (!table_->active() || table_->recno() == 0) return;
+  if (table_->state() == data::DataSet::State::Browse && !mayWrite()) return;
   QDate shown = QDate::currentDate();
   if (xbase::JulianDay jd = xbase::parseDtos(table_->text("DATE")); jd) {
     xbase::CalendarDate c = xbase::fromJulian(jd);

@@ -46,6 +46,10 @@ TAddressQueryForm::TAddressQueryForm(TestFunction test, QWidget* parent) : QDial
   QLineEdit* date = entries[14];
   date->setToolTip(QStringLiteral("Note: enter dates in the form: YYYYMMDD\r(i.e. 19970428 for April 28, 1997)"));
   DateLabel = new QLabel(QStringLiteral("(YYYYMMDD)"), this);
+  // Its room is kept while it is hidden, so that the entries stay put when it shows.
+  QSizePolicy keep = DateLabel->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  DateLabel->setSizePolicy(keep);
   DateLabel->setVisible(false);
   grid->addWidget(DateLabel, 10, 4);
   TaggedBox = new QCheckBox(QStringLiteral("Tagged"), this);

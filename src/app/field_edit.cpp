@@ -1,5 +1,7 @@
 #include "field_edit.h"
 
+#include <QKeyEvent>
+
 #include "platform/prompts.h"
 #include "xbase/error.h"
 
@@ -15,6 +17,20 @@ FieldEdit::FieldEdit(data::DataSet& dataSet, const QString& field, QWidget* pare
   connect(this, &QLineEdit::textEdited, this, &FieldEdit::written);
 }
 
+void FieldEdit::setUpperCase(bool on) { upperCase_ = on; }
+
+void FieldEdit::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  if (upperCase_ && !typed.isEmpty() && typed != typed.toUpper()) {
+    QKeyEvent upper(event->type(), event->key(), event->modifiers(), typed.toUpper(), event->isAutoRepeat(),
+                    ushort(event->count()));
+    QLineEdit::keyPressEvent(&upper);
+    event->setAccepted(upper.isAccepted());
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
 void FieldEdit::refresh() {
   refreshing_ = true;
   bool active = dataSet_.active();
@@ -25,8 +41,17 @@ void FieldEdit::refresh() {
     if (!f.calculated && f.size > 0 && maxLength() != f.size) setMaxLength(f.size);
   }
   QString value = index >= 0 ? fieldText(dataSet_, field_) : QString();
-  if (value != text()) setText(value);
   bool editing = dataSet_.state() == data::DataSet::State::Edit || dataSet_.state() == data::DataSet::State::Insert;
+  // The record keeps a value without its trailing blanks: while the user
+  // types, a blank just typed at the end stays in the edit, so that the next
+  // character does not join the word before it.
+  QString shown = text();
+  if (editing) {
+    qsizetype end = shown.size();
+    while (end > 0 && shown.at(end - 1) == QLatin1Char(' ')) --end;
+    if (end < shown.size() && shown.left(end) == value) value = shown;
+  }
+  if (value != shown) setText(value);
   setReadOnly(!editing || (index >= 0 && dataSet_.fields()[std::size_t(index)].calculated));
   refreshing_ = false;
 }

@@ -20,6 +20,8 @@ class FieldEdit : public QLineEdit {
   const QString& field() const { return field_; }
   // Shows the current value and the width and state of the data set.
   void refresh();
+  // Letters typed into the edit become capitals (the middle initial).
+  void setUpperCase(bool on);
 
  signals:
   // A double-click while browsing asks for edit state.
@@ -27,6 +29,7 @@ class FieldEdit : public QLineEdit {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void written(const QString& text);
@@ -34,6 +37,7 @@ class FieldEdit : public QLineEdit {
   data::DataSet& dataSet_;
   QString field_;
   bool refreshing_ = false;  // the text is being set from the record, not typed
+  bool upperCase_ = false;   // typed letters become capitals
 };
 
 // The data set's text of a field as a QString (the file holds Windows-1252).

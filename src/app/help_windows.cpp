@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/modal.h"
+
 namespace app {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 const char* kGuide = R"(<h2>Quillvane</h2>
 <p>Quillvane keeps mailing lists. Each list is an <b>address file</b>; the main window shows one
 address at a time.</p>
-<h3>Records</h3>
+<h3><a name="records"></a>Records</h3>
 <ul>
 <li><b>Add</b> starts a new address; type it in and press <b>Save</b> (or Ctrl+Enter). <b>Cancel</b> (or Escape) forgets the changes.</li>
 <li><b>Edit</b> (or a double-click on a field) changes the address shown; Page Down asks to save.</li>
@@ -20,7 +22,7 @@ address at a time.</p>
 <li><b>Delete</b> removes an address from every view; <i>Rebuild Indexes for this file</i> removes deleted addresses for good.</li>
 <li>Typing replaces the character at the caret; press Insert to insert instead.</li>
 </ul>
-<h3>Finding addresses</h3>
+<h3><a name="finding"></a>Finding addresses</h3>
 <ul>
 <li><b>Sort</b> chooses the order of the list.</li>
 <li><b>Filter</b> shows only the addresses that match what you type under each field:
@@ -29,9 +31,25 @@ a value matches every entry that starts with it; <tt>$C</tt> finds a C anywhere;
 Filters can be saved to .FLT files and restored.</li>
 <li><b>Tagged</b> marks an address; <i>Tag All Filter Matches</i> tags every match and <i>Clear Tags</i> untags them all.</li>
 </ul>
-<h3>Files</h3>
+<h3><a name="search"></a>Search and browse</h3>
+<ul>
+<li><b>Search</b> finds the first address whose entry in the chosen order starts with what you type.</li>
+<li><b>Browse</b> shows the list as a table; drag a column title to move the column, double-click a row to tag it.</li>
+<li><b>Date</b> sets the address's date from a calendar; <b>No Date</b> empties it.</li>
+<li><i>Copy To Clipboard</i> (Record menu) copies the address as text lines.</li>
+</ul>
+<h3><a name="files"></a>Files</h3>
 <p><i>New Address Database</i> creates a list (its field widths can be chosen);
-<i>Open Address DataBase</i> opens another; the last four lists opened are at the end of the File menu.</p>
+<i>Open Address DataBase</i> opens another; the last four lists opened are at the end of the File menu.
+When the index of a list is missing or damaged, Quillvane offers to rebuild it.</p>
+<h3><a name="mouse"></a>Using the mouse</h3>
+<ul>
+<li>Click a toolbar picture to print labels, letters, envelopes or reports, browse, search or set a filter.</li>
+<li>The arrow buttons at the bottom go to the first, previous, next and last address.</li>
+<li>Double-click a field to change the address; click <b>Tagged</b> to tag or untag it.</li>
+<li>Click <b>Address Information</b> or <b>Memo</b> at the bottom of the record to change pages.</li>
+<li>Right-click a button and choose <i>What's this?</i> to learn what it does.</li>
+</ul>
 )";
 
 QPushButton* okRow(QDialog* dialog, QVBoxLayout* layout) {
@@ -79,7 +97,12 @@ void TGettingStarted::OkButtonClick() {
   accept();
 }
 
-THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
+void showHelp(QWidget* parent, const QString& topic) {
+  THelpWindow window(parent, topic);
+  platform::runModal(window);
+}
+
+THelpWindow::THelpWindow(QWidget* parent, const QString& topic) : QDialog(parent) {
   setObjectName(QStringLiteral("THelpWindow"));
   setWindowTitle(QStringLiteral("Quillvane Help"));
   auto* layout = new QVBoxLayout(this);
@@ -88,6 +111,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Text, 1);
   okRow(this, layout);
   resize(600, 560);
+  if (!topic.isEmpty()) Text->scrollToAnchor(topic);
 }
 
 }  // namespace app

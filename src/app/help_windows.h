@@ -30,11 +30,16 @@ class TGettingStarted : public QDialog {
   data::Settings& settings_;
 };
 
+// `topic`: an anchor of the guide ("records", "finding", "search", "files",
+// "mouse"), shown at the top; empty for the beginning.
 class THelpWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit THelpWindow(QWidget* parent = nullptr);
+  explicit THelpWindow(QWidget* parent = nullptr, const QString& topic = QString());
   QTextBrowser* Text;
 };
+
+// Shows the help window modally at `topic` (see THelpWindow).
+void showHelp(QWidget* parent, const QString& topic);
 
 }  // namespace app

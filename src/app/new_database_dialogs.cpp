@@ -7,6 +7,7 @@
 
 #include "data/address_file.h"
 #include "platform/modal.h"
+#include "help_windows.h"
 
 namespace app {
 
@@ -103,6 +104,7 @@ TNewDataBaseName::TNewDataBaseName(const QString& defaultName, data::Settings& s
   OkButton->setDefault(true);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {OkButton, HelpButton, CancelButton, FieldLengthsButton}) buttons->addWidget(b);
+  connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp(this, QStringLiteral("files")); });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Enter the database name (no extension)"), this));
   layout->addWidget(NameEdit);

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "help_windows.h"
+
 namespace app {
 
 TGetFirstLastZip::TGetFirstLastZip(bool askNames, bool askZip, int lastWidth, int firstWidth, int zipWidth,
@@ -34,6 +36,7 @@ TGetFirstLastZip::TGetFirstLastZip(bool askNames, bool askZip, int lastWidth, in
   OkButton->setDefault(true);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {OkButton, HelpButton, CancelButton}) buttons->addWidget(b);
+  connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp(this, QStringLiteral("records")); });
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(buttons);

@@ -9,6 +9,7 @@
 
 #include "platform/prompts.h"
 #include "xbase/error.h"
+#include "help_windows.h"
 
 namespace app {
 
@@ -37,7 +38,9 @@ TSearchBox::TSearchBox(const QStringList& orders, const QString& current, QWidge
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   OkButton->setDefault(true);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Search &Order"), this));
+  auto* orderLabel = new QLabel(QStringLiteral("Search &Order"), this);
+  orderLabel->setBuddy(SearchOrder);  // Alt+O; the label shows the letter underlined, not the "&"
+  layout->addWidget(orderLabel);
   layout->addWidget(SearchOrder);
   layout->addWidget(Prompt);
   layout->addWidget(SearchText);
@@ -45,6 +48,7 @@ TSearchBox::TSearchBox(const QStringList& orders, const QString& current, QWidge
   connect(SearchOrder, &QComboBox::currentIndexChanged, this, &TSearchBox::SearchOrderChange);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp(this, QStringLiteral("search")); });
   SearchOrderChange();
 }
 
@@ -161,6 +165,7 @@ TDateSelector::TDateSelector(const QDate& initial, QWidget* parent) : QDialog(pa
   layout->addLayout(row({YearBack, MonthBack, TodayButton, MonthForward, YearForward}));
   layout->addLayout(row({OkButton, CancelButton, NoDateButton, HelpButton}));
   connect(Calendar, &QCalendarWidget::selectionChanged, this, [this] { showDate(Calendar->selectedDate()); });
+  connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp(this, QStringLiteral("search")); });
   connect(YearBack, &QPushButton::clicked, this, [this] { showDate(date().addYears(-1)); });
   connect(MonthBack, &QPushButton::clicked, this, [this] { showDate(date().addMonths(-1)); });
   connect(TodayButton, &QPushButton::clicked, this, [this] { showDate(QDate::currentDate()); });
@@ -199,6 +204,10 @@ TCopyToClipBoard::TCopyToClipBoard(QWidget* parent) : QDialog(parent) {
   layout->addLayout(row({ok, cancel}));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Wide enough for the whole caption beside the title bar's buttons.
+  QFont title = font();
+  title.setBold(true);
+  setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + 140);
 }
 
 }  // namespace app

@@ -24,6 +24,7 @@ TTagAllRecords::TTagAllRecords(data::DataSet& dataSet, std::string tagIdentifier
     layout->addWidget(w, 0, Qt::AlignHCenter);
   connect(CancelButton, &QPushButton::clicked, this, &TTagAllRecords::CancelButtonClick);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  setMinimumWidth(240);  // room for the caption
 }
 
 void TTagAllRecords::showEvent(QShowEvent* event) {

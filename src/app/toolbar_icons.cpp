@@ -66,4 +66,24 @@ QIcon toolbarIcon(const QString& kind) {
   return QIcon(pix);
 }
 
+QIcon navigatorIcon(const QString& kind) {
+  QPixmap pix(16, 16);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(40, 60, 90));
+  const bool back = kind == "First" || kind == "Prior";
+  // One arrowhead pointing the way of the move; First and Last stop at a bar.
+  QPolygonF arrow = back ? QPolygonF({QPointF(4, 8), QPointF(12, 2), QPointF(12, 14)})
+                         : QPolygonF({QPointF(12, 8), QPointF(4, 2), QPointF(4, 14)});
+  if (kind == "First") arrow.translate(1.5, 0);
+  if (kind == "Last") arrow.translate(-1.5, 0);
+  p.drawPolygon(arrow);
+  if (kind == "First") p.drawRect(QRectF(2.5, 2, 2, 12));
+  if (kind == "Last") p.drawRect(QRectF(11.5, 2, 2, 12));
+  p.end();
+  return QIcon(pix);
+}
+
 }  // namespace app

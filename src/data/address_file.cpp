@@ -79,6 +79,10 @@ bool buildAddressIndexes(xbase::Table& table, const xbase::ProgressFunction& pro
 }
 
 bool checkValidIndex(const xbase::Table& table) {
+  // An index that no longer matches the records (the table lost records it
+  // had indexed, or an index write was cut short) is as unusable as a
+  // missing one: writing through it would index records twice.
+  if (table.indexOutOfStep()) return false;
   for (const char* name : kValidIndexOrder)
     if (table.indexes().orderNumber(name) == 0) return false;
   return true;

@@ -19,7 +19,8 @@ bool createAddressFile(const std::string& path, const FieldWidths& widths);
 // the 26 tags. "Unable to create index files" on failure. Progress counts
 // records over all tags.
 bool buildAddressIndexes(xbase::Table& table, const xbase::ProgressFunction& progress = {});
-// CheckValidIndex: all 26 tag names present, looked up in the fixed order.
+// CheckValidIndex: all 26 tag names present, looked up in the fixed order,
+// and the index in step with the records (see xbase::Table::indexOutOfStep).
 bool checkValidIndex(const xbase::Table& table);
 // OpenQVWFile: opens an address file into `dataSet` (declared with the record
 // view) and reports whether its index is valid; on failure shows the

@@ -134,7 +134,12 @@ bool DataSet::openTableFile(const std::string& path, xbase::OpenMode mode) {
   path_ = path;
   calculated_.assign(fields_.size(), std::string());
   state_ = State::Browse;
-  first();
+  try {
+    first();
+  } catch (const xbase::Error&) {
+    // A damaged first record does not make the file unopenable; the next
+    // move onto it reports the damage to whoever moves.
+  }
   return true;
 }
 
@@ -152,8 +157,16 @@ uint32_t DataSet::recno() const {
 }
 
 void DataSet::load() {
-  if (cursor_ && cursor_->recno() != 0) buffer_.emplace(cursor_->read());
-  else buffer_.reset();
+  if (cursor_ && cursor_->recno() != 0) {
+    xbase::Record record = cursor_->read();
+    // A memo is read when it is shown; reading it here as well makes a
+    // damaged memo fail the move itself, so that the record before stays.
+    for (const DataField& f : fields_)
+      if (!f.calculated && f.tableIndex >= 0 && table_->field(f.tableIndex).isMemo()) (void)record.text(f.tableIndex);
+    buffer_.emplace(std::move(record));
+  } else {
+    buffer_.reset();
+  }
   recompute();
   changed();
 }
@@ -162,46 +175,55 @@ void DataSet::refresh() {
   if (active()) load();
 }
 
-bool DataSet::first() {
+bool DataSet::move(const std::function<bool()>& step, bool stayAtEnd) {
   if (!active()) return false;
-  bool ok = cursor_->first();
-  load();
+  const uint32_t before = cursor_->recno();
+  bool ok = false;
+  try {
+    ok = step();
+    if (ok || !stayAtEnd) load();
+  } catch (const xbase::Error&) {
+    // A damaged record, memo or index entry: the record shown before stays
+    // current (and is shown again, should the failure come after the new one
+    // was partly shown).
+    try {
+      if (before != 0 && cursor_->go(before)) load();
+    } catch (const xbase::Error&) {
+    }
+    throw;
+  }
+  if (!ok && stayAtEnd && before != 0) cursor_->go(before);
   return ok;
+}
+
+bool DataSet::first() {
+  return move([this] { return cursor_->first(); }, false);
 }
 
 bool DataSet::last() {
-  if (!active()) return false;
-  bool ok = cursor_->last();
-  load();
-  return ok;
+  return move([this] { return cursor_->last(); }, false);
 }
 
 bool DataSet::next() {
-  if (!active()) return false;
-  bool ok = cursor_->next();
-  if (ok) load();
-  return ok;
+  return move([this] { return cursor_->next(); }, true);
 }
 
 bool DataSet::prior() {
-  if (!active()) return false;
-  bool ok = cursor_->previous();
-  if (ok) load();
-  return ok;
+  return move([this] { return cursor_->previous(); }, true);
 }
 
 bool DataSet::moveBy(long n) {
-  bool ok = true;
-  for (; n > 0 && ok; --n) ok = cursor_->next();
-  for (; n < 0 && ok; ++n) ok = cursor_->previous();
-  load();
-  return ok;
+  return move([this, n] {
+    bool ok = true;
+    for (long k = n; k > 0 && ok; --k) ok = cursor_->next();
+    for (long k = n; k < 0 && ok; ++k) ok = cursor_->previous();
+    return ok;
+  }, false);
 }
 
 bool DataSet::go(uint32_t recno) {
-  if (!active() || !cursor_->go(recno)) return false;
-  load();
-  return true;
+  if (!active()) return false;
+  return move([this, recno] { return cursor_->go(recno); }, true);
 }
 
 const DataField* DataSet::find(std::string_view name) const {

@@ -63,7 +63,10 @@ class DataSet {
   xbase::Cursor& cursor() { return *cursor_; }
   xbase::Environment& environment() { return env_; }
 
-  // Navigation; each ends an edit by cancelling it first is NOT done: callers post or cancel.
+  // Navigation; an edit in progress is the caller's to post or cancel first.
+  // Next and prior at an end, and go to a record that is not there, stay on
+  // the current record and answer false. An engine error (a damaged record,
+  // memo or index) leaves the current record as it was and is rethrown.
   bool first();
   bool last();
   bool next();
@@ -116,6 +119,8 @@ class DataSet {
   const std::string& tagIdentifier() const { return tagId_; }
 
  private:
+  // Runs a cursor move and loads the record it lands on (see first() ...).
+  bool move(const std::function<bool()>& step, bool stayAtEnd);
   void load();        // the cursor's record into the buffer
   void recompute();   // calculated fields from the buffer
   std::string calculatedValue(const DataField& f, const xbase::Record& record) const;

@@ -84,8 +84,10 @@ std::vector<std::string> readRecentFiles(const Settings& settings) {
 }
 
 void writeRecentFiles(Settings& settings, const std::vector<std::string>& paths) {
-  for (int i = 1; i <= 4; ++i)
-    settings.writeString("MRU", "Item" + std::to_string(i), std::size_t(i) <= paths.size() ? paths[std::size_t(i - 1)] : "");
+  // Only as many keys as there are entries: a list never grows shorter, so
+  // no key is left behind.
+  for (std::size_t i = 0; i < paths.size() && i < 4; ++i)
+    settings.writeString("MRU", "Item" + std::to_string(i + 1), paths[i]);
 }
 
 }  // namespace data

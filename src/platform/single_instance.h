@@ -1,5 +1,6 @@
 // The single-instance guard: the first instance of the program listens on a
-// local socket named for the user; a second start finds it, asks it to raise
+// local socket of the given name (the program names it for the user and the
+// home folder); a second start finds it, asks it to raise
 // its window, and ends.
 #pragma once
 

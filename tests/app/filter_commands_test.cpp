@@ -149,3 +149,16 @@ TEST_F(FilterCommands, TaggingAllMatches) {
     tagged += window_->TableQVW().text("Tagged") == "Yes";
   EXPECT_EQ(tagged, 2);
 }
+
+TEST(FilterDialog, TheEntriesStayPutWhileTheDateHintShows) {
+  app::TAddressQueryForm form([](const data::FilterValues&) { return std::optional<uint32_t>(); });
+  form.show();
+  QApplication::processEvents();
+  std::vector<QRect> before;
+  for (QLineEdit* e : form.entries) before.push_back(e->geometry());
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(form.entries[14], &in);  // the date entry
+  QApplication::processEvents();
+  ASSERT_TRUE(form.DateLabel->isVisible());
+  for (std::size_t i = 0; i < form.entries.size(); ++i) EXPECT_EQ(form.entries[i]->geometry(), before[i]) << i;
+}

@@ -96,7 +96,7 @@ TEST(Settings, PreferencesAndTheTagIdentifier) {
 
   writeRecentFiles(s, {"/a/ONE.DBF", "/b/TWO.DBF"});
   EXPECT_EQ(readRecentFiles(s), (std::vector<std::string>{"/a/ONE.DBF", "/b/TWO.DBF"}));
-  EXPECT_EQ(s.readString("MRU", "Item3", "x"), "");
+  EXPECT_EQ(s.readString("MRU", "Item3", "x"), "x");  // only as many keys as entries
 }
 
 TEST(Placement, RestoreSaveAndCentre) {

@@ -1,0 +1,474 @@
+"""The main window used as a user meets it: the real program in a real X
+display, real keys and clicks, the real message boxes answered by key, and the
+files checked with qvdbf afterwards.
+
+usage: /usr/bin/python3 tests/e2e/main_window_e2e.py [-v] [TestCase.test_name ...]
+QUILLVANE_E2E_SHOTS=DIR keeps a screenshot of each state reached in DIR.
+"""
+
+import os
+import re
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quillvane_e2e import Display, E2EError, Quillvane, QUILLVANE, qvdbf, records  # noqa: E402
+
+SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
+DISPLAY = None
+
+# The address file's fields in their stored order (qvdbf append-csv fills them by position).
+FIELDS = ["LNAME", "FNAME", "MIDDLE", "PREFIX", "TITLE", "ORG", "STREET", "STREET2", "CITY", "STATE", "ZIP",
+          "COUNTRY", "DATE", "PHONE", "PHONE2", "FAX", "EMAIL", "CODES", "USER1", "USER2", "ISDEL", "TAG", "MEMO"]
+
+
+def setUpModule():
+    global DISPLAY
+    DISPLAY = Display()
+
+
+def tearDownModule():
+    if DISPLAY:
+        DISPLAY.close()
+
+
+def shot(q, name):
+    if SHOTS:
+        q.screenshot(Path(SHOTS) / (name + ".png"))
+
+
+def address_file(path, people):
+    """A new address file with its 26 tags and one record per dict of field values."""
+    path = Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    qvdbf("create-address", path)
+    if people:
+        lines = []
+        for p in people:
+            values = [p.get(f, "F" if f == "ISDEL" else "") for f in FIELDS]
+            lines.append(",".join('"%s"' % v.replace('"', '""') for v in values))
+        csv = path.with_suffix(".csv")
+        csv.write_text("\r\n".join(lines) + "\r\n", encoding="latin-1")
+        qvdbf("append-csv", path, csv)
+        csv.unlink()
+    return path
+
+
+def names(path, deleted="on"):
+    return [(r[1], r[2]) for r in records(path, ("LNAME", "FNAME"), deleted=deleted, order="LNAME")]
+
+
+PEOPLE = [{"LNAME": "Adams", "FNAME": "Ann", "CITY": "Boston", "MEMO": "first memo"},
+          {"LNAME": "Baker", "FNAME": "John", "STREET": "1 Main St", "CITY": "Boston", "STATE": "MA", "ZIP": "02101"},
+          {"LNAME": "Cole", "FNAME": "Cy", "MEMO": "third memo"}]
+
+
+class MainWindowCase(unittest.TestCase):
+    def program(self, people=None, **kw):
+        """The program on a fresh home whose default file holds `people` (None: no file yet)."""
+        q = Quillvane(DISPLAY, **kw)
+        self.addCleanup(q.close)
+        if people is not None:
+            address_file(q.data("add0001.DBF"), people)
+        return q
+
+    def file(self, q):
+        return q.data("add0001.DBF")
+
+
+class FirstStart(MainWindowCase):
+    def test_first_start_creates_the_file_and_comes_back_at_its_size(self):
+        q = self.program(getting_started=True)
+        q.start()
+        started = q.window("^Getting Started$")
+        shot(q, "01-first-start-getting-started")
+        q.click_corner(started, 50, 22)  # its Ok, at the bottom right
+        q.gone("^Getting Started$")
+        main = q.main_window()
+        path = str(self.file(q))
+        self.assertEqual(q.title(), "Quillvane - " + path)
+        shot(q, "02-first-start-empty-file")
+        # An empty file: Next beeps nowhere, Escape asks nothing.
+        q.key("Next", "Escape")
+        q.no_new_prompt()
+        # The user makes the window larger; it is kept that way.
+        w0, h0 = q.geometry(main)[2:]
+        DISPLAY.xdotool("windowsize", "--sync", main, w0 + 60, h0 + 40)
+        x, y, w, h = q.geometry(main)
+        self.assertEqual((w, h), (w0 + 60, h0 + 40))
+        self.assertEqual(q.quit(), 0)
+        ini = q.settings()
+        self.assertEqual(ini["MRU"], {"Item1": path})  # no empty keys
+        self.assertEqual(ini["Misc"].get("GettingStarted"), "0")
+        self.assertEqual(qvdbf("check", path).strip(), "ok")
+        # The second start shows the window where and as large as it was left.
+        q.start()
+        q.click_corner(q.window("^Getting Started$"), 50, 22)
+        q.gone("^Getting Started$")
+        main = q.main_window()
+        self.assertEqual(q.geometry(main), (x, y, w, h))
+        q.quit()
+
+
+class Records(MainWindowCase):
+    def test_add_with_blanks_save_cancel_and_keys(self):
+        q = self.program(people=[])
+        q.start()
+        main = q.main_window()
+        size = q.geometry(main)[2:]
+        q.key("alt+a")
+        self.assertEqual(q.geometry(main)[2:], size)  # Save and Cancel shown: the window keeps its size
+        q.type("Acme Corp")          # a blank between words stays
+        q.key("Tab")
+        q.type("ann lee ")           # ... and a blank at the end, typed before the next word
+        q.type("x")
+        q.key("Tab")
+        q.type("q")                  # MI becomes a capital
+        q.key("Tab", "Tab", "Tab")   # Prefix, Title, Org ...
+        q.type("Org Inc")
+        q.key("Tab")                 # ... and from Org straight to Address 1
+        q.type("12 Elm St")
+        shot(q, "03-adding-a-record")
+        q.key("alt+s")               # saves, though "&Sort" shares the letter
+        q.no_new_prompt()
+        shot(q, "04-record-saved")
+
+        # Escape while editing asks; No keeps the edit, Yes forgets it.
+        q.key("alt+e")
+        q.key("Home")
+        q.type("Z")                  # overtype: replaces the A
+        q.key("Escape")
+        self.assertEqual(q.prompt("Cancel", "Cancel changes?", "n"), "No")
+        q.key("Insert")
+        q.type("Y")                  # insert mode: goes in before the c
+        shot(q, "05-editing-overtype-and-insert")
+        q.key("Next")                # Page Down while editing asks to save
+        self.assertEqual(q.prompt("Save", "Save changes?", "y"), "Yes")
+        q.key("alt+e")
+        q.type("W")
+        q.key("Escape")
+        self.assertEqual(q.prompt("Cancel", "Cancel changes?", "y"), "Yes")
+
+        # Alt+Enter saves and offers another record; Alt+M takes the typing to the memo.
+        q.key("alt+a")
+        q.type("Baker")
+        q.key("alt+m")
+        q.type("note on Baker")
+        shot(q, "06-memo-page")
+        q.key("alt+Return")
+        self.assertEqual(q.prompt("Add", "Add another record?", "n"), "No")
+        self.assertEqual(q.geometry(main)[2:], size)
+        self.assertEqual(q.quit(), 0)
+        path = self.file(q)
+        got = records(path, ("LNAME", "FNAME", "MIDDLE", "ORG", "STREET", "MEMO"), order="LNAME")
+        # The edit went on in Address 1, where the focus was when it began.
+        self.assertEqual([r[1:] for r in got], [
+            ["Acme Corp", "ann lee x", "Q", "Org Inc", "ZY2 Elm St", ""],
+            ["Baker", "", "", "", "", "note on Baker"],
+        ])
+        self.assertEqual(qvdbf("check", path).strip(), "ok")
+
+    def test_next_at_the_end_delete_and_clone(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        q.key("ctrl+Down")           # the last record, Cole
+        q.key("ctrl+Right")          # Next at the end: a beep, and Cole stays
+        beeps = q.beeps()
+        self.assertGreaterEqual(beeps, 1)
+        q.key("Next")
+        self.assertEqual(q.beeps(), beeps + 1)
+        shot(q, "07-next-at-the-end")
+        # Still a live window on Cole: Delete asks; No keeps him.
+        q.key("alt+d")
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "n"), "No")
+        q.key("ctrl+Left")           # Baker
+        q.key("alt+d")
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
+        shot(q, "08-after-delete")
+        # Now on Adams (the record before Baker): clone him.
+        q.key("alt+r", "r")
+        self.assertEqual(q.prompt("Clone", "Clone this record?", "y"), "Yes")
+        self.assertEqual(q.prompt("Information", "Clone completed. Current record is an exact copy", "Return"), "OK")
+        shot(q, "09-after-clone")
+        self.assertEqual(q.quit(), 0)
+        path = self.file(q)
+        self.assertEqual(names(path), [("Adams", "Ann"), ("Adams", "Ann"), ("Cole", "Cy")])
+        memo = [r[3] for r in records(path, ("LNAME", "ISDEL", "MEMO"), order="LNAME") if r[1] == "Adams"]
+        self.assertEqual(memo, ["first memo", "first memo"])
+        self.assertEqual(names(path, deleted="off")[2], ("Baker", "John"))
+        self.assertEqual(qvdbf("check", path).strip(), "ok")
+
+    def test_possible_duplicate_asks_and_no_keeps_the_file(self):
+        q = self.program(people=PEOPLE, settings={"Adding": {"AutoDupCheck": "1"}})
+        q.start()
+        q.main_window()
+        q.key("alt+a")
+        q.window("^New Record$")
+        q.type("Baker")
+        q.key("Tab")
+        q.type("John")
+        q.key("Return")
+        event = q.expect_prompt(caption="Possible Duplicate")
+        self.assertEqual(event["text"], "Possible duplicate: \n\nJohn Baker\n1 Main St\nBoston,MA 02101\n\nContinue adding?")
+        shot(q, "10-possible-duplicate")
+        self.assertEqual(q.answer("Return"), "No")  # No is the default button
+        q.key("alt+a")
+        q.window("^New Record$")
+        q.type("Baker")
+        q.key("Tab")
+        q.type("John")
+        q.key("Return")
+        q.expect_prompt(caption="Possible Duplicate")
+        self.assertEqual(q.answer("y"), "Yes")
+        q.key("ctrl+Return")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(names(self.file(q)).count(("Baker", "John")), 2)
+
+
+class DamagedFiles(MainWindowCase):
+    def test_missing_index_is_rebuilt_on_yes_and_left_closed_on_no(self):
+        q = self.program(people=PEOPLE)
+        cdx = self.file(q).with_suffix(".CDX")
+        cdx.unlink()
+        path = str(self.file(q))
+        q.start()
+        q.main_window()
+        text = "The index file for " + path + "\nis missing or invalid. Rebuild now?"
+        self.assertEqual(q.prompt("Warning", text, "n"), "No")
+        shot(q, "11-index-missing-declined")
+        self.assertEqual(q.title(), "Quillvane - " + path)
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(q.settings()["MRU"]["Item1"], path)
+        q.start()
+        q.main_window()
+        self.assertEqual(q.prompt("Warning", text, "y"), "Yes")
+        q.main_window()
+        shot(q, "12-index-rebuilt")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(qvdbf("check", path).strip(), "ok")
+
+    def test_truncated_table_is_not_written_before_its_index_is_rebuilt(self):
+        q = self.program(people=PEOPLE)
+        path = self.file(q)
+        data = path.read_bytes()
+        path.write_bytes(data[:-100])  # the last record cut short, the header still counts it
+        q.start()
+        q.main_window()
+        self.assertEqual(q.prompt("Warning", re.compile(r"The index file for .*\nis missing or invalid\. Rebuild now\?"),
+                                  "y"), "Yes")
+        q.main_window()
+        shot(q, "13-truncated-table-rebuilt")
+        q.key("alt+a")
+        q.type("Dunn")
+        q.key("ctrl+Return")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(qvdbf("check", path).strip(), "ok")
+        self.assertEqual(names(path), [("Adams", "Ann"), ("Baker", "John"), ("Dunn", "")])
+
+    def test_truncated_memo_gives_its_message_and_the_program_goes_on(self):
+        q = self.program(people=PEOPLE)
+        path = self.file(q)
+        fpt = path.with_suffix(".FPT")
+        fpt.write_bytes(fpt.read_bytes()[:-64])  # the last memo (Cole's) cut off
+        before = fpt.read_bytes()
+        q.start()
+        q.main_window()
+        q.key("ctrl+Down")  # onto Cole: his memo cannot be read
+        event = q.expect_prompt(caption="Error", kind="error")
+        self.assertIn(str(fpt.name), event["text"])
+        shot(q, "14-damaged-memo-error")
+        q.answer("Return")
+        # Still running, still on a readable record: an edit there is kept.
+        q.main_window()
+        q.key("ctrl+Up", "alt+e")
+        q.key("End")
+        q.type("s")
+        q.key("ctrl+Return")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(fpt.read_bytes()[:len(before)], before)
+        self.assertEqual(names(path)[0], ("Adamss", "Ann"))
+
+    def test_table_behind_its_index_gives_its_message(self):
+        q = self.program(people=PEOPLE)
+        path = self.file(q)
+        # The header forgets the last record; the index still has it.
+        data = bytearray(path.read_bytes())
+        count = int.from_bytes(data[4:8], "little")
+        data[4:8] = (count - 1).to_bytes(4, "little")
+        length = int.from_bytes(data[10:12], "little")
+        path.write_bytes(bytes(data[:len(data) - 1 - length]) + b"\x1a")
+        q.start()
+        q.main_window()
+        # Either the program sees it at once and offers the rebuild, or it
+        # meets the missing record on the way and says so.
+        try:
+            event = q.expect_prompt(timeout=2)
+        except E2EError:
+            q.key("ctrl+Down")  # to Cole, whom the index still lists
+            event = q.expect_prompt()
+        shot(q, "15-table-behind-index")
+        if event["caption"] == "Warning":
+            self.assertEqual(q.answer("n"), "No")
+        else:
+            self.assertEqual(event["kind"], "error")
+            q.answer("Return")
+            q.main_window()
+            q.key("Prior", "alt+d")  # the window still works: a question, declined
+            self.assertEqual(q.prompt("DELETE", "Delete this record?", "n"), "No")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(len(records(path)), 2)
+
+
+class Filters(MainWindowCase):
+    def test_filter_set_saved_cleared_and_restored(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        q.key("ctrl+f")
+        dialog = q.window("^Address Filter$")
+        q.type("Baker")
+        shot(q, "16-filter-dialog")
+        q.click_corner(dialog, 223, 24)  # Ok
+        q.gone("^Address Filter$")
+        shot(q, "17-filter-set")
+        # Save it.
+        # Menu letters that two entries share move between them; Return takes the one shown.
+        q.key("alt+f", "s", "s", "Return")
+        q.window("^Save Filter$")
+        flt = q.home / "bakers.FLT"
+        q.type(str(flt))
+        q.key("Return")
+        q.gone("^Save Filter$")
+        self.assertTrue(flt.exists())
+        lines = flt.read_text(encoding="latin-1").splitlines()
+        self.assertEqual(lines[0], "Baker")
+        # Clear it, then restore it from the file.
+        q.key("alt+f", "c")
+        q.key("alt+f", "r", "Return")
+        q.window("^Restore Filter$")
+        q.type(str(flt))
+        q.key("Return")
+        q.gone("^Restore Filter$")
+        shot(q, "18-filter-restored")
+        # Tag All Filter Matches asks first.
+        q.key("alt+f", "t", "t", "Return")
+        self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "y"), "Yes")
+        tagging = q.window("^Tagging$")
+        _, _, w, h = q.geometry(tagging)
+        q.click(tagging, w // 2, h - 24)  # its Ok, once the tagging is complete
+        q.gone("^Tagging$")
+        shot(q, "19-filter-matches-tagged")
+        self.assertEqual(q.quit(), 0)
+        tagged = [r[1] for r in records(self.file(q), ("LNAME", "TAG"), order="LNAME") if r[2].strip()]
+        self.assertEqual(tagged, ["Baker"])
+
+
+class SmallWindows(MainWindowCase):
+    def test_search_copy_to_clipboard_and_help(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        q.key("ctrl+s")
+        q.window("^Search$")
+        q.type("cole")
+        shot(q, "20-search-box")
+        q.key("Return")
+        q.gone("^Search$")
+        # Cole is current now: the record copied says so.
+        q.key("alt+r", "c")
+        dialog = q.window("^Copy Record To Clipboard$")
+        _, _, w, _ = q.geometry(dialog)
+        self.assertGreater(w, 300)  # the whole caption fits
+        shot(q, "21-copy-record-to-clipboard")
+        q.key("Return")
+        self.assertEqual(q.prompt("Information", "Record copied to Windows Clipboard", "Return"), "OK")
+        # The mouse-help button (the toolbar's last) opens the help at its topic.
+        q.main_window()
+        q.click(main, 547, 25)
+        help_window = q.window("^Quillvane Help$")
+        shot(q, "22-mouse-help")
+        q.click_corner(help_window, 50, 22)
+        q.gone("^Quillvane Help$")
+        # A command not there yet says so.
+        q.key("alt+u", "z")
+        self.assertEqual(q.prompt("Information", 'The command "Count Zip Codes" is not available yet.', "Return"),
+                         "OK")
+        q.key("alt+d")
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(names(self.file(q)), [("Adams", "Ann"), ("Baker", "John")])
+
+
+class Files(MainWindowCase):
+    def test_new_and_open_with_their_messages(self):
+        q = self.program(people=PEOPLE)
+        plain = q.home / "plain.DBF"
+        qvdbf("create", plain, "NAME:C:10")
+        q.start()
+        q.main_window()
+        q.key("alt+f", "n")
+        q.window("^Create new database$")
+        q.key("ctrl+a")
+        q.type("add0001")
+        q.key("Return")
+        self.assertEqual(q.prompt("Information", "That file already exists.Please select another name", "Return"),
+                         "OK")
+        q.key("alt+f", "n")
+        q.window("^Create new database$")
+        q.key("ctrl+a")
+        q.type("Second")
+        q.key("Return")
+        q.gone("^Create new database$")
+        second = str(q.data("Second.DBF"))
+        _wait_for_title(q, "Quillvane - " + second)
+        shot(q, "23-new-file-opened")
+        # Open: not a .DBF, then a table that is not an address file.
+        for path, message in ((self.file(q).with_suffix(".FPT"), "Must be a DBF file"),
+                              (plain, "Unable to open %s\n\n * May not be a Quillvane file.\n * May be in use by "
+                                      "another program or user" % plain)):
+            q.key("alt+f", "o")
+            q.window("^Open Address DataBase$")
+            q.type(str(path))
+            q.key("Return")
+            q.expect_prompt(caption="Information", text=message)
+            q.answer("Return")
+        shot(q, "24-open-failed")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(q.settings()["MRU"], {"Item1": second, "Item2": str(self.file(q))})
+        self.assertEqual(qvdbf("check", second).strip(), "ok")
+
+
+def _wait_for_title(q, title, timeout=20):
+    import time
+    end = time.monotonic() + timeout
+    while q.title() != title:
+        if time.monotonic() > end:
+            raise E2EError("title %r, not %r" % (q.title(), title))
+        time.sleep(0.1)
+
+
+class Instances(MainWindowCase):
+    def test_one_copy_per_home(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        second = Quillvane(DISPLAY, home=q.home)
+        self.addCleanup(second.close)
+        second.start()
+        self.assertEqual(second.process.wait(20), 0)  # the first one was asked to come forward
+        other = self.program(people=[])
+        other.start()
+        other.main_window()                             # another home runs beside it
+        self.assertEqual(other.quit(), 0)
+        self.assertEqual(q.quit(), 0)
+
+
+if __name__ == "__main__":
+    if not QUILLVANE.exists():
+        print("skipped: %s is not built" % QUILLVANE)
+        sys.exit(77)
+    unittest.main()
