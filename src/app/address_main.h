@@ -116,6 +116,7 @@ class TAddressMain : public QMainWindow {
   void SearchMemoNextButtonClick();
   void DateLabelClick();
   void ToClipboard1Click();
+  void mnuPrintLabelsClick();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -109,7 +109,7 @@ void TAddressMain::buildMenus() {
     later(entry(UtilitiesMenu, QString::fromLatin1(c)));
 
   PrintMenu = menuBar()->addMenu(QStringLiteral("&Print"));
-  later(entry(PrintMenu, QStringLiteral("Print &Labels"), QKeySequence(QStringLiteral("Ctrl+L"))));
+  connect(entry(PrintMenu, QStringLiteral("Print &Labels"), QKeySequence(QStringLiteral("Ctrl+L"))), &QAction::triggered, this, &TAddressMain::mnuPrintLabelsClick);
   later(entry(PrintMenu, QStringLiteral("Print Le&tters"), QKeySequence(QStringLiteral("Ctrl+T"))));
   later(entry(PrintMenu, QStringLiteral("Print &Envelopes"), QKeySequence(QStringLiteral("Ctrl+E"))));
   later(entry(PrintMenu, QStringLiteral("Print &Reports"), QKeySequence(QStringLiteral("Ctrl+R"))));

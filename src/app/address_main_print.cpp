@@ -1,0 +1,61 @@
+// The main window's print commands: the hand-over of the address file to
+// the Print Labels window and what is restored when it closes.
+#include <QApplication>
+
+#include "address_main.h"
+#include "data/system_files.h"
+#include "hand_over.h"
+#include "labels/label_setup_screen.h"
+#include "platform/modal.h"
+#include "platform/print/printers.h"
+#include "platform/prompts.h"
+#include "xbase/error.h"
+
+namespace app {
+
+void TAddressMain::mnuPrintLabelsClick() {
+  if (!print::printerInstalled()) {
+    platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
+    return;
+  }
+  if (!table_->active() || table_->recno() == 0) return;
+  const QString printer = print::currentPrinter();
+  const uint32_t record = table_->recno();
+  const std::string query = table_->cursor().query();
+  {
+    HandOver frame(*this, HandOver::Full);
+    frame.after = [this, record, query] {
+      SetExtraFields(false);
+      try {
+        table_->cursor().setQuery(query);
+        if (record) table_->go(record);
+        else table_->first();
+      } catch (const xbase::Error& e) {
+        platform::prompts().error(e.what());
+      }
+    };
+    SetExtraFields(true);
+    labels::TLabelSetupScreen window(*table_, this);
+    if (!data::openLabelTable(window.LabelTable())) return;
+    try {
+      window.LabelTable().cursor().setQuery("not DELETED()");
+      window.LabelTable().cursor().setOrder(1);
+      window.LabelTable().first();
+    } catch (const xbase::Error& e) {
+      platform::prompts().error(e.what());
+      return;
+    }
+    if (filter_.userFilter.empty()) {
+      window.rbQFilter->setEnabled(false);
+      window.rbQAll->setChecked(true);
+    }
+    platform::runModal(window);
+  }
+  // The printer chosen for labels was for labels only.
+  print::setCurrentPrinter(print::defaultPrinter());
+  if (printer != print::defaultPrinter()) print::setCurrentPrinter(printer);
+  table_->refresh();
+  SetButtons();
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include "choose_label_layout.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace labels {
+
+TChooseLabelLayout::TChooseLabelLayout(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TChooseLabelLayout"));
+  setWindowTitle(QStringLiteral("Label Layout"));
+  auto* layout = new QVBoxLayout(this);
+  rbTemplate = new QRadioButton(QStringLiteral("&Select layout from a list of templates"), this);
+  rbManual = new QRadioButton(QStringLiteral("&Enter the layout values manually (user defined layout)"), this);
+  rbTemplate->setChecked(true);
+  layout->addWidget(rbTemplate);
+  layout->addWidget(rbManual);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  OkButton = new QPushButton(QStringLiteral("Ok"), this);
+  OkButton->setDefault(true);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+  layout->addLayout(buttons);
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+}  // namespace labels

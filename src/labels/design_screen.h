@@ -1,0 +1,128 @@
+// TDesignScreen: the designer window shared by labels, envelopes and report
+// bands. It hosts one data panel in a scroll box with a palette of tools,
+// zoom, mouse coordinates, grid toggles, the field-names toggle, record
+// buttons, the description, the default font, and Save / Cancel. What kind
+// of panel it holds, which tools its palette offers and which side controls
+// it adds are the kind's: a subclass gives them (TLabelDesignScreen).
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "design/data_panel.h"
+
+class QButtonGroup;
+class QHBoxLayout;
+
+namespace data {
+class DataSet;
+}
+
+namespace labels {
+
+class DataSetRecords;
+
+// One palette button: its name, hint, glyph and the panel state it sets.
+struct PaletteTool {
+  const char* name;  // "DrawLabelButton"
+  const char* hint;  // "Text tool"
+  const char* glyph; // the text drawn on the button
+  int state;         // the panel kind's state value
+};
+
+struct DesignerKind {
+  QString caption;           // "Label Design Screen"
+  QString className;         // the window's class for placement: "TLabelDesignScreen"
+  std::string fontSection;   // settings section of the default font: "Label"
+  std::vector<PaletteTool> palette;  // the first is the selection tool
+  std::function<void(design::TGDataPanel&, int)> setPanelState;
+  // Makes the panel, owned by the designer window.
+  std::function<design::TGDataPanel*(QObject* owner)> makePanel;
+};
+
+class TDesignScreen : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TDesignScreen(DesignerKind kind, QWidget* parent = nullptr);
+  ~TDesignScreen() override;
+
+  design::TGDataPanel* Panel() const { return panel_; }
+  // The address file the record buttons walk and data elements show.
+  void SetAddresses(data::DataSet* addresses);
+  // The description as it will be stored (at most 50 characters).
+  std::string Description() const;
+  void SetDescription(const std::string& text);
+  double Zoom() const { return zoom_; }
+  // Runs the first activation now if it is still pending (tests call it).
+  void FormActivate();
+
+  QLabel *LayoutCaption, *LeftCaption, *TopCaption, *ZoomCaption;
+  QLineEdit* DescriptionEdit;
+  QPushButton* FontButton;
+  std::vector<QToolButton*> PaletteButtons;  // in the kind's order
+  QToolButton *ZoomOutButton, *ZoomInButton, *ShowGridButton, *SnapToGridButton, *ShowArtButton, *FieldNamesButton;
+  QScrollArea* ScrollBox;
+  QPushButton *SaveButton, *CancelButton, *FirstButton, *PriorButton, *NextButton, *LastButton, *HelpButton,
+      *MouseHelpButton;
+
+ public slots:
+  void PaletteClick(int index);
+  void ZoomIn();
+  void ZoomOut();
+  void FirstClick();
+  void PriorClick();
+  void NextClick();
+  void LastClick();
+  void FontButtonClick();
+  void SaveButtonClick();
+  // Shows Save unless the window itself is changing the panel.
+  void ShowSave();
+
+ protected:
+  // The kind's steps of the first activation, after the window is placed
+  // and before Save is hidden.
+  virtual void FirstActivation() {}
+  // A palette tool was chosen; false keeps the selection tool instead.
+  virtual bool ToolChosen(int index) { (void)index; return true; }
+  // Where side controls go (the bottom bar, after the record buttons).
+  QHBoxLayout* SideControls() const { return side_; }
+  void SelectPointer();
+  void UpdateCoordinates(QPoint p);
+  void SetZoom(double factor);
+  void RefreshFontCaption();
+  // The panel's size at zoom 1, when the kind has just sized it.
+  void SetBaseSize(QSize size) { baseSize_ = size; }
+  bool firstActivation_ = true;  // also keeps Save hidden while the window changes the panel
+
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void done(int result) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void moved(bool toFirst);
+  void savePlacement();
+
+  DesignerKind kind_;
+  design::TGDataPanel* panel_;
+  std::unique_ptr<DataSetRecords> records_;
+  data::DataSet* addresses_ = nullptr;
+  QButtonGroup* palette_;
+  QHBoxLayout* side_;
+  QWidget* holder_;  // the white sheet the panel stands on
+  double zoom_ = 1.0;
+  QSize baseSize_;  // the panel at zoom 1; invalid until known
+  bool activated_ = false;
+};
+
+}  // namespace labels

@@ -1,0 +1,413 @@
+// The Print Labels window's layout list and the label designer, driven
+// headless through the prompt and modal seams, and the main window's
+// hand-over to them.
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "data/system_files.h"
+#include "design/elements/postnet_element.h"
+#include "labels/choose_label_layout.h"
+#include "labels/design_screen.h"
+#include "labels/label_design_screen.h"
+#include "labels/label_edit.h"
+#include "labels/label_setup_screen.h"
+#include "labels/label_stock_rows.h"
+#include "labels/layout_files.h"
+#include "labels/select_label.h"
+#include "labels_test_support.h"
+#include "platform/print/printers.h"
+#include "xbase/file.h"
+
+using namespace labels;
+using labelstest::Answer;
+
+namespace {
+
+const std::string kNewLabelInfo =
+    "A new label has been created using the Avery 5160\rformat. To change to another label format, click on\r"
+    "the Change Layout button.\r\rA Database Mailing Address object has already been \radded to the label.\r\r"
+    "For additional assistance, click the Help button";
+
+class SetupScreen : public labelstest::WithAddresses {
+ protected:
+  std::unique_ptr<TLabelSetupScreen> open() {
+    auto w = std::make_unique<TLabelSetupScreen>(addresses(), window_.get());
+    EXPECT_TRUE(data::openLabelTable(w->LabelTable()));
+    w->LabelTable().cursor().setQuery("not DELETED()");
+    w->LabelTable().cursor().setOrder(1);
+    w->LabelTable().first();
+    w->FormShow();
+    return w;
+  }
+  // Makes a layout with "New", typing `description` in the designer.
+  void makeNew(TLabelSetupScreen& w, const QString& description) {
+    Answer<TLabelDesignScreen> save([&](TLabelDesignScreen& d) {
+      d.FormActivate();
+      d.DescriptionEdit->setText(description);
+      d.SaveButtonClick();
+      return d.result();
+    });
+    w.NewButtonClick();
+  }
+};
+
+}  // namespace
+
+TEST_F(SetupScreen, NewLayoutOpensWithAnAddressBlockAndIsSaved) {
+  auto w = open();
+  EXPECT_TRUE(w->Layouts().isEmpty());
+  for (QWidget* b : std::initializer_list<QWidget*>{w->ModifyButton, w->DeleteButton, w->CloneButton, w->PrintButton,
+                                                    w->PreviewButton})
+    EXPECT_FALSE(b->isEnabled());
+  EXPECT_TRUE(w->WhatToPrintBox->isHidden());
+  EXPECT_TRUE(w->PrinterBox->isHidden());
+
+  std::filesystem::path sysdata = home_.sysdata("");
+  for (const char* f : {"BIN00001.L", "bin00002.l", "BIN00004.L"}) std::ofstream(sysdata / f) << "x";
+  QRect block;
+  bool selected = false, saveHidden = false;
+  QString layoutCaption, description;
+  QSize panelSize;
+  Answer<TLabelDesignScreen> designer([&](TLabelDesignScreen& d) {
+    d.FormActivate();
+    description = d.DescriptionEdit->text();
+    layoutCaption = d.LayoutCaption->text();
+    panelSize = d.LabelPanel()->size();
+    const auto elements = d.LabelPanel()->elements();
+    EXPECT_EQ(elements.size(), 1u);
+    if (!elements.empty()) {
+      block = elements[0]->BoundsRect();
+      selected = d.LabelPanel()->isSelected(elements[0]);
+    }
+    saveHidden = d.SaveButton->isHidden();
+    d.DescriptionEdit->setText(QString(60, QLatin1Char('x')).replace(0, 8, QStringLiteral("Shipping")));
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->NewButtonClick();
+  EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{kNewLabelInfo});
+  EXPECT_EQ(description, "<New Label>");
+  EXPECT_EQ(layoutCaption, "Layout: Avery 5160  Address");
+  EXPECT_EQ(panelSize, QSize(252, 96));  // 2.625 x 1 inch at 96 pixels per inch
+  // At the top left of the label less 5 pixels, as wide as the label less 15, as high as its lines.
+  EXPECT_EQ(block.topLeft(), QPoint(5, 5));
+  EXPECT_EQ(block.width(), 252 - 15);
+  EXPECT_LE(block.height(), 96 - 15);
+  EXPECT_TRUE(selected);
+  EXPECT_TRUE(saveHidden);
+
+  // The row: every field of the stock, the description cut to 50, the first free file name.
+  ASSERT_EQ(w->Layouts().size(), 1);
+  data::DataSet& t = w->LabelTable();
+  EXPECT_EQ(fieldText(t, "DESCRIPT"), "Shipping" + std::string(42, 'x'));
+  EXPECT_EQ(fieldText(t, "BINARY"), "BIN00003.L");
+  EXPECT_EQ(fieldText(t, "TPLDESCRIP"), "Avery 5160  Address");
+  EXPECT_EQ(fieldText(t, "HORIZPITCH"), "2.765");
+  EXPECT_EQ(fieldText(t, "VERTPITCH"), "1.010");
+  EXPECT_EQ(fieldText(t, "MANUFAC"), "AVERY");
+  EXPECT_EQ(fieldText(t, "PAPERSIZE"), "LTR");
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00003.L")));
+  EXPECT_EQ(w->SheetNameText->text(), "Avery 5160  Address");
+  EXPECT_EQ(w->AcrossText->text(), "3");
+  EXPECT_TRUE(w->ModifyButton->isEnabled());
+  EXPECT_FALSE(w->WhatToPrintBox->isHidden());
+
+  // Modify without a change leaves Save hidden; the elements come back from the file.
+  bool hiddenOnOpen = false;
+  std::size_t count = 0;
+  home_.prompts.clear();
+  Answer<TLabelDesignScreen> look([&](TLabelDesignScreen& d) {
+    d.FormActivate();
+    hiddenOnOpen = d.SaveButton->isHidden();
+    count = d.LabelPanel()->elements().size();
+    return int(QDialog::Rejected);
+  });
+  w->ModifyButtonClick();
+  EXPECT_TRUE(hiddenOnOpen);
+  EXPECT_EQ(count, 1u);
+  EXPECT_TRUE(home_.prompts.texts().empty());
+}
+
+TEST_F(SetupScreen, DeleteAndCloneAskFirst) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Shipping"));
+  home_.prompts.clear();
+
+  // Clone: "Clone of :" and the description, a file of its own.
+  home_.prompts.answer(true);
+  w->CloneButtonClick();
+  ASSERT_EQ(home_.prompts.shown().size(), 1u);
+  EXPECT_EQ(home_.prompts.shown()[0], (platform::ScriptedPrompts::Shown{"ask", "CLONE", "Clone \"Shipping\"?"}));
+  EXPECT_EQ(w->Layouts(), (QStringList{"Clone of :Shipping", "Shipping"}));
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00001.L")));
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00002.L")));
+
+  // No keeps it; Yes deletes the row and its file.
+  w->SetCurrentLayout(0);
+  home_.prompts.clear();
+  home_.prompts.answer(false);
+  w->DeleteButtonClick();
+  EXPECT_EQ(w->Layouts().size(), 2);
+  EXPECT_EQ(home_.prompts.shown()[0], (platform::ScriptedPrompts::Shown{"ask", "DELETE", "Delete \"Clone of :Shipping\"?"}));
+  home_.prompts.answer(true);
+  w->DeleteButtonClick();
+  EXPECT_EQ(w->Layouts(), QStringList{"Shipping"});
+  EXPECT_FALSE(xbase::fileExists(home_.sysdata("BIN00002.L")));
+
+  // A layout whose file has gone cannot be cloned; deleting it deletes the row alone.
+  std::filesystem::remove(home_.sysdata("BIN00001.L"));
+  home_.prompts.clear();
+  home_.prompts.answer(true);
+  w->CloneButtonClick();
+  EXPECT_EQ(home_.prompts.texts(), (std::vector<std::string>{"Clone \"Shipping\"?",
+                                                             "Label definition file has been removed from the sysdata directory"}));
+  EXPECT_EQ(w->Layouts().size(), 1);
+  home_.prompts.answer(true);
+  w->DeleteButtonClick();
+  EXPECT_TRUE(w->Layouts().isEmpty());
+  EXPECT_FALSE(w->ModifyButton->isEnabled());
+  EXPECT_FALSE(w->PrintButton->isEnabled());
+  EXPECT_TRUE(w->WhatToPrintBox->isHidden());
+}
+
+TEST_F(SetupScreen, ADamagedLayoutFileIsNeverOverwritten) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Damaged"));
+  ASSERT_EQ(fieldText(w->LabelTable(), "BINARY"), "BIN00001.L");
+  std::ofstream(home_.sysdata("BIN00001.L"), std::ios::trunc) << "not a layout";
+  home_.prompts.clear();
+  Answer<TLabelDesignScreen> designer([&](TLabelDesignScreen& d) {
+    d.FormActivate();
+    d.DescriptionEdit->setText(QStringLiteral("Mended"));
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  ASSERT_EQ(home_.prompts.shown().size(), 1u);
+  EXPECT_EQ(home_.prompts.shown()[0].kind, "error");
+  EXPECT_EQ(home_.prompts.shown()[0].text, "Invalid stream format");
+  EXPECT_EQ(fieldText(w->LabelTable(), "DESCRIPT"), "Mended");
+  EXPECT_EQ(fieldText(w->LabelTable(), "BINARY"), "BIN00002.L");
+  std::ifstream old(home_.sysdata("BIN00001.L"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "not a layout");
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00002.L")));
+}
+
+TEST_F(SetupScreen, WhatToPrintRules) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Plain"));
+  w->cbPresort->setChecked(true);
+  w->rbQCurrent->click();
+  EXPECT_FALSE(w->cbPresort->isChecked());
+  EXPECT_FALSE(w->cbPresort->isEnabled());
+  w->rbQAll->click();
+  EXPECT_TRUE(w->cbPresort->isEnabled());
+  EXPECT_FALSE(w->cbPresort->isChecked());
+  w->cbPresort->setChecked(true);
+  w->rbQFilter->click();
+  EXPECT_TRUE(w->cbPresort->isChecked());  // left as it was
+  EXPECT_EQ(w->PrinterCombo->currentText(), print::currentPrinter());
+}
+
+TEST_F(SetupScreen, DesignerZoomToolsAndRecordButtons) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Zoom"));
+  home_.prompts.clear();
+  Answer<TLabelDesignScreen> designer([&](TLabelDesignScreen& d) {
+    d.FormActivate();
+    // Coordinates in inches: the mouse, or the selection frame while one is selected.
+    d.LabelPanel()->clearSelection();
+    d.LabelPanel()->OnMouseMove(QPoint(96, 48));
+    EXPECT_EQ(d.LeftCaption->text(), "Left: 1.00");
+    EXPECT_EQ(d.TopCaption->text(), "Top: 0.50");
+    d.LabelPanel()->SelectAll();
+    d.LabelPanel()->OnMouseMove(QPoint(96, 48));
+    EXPECT_EQ(d.LeftCaption->text(), "Left: 0.05");
+    EXPECT_EQ(d.TopCaption->text(), "Top: 0.05");
+
+    // Zoom steps of 0.1 between 0.4 and 1.6; never a change to save.
+    for (int i = 0; i < 10; ++i) d.ZoomOut();
+    EXPECT_DOUBLE_EQ(d.Zoom(), 0.4);
+    EXPECT_EQ(d.ZoomCaption->text(), "40%");
+    for (int i = 0; i < 15; ++i) d.ZoomIn();
+    EXPECT_DOUBLE_EQ(d.Zoom(), 1.6);
+    EXPECT_EQ(d.ZoomCaption->text(), "160%");
+    EXPECT_EQ(d.LabelPanel()->width(), int(std::nearbyint(252 * 1.6)));
+    EXPECT_TRUE(d.SaveButton->isHidden());
+    for (int i = 0; i < 6; ++i) d.ZoomOut();
+    EXPECT_DOUBLE_EQ(d.Zoom(), 1.0);
+
+    // The keypad's minus and plus zoom too, on their release.
+    QKeyEvent minus(QEvent::KeyRelease, Qt::Key_Minus, Qt::KeypadModifier);
+    QApplication::sendEvent(&d, &minus);
+    EXPECT_DOUBLE_EQ(d.Zoom(), 0.9);
+    QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier);
+    QApplication::sendEvent(&d, &plus);
+    EXPECT_DOUBLE_EQ(d.Zoom(), 1.0);
+    EXPECT_EQ(d.LabelPanel()->width(), 252);
+
+    // The barcode tool needs 2.85 inches: refused on a 2.625-inch label.
+    auto* barcodeButton = d.findChild<QToolButton*>(QStringLiteral("DrawPostNetBarCodeButton"));
+    d.PaletteClick(int(std::find(d.PaletteButtons.begin(), d.PaletteButtons.end(), barcodeButton) -
+                       d.PaletteButtons.begin()));
+    EXPECT_TRUE(d.PaletteButtons.front()->isChecked());
+    EXPECT_EQ(d.LabelPanel()->PanelState(), design::TGLabelPanel::psPointing);
+
+    // Record buttons walk the address file and the panel follows.
+    d.LastClick();
+    EXPECT_EQ(addresses().text("LNAME").substr(0, 4), "Dunn");
+    d.FirstClick();
+    EXPECT_EQ(addresses().text("LNAME").substr(0, 5), "Baker");
+    d.NextClick();
+    EXPECT_EQ(addresses().text("LNAME").substr(0, 4), "Chen");
+
+    // The description is a change to save.
+    d.DescriptionEdit->setText(QStringLiteral("Zoomed"));
+    emit d.DescriptionEdit->textEdited(QStringLiteral("Zoomed"));
+    EXPECT_FALSE(d.SaveButton->isHidden());
+    return int(QDialog::Rejected);
+  });
+  w->ModifyButtonClick();
+  EXPECT_EQ(home_.prompts.texts(),
+            std::vector<std::string>{"This label is not wide enough for a \rpostnet barcode. At least 2.85 inches are needed"});
+}
+
+TEST_F(SetupScreen, ChangeLayoutToANarrowStockDropsOneBarcode) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Bars"));
+  home_.prompts.clear();
+  std::size_t barsAfter = 0;
+  QString caption;
+  bool artEnabledAfterTemplate = false, artDownAfterTemplate = false, artEnabledAfterManual = true;
+  bool pictureAfterManual = true;
+  Answer<TLabelDesignScreen> designer([&](TLabelDesignScreen& d) {
+    d.FormActivate();
+    design::TGLabelPanel* panel = d.LabelPanel();
+    // First a template with art, wide enough for barcodes.
+    Answer<TChooseLabelLayout> choose([](TChooseLabelLayout& c) {
+      c.rbTemplate->setChecked(true);
+      return int(QDialog::Accepted);
+    });
+    Answer<TSelectLabel> pick([](TSelectLabel& s) {
+      s.ProductTypeCombo->setCurrentIndex(2);  // diskette labels
+      s.SearchEdit->setText(QStringLiteral("5196"));
+      return s.MatchCount() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    d.ChangeLayoutButtonClick();
+    artEnabledAfterTemplate = d.ShowArtButton->isEnabled();
+    artDownAfterTemplate = d.ShowArtButton->isChecked();
+    EXPECT_FALSE(panel->Picture().isNull());
+    EXPECT_EQ(panel->size(), QSize(264, 264));
+    for (int i = 0; i < 2; ++i) {
+      panel->SetPanelState(design::TGLabelPanel::psPostNetBarCode);
+      panel->CreateElementInRect(QRect(10, 100 + 40 * i, 240, 16));
+    }
+    panel->SetPanelState(design::TGLabelPanel::psPointing);
+    // Then a user-defined stock 2.5 inches wide.
+    Answer<TChooseLabelLayout> manual([](TChooseLabelLayout& c) {
+      c.rbManual->setChecked(true);
+      return int(QDialog::Accepted);
+    });
+    Answer<TLabelEdit> edit([](TLabelEdit& e) {
+      e.LabelWidthEdit->setText(QStringLiteral("2.5"));
+      e.HorizPitchEdit->setText(QStringLiteral("2.75"));
+      e.OkButtonClick();
+      return e.result();
+    });
+    d.ChangeLayoutButtonClick();
+    artEnabledAfterManual = d.ShowArtButton->isEnabled();
+    pictureAfterManual = !panel->Picture().isNull();
+    for (design::TGGraphicControl* e : panel->elements())
+      if (dynamic_cast<design::TGPostNetBarCode*>(e)) ++barsAfter;
+    caption = d.LayoutCaption->text();
+    EXPECT_FALSE(d.SaveButton->isHidden());
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  QApplication::processEvents();
+  EXPECT_TRUE(artEnabledAfterTemplate);
+  EXPECT_TRUE(artDownAfterTemplate);
+  EXPECT_FALSE(artEnabledAfterManual);
+  EXPECT_FALSE(pictureAfterManual);
+  EXPECT_EQ(barsAfter, 1u);
+  EXPECT_EQ(caption, "Layout: User Defined Label Layout");
+  EXPECT_EQ(home_.prompts.texts(),
+            std::vector<std::string>{
+                "Warning: This label is not wide enough for a \rpostnet barcode. At least 2.85 inches are needed"});
+  data::DataSet& t = w->LabelTable();
+  EXPECT_EQ(fieldText(t, "MANUFAC"), "USER");
+  EXPECT_EQ(fieldText(t, "LBLWIDTH"), "2.500");
+  EXPECT_EQ(fieldText(t, "TPLDESCRIP"), "");
+  EXPECT_EQ(w->SheetNameText->text(), "[User Defined]");
+}
+
+TEST_F(SetupScreen, DefaultFontComesFromTheSettings) {
+  data::Settings s;
+  s.writeString("Label", "DefaultFontName", "Times New Roman");
+  s.writeInteger("Label", "DefaultFontSize", 12);
+  s.writeBool("Label", "DefaultFontBold", true);
+  TLabelDesignScreen d;
+  EXPECT_EQ(d.FontButton->text(), "Default Font: Times New Roman, 12 pt , bold");
+  EXPECT_EQ(d.LabelPanel()->PanelFont().name, "Times New Roman");
+}
+
+TEST_F(SetupScreen, MainWindowHandsOverAndRestores) {
+  addresses().next();
+  const uint32_t record = addresses().recno();
+  const std::string query = addresses().cursor().query();
+  print::setCurrentPrinter(print::kPdfPrinter);
+  bool filterOption = true, allChecked = false, extra = false;
+  Answer<TLabelSetupScreen> setup([&](TLabelSetupScreen& w) {
+    filterOption = w.rbQFilter->isEnabled();
+    allChecked = w.rbQAll->isChecked();
+    extra = addresses().extraFields();
+    addresses().cursor().setQuery("NOT ISDEL");
+    addresses().first();
+    return int(QDialog::Accepted);
+  });
+  window_->actions["Print Labels"]->trigger();
+  EXPECT_FALSE(filterOption);  // no user filter
+  EXPECT_TRUE(allChecked);
+  EXPECT_TRUE(extra);
+  EXPECT_FALSE(addresses().extraFields());
+  EXPECT_EQ(addresses().recno(), record);
+  EXPECT_EQ(addresses().cursor().query(), query);
+  EXPECT_EQ(print::currentPrinter(), print::kPdfPrinter);
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("LABEL.DBF")));
+}
+
+// The designer window is the same for other panel kinds: an envelope panel with its own palette.
+TEST_F(SetupScreen, TheDesignerTakesOtherPanelKinds) {
+  using E = design::TEnvelopePanel;
+  DesignerKind kind;
+  kind.caption = QStringLiteral("Envelope Design Screen");
+  kind.className = QStringLiteral("TEnvelopeDesignScreen");
+  kind.fontSection = "Envelope";
+  kind.palette = {{"Pointerbutton", "Selection tool", "S", E::psPointing}, {"DrawLabelButton", "Text tool", "A", E::psLabel}};
+  kind.setPanelState = [](design::TGDataPanel& p, int state) { static_cast<E&>(p).SetPanelState(E::TLPanelState(state)); };
+  kind.makePanel = [](QObject* owner) -> design::TGDataPanel* { return new E(owner); };
+  TDesignScreen d(kind);
+  auto* panel = dynamic_cast<E*>(d.Panel());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(d.windowTitle(), "Envelope Design Screen");
+  ASSERT_EQ(d.PaletteButtons.size(), 2u);
+  d.PaletteClick(1);
+  EXPECT_EQ(panel->PanelState(), E::psLabel);
+  panel->resize(912, 396);
+  panel->CreateElementInRect(QRect(10, 10, 100, 20));
+  ASSERT_NE(panel->DroppedObjectEvent, nullptr);
+  QRect r;
+  panel->DroppedObjectEvent(r);  // the drop puts the selection tool back
+  EXPECT_EQ(panel->PanelState(), E::psPointing);
+  EXPECT_TRUE(d.PaletteButtons[0]->isChecked());
+}
+
+TEST(LayoutFiles, FirstFreeName) {
+  qvtest::TestHome home;
+  const std::string folder = home.sysdata("");
+  EXPECT_EQ(nextLayoutFileName(folder, ".L"), "BIN00001.L");
+  for (const char* f : {"BIN00001.L", "BIN00002.L", "BIN00004.L", "BIN00003.E"}) std::ofstream(folder + f) << "x";
+  EXPECT_EQ(nextLayoutFileName(folder, ".L"), "BIN00003.L");
+  EXPECT_EQ(nextLayoutFileName(folder, ".E"), "BIN00001.E");
+}
