@@ -16,6 +16,20 @@ const char* kUnableToCreateIndexes = "Unable to create index files";
 
 }  // namespace
 
+namespace {
+
+// Removes what a failed creation left, so that the next try (the next first
+// start) finds no half-made file that can never be opened.
+void removeCreated(const std::string& path) {
+  std::remove(path.c_str());
+  for (const char* ext : {".fpt", ".cdx"}) {
+    std::string companion = xbase::companionPath(path, ext);
+    if (xbase::fileExists(companion)) std::remove(companion.c_str());
+  }
+}
+
+}  // namespace
+
 bool createAddressFile(const std::string& path, const FieldWidths& widths) {
   auto& prompts = platform::prompts();
   std::vector<xbase::FieldSpec> specs;
@@ -27,9 +41,11 @@ bool createAddressFile(const std::string& path, const FieldWidths& widths) {
     prompts.info("Create failed");
     return false;
   }
+  const bool existed = xbase::fileExists(path);
   try {
     xbase::Table::create(path, specs);
   } catch (const xbase::Error&) {
+    if (!existed) removeCreated(path);
     prompts.info("File creation failed");
     return false;
   }
@@ -41,10 +57,13 @@ bool createAddressFile(const std::string& path, const FieldWidths& widths) {
   DataSet create(env);
   create.declare(DataSet::addressRecordView());
   if (!create.openTableFile(path)) {
+    removeCreated(path);
     prompts.info("File creation failed");
     return false;
   }
   if (!buildAddressIndexes(create.table())) {
+    create.close();
+    removeCreated(path);
     prompts.info("File creation failed");
     return false;
   }
@@ -54,28 +73,51 @@ bool createAddressFile(const std::string& path, const FieldWidths& widths) {
 
 bool buildAddressIndexes(xbase::Table& table, const xbase::ProgressFunction& progress) {
   try {
+    // The 26 tags are written into a new index file that replaces the old
+    // one only when complete: an interruption leaves the old index whole
+    // (and known to be out of step when it was), never a file with some tags.
     xbase::IndexSet& indexes = table.indexes();
-    std::string file = indexes.orderFile(1);
-    if (file.empty() && xbase::fileExists(indexes.productionPath())) file = indexes.productionPath();
-    if (!file.empty()) {
-      indexes.closeAll();
-      std::remove(file.c_str());
-    }
+    std::vector<xbase::TagSpec> tags;
+    for (const TagDef& tag : kAddressTags) tags.push_back({tag.name, tag.expression});
     const uint32_t perTag = table.recordCount();
     const uint64_t total = uint64_t(perTag) * kAddressTags.size();
     uint64_t base = 0;
-    for (const TagDef& tag : kAddressTags) {
-      bool done = indexes.createTag(tag.name, tag.expression, [&](uint32_t d, uint32_t) {
-        return !progress || progress(uint32_t((base + d) * 10000 / (total ? total : 1)), 10000);
-      });
-      if (!done) throw xbase::Error("cancelled");
-      base += perTag;
-    }
+    bool done = indexes.writeProduction(tags, [&](uint32_t d, uint32_t) {
+      bool go = !progress || progress(uint32_t((base + d) * 10000 / (total ? total : 1)), 10000);
+      if (d == perTag) base += perTag;
+      return go;
+    });
+    if (!done) throw xbase::Error("cancelled");
   } catch (const xbase::Error&) {
     platform::prompts().info(kUnableToCreateIndexes);
     return false;
   }
   return true;
+}
+
+bool hasAddressFields(const xbase::Table& table) {
+  for (const AddressFieldDef& f : kAddressFields)
+    if (table.fieldIndex(f.name) < 0) return false;
+  return true;
+}
+
+std::vector<std::string> missingAddressTags(const xbase::Table& table) {
+  std::vector<std::string> missing;
+  if (!hasAddressFields(table)) return missing;
+  for (const TagDef& tag : kAddressTags)
+    if (table.indexes().orderNumber(tag.name) == 0) missing.push_back(tag.name);
+  return missing;
+}
+
+std::vector<xbase::TagSpec> addressIndexTags(xbase::Table& table) {
+  std::vector<xbase::TagSpec> tags;
+  for (const TagDef& tag : kAddressTags) tags.push_back({tag.name, tag.expression});
+  for (xbase::TagSpec& own : table.indexes().productionTags()) {
+    bool known = false;
+    for (const TagDef& tag : kAddressTags) known |= own.name == tag.name;
+    if (!known) tags.push_back(std::move(own));
+  }
+  return tags;
 }
 
 bool checkValidIndex(const xbase::Table& table) {

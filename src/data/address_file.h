@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "address_layout.h"
 #include "data_set.h"
+#include "xbase/index_set.h"
 #include "xbase/table.h"
 
 namespace data {
@@ -19,6 +21,14 @@ bool createAddressFile(const std::string& path, const FieldWidths& widths);
 // the 26 tags. "Unable to create index files" on failure. Progress counts
 // records over all tags.
 bool buildAddressIndexes(xbase::Table& table, const xbase::ProgressFunction& progress = {});
+// True when the table has the 23 stored fields of an address file (by name).
+bool hasAddressFields(const xbase::Table& table);
+// The address tags an address file's index lacks, in creation order; empty
+// for a table that is not an address file.
+std::vector<std::string> missingAddressTags(const xbase::Table& table);
+// The 26 tags of an address file, then any other tag its index holds (a
+// user's own), for a reindex that loses none of them.
+std::vector<xbase::TagSpec> addressIndexTags(xbase::Table& table);
 // CheckValidIndex: all 26 tag names present, looked up in the fixed order,
 // and the index in step with the records (see xbase::Table::indexOutOfStep).
 bool checkValidIndex(const xbase::Table& table);

@@ -81,11 +81,23 @@ std::vector<std::string> prepareHome() {
     std::string source = platform::pathNoCase(deliveredFolder(), t.fileName);
     std::string sourceIndex = xbase::companionPath(source, ".cdx");
     if (!xbase::fileExists(source)) continue;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) continue;
-    if (xbase::fileExists(sourceIndex))
-      fs::copy_file(sourceIndex, xbase::companionPath(target, ".cdx"), fs::copy_options::overwrite_existing, ec);
-    copied.push_back(t.fileName);
+    // Copied under other names and renamed once whole, the table last: a
+    // copy cut short (a full disk) leaves no table that would never open,
+    // and the next start copies it again.
+    std::vector<std::pair<std::string, std::string>> files;
+    if (xbase::fileExists(sourceIndex)) files.emplace_back(sourceIndex, xbase::companionPath(target, ".cdx"));
+    files.emplace_back(source, target);
+    bool whole = true;
+    for (const auto& [from, to] : files) {
+      fs::copy_file(from, to + ".new", fs::copy_options::overwrite_existing, ec);
+      whole = whole && !ec;
+    }
+    for (const auto& [from, to] : files) {
+      if (whole) fs::rename(to + ".new", to, ec);
+      whole = whole && !ec;
+      fs::remove(to + ".new", ec);
+    }
+    if (whole) copied.push_back(t.fileName);
   }
   return copied;
 }

@@ -23,6 +23,28 @@ std::string upper(std::string s) {
   return s;
 }
 
+// The text as an xBase string literal. The delimiter is one the text does
+// not hold ("", [] or ''); text holding all three is joined from pieces,
+// each double quote given in single quotes.
+std::string stringLiteral(const std::string& text) {
+  if (text.find('"') == std::string::npos) return "\"" + text + "\"";
+  if (text.find(']') == std::string::npos) return "[" + text + "]";
+  if (text.find('\'') == std::string::npos) return "'" + text + "'";
+  std::string out, piece;
+  auto add = [&](const std::string& part) { out += (out.empty() ? "" : "+") + part; };
+  for (char c : text) {
+    if (c != '"') {
+      piece.push_back(c);
+      continue;
+    }
+    if (!piece.empty()) add("\"" + piece + "\"");
+    piece.clear();
+    add("'\"'");
+  }
+  if (!piece.empty()) add("\"" + piece + "\"");
+  return out;
+}
+
 std::string trimBlanks(const std::string& s) {
   std::size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};
@@ -57,9 +79,7 @@ std::string buildCondition(const std::string& field, const std::string& value) {
   else if (value.compare(0, 1, "<") == 0) op = "<", rest = value.substr(1);
   else if (value.compare(0, 1, "$") == 0) op = "$", rest = value.substr(1);
   if (op != "=") rest = rest.substr(0, 99);
-  // A double quote would end the literal early: the same text in square brackets instead.
-  std::string r = upper(rest);
-  std::string literal = r.find('"') == std::string::npos ? "\"" + r + "\"" : "[" + r + "]";
+  std::string literal = stringLiteral(upper(rest));
   if (op == "$") return literal + "$UPPER(" + field + ")";
   return "UPPER(" + field + ")" + op + literal;
 }

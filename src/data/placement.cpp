@@ -31,6 +31,13 @@ Placement restorePlacement(const Settings& settings, const std::string& classNam
     r.top -= r.bottom - screenHeight;
     r.bottom = screenHeight;
   }
+  // A rectangle bigger than the screen (a damaged or foreign setting) would
+  // be pulled off its left or top edge: it gets the screen instead. One
+  // wholly beyond the left or top edge comes back to that edge.
+  if (r.width() > screenWidth) r.left = 0, r.right = screenWidth;
+  if (r.height() > screenHeight) r.top = 0, r.bottom = screenHeight;
+  if (r.right <= 0) r.right = r.width(), r.left = 0;
+  if (r.bottom <= 0) r.bottom = r.height(), r.top = 0;
   p.rect = r;
   return p;
 }

@@ -26,7 +26,8 @@ struct Placement {
 };
 
 // RestorePlacement: the saved rectangle pulled back inside the screen's right
-// and bottom edges, or `centred` when none was saved; maximized as saved
+// and bottom edges (cut to the screen when bigger, brought back when wholly
+// off the left or top), or `centred` when none was saved; maximized as saved
 // (default: `currentlyMaximized`). The caller applies it, then saves.
 Placement restorePlacement(const Settings& settings, const std::string& className, int pixelsPerInch,
                            int screenWidth, int screenHeight, bool currentlyMaximized, const Rect& centred);

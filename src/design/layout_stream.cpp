@@ -17,6 +17,9 @@ constexpr uint8_t kEnd = 0x00, kList = 0x01, kInt8 = 0x02, kInt16 = 0x03, kInt32
                   kString = 0x06, kIdent = 0x07, kFalse = 0x08, kTrue = 0x09, kBinary = 0x0A, kSet = 0x0B,
                   kLongString = 0x0C, kNil = 0x0D;
 constexpr int kMaxNesting = 64;
+// No caption, text or field list of a layout comes near this; a longer text
+// in a file is damage, and laying it out would hold the program for minutes.
+constexpr uint32_t kMaxTextBytes = 1u << 20;
 
 struct ColorName {
   const char* name;
@@ -225,7 +228,11 @@ Value LayoutReader::value(int depth) {
       for (std::string m = shortString(); !m.empty(); m = shortString()) s.members.push_back(m);
       return s;
     }
-    case kLongString: return take(u32());
+    case kLongString: {
+      uint32_t length = u32();
+      if (length > kMaxTextBytes) throw LayoutError("Invalid stream format");
+      return take(length);
+    }
     case kNil: return Nil{};
     default: throw LayoutError("Invalid property value");
   }

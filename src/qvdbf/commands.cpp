@@ -34,10 +34,12 @@ constexpr const char* kUsage =
     "                                     CSV of the records in view, record number first\n"
     "  index FILE TAG EXPR                create or replace a tag in the production index\n"
     "  reindex FILE                       rebuild every tag of the production index from its expression\n"
+    "                                     (an address file gets all its 26 tags back)\n"
     "  seek FILE TAG KEY [--exact] [--soft]\n"
     "                                     the record number found, or \"not found\" (with --soft\n"
     "                                     also the record the cursor stands on, or \"eof\")\n"
     "  check FILE                         verify every tag against the records: \"ok\" or the problems\n"
+    "                                     (an interrupted change, missing tags, records a tag lacks)\n"
     "  create-address FILE                a new, empty address file with its 26 tags (default widths)\n"
     "  filter FILE                        the 20 filter values (.FLT lines) on standard input: prints the\n"
     "                                     engine query the filter sets, then the number of records matching\n"
@@ -161,7 +163,10 @@ int cmdAppendCsv(const Args& args) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, std::fclose);
   platform::CsvReader reader(in);
   std::vector<std::string> values;
-  unsigned long appended = 0;
+  const uint32_t before = table->recordCount();
+  // The count said is the count in the file: records gathered for a block
+  // that could not be written are not appended, whatever was read.
+  auto stored = [&] { return table->recordCount() - before; };
   table->beginBulk();
   const int fields = table->fieldCount();
   try {
@@ -169,16 +174,22 @@ int cmdAppendCsv(const Args& args) {
       xbase::Record record = table->blankRecord();
       for (int i = 0; i < fields && std::size_t(i) < values.size(); ++i) record.setText(i, values[std::size_t(i)]);
       table->append(record);
-      ++appended;
     }
     table->endBulk();
   } catch (const xbase::Error& e) {
-    table->endBulk();
-    std::fprintf(stderr, "qvdbf: %s: line %ld: %s (%lu records appended before it)\n", args[1].c_str(), reader.line(),
-                 e.what(), appended);
+    std::string also;
+    try {
+      table->endBulk();
+    } catch (const xbase::Error& late) {
+      also = std::string("; then: ") + late.what();
+    }
+    std::fprintf(stderr, "qvdbf: %s: line %ld: %s%s (%u records appended before it)\n", args[1].c_str(),
+                 reader.line(), e.what(), also.c_str(), stored());
+    if (table->indexOutOfStep())
+      std::fprintf(stderr, "qvdbf: %s: the index is out of step with the records; run reindex\n", args[0].c_str());
     return 2;
   }
-  std::printf("%lu\n", appended);
+  std::printf("%u\n", stored());
   return 0;
 }
 
@@ -263,7 +274,14 @@ int cmdEval(const Args& args) {
 int cmdPack(const Args& args) {
   if (args.size() != 1) return usage("pack takes one FILE");
   auto table = xbase::Table::open(args[0], xbase::OpenMode::Exclusive);
-  table->pack();
+  try {
+    table->pack();
+  } catch (const xbase::Error& e) {
+    // Say how the file stands: packed or not, the count is the file's.
+    std::fprintf(stderr, "qvdbf: %s\n", e.what());
+    std::fprintf(stderr, "qvdbf: %s holds %u records\n", args[0].c_str(), table->recordCount());
+    return 2;
+  }
   std::printf("%u\n", table->recordCount());
   return 0;
 }
@@ -278,6 +296,12 @@ int cmdIndex(const Args& args) {
 int cmdReindex(const Args& args) {
   if (args.size() != 1) return usage("reindex takes one FILE");
   auto table = xbase::Table::open(args[0], xbase::OpenMode::Exclusive);
+  // An address file gets its 26 tags back whatever its index held, and
+  // keeps the tags of its own that the index still knows.
+  if (data::hasAddressFields(*table)) {
+    table->indexes().writeProduction(data::addressIndexTags(*table));
+    return 0;
+  }
   table->indexes().reindex();
   return 0;
 }
@@ -312,7 +336,10 @@ int cmdSeek(const Args& args) {
 int cmdCheck(const Args& args) {
   if (args.size() != 1) return usage("check takes one FILE");
   auto table = xbase::Table::open(args[0], xbase::OpenMode::SharedReadOnly);
-  std::vector<std::string> problems = xbase::checkIndexes(*table);
+  std::vector<std::string> problems;
+  for (const auto& tag : data::missingAddressTags(*table))
+    problems.push_back("tag " + tag + ": missing (an address file has 26 tags)");
+  for (auto& p : xbase::checkIndexes(*table, 100)) problems.push_back(std::move(p));
   if (problems.empty()) {
     std::printf("ok\n");
     return 0;

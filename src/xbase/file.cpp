@@ -27,23 +27,34 @@ File::File(const std::string& path, Mode mode) : path_(path) {
     case Mode::SharedReadOnly: flags |= O_RDONLY; break;
     case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT; break;
   }
-  fd_ = ::open(path.c_str(), flags, 0644);
-  if (fd_ < 0) {
-    int err = errno;
-    if (err == ENOENT) throw Error(path, "file not found");
-    throw Error(path, systemMessage(err));
-  }
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  // A pack replaces a table's files by renaming new ones over them. An open
+  // that reached the old file just before the swap would get its lock once
+  // the pack lets go and then write into a file nobody will see again; so
+  // the lock counts only when the name still leads to the file we locked.
+  for (int attempt = 0;; ++attempt) {
+    fd_ = ::open(path.c_str(), flags, 0644);
+    if (fd_ < 0) {
+      int err = errno;
+      if (err == ENOENT) throw Error(path, "file not found");
+      throw Error(path, systemMessage(err));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      throw Error(path, "is a folder, not a file");
+    }
+    int lock = mode == Mode::SharedReadOnly ? LOCK_SH : LOCK_EX;
+    if (::flock(fd_, lock | LOCK_NB) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      throw FileInUseError(path);
+    }
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino) break;
     ::close(fd_);
     fd_ = -1;
-    throw Error(path, "is a folder, not a file");
-  }
-  int lock = mode == Mode::SharedReadOnly ? LOCK_SH : LOCK_EX;
-  if (::flock(fd_, lock | LOCK_NB) != 0) {
-    ::close(fd_);
-    fd_ = -1;
-    throw FileInUseError(path);
+    if (attempt == 2) throw FileInUseError(path);
   }
   writable_ = mode != Mode::SharedReadOnly;
   // Truncate only once the lock is ours, so a file someone else holds is never emptied.
@@ -129,6 +140,15 @@ void File::renameTo(const std::string& newPath) {
   if (std::rename(path_.c_str(), newPath.c_str()) != 0)
     throw Error(newPath, "could not replace the file: " + systemMessage(errno));
   path_ = newPath;
+}
+
+void syncFolderOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // some file systems refuse; the rename has happened either way
+  ::close(fd);
 }
 
 bool fileExists(const std::string& path) {

@@ -48,6 +48,8 @@ class File {
   std::string path_;      // as given to the constructor, for messages
 };
 
+// Makes the renames and creations in the folder holding `path` durable.
+void syncFolderOf(const std::string& path);
 bool fileExists(const std::string& path);
 // Finds an existing file whose name matches `path`'s file name without regard to
 // case, in the same folder; returns the path as it exists, or "" when none does.

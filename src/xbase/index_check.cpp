@@ -14,6 +14,12 @@ std::vector<std::string> checkIndexes(Table& table, std::size_t limit) {
     if (problems.size() < limit) problems.push_back(p);
   };
   IndexSet& indexes = table.indexes();
+  if (table.countRepaired())
+    report("the table holds " + std::to_string(table.recordCount()) +
+           " whole records, fewer than its header counts (a write was interrupted)");
+  if (indexes.markedAtOpen())
+    report(indexes.productionPath() +
+           ": the index is out of step with the records (a change to them was interrupted); rebuild it with reindex");
   if (!indexes.error().empty()) {
     report(indexes.error());
     return problems;
@@ -41,9 +47,14 @@ std::vector<std::string> checkIndexes(Table& table, std::size_t limit) {
           report(prefix + "the key of record " + std::to_string(recno) + " differs from its expression's value");
       });
       if (!tag.buildable) continue;
-      for (uint32_t r = 1; r <= count && problems.size() < limit; ++r)
-        if (!seen[r] && tag.keyOf(table, table.rawRecord(r), r, expected))
-          report(prefix + "has no key for record " + std::to_string(r));
+      uint32_t missing = 0, first = 0;
+      for (uint32_t r = 1; r <= count; ++r)
+        if (!seen[r] && tag.keyOf(table, table.rawRecord(r), r, expected) && missing++ == 0) first = r;
+      if (missing == 1)
+        report(prefix + "has no key for record " + std::to_string(first));
+      else if (missing > 1)
+        report(prefix + "has no key for " + std::to_string(missing) + " records, the first of them record " +
+               std::to_string(first));
     } catch (const Error& e) {
       report(e.what());
     }

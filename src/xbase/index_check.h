@@ -1,6 +1,8 @@
 // Verifies the production index of a table against its records: every tag
 // holds exactly one key per record (deleted ones included, FOR conditions
 // honoured), in order, each equal to its expression's value on the record.
+// An index carrying the mark of an interrupted change, and a record count
+// repaired at open, are reported as well.
 #pragma once
 
 #include <string>

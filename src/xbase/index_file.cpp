@@ -32,6 +32,8 @@ std::string directoryKey(const std::string& name) {
 }
 
 constexpr uint16_t kDirectoryKeyLength = 10;
+constexpr uint32_t kPendingOffset = 36;
+constexpr char kPendingMark[4] = {'Q', 'V', 'C', 'H'};
 
 }  // namespace
 
@@ -253,6 +255,23 @@ bool IndexFile::rebuildTag(std::size_t i, const Table& table, const ProgressFunc
   if (root == 0) return false;
   tag.tree->replaceTree(root);
   return true;
+}
+
+bool IndexFile::changePending() const {
+  if (kind_ != Kind::Compound) return false;
+  char mark[4] = {};
+  pages_->file().readAt(kPendingOffset, mark, sizeof mark);
+  return std::memcmp(mark, kPendingMark, sizeof mark) == 0;
+}
+
+void IndexFile::setChangePending(bool pending, bool durable) {
+  if (kind_ != Kind::Compound) return;
+  const char zeros[4] = {};
+  // Written on its own, never through the cached header page: the header's
+  // root pointer is also written directly and a cached copy may be older.
+  // No reader looks at these bytes, so a cached page 0 need not learn of them.
+  pages_->file().writeAt(kPendingOffset, pending ? kPendingMark : zeros, 4);
+  if (durable) sync();
 }
 
 }  // namespace xbase

@@ -66,6 +66,19 @@ class IndexFile {
   // Rebuilds one tag's tree from the table.
   bool rebuildTag(std::size_t i, const Table& table, const ProgressFunction& progress = {});
 
+  // Compound files: the mark that a change is under way, kept in bytes 36-39
+  // of the directory header (reserved, zero in every file other programs
+  // write, and ignored by them). It is set before the table or the index is
+  // touched and cleared once both agree again, so a process killed in
+  // between leaves a file that is known to be out of step.
+  bool changePending() const;
+  // With `durable`, the mark reaches the disk before this returns.
+  void setChangePending(bool pending, bool durable = false);
+  // Flushes the file to the disk.
+  void sync() { pages_->file().sync(); }
+  // Moves the file to another name; it stays open and locked.
+  void renameTo(const std::string& newPath) { pages_->file().renameTo(newPath); }
+
  private:
   IndexFile() = default;
   void readDirectory(const Table& table);

@@ -16,7 +16,11 @@ std::string IndexSet::productionPath() const { return companionPath(table_.path(
 void IndexSet::openProduction() {
   production_.reset();
   error_.clear();
+  marked_ = markedAtOpen_ = false;
   std::string path = productionPath();
+  // A rebuild that was interrupted leaves its unfinished file beside the
+  // index; the table's lock says nobody is writing it any more.
+  if (!table_.readOnly() && fileExists(path + ".new")) std::remove((path + ".new").c_str());
   bool flagged = table_.header().tableFlags & kFlagProductionIndex;
   if (!fileExists(path)) {
     if (flagged) error_ = path + ": the production index is missing";
@@ -27,7 +31,9 @@ void IndexSet::openProduction() {
     if (production_->kind() != IndexFile::Kind::Compound) {
       production_.reset();
       error_ = path + ": not a compound index";
+      return;
     }
+    markedAtOpen_ = marked_ = production_->changePending();
   } catch (const Error& e) {
     production_.reset();
     error_ = e.what();
@@ -76,7 +82,17 @@ bool IndexSet::createTag(const std::string& name, const std::string& expression,
                                                      : IndexFile::createCompound(path);
     error_.clear();
   }
-  bool done = production_->addTag(name, expression, table_, progress);
+  // The tag is added in place; a tag it replaces leaves the directory for a
+  // moment, so the file carries the change mark until the directory is whole.
+  beginChange(true);
+  bool done = false;
+  try {
+    done = production_->addTag(name, expression, table_, progress);
+  } catch (...) {
+    table_.indexOutOfStep_ = true;
+    throw;
+  }
+  endChange();
   if (done) table_.setProductionIndexFlag(true);
   return done;
 }
@@ -118,17 +134,45 @@ void IndexSet::addKey(int number, uint32_t recno) {
   if (tag.keyOf(table_, table_.rawRecord(recno), recno, newKey_)) tag.tree->insert(newKey_.data(), recno);
 }
 
+std::vector<TagSpec> IndexSet::productionTags() {
+  std::vector<TagSpec> tags;
+  if (!production_) return tags;
+  for (std::size_t i = 0; i < production_->tagCount(); ++i)
+    tags.push_back({production_->tag(i).name, production_->tag(i).tree->header().expression});
+  return tags;
+}
+
 bool IndexSet::rebuildProduction(const ProgressFunction& progress) {
   if (!production_) return true;
-  std::vector<std::pair<std::string, std::string>> tags;
-  for (std::size_t i = 0; i < production_->tagCount(); ++i)
-    tags.emplace_back(production_->tag(i).name, production_->tag(i).tree->header().expression);
-  const std::string path = production_->path();
-  production_.reset();
-  production_ = IndexFile::createCompound(path);
-  for (const auto& [name, expression] : tags)
-    if (!production_->addTag(name, expression, table_, progress)) return false;
+  return writeProduction(productionTags(), progress);
+}
+
+bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressFunction& progress) {
+  if (table_.readOnly()) throw Error(table_.path(), "the table is open read-only");
+  for (const TagSpec& t : tags) {
+    checkTagName(t.name);
+    Expression::compile(t.expression, table_.fields());  // report a bad expression before writing anything
+  }
+  const std::string path = production_ ? production_->path() : productionPath();
+  const std::string temp = path + ".new";
+  struct Unfinished {
+    std::string name;
+    ~Unfinished() {
+      if (!name.empty()) std::remove(name.c_str());
+    }
+  } unfinished{temp};
+  auto fresh = IndexFile::createCompound(temp);
+  for (const TagSpec& t : tags)
+    if (!fresh->addTag(t.name, t.expression, table_, progress)) return false;
+  fresh->sync();
+  fresh->renameTo(path);
+  unfinished.name.clear();
+  syncFolderOf(path);
+  production_ = std::move(fresh);
+  marked_ = markedAtOpen_ = false;
+  error_.clear();
   table_.setProductionIndexFlag(!tags.empty());
+  table_.indexRebuilt();
   return true;
 }
 
@@ -149,15 +193,31 @@ bool IndexSet::reindex(const ProgressFunction& progress) {
   if (!rebuildProduction(overall)) return false;
   for (auto& file : standalone_)
     if (!file->rebuildTag(0, table_, overall)) return false;
+  table_.indexRebuilt();
   return true;
 }
 
 void IndexSet::requireMaintainable() const {
   if (!production_) return;
+  if (table_.indexOutOfStep())
+    throw Error(production_->path(), "the index is out of step with the records; rebuild the indexes before changing them");
   for (std::size_t i = 0; i < production_->tagCount(); ++i)
     if (!production_->tag(i).buildable)
       throw Error(production_->path(), "tag " + production_->tag(i).name +
                                            " cannot be kept up to date by this program; the table is read only");
+}
+
+void IndexSet::beginChange(bool durable) {
+  if (!production_ || (marked_ && !durable)) return;
+  production_->setChangePending(true, durable);
+  marked_ = true;
+}
+
+void IndexSet::endChange() {
+  // An index found out of step keeps its mark until it is rebuilt.
+  if (!production_ || !marked_ || table_.indexOutOfStep()) return;
+  production_->setChangePending(false);
+  marked_ = false;
 }
 
 void IndexSet::recordAppended(uint32_t recno, const char* record) {

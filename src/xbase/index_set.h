@@ -18,6 +18,12 @@ namespace xbase {
 
 class Table;
 
+// A tag to build: its name and key expression.
+struct TagSpec {
+  std::string name;
+  std::string expression;
+};
+
 class IndexSet {
  public:
   explicit IndexSet(Table& table);
@@ -58,10 +64,25 @@ class IndexSet {
   // anew (dropping abandoned pages), standalone ones get a fresh tree. False
   // when cancelled; progress counts records over all tags.
   bool reindex(const ProgressFunction& progress = {});
+  // Writes a new production index holding `tags` (built from the records,
+  // in that order) beside the current one and puts it in place with one
+  // rename, so that an interruption at any moment leaves the old index as it
+  // was. Sets the table's flag. False when cancelled (the old index stays).
+  bool writeProduction(const std::vector<TagSpec>& tags, const ProgressFunction& progress = {});
+  // The production index's tags in creation order.
+  std::vector<TagSpec> productionTags();
+  // True when the production index carried the mark of an interrupted change
+  // when it was opened (until it is written anew).
+  bool markedAtOpen() const { return markedAtOpen_; }
 
   // Called by the table around its writes. Standalone indexes are left as
   // they are when the table is packed or zapped: their callers own them.
   void requireMaintainable() const;
+  // beginChange() marks the production index before the table or the index
+  // is written; endChange() clears the mark once they agree again.
+  // `durable` makes the mark reach the disk first (before renames).
+  void beginChange(bool durable = false);
+  void endChange();
   void recordAppended(uint32_t recno, const char* record);
   // Records first..last were appended without their keys (a bulk run).
   void recordsAppended(uint32_t first, uint32_t last);
@@ -76,6 +97,8 @@ class IndexSet {
   std::unique_ptr<IndexFile> production_;
   std::vector<std::unique_ptr<IndexFile>> standalone_;
   std::string error_;           // see error()
+  bool marked_ = false;         // the open production file carries the change mark
+  bool markedAtOpen_ = false;   // see markedAtOpen()
   std::string oldKey_, newKey_; // scratch keys
 };
 

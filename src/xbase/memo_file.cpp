@@ -29,11 +29,13 @@ class FptFile final : public MemoFile {
     blockSize_ = getBE16(h + 6);
     if (blockSize_ == 0) throw CorruptFileError(file_.path(), "not a valid memo file: its block size is 0");
     uint64_t size = file_.size();
-    // The header's pointer may lag behind after an interrupted write, and may
-    // lie in a damaged file: never hand out a block that holds data.
+    // The header's pointer may lag behind after an interrupted write: never
+    // hand out a block that holds data. In a damaged file it may point far
+    // past the end, and writing there would grow the file by as much: new
+    // memos go right after the last block that exists.
     uint64_t firstData = (kFptHeaderSize + blockSize_ - 1) / blockSize_;
     uint64_t bySize = (size + blockSize_ - 1) / blockSize_;
-    uint64_t next = std::max<uint64_t>({uint64_t(getBE32(h)), firstData, bySize});
+    uint64_t next = std::max<uint64_t>(firstData, bySize);
     nextFree_ = uint32_t(std::min<uint64_t>(next, 0xFFFFFFFFu));
   }
 
@@ -93,6 +95,10 @@ class FptFile final : public MemoFile {
   }
   void flush() override {
     if (headerDirty_) writeHeader();
+  }
+  void sync() override {
+    flush();
+    file_.sync();
   }
   void clear() override {
     nextFree_ = uint32_t((kFptHeaderSize + blockSize_ - 1) / blockSize_);
@@ -182,6 +188,7 @@ class DbtFile final : public MemoFile {
   }
   void setDeferHeader(bool) override {}
   void flush() override {}
+  void sync() override {}
   void clear() override { throw Error(file_.path(), "dBASE memo files are read only"); }
   const std::string& path() const override { return file_.path(); }
   void renameTo(const std::string& newPath) override { file_.renameTo(newPath); }

@@ -32,6 +32,8 @@ class MemoFile {
   // the allocator never trusts it beyond the file size anyway.
   virtual void setDeferHeader(bool defer) = 0;
   virtual void flush() = 0;
+  // flush(), then makes the file durable on the disk.
+  virtual void sync() = 0;
   // Empties the file (every memo is lost).
   virtual void clear() = 0;
   virtual const std::string& path() const = 0;

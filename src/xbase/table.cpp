@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "error.h"
 #include "field_codec.h"
 #include "index_set.h"
+#include "pack_swap.h"
 
 namespace xbase {
 
@@ -33,8 +35,15 @@ void writeNewTable(File& file, const DbfHeader& header) {
 void Table::create(const std::string& path, const std::vector<FieldSpec>& fields) {
   DbfHeader header = makeFoxProHeader(fields);
   File file(path, File::Mode::CreateExclusive);
-  if (header.memoKind() == MemoKind::Fpt) createFpt(findMemoFile(path, MemoKind::Fpt));
-  writeNewTable(file, header);
+  try {
+    if (header.memoKind() == MemoKind::Fpt) createFpt(findMemoFile(path, MemoKind::Fpt));
+    writeNewTable(file, header);
+  } catch (const Error&) {
+    // An empty or cut-off header would make a file that never opens.
+    std::remove(path.c_str());
+    if (header.memoKind() == MemoKind::Fpt) std::remove(findMemoFile(path, MemoKind::Fpt).c_str());
+    throw;
+  }
 }
 
 void Table::createLike(const std::string& path, const Table& source) {
@@ -49,6 +58,7 @@ void Table::createLike(const std::string& path, const Table& source) {
 }
 
 std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
+  recoverInterruptedPack(path);
   std::unique_ptr<Table> t(new Table());
   t->path_ = path;
   File::Mode fileMode = mode == OpenMode::Exclusive ? File::Mode::Exclusive : File::Mode::SharedReadOnly;
@@ -86,6 +96,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   }
   t->indexes_ = std::make_unique<IndexSet>(*t);
   t->indexes_->openProduction();
+  t->indexOutOfStep_ = t->indexes_->markedAtOpen();
   return t;
 }
 
@@ -198,6 +209,46 @@ void Table::writeCountAndMarker() {
   header_.day = h[2];
 }
 
+void Table::writeAtEnd(const std::string& bytes) {
+  const uint64_t at = recordOffset(writtenCount_ + 1);
+  try {
+    file_.writeAt(at, bytes.data(), bytes.size());
+  } catch (const Error&) {
+    // Part of the bytes may be in the file: cut them off and put the end
+    // marker back, so that nothing half written stays behind the records.
+    try {
+      file_.truncate(at + 1);
+      char marker = kEndMarker;
+      file_.writeAt(at, &marker, 1);
+      fileSize_ = at + 1;
+    } catch (const Error&) {
+      // The count was not raised, so the stray bytes are not records.
+    }
+    throw;
+  }
+  fileSize_ = std::max(fileSize_, at + bytes.size());
+}
+
+template <typename Work>
+void Table::updateIndex(Work work) {
+  try {
+    work();
+  } catch (...) {
+    indexOutOfStep_ = true;  // the mark stays on the file as well
+    throw;
+  }
+  // During a bulk run the records written so far have no keys yet.
+  if (!bulk_) indexes_->endChange();
+}
+
+void Table::indexRebuilt() {
+  if (countRepaired_ && !readOnly()) {
+    writeCountAndMarker();
+    countRepaired_ = false;
+  }
+  indexOutOfStep_ = false;
+}
+
 uint32_t Table::append(Record& record) {
   requireWritable();
   indexes_->requireMaintainable();
@@ -214,13 +265,18 @@ uint32_t Table::append(Record& record) {
   flushBulk();
   std::string bytes = record.data_;
   bytes.push_back(kEndMarker);
-  file_.writeAt(recordOffset(writtenCount_ + 1), bytes.data(), bytes.size());
-  fileSize_ = std::max(fileSize_, recordOffset(writtenCount_ + 1) + bytes.size());
+  indexes_->beginChange();
+  try {
+    writeAtEnd(bytes);
+  } catch (const Error&) {
+    indexes_->endChange();  // nothing was added, so the index still agrees
+    throw;
+  }
   ++writtenCount_;
   header_.recordCount = writtenCount_;
   writeCountAndMarker();
   record.recno_ = writtenCount_;
-  indexes_->recordAppended(record.recno_, record.data_.data());
+  updateIndex([&] { indexes_->recordAppended(record.recno_, record.data_.data()); });
   return record.recno_;
 }
 
@@ -233,18 +289,20 @@ void Table::update(Record& record) {
   ++changeCount_;
   uint32_t recno = record.recno_;
   const std::string before(rawRecord(recno), header_.recordLength);
+  // Records of the bulk run in progress get their keys at endBulk().
+  const bool keyed = !(bulk_ && recno >= bulkFirst_);
   if (recno > writtenCount_) {
     std::memcpy(bulkBuffer_.data() + std::size_t(recno - writtenCount_ - 1) * header_.recordLength,
                 record.data_.data(), header_.recordLength);
-    indexes_->recordChanged(recno, before.data(), record.data_.data());
     return;
   }
+  if (keyed) indexes_->beginChange();
   file_.writeAt(recordOffset(recno), record.data_.data(), header_.recordLength);
   if (windowCount_ && recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
     std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * header_.recordLength, record.data_.data(),
                 header_.recordLength);
   writeCountAndMarker();
-  indexes_->recordChanged(recno, before.data(), record.data_.data());
+  if (keyed) updateIndex([&] { indexes_->recordChanged(recno, before.data(), record.data_.data()); });
 }
 
 void Table::setDeleted(uint32_t recno, bool deleted) {
@@ -263,18 +321,43 @@ void Table::beginBulk() {
 void Table::endBulk() {
   if (!bulk_) return;
   bulk_ = false;
-  flushBulk();
-  if (memo_) memo_->setDeferHeader(false);
-  if (bulkFirst_ <= header_.recordCount) indexes_->recordsAppended(bulkFirst_, header_.recordCount);
+  // The records that did reach the file get their keys even when the last
+  // block could not be written; the first failure is the one reported.
+  std::exception_ptr failure;
+  try {
+    flushBulk();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    if (memo_) memo_->setDeferHeader(false);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  try {
+    if (bulkFirst_ <= writtenCount_)
+      updateIndex([&] { indexes_->recordsAppended(bulkFirst_, writtenCount_); });
+    else
+      indexes_->endChange();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void Table::flushBulk() {
   if (bulkBuffer_.empty()) return;
-  if (memo_) memo_->flush();  // the records about to be written point into it
-  bulkBuffer_.push_back(kEndMarker);
-  uint64_t at = recordOffset(writtenCount_ + 1);
-  file_.writeAt(at, bulkBuffer_.data(), bulkBuffer_.size());
-  fileSize_ = std::max(fileSize_, at + bulkBuffer_.size());
+  try {
+    if (memo_) memo_->flush();  // the records about to be written point into it
+    indexes_->beginChange();    // cleared by endBulk() once the keys are in
+    bulkBuffer_.push_back(kEndMarker);
+    writeAtEnd(bulkBuffer_);
+  } catch (...) {
+    // The gathered records are not in the file and will not be.
+    header_.recordCount = writtenCount_;
+    bulkBuffer_.clear();
+    throw;
+  }
   writtenCount_ = header_.recordCount;
   bulkBuffer_.clear();
   writeCountAndMarker();
@@ -293,35 +376,34 @@ void Table::zap() {
   requireWritable();
   bulkBuffer_.clear();
   ++changeCount_;
+  indexes_->beginChange();  // cleared by the rebuild below
   writtenCount_ = 0;
   header_.recordCount = 0;
   invalidateWindow();
   if (memo_) memo_->clear();
   writeCountAndMarker();
-  indexes_->tableRewritten();
+  updateIndex([&] { indexes_->tableRewritten(); });
 }
 
 bool Table::pack(const ProgressFunction& progress) {
   requireWritable();
   flushBulk();
-  const std::string tempDbf = path_ + ".packing";
+  const PackNames names(path_);
   const std::string memoPath = memo_ ? memo_->path() : std::string();
-  const std::string tempMemo = memoPath + ".packing";
-  struct TempFiles {
+  // Removes the files of a pack that did not reach its commit.
+  struct Unfinished {
     std::vector<std::string> names;
-    bool keep = false;
-    ~TempFiles() {
-      if (!keep)
-        for (const auto& n : names) std::remove(n.c_str());
+    ~Unfinished() {
+      for (const auto& n : names) std::remove(n.c_str());
     }
-  } temps;
+  } unfinished;
 
-  File out(tempDbf, File::Mode::CreateExclusive);
-  temps.names.push_back(tempDbf);
+  File out(names.newTable, File::Mode::CreateExclusive);
+  unfinished.names.push_back(names.newTable);
   std::unique_ptr<MemoFile> newMemo;
   if (memo_) {
-    newMemo = createFpt(tempMemo);
-    temps.names.push_back(tempMemo);
+    newMemo = createFpt(memoPath + ".packing");
+    unfinished.names.push_back(memoPath + ".packing");
   }
   // Keep whatever the original had between the descriptors and the first record.
   std::string original(header_.headerLength, '\0');
@@ -333,7 +415,11 @@ bool Table::pack(const ProgressFunction& progress) {
   std::string buffer;
   buffer.reserve(kBulkBytes + header_.recordLength);
   uint64_t outPos = header_.headerLength;
-  bool oldSequential = sequential_;
+  struct Sequential {
+    const Table& table;
+    bool was;
+    ~Sequential() { table.setSequentialReading(was); }
+  } sequential{*this, sequential_};
   setSequentialReading(true);
   for (uint32_t r = 1; r <= total; ++r) {
     const char* raw = rawRecord(r);
@@ -347,8 +433,10 @@ bool Table::pack(const ProgressFunction& progress) {
           std::string text;
           try {
             text = memo_->read(block);
-          } catch (const CorruptFileError&) {
-            text.clear();  // a pointer into nowhere holds nothing worth keeping
+          } catch (const CorruptFileError& e) {
+            // Dropping it would lose the memo for good; the table stays as it is.
+            throw Error(path_, "record " + std::to_string(r) + ": the memo of field " + f.name +
+                                   " cannot be read (" + e.what() + "); the table was not packed");
           }
           encodeMemoBlock(buffer.data() + at, f, newMemo->write(0, text));
         }
@@ -360,34 +448,43 @@ bool Table::pack(const ProgressFunction& progress) {
         buffer.clear();
       }
     }
-    if (progress && (r % 1024 == 0 || r == total) && !progress(r, total)) {
-      setSequentialReading(oldSequential);
-      return false;
-    }
+    if (progress && (r % 1024 == 0 || r == total) && !progress(r, total)) return false;
   }
-  setSequentialReading(oldSequential);
   buffer.push_back(kEndMarker);
   out.writeAt(outPos, buffer.data(), buffer.size());
   unsigned char count[4];
   for (int i = 0; i < 4; ++i) count[i] = uint8_t(kept >> (8 * i));
   out.writeAt(4, count, 4);
-  if (newMemo) newMemo->flush();
+  if (newMemo) newMemo->sync();
   out.sync();
 
-  // Both new files are complete and locked; put them in place. The locks
-  // follow the files through the rename, so nobody can slip in between.
+  // The index will not match the packed records until it is rebuilt: say so
+  // on disk before the swap can begin.
+  indexes_->beginChange(true);
+  // The commit: from here on the packed files replace the old ones, whether
+  // this process finishes the swap or the next open does. The old files stay
+  // locked until the new ones hold their names, so nobody slips in between.
+  out.renameTo(names.packedTable);
+  unfinished.names.clear();
+  syncFolderOf(path_);
   if (newMemo) newMemo->renameTo(memoPath);
   out.renameTo(path_);
-  temps.keep = true;
+  syncFolderOf(path_);
   file_ = std::move(out);
   if (newMemo) memo_ = std::move(newMemo);
   header_.recordCount = kept;
   writtenCount_ = kept;
+  countRepaired_ = false;
   fileSize_ = file_.size();
   invalidateWindow();
   ++changeCount_;
   writeCountAndMarker();
-  indexes_->tableRewritten();
+  try {
+    updateIndex([&] { indexes_->tableRewritten(); });
+  } catch (const Error& e) {
+    throw Error(std::string("the table was packed, but its index could not be rebuilt and is out of step: ") +
+                e.what());
+  }
   return true;
 }
 

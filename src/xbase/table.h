@@ -5,7 +5,8 @@
 //
 // Write order for durability: record bytes and the 0x1A marker first, then the
 // header's count and date. A process killed in between leaves the old count,
-// which hides only the record whose append had not returned.
+// which hides only the record whose append had not returned. A write that
+// fails (a full disk) is cut back, so the file and the count stay as they were.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +58,16 @@ class Table {
   // True when opening found fewer whole records than the header claimed.
   bool countRepaired() const { return countRepaired_; }
   // True when the production index cannot be trusted to match the records
-  // (the count was repaired, or a write to the index was interrupted); such
-  // a table takes no writes until its index has been rebuilt.
+  // (the count was repaired, a change was interrupted by a kill or a crash,
+  // or an update of the index failed); a table with a production index then
+  // takes no appends or updates until the index has been rebuilt (reindex,
+  // pack, or writing it anew), which makes this false again.
   bool indexOutOfStep() const { return countRepaired_ || indexOutOfStep_; }
   // Bumped by every change, so that views above the table can drop what they cached.
   uint64_t changeCount() const { return changeCount_; }
+
+  // Every count of records a caller reports is recordCount() after the work:
+  // after a failure it counts exactly the records that are in the file.
 
   // The raw bytes of a record (deletion flag first). The pointer stays valid
   // until the next call on this table. Throws Error for a record number
@@ -81,10 +87,11 @@ class Table {
 
   // Between beginBulk() and endBulk(), appended records are gathered and
   // written in large blocks; endBulk() (or any other write, or the
-  // destructor) writes the rest. A record counts as posted once written.
-  // The production index learns of the new records at endBulk(): their keys
-  // are inserted, or for a large batch the tags are rebuilt in one pass.
-  // Until then, orders do not show them.
+  // destructor) writes the rest. A record counts as posted once written;
+  // records still gathered when a write fails are dropped (recordCount()
+  // says how many are in the file). The production index learns of the new
+  // records at endBulk(): their keys are inserted, or for a large batch the
+  // tags are rebuilt in one pass. Until then, orders do not show them.
   void beginBulk();
   void endBulk();
   // Larger read-ahead for one-way passes over the whole table.
@@ -93,8 +100,9 @@ class Table {
 
   // Removes the records that carry the deletion flag, and the memo space that
   // no record uses any more. The table is rebuilt in temporary files that
-  // replace the originals only when complete, so a cancel or a failure leaves
-  // it as it was. Returns false when cancelled.
+  // replace the originals only when complete (see pack_swap.h), so a cancel,
+  // a failure or a kill leaves it whole. Refuses (throws Error, changing
+  // nothing) when a record's memo cannot be read. Returns false when cancelled.
   bool pack(const ProgressFunction& progress = {});
   // Removes every record.
   void zap();
@@ -109,6 +117,16 @@ class Table {
  private:
   Table() = default;
   friend class Record;
+  friend class IndexSet;
+
+  // The production index was written anew from the records: it is in step,
+  // and a count repaired at open is made the header's.
+  void indexRebuilt();
+  // Writes records (with the end marker after them) at the end of the
+  // records; on failure cuts the file back as it was and rethrows.
+  void writeAtEnd(const std::string& bytes);
+  // Runs an update of the production index; a failure leaves it out of step.
+  template <typename Work> void updateIndex(Work work);
 
   void requireWritable() const;
   uint64_t recordOffset(uint32_t recno) const {

@@ -45,6 +45,35 @@ TEST(AddressFile, CreationFailuresSayWhat) {
   home.prompts.clear();
   EXPECT_FALSE(createAddressFile(home.dir.file("NOFOLDER/X.DBF"), defaultFieldWidths()));
   EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"File creation failed"});
+  // The index cannot be written (a folder holds its name): no table is left
+  // behind that would never open, and the next try starts afresh.
+  home.prompts.clear();
+  std::filesystem::create_directory(home.data("HALF.CDX"));
+  EXPECT_FALSE(createAddressFile(home.data("HALF.DBF"), defaultFieldWidths()));
+  EXPECT_EQ(home.prompts.texts(), (std::vector<std::string>{"Unable to create index files", "File creation failed"}));
+  EXPECT_FALSE(xbase::fileExists(home.data("HALF.DBF")));
+  EXPECT_FALSE(xbase::fileExists(home.data("HALF.FPT")));
+  std::filesystem::remove(home.data("HALF.CDX"));
+  EXPECT_TRUE(createAddressFile(home.data("HALF.DBF"), defaultFieldWidths()));
+}
+
+TEST(AddressFile, RebuildingBringsBackAllTagsWhateverTheIndexHeld) {
+  qvtest::TestHome home;
+  const std::string path = home.data("ADD0001.DBF");
+  ASSERT_TRUE(createAddressFile(path, defaultFieldWidths()));
+  {
+    // An index holding just one of the tags, and a user's own.
+    auto t = xbase::Table::open(path);
+    ASSERT_TRUE(t->indexes().writeProduction({{"CITY", "UPPER(CITY)"}, {"MINE", "LNAME"}}));
+    EXPECT_EQ(missingAddressTags(*t).size(), 25u);
+    ASSERT_TRUE(buildAddressIndexes(*t));
+  }
+  auto t = xbase::Table::open(path);
+  EXPECT_TRUE(checkValidIndex(*t));
+  EXPECT_TRUE(missingAddressTags(*t).empty());
+  EXPECT_EQ(t->indexes().orderCount(), 26);
+  EXPECT_EQ(t->indexes().order(8).tree->header().expression, "UPPER(CITY+STATE)");
+  EXPECT_EQ(xbase::checkIndexes(*t), std::vector<std::string>{});
 }
 
 TEST(AddressFile, RecognitionAndTheMessagesOfAFailedOpen) {

@@ -23,6 +23,9 @@ TEST(Filters, BuildConditionGivesTheExactTexts) {
       {";", "(.T.)"},
       // A double quote in the value is kept inside square brackets.
       {"O\"Neil", R"(UPPER(LNAME)=[O"NEIL])"},
+      // Holding both, the other delimiter; holding all three, pieces joined.
+      {"A\"B]C", R"(UPPER(LNAME)='A"B]C')"},
+      {"$Q'\"]Z\"", R"("Q'"+'"'+"]Z"+'"'$UPPER(LNAME))"},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(buildCondition("LNAME", value), expected) << value;
   EXPECT_EQ(buildCondition("LNAME", ">" + std::string(150, 'x')).size(), std::string("UPPER(LNAME)>\"\"").size() + 99);
@@ -82,6 +85,23 @@ class FilterOnFile : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(FilterOnFile, EntriesHoldingEveryDelimiterMatch) {
+  const char* names[] = {"O\"Neil", "Br]\"own", "Q'\"]Z", "[\"']"};
+  for (const char* name : names) {
+    set_.insert();
+    set_.setText("LNAME", name);
+    set_.setText("ISDEL", "F");
+    ASSERT_TRUE(set_.post());
+  }
+  for (const char* name : names) {
+    state_.values = FilterValues();
+    state_.values.entries[0] = name;
+    EXPECT_EQ(applyFilter(state_, set_.cursor(), "T"), 1u) << name << ": " << set_.cursor().query();
+    state_.values.entries[0] = std::string("$") + (name + 1);
+    EXPECT_EQ(applyFilter(state_, set_.cursor(), "T"), 1u) << name << ": " << set_.cursor().query();
+  }
+}
 
 TEST_F(FilterOnFile, ApplyFilterSetsTheQueryAndCounts) {
   state_.values.entries[0] = "baker";

@@ -115,6 +115,16 @@ TEST(Placement, RestoreSaveAndCentre) {
   EXPECT_TRUE(p.maximized);
   savePlacement(s, "TAddressMain", 96, Rect{0, 500, 200, 900}, false);
   EXPECT_EQ(restorePlacement(s, "TAddressMain", 96, 1024, 768, true, centred).rect, (Rect{0, 368, 200, 768}));
+  // Bigger than the screen, or wholly off its left or top: brought onto it.
+  const std::pair<Rect, Rect> clamped[] = {
+      {Rect{0, 0, 100000, 100000}, Rect{0, 0, 1024, 768}},
+      {Rect{-5000, -4000, -4200, -3400}, Rect{0, 0, 800, 600}},
+      {Rect{-100, 50, 600, 450}, Rect{-100, 50, 600, 450}},  // partly visible: kept as saved
+  };
+  for (const auto& [saved, shown] : clamped) {
+    savePlacement(s, "TAddressMain", 96, saved, false);
+    EXPECT_EQ(restorePlacement(s, "TAddressMain", 96, 1024, 768, false, centred).rect, shown) << saved.right;
+  }
   // Another resolution has a placement of its own.
   EXPECT_TRUE(restorePlacement(s, "TAddressMain", 120, 1024, 768, false, centred).centred);
 

@@ -121,6 +121,13 @@ TEST(LayoutStream, UntrustedStreamsFailWithTheReadersMessages) {
   w.endElement();
   w.endList();
   const std::string good = w.bytes();
+  // Well formed, but asking for a caption no layout holds.
+  LayoutWriter huge;
+  huge.beginList();
+  huge.beginElement("TGPLabel", "Special1");
+  huge.string("Caption", std::string(2u << 20, 'W'));
+  huge.endElement();
+  huge.endList();
   struct Case {
     const char* what;
     std::string bytes;
@@ -136,6 +143,7 @@ TEST(LayoutStream, UntrustedStreamsFailWithTheReadersMessages) {
       {"nesting without end", std::string("\x01TPF0\x01X\x01Y\x01P", 11) + std::string(5000, '\x01'),
        "Invalid stream format"},
       {"empty", std::string(), "Invalid stream format"},
+      {"caption of 2 MiB", huge.bytes(), "Invalid stream format"},
   };
   for (const Case& c : cases) {
     try {

@@ -1,0 +1,353 @@
+// Nothing lost: a kill at any moment, a write that fails (a file size limit
+// standing in for a full disk), an interrupted pack, a damaged memo header.
+// Children are forked and killed or limited; the parent then opens the files
+// and checks them.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "test_support.h"
+#include "xbase/byte_order.h"
+#include "xbase/error.h"
+#include "xbase/index_check.h"
+#include "xbase/index_set.h"
+#include "xbase/table.h"
+
+using namespace xbase;
+using qvtest::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A table of names with memos that say whose they are, indexed on the name.
+void makeTable(const std::string& path, uint32_t records, bool withMemos = true) {
+  Table::create(path, withMemos ? std::vector<FieldSpec>{{"NAME", 'C', 12, 0}, {"NOTE", 'M', 10, 0}}
+                                : std::vector<FieldSpec>{{"NAME", 'C', 12, 0}});
+  auto t = Table::open(path);
+  t->indexes().createTag("NAME", "NAME");
+  t->beginBulk();
+  for (uint32_t i = 1; i <= records; ++i) {
+    Record r = t->blankRecord();
+    r.setText("NAME", "N" + std::to_string(i));
+    if (withMemos) r.setText("NOTE", "memo of N" + std::to_string(i));
+    t->append(r);
+  }
+  t->endBulk();
+}
+
+// True when every record's memo is its own.
+bool memosPaired(const Table& t) {
+  for (uint32_t r = 1; r <= t.recordCount(); ++r) {
+    Record rec = t.read(r);
+    if (rec.text("NOTE") != "memo of " + rec.text("NAME")) return false;
+  }
+  return true;
+}
+
+std::string cdxMark(const std::string& cdx) { return qvtest::readFile(cdx).substr(36, 4); }
+
+// Runs `work` in a child process; returns its exit status (or -signal).
+template <typename Work>
+int inChild(Work work, int killAfterMicroseconds = -1) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      code = work();
+    } catch (...) {
+      code = 3;
+    }
+    _exit(code);
+  }
+  if (killAfterMicroseconds >= 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds));
+    kill(pid, SIGKILL);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST(Durability, AnIndexMarkedAsChangingIsOutOfStepUntilRebuilt) {
+  TempDir dir;
+  const std::string path = dir.file("t.dbf"), cdx = dir.file("t.cdx");
+  makeTable(path, 50);
+  EXPECT_EQ(cdxMark(cdx), std::string(4, '\0'));  // cleared once the keys are in
+  {
+    auto t = Table::open(path);
+    EXPECT_FALSE(t->indexOutOfStep());
+  }
+  // As a kill between the records and their keys leaves it.
+  std::string bytes = qvtest::readFile(cdx);
+  bytes.replace(36, 4, "QVCH");
+  qvtest::writeFile(cdx, bytes);
+  auto t = Table::open(path);
+  EXPECT_TRUE(t->indexOutOfStep());
+  ASSERT_FALSE(checkIndexes(*t).empty());
+  EXPECT_NE(checkIndexes(*t)[0].find("out of step"), std::string::npos);
+  Record r = t->blankRecord();
+  r.setText("NAME", "late");
+  EXPECT_THROW(t->append(r), Error);
+  Record first = t->read(1);
+  first.setText("NAME", "changed");
+  EXPECT_THROW(t->update(first), Error);
+  EXPECT_EQ(t->recordCount(), 50u);
+  ASSERT_TRUE(t->indexes().reindex());
+  EXPECT_FALSE(t->indexOutOfStep());
+  EXPECT_EQ(t->append(r), 51u);
+  t.reset();
+  EXPECT_EQ(cdxMark(cdx), std::string(4, '\0'));
+  auto again = Table::open(path);
+  EXPECT_FALSE(again->indexOutOfStep());
+  EXPECT_TRUE(checkIndexes(*again).empty());
+}
+
+TEST(Durability, AKillAtAnyMomentLeavesTheIndexInStepOrMarked) {
+  // Bulk runs large enough to rebuild the tags and small ones that insert
+  // keys, then single updates; each killed at a spread of moments over the
+  // time a whole run takes.
+  TempDir dir;
+  for (uint32_t adding : {20000u, 300u}) {
+    auto work = [adding](const std::string& path) {
+      return [adding, path] {
+        auto t = Table::open(path);
+        t->beginBulk();
+        for (uint32_t i = 0; i < adding; ++i) {
+          Record r = t->blankRecord();
+          r.setText("NAME", "A" + std::to_string(i * 7919 % 100000));
+          t->append(r);
+        }
+        t->endBulk();
+        for (uint32_t i = 1; i <= 100; ++i) t->setDeleted(i, true);
+        return 0;
+      };
+    };
+    const std::string timed = dir.file("timed" + std::to_string(adding) + ".dbf");
+    makeTable(timed, 3000, false);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(inChild(work(timed)), 0);
+    const long whole = long(std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - start).count());
+    int killed = 0, marked = 0;
+    const int runs = 12;
+    for (int run = 0; run < runs; ++run) {
+      const std::string path = dir.file("k" + std::to_string(adding) + "_" + std::to_string(run) + ".dbf");
+      makeTable(path, 3000, false);
+      killed += inChild(work(path), int(whole * (run + 1) / (runs + 1))) == -SIGKILL;
+      auto t = Table::open(path);
+      if (t->indexOutOfStep()) {
+        ++marked;
+        ASSERT_TRUE(t->indexes().reindex());
+      }
+      std::vector<std::string> problems = checkIndexes(*t);
+      EXPECT_TRUE(problems.empty()) << path << ": " << (problems.empty() ? "" : problems[0]);
+    }
+    std::printf("%u appended: a whole run takes %ld us; %d of %d runs killed, %d left the index marked out of step,"
+                " the others in step\n", adding, whole, killed, runs, marked);
+  }
+}
+
+TEST(Durability, AFailedWriteKeepsExactlyTheRecordsItReports) {
+  // A file size limit fails the writes as a full disk does (EFBIG for ENOSPC).
+  TempDir dir;
+  signal(SIGXFSZ, SIG_IGN);
+  for (long limit : {20000L, 70000L, 200000L, 450000L}) {
+    const std::string path = dir.file("f" + std::to_string(limit) + ".dbf");
+    makeTable(path, 10);
+    const std::string countFile = path + ".count";
+    int status = inChild([&] {
+      rlimit lim{rlim_t(limit), rlim_t(limit)};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      auto t = Table::open(path);
+      t->beginBulk();
+      try {
+        for (uint32_t i = 0; i < 30000; ++i) {
+          Record r = t->blankRecord();
+          r.setText("NAME", "B" + std::to_string(i));
+          r.setText("NOTE", "memo of B" + std::to_string(i));
+          t->append(r);
+        }
+        t->endBulk();
+      } catch (const Error&) {
+        try {
+          t->endBulk();
+        } catch (const Error&) {
+        }
+        rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &none);
+        qvtest::writeFile(countFile, std::to_string(t->recordCount()));
+        return 1;
+      }
+      return 0;
+    });
+    ASSERT_EQ(status, 1) << "limit " << limit << ": the writes should have failed";
+    auto t = Table::open(path);
+    EXPECT_EQ(std::to_string(t->recordCount()), qvtest::readFile(countFile)) << limit;
+    EXPECT_EQ(fs::file_size(path), t->header().headerLength + uint64_t(t->recordCount()) * t->recordLength() + 1);
+    EXPECT_TRUE(memosPaired(*t)) << limit;
+    if (!t->indexOutOfStep()) {
+      EXPECT_TRUE(checkIndexes(*t).empty()) << limit;
+    }
+    std::printf("limit %ld bytes: %u records stored, reported the same; index %s\n", limit, t->recordCount(),
+                t->indexOutOfStep() ? "marked out of step" : "in step");
+  }
+  signal(SIGXFSZ, SIG_DFL);
+}
+
+TEST(Durability, AnInterruptedPackIsFinishedOrUndoneByTheNextOpen) {
+  TempDir dir;
+  const std::string original = dir.file("orig.dbf");
+  makeTable(original, 40);
+  {
+    auto t = Table::open(original);
+    for (uint32_t r = 1; r <= 40; r += 3) t->setDeleted(r, true);
+  }
+  // The packed files, as a complete pack writes them.
+  fs::create_directory(dir.file("packed"));
+  for (const char* ext : {".dbf", ".fpt", ".cdx"})
+    fs::copy_file(dir.file(std::string("orig") + ext), dir.file(std::string("packed/t") + ext));
+  Table::open(dir.file("packed/t.dbf"))->pack();
+  const uint32_t packedCount = 26;
+
+  struct Case {
+    const char* moment;
+    bool newMemoInPlace;     // T.FPT already replaced
+    bool committed;          // T.DBF.packed present
+    bool memoStillPending;   // T.FPT.packing present
+    uint32_t expected;
+  } cases[] = {
+      {"while writing", false, false, true, 40},
+      {"after the commit", false, true, true, packedCount},
+      {"between the two renames", true, true, false, packedCount},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = dir.file(std::string("case") + std::to_string(&c - cases));
+    fs::create_directory(folder);
+    const std::string t = folder + "/t.dbf";
+    for (const char* ext : {".dbf", ".fpt", ".cdx"})
+      fs::copy_file(dir.file(std::string("orig") + ext), folder + "/t" + ext);
+    if (c.newMemoInPlace) fs::copy_file(dir.file("packed/t.fpt"), folder + "/t.fpt", fs::copy_options::overwrite_existing);
+    if (c.committed) fs::copy_file(dir.file("packed/t.dbf"), t + ".packed");
+    if (!c.committed) fs::copy_file(dir.file("packed/t.dbf"), t + ".packing");
+    if (c.memoStillPending) fs::copy_file(dir.file("packed/t.fpt"), folder + "/t.fpt.packing");
+    {
+      // The pack marks the index before its first rename.
+      std::string cdx = qvtest::readFile(folder + "/t.cdx");
+      cdx.replace(36, 4, "QVCH");
+      qvtest::writeFile(folder + "/t.cdx", cdx);
+    }
+    auto table = Table::open(t);
+    EXPECT_EQ(table->recordCount(), c.expected) << c.moment;
+    EXPECT_TRUE(memosPaired(*table)) << c.moment;
+    EXPECT_TRUE(table->indexOutOfStep()) << c.moment;
+    ASSERT_TRUE(table->indexes().reindex());
+    EXPECT_TRUE(checkIndexes(*table).empty()) << c.moment;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name.find(".pack") == std::string::npos) << c.moment << ": " << name << " left behind";
+    }
+  }
+}
+
+TEST(Durability, PackRefusesMemosItCannotReadAndChangesNothing) {
+  TempDir dir;
+  const std::string path = dir.file("t.dbf");
+  makeTable(path, 12);
+  {
+    auto t = Table::open(path);
+    t->setDeleted(2, true);
+  }
+  // Record 5's memo pointer leads past the end of the memo file.
+  std::string bytes = qvtest::readFile(path);
+  auto t0 = Table::open(path);
+  const uint64_t at = t0->header().headerLength + 4ull * t0->recordLength() + 1 + 12;
+  t0.reset();
+  bytes.replace(at, 10, "     99999");
+  qvtest::writeFile(path, bytes);
+  const std::string memoBefore = qvtest::readFile(dir.file("t.fpt"));
+  auto t = Table::open(path);
+  try {
+    t->pack();
+    ADD_FAILURE() << "the pack went through";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("record 5"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("not packed"), std::string::npos) << e.what();
+  }
+  t.reset();
+  EXPECT_EQ(qvtest::readFile(path), bytes);
+  EXPECT_EQ(qvtest::readFile(dir.file("t.fpt")), memoBefore);
+  EXPECT_FALSE(fs::exists(path + ".packing"));
+  EXPECT_FALSE(fs::exists(dir.file("t.fpt.packing")));
+  EXPECT_FALSE(Table::open(path)->indexOutOfStep());
+}
+
+TEST(Durability, AMemoNextFreePointerPastTheEndIsRepairedToTheEnd) {
+  TempDir dir;
+  const std::string path = dir.file("t.dbf"), fpt = dir.file("t.fpt");
+  makeTable(path, 3);
+  std::string memo = qvtest::readFile(fpt);
+  const uint64_t sizeBefore = memo.size();
+  putBE32(memo.data(), 0x7FFFFFFF);
+  qvtest::writeFile(fpt, memo);
+  {
+    auto t = Table::open(path);
+    Record r = t->blankRecord();
+    r.setText("NAME", "N4");
+    r.setText("NOTE", "memo of N4");
+    t->append(r);
+    EXPECT_TRUE(memosPaired(*t));
+  }
+  EXPECT_LT(fs::file_size(fpt), sizeBefore + 1024);
+  memo = qvtest::readFile(fpt);
+  EXPECT_EQ(uint64_t(getBE32(memo.data())) * 64, memo.size());  // the header says where the file ends
+}
+
+TEST(Durability, ChangingRecordsOfABulkRunKeepsOneKeyEach) {
+  TempDir dir;
+  const std::string path = dir.file("t.dbf");
+  makeTable(path, 5);
+  auto t = Table::open(path);
+  t->beginBulk();
+  for (int i = 0; i < 3; ++i) {
+    Record r = t->blankRecord();
+    r.setText("NAME", "bulk" + std::to_string(i));
+    t->append(r);
+  }
+  Record r = t->read(7);
+  r.setText("NAME", "renamed");
+  t->update(r);
+  t->endBulk();
+  std::vector<std::string> problems = checkIndexes(*t);
+  EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0]);
+}
+
+TEST(Durability, RebuildsReplaceTheIndexFileWhole) {
+  // A rebuild writes a new file and renames it over the old one: the old
+  // file's inode is never written, so a kill leaves it whole.
+  TempDir dir;
+  const std::string path = dir.file("t.dbf"), cdx = dir.file("t.cdx");
+  makeTable(path, 100);
+  const std::string before = qvtest::readFile(cdx);
+  struct stat st {};
+  ::stat(cdx.c_str(), &st);
+  const ino_t oldInode = st.st_ino;
+  fs::create_hard_link(cdx, dir.file("old.cdx"));
+  auto t = Table::open(path);
+  ASSERT_TRUE(t->indexes().reindex());
+  ::stat(cdx.c_str(), &st);
+  EXPECT_NE(st.st_ino, oldInode);
+  EXPECT_EQ(qvtest::readFile(dir.file("old.cdx")), before);
+  EXPECT_FALSE(fs::exists(cdx + ".new"));
+  // A cancelled rebuild leaves the index as it was.
+  ASSERT_FALSE(t->indexes().reindex([](uint32_t, uint32_t) { return false; }));
+  EXPECT_FALSE(fs::exists(cdx + ".new"));
+  EXPECT_TRUE(checkIndexes(*t).empty());
+}
