@@ -113,6 +113,12 @@ class TAddressMain : public QMainWindow {
   void SearchMemoNextButtonClick();
   void DateLabelClick();
   void ToClipboard1Click();
+  // File menu, "&Import" and "&Export " (address_main_imports.cpp).
+  void mnuImportDBFClick();
+  void mnuImportASCIIClick();
+  void mnuImportOlder1Click();
+  void mnuImportOlder2Click();
+  void mnuExportClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -129,6 +135,10 @@ class TAddressMain : public QMainWindow {
   void addWhatsThis(QWidget* button, const QString& text);
 
   void OnOpenQVWFile(bool open);
+  // The two file imports: TableQVW closed, the dialog on its own data set.
+  template <typename Dialog>
+  void runFileImport();
+  void runImportOlder(bool version2);
   void putOnTopOfRecent(const QString& path);
   void rebuildRecentMenu();
   void openRecent(const QString& path);

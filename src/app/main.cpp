@@ -1,16 +1,54 @@
-// Quillvane: the program. One instance per user: a second start brings the
-// running window to the front and ends. With a command name as its first
-// argument it runs that command without any window and exits.
+// Quillvane: the program. One instance per user and home folder: a second
+// start on the same home brings the running window to the front and ends.
+// With a command name as its first argument it runs that command without any
+// window and exits.
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <unistd.h>
 
 #include "address_main.h"
 #include "headless.h"
 #include "data/delivered_data.h"
 #include "design/fonts.h"
+#include "platform/home.h"
+#include "platform/message_box_prompts.h"
 #include "platform/single_instance.h"
+
+namespace {
+
+// The last line of defence: a failure no window caught becomes the error box
+// and the program goes on, instead of ending with the user's work.
+class QuillvaneApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      platform::prompts().error(e.what());
+    }
+    return false;
+  }
+};
+
+// The guard's socket: named for the user and the home folder, so that one
+// copy runs per home (per set of data) and copies on other homes do not see
+// each other. It lies in the user's runtime folder, else in /tmp, never in
+// $TMPDIR, which differs between sessions that share a home.
+QString instanceName() {
+  const QByteArray home = QDir::cleanPath(QString::fromStdString(platform::homeFolder())).toUtf8();
+  const QByteArray hash = QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(16);
+  QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QStringLiteral("/tmp");
+  return folder + QStringLiteral("/Quillvane-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A command never opens a window, so it needs no display either.
@@ -21,7 +59,7 @@ int main(int argc, char** argv) {
     headless = app::isHeadlessCommand(args);
     if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  QApplication app(argc, argv);
+  QuillvaneApplication app(argc, argv);
   if (headless) {
     QApplication::setApplicationName(QStringLiteral("Quillvane"));
     design::registerLayoutFonts();
@@ -29,17 +67,27 @@ int main(int argc, char** argv) {
   }
   QApplication::setApplicationName(QStringLiteral("Quillvane"));
   design::registerLayoutFonts();
-  platform::SingleInstance guard(QStringLiteral("Quillvane-") + QString::number(getuid()));
+  // Questions and messages are real message boxes; QUILLVANE_PROMPT_LOG also
+  // writes each one to a file, for tests that drive the program.
+  platform::MessageBoxPrompts prompts(QString::fromLocal8Bit(qgetenv("QUILLVANE_PROMPT_LOG")));
+  platform::setPrompts(&prompts);
+  platform::SingleInstance guard(instanceName());
   if (guard.anotherIsRunning()) return 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   data::prepareHome();
-  app::TAddressMain window;
-  guard.onRaise = [&window] {
-    if (window.isMinimized()) window.showNormal();
-    window.raise();
-    window.activateWindow();
-  };
-  QApplication::restoreOverrideCursor();
-  window.show();
-  return app.exec();
+  int result = 0;
+  {
+    app::TAddressMain window;
+    guard.onRaise = [&window] {
+      if (window.isMinimized()) window.showNormal();
+      window.raise();
+      window.activateWindow();
+    };
+    QApplication::restoreOverrideCursor();
+    window.show();
+    result = app.exec();
+    guard.onRaise = nullptr;
+  }
+  platform::setPrompts(nullptr);
+  return result;
 }
