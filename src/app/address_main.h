@@ -117,6 +117,12 @@ class TAddressMain : public QMainWindow {
   void DateLabelClick();
   void ToClipboard1Click();
   void mnuPrintLabelsClick();
+  // File menu, "&Import" and "&Export " (address_main_imports.cpp).
+  void mnuImportDBFClick();
+  void mnuImportASCIIClick();
+  void mnuImportOlder1Click();
+  void mnuImportOlder2Click();
+  void mnuExportClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -143,6 +149,10 @@ class TAddressMain : public QMainWindow {
   // True when a command may change the open file: its index is valid. Else
   // the rebuild is offered, and the command is not carried out.
   bool mayWrite();
+  // The two file imports: TableQVW closed, the dialog on its own data set.
+  template <typename Dialog>
+  void runFileImport();
+  void runImportOlder(bool version2);
   void putOnTopOfRecent(const QString& path);
   void rebuildRecentMenu();
   void openRecent(const QString& path);

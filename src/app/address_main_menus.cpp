@@ -48,10 +48,11 @@ void TAddressMain::buildMenus() {
   connect(entry(FileMenu, QStringLiteral("&Browse"), QKeySequence(QStringLiteral("Ctrl+B"))), &QAction::triggered, this, guard(&TAddressMain::BrowseButtonClick));
   connect(entry(FileMenu, QStringLiteral("&Search"), QKeySequence(QStringLiteral("Ctrl+S"))), &QAction::triggered, this, guard(&TAddressMain::SearchButtonClick));
   QMenu* import = FileMenu->addMenu(QStringLiteral("&Import"));
-  for (const char* c : {"Import from &DBF File", "Import from &ASCII File", "Import from Quillvane 1.x DBF",
-                        "Import from Quillvane 2.x DBF"})
-    later(entry(import, QString::fromLatin1(c)));
-  later(entry(FileMenu, QStringLiteral("&Export ")));
+  connect(entry(import, QStringLiteral("Import from &DBF File")), &QAction::triggered, this, &TAddressMain::mnuImportDBFClick);
+  connect(entry(import, QStringLiteral("Import from &ASCII File")), &QAction::triggered, this, &TAddressMain::mnuImportASCIIClick);
+  connect(entry(import, QStringLiteral("Import from Quillvane 1.x DBF")), &QAction::triggered, this, &TAddressMain::mnuImportOlder1Click);
+  connect(entry(import, QStringLiteral("Import from Quillvane 2.x DBF")), &QAction::triggered, this, &TAddressMain::mnuImportOlder2Click);
+  connect(entry(FileMenu, QStringLiteral("&Export ")), &QAction::triggered, this, &TAddressMain::mnuExportClick);
   FileMenu->addSeparator();
   connect(entry(FileMenu, QStringLiteral("Set &Filter"), QKeySequence(QStringLiteral("Ctrl+F"))), &QAction::triggered, this, guard(&TAddressMain::FilterButtonClick));
   connect(entry(FileMenu, QStringLiteral("&Clear Filter")), &QAction::triggered, this, guard(&TAddressMain::ClearFilterClick));

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "tools/headless_commands.h"
+
 namespace app {
 
 namespace {
@@ -13,6 +15,8 @@ using Command = std::function<int(const QStringList& args)>;
 // Command name -> its runner; each runner gets the arguments after the name.
 const std::map<QString, Command>& commands() {
   static const std::map<QString, Command> table = {
+      {QStringLiteral("import"), &tools::runImportCommand},
+      {QStringLiteral("export"), &tools::runExportCommand},
   };
   return table;
 }

@@ -1,0 +1,97 @@
+// The main window's side of the imports and the export: the hand-over of
+// the open address file to each dialog and what is restored afterwards.
+#include <QDir>
+
+#include "address_main.h"
+#include "hand_over.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+#include "tools/ascii_import_window.h"
+#include "tools/copy_out_window.h"
+#include "tools/dbf_import_window.h"
+#include "tools/import_older_window.h"
+
+namespace app {
+
+template <typename Dialog>
+void TAddressMain::runFileImport() {
+  if (!table_->active()) {
+    platform::prompts().info("You need to have a database file open first");
+    return;
+  }
+  HandOver frame(*this, HandOver::Full);
+  const QString directory = QDir::currentPath();
+  const QString path = currentFile_;
+  const QString sortedBy = SortStatus->text().mid(QStringLiteral("Sorted by ").size());
+  table_->close();
+  {
+    // The dialog's own table on the same file, exclusive, with the record
+    // view's labels and visibility.
+    data::DataSet destination(env_);
+    destination.declare(data::DataSet::addressRecordView());
+    if (!destination.openTableFile(path.toLocal8Bit().toStdString())) {
+      platform::prompts().info("Unknown error. Unable to do ASCII import at this time");
+    } else {
+      Dialog dialog(destination, this);
+      platform::runModal(dialog);
+      destination.close();
+    }
+  }
+  QDir::setCurrent(directory);
+  OpenQVWDBF(path);
+  if (table_->active()) {
+    SetOrderTo(sortedBy);
+    ApplyFilter();
+    table_->first();
+  }
+  SetButtons();
+}
+
+void TAddressMain::mnuImportASCIIClick() { runFileImport<tools::TAsciiImport>(); }
+
+void TAddressMain::mnuImportDBFClick() { runFileImport<tools::TDBFImport>(); }
+
+void TAddressMain::runImportOlder(bool version2) {
+  if (!table_->active()) {
+    platform::prompts().info("You need to have a database file open first");
+    return;
+  }
+  HandOver frame(*this, HandOver::Full);
+  const QString directory = QDir::currentPath();
+  const QString sortedBy = SortStatus->text().mid(QStringLiteral("Sorted by ").size());
+  table_->cursor().setQuery("");
+  {
+    tools::TImportOlder dialog(*table_, version2, this);
+    platform::runModal(dialog);
+  }
+  QDir::setCurrent(directory);
+  SetOrderTo(sortedBy);
+  ApplyFilter();
+  table_->first();
+  SetButtons();
+}
+
+void TAddressMain::mnuImportOlder1Click() { runImportOlder(false); }
+
+void TAddressMain::mnuImportOlder2Click() { runImportOlder(true); }
+
+void TAddressMain::mnuExportClick() {
+  if (!table_->active() || table_->cursor().count() == 0) {
+    platform::prompts().info("No active records for current filter. Nothing to copy");
+    return;
+  }
+  HandOver frame(*this, HandOver::Full);
+  const uint32_t record = table_->recno();
+  const QString directory = QDir::currentPath();
+  {
+    tools::TCopyOut dialog(*table_, this);
+    platform::runModal(dialog);
+  }
+  QDir::setCurrent(directory);
+  SetCurrentOrder(currentOrder_);
+  if (record) table_->go(record);
+  else table_->first();
+  SetButtons();
+}
+
+}  // namespace app

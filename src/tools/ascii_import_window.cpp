@@ -1,0 +1,182 @@
+#include "ascii_import_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+#include <algorithm>
+
+#include "ascii_match_window.h"
+#include "import_targets.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+
+namespace tools {
+
+TAsciiImport::TAsciiImport(data::DataSet& destination, QWidget* parent)
+    : QDialog(parent), Destination(destination), run_(nullptr, nullptr, nullptr) {
+  setObjectName(QStringLiteral("TAsciiImport"));
+  setWindowTitle(QStringLiteral("ASCII File Import"));
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel(QStringLiteral("File:"), this), 0, 0);
+  FileNameLabel = new QLabel(QStringLiteral("(none)"), this);
+  FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
+  grid->addWidget(FileNameLabel, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Columns:"), this), 1, 0);
+  ColumnCountLabel = new QLabel(QStringLiteral("0"), this);
+  grid->addWidget(ColumnCountLabel, 1, 1);
+  HeaderBox = new QCheckBox(QStringLiteral("&First line holds column names"), this);
+  grid->addWidget(HeaderBox, 2, 0, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Values separated by:"), this), 3, 0);
+  DelimiterBox = new QComboBox(this);
+  DelimiterBox->addItems({QStringLiteral("Comma"), QStringLiteral("Semicolon"), QStringLiteral("Tab")});
+  grid->addWidget(DelimiterBox, 3, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Characters:"), this), 4, 0);
+  EncodingBox = new QComboBox(this);
+  EncodingBox->addItems({QStringLiteral("Windows (ANSI)"), QStringLiteral("UTF-8")});
+  grid->addWidget(EncodingBox, 4, 1);
+  layout->addLayout(grid);
+  StatusLabel = new QLabel(this);
+  layout->addWidget(StatusLabel);
+  Gauge = new QProgressBar(this);
+  Gauge->setRange(0, 100);
+  Gauge->setVisible(false);
+  layout->addWidget(Gauge);
+
+  auto* buttons = new QHBoxLayout;
+  SelectButton = new QPushButton(QStringLiteral("Select ASCII File"), this);
+  MatchButton = new QPushButton(QStringLiteral("Match Fields"), this);
+  ImportButton = new QPushButton(QStringLiteral("Import"), this);
+  HelpButton = new QPushButton(QStringLiteral("Help"), this);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  for (QPushButton* b : {SelectButton, MatchButton, ImportButton, HelpButton, CancelButton}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  layout->addLayout(buttons);
+  run_ = ImportRun(StatusLabel, Gauge, CancelButton);
+  MatchButton->setEnabled(false);
+  ImportButton->setEnabled(false);
+  connect(SelectButton, &QPushButton::clicked, this, &TAsciiImport::SelectButtonClick);
+  connect(MatchButton, &QPushButton::clicked, this, &TAsciiImport::MatchButtonClick);
+  connect(ImportButton, &QPushButton::clicked, this, &TAsciiImport::ImportButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &TAsciiImport::CancelButtonClick);
+  connect(HelpButton, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+  connect(HeaderBox, &QCheckBox::toggled, this, &TAsciiImport::formatChanged);
+  connect(DelimiterBox, &QComboBox::currentIndexChanged, this, &TAsciiImport::formatChanged);
+  connect(EncodingBox, &QComboBox::currentIndexChanged, this, &TAsciiImport::formatChanged);
+  HeaderBox->setWhatsThis(QStringLiteral("Check this when the file's first line names its columns, as spreadsheet "
+                                         "programs write it: the line is not imported and its names are matched to fields."));
+  resize(460, 240);
+  // Each step leads to the next: select, match, import.
+  SelectButton->setFocus();
+}
+
+std::vector<TargetField> TAsciiImport::targets() const {
+  return format_.kind == SourceKind::VCard ? vcardTargets(Destination.table()) : asciiTargets(Destination.table());
+}
+
+void TAsciiImport::SelectButtonClick() {
+  QFileDialog dialog(this, QStringLiteral("Select ASCII File"), QDir::currentPath(),
+                     QStringLiteral("Text files, CSV Files (*.TXT *.CSV *.txt *.csv);;vCard files (*.vcf *.VCF);;All files (*)"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("prn"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const QString dir = QDir::currentPath();
+  const bool chosen = platform::runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  QDir::setCurrent(dir);
+  // Cancelling goes on with the file chosen before, read again.
+  if (chosen) {
+    selectFile(dialog.selectedFiles().first());
+  } else if (!path_.isEmpty()) {
+    selectFile(QString(path_));  // a copy: selecting replaces path_
+  } else {
+    FileNameLabel->setText(QStringLiteral("(none)"));
+    ColumnCountLabel->setText(QStringLiteral("0"));
+    MatchButton->setEnabled(false);
+    ImportButton->setEnabled(false);
+  }
+}
+
+void TAsciiImport::selectFile(const QString& path) {
+  path_ = path;
+  format_ = guessFormat(path.toLocal8Bit().toStdString());
+  settingFormat_ = true;
+  DelimiterBox->setCurrentIndex(format_.delimiter == ';' ? 1 : format_.delimiter == '\t' ? 2 : 0);
+  EncodingBox->setCurrentIndex(format_.utf8 ? 1 : 0);
+  const bool text = format_.kind == SourceKind::Text;
+  format_.header = text && HeaderBox->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(HeaderBox), static_cast<QWidget*>(DelimiterBox), static_cast<QWidget*>(EncodingBox)})
+    w->setEnabled(text);
+  settingFormat_ = false;
+  FileNameLabel->setText(path);
+  rescan();
+}
+
+void TAsciiImport::formatChanged() {
+  if (settingFormat_ || path_.isEmpty() || format_.kind != SourceKind::Text) return;
+  format_.header = HeaderBox->isChecked();
+  format_.delimiter = DelimiterBox->currentIndex() == 1 ? ';' : DelimiterBox->currentIndex() == 2 ? '\t' : ',';
+  format_.utf8 = EncodingBox->currentIndex() == 1;
+  rescan();
+}
+
+void TAsciiImport::rescan() {
+  scan_ = scanAscii(path_.toLocal8Bit().toStdString(), format_);
+  columnFields_.assign(scan_.columns.size(), std::string());
+  ImportButton->setEnabled(false);
+  if (!scan_.ok) {
+    ColumnCountLabel->setText(QStringLiteral("0"));
+    MatchButton->setEnabled(false);
+    platform::prompts().info(scan_.message);
+    return;
+  }
+  ColumnCountLabel->setText(QString::number(scan_.columns.size()));
+  MatchButton->setEnabled(true);
+  MatchButton->setFocus();
+  // Headings (and a vCard's properties) propose a matching; the user still confirms it.
+  if (format_.header || format_.kind == SourceKind::VCard) columnFields_ = proposeMatch(scan_, targets());
+}
+
+void TAsciiImport::MatchButtonClick() {
+  TAsciiMatch match(scan_, targets(), columnFields_, QFileInfo(path_).fileName(), this);
+  if (platform::runModal(match) != QDialog::Accepted) return;
+  columnFields_ = match.columnFields();
+  ImportButton->setEnabled(std::any_of(columnFields_.begin(), columnFields_.end(), [](const std::string& f) { return !f.empty(); }));
+  if (ImportButton->isEnabled()) ImportButton->setFocus();
+}
+
+void TAsciiImport::ImportButtonClick() {
+  for (QWidget* w : {SelectButton, MatchButton, ImportButton, HelpButton}) w->setVisible(false);
+  for (QWidget* w : {static_cast<QWidget*>(HeaderBox), static_cast<QWidget*>(DelimiterBox), static_cast<QWidget*>(EncodingBox)})
+    w->setEnabled(false);
+  Destination.disableControls();
+  const std::string path = path_.toLocal8Bit().toStdString();
+  run_.run(Destination, ImportRun::Messages::Ascii, [&](const tools::Gauge& gauge) {
+    if (format_.kind == SourceKind::Text) {
+      StatusLabel->setText(QStringLiteral("Counting total lines"));
+      QCoreApplication::processEvents();
+    }
+    StatusLabel->setText(QStringLiteral("Importing records"));
+    ImportCounts counts = importRows(Destination.table(), path, format_, columnFields_, gauge);
+    Destination.enableControls();
+    return counts;
+  });
+  accept();
+}
+
+void TAsciiImport::CancelButtonClick() {
+  if (!run_.cancelPressed()) QDialog::reject();
+}
+
+void TAsciiImport::reject() {
+  // Escape and the close box behave as "Cancel".
+  CancelButtonClick();
+}
+
+}  // namespace tools

@@ -1,0 +1,35 @@
+// Export without its window: the records of a view (the address file's
+// cursor with its query and order in force) copied to a new DBF table with
+// the address-file layout, to comma-delimited text, or to vCard 3.0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "import_run.h"
+#include "xbase/cursor.h"
+
+namespace tools {
+
+struct CopyCounts {
+  uint32_t copied = 0;
+  bool cancelled = false;
+  bool failed = false;     // the target could not be created or written
+  std::string error;       // the engine's or the system's words, for the log
+};
+
+// The 20 fields a text line holds, in order.
+extern const char* const kTextExportFields[20];
+
+// One text line (without its CR LF) for a raw record of `table`.
+std::string textExportLine(const xbase::Table& table, const char* record);
+
+// DBF: deletes a CDX of the target's name, creates the target with the
+// view's table structure, and copies 20 fields and the memo per record.
+CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, const Gauge& gauge);
+// Text: one line per record, CR LF, every value in double quotes.
+CopyCounts copyToText(xbase::Cursor& view, const std::string& path, const Gauge& gauge);
+// vCard 3.0, UTF-8, one card per record.
+CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, const Gauge& gauge);
+
+}  // namespace tools

@@ -1,0 +1,123 @@
+#include "copy_out_window.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+#include "platform/home.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+
+namespace tools {
+
+TCopyOut::TCopyOut(data::DataSet& table, QWidget* parent) : QDialog(parent), TableQVW(table) {
+  setObjectName(QStringLiteral("TCopyOut"));
+  setWindowTitle(QStringLiteral("Copy Records Out"));
+  auto* layout = new QVBoxLayout(this);
+  DbfOption = new QRadioButton(QStringLiteral("Copy to a &DBF file"), this);
+  AsciiOption = new QRadioButton(QStringLiteral("Copy to an &ASCII file (comma delimited)"), this);
+  VCardOption = new QRadioButton(QStringLiteral("Copy to a &vCard file"), this);
+  DbfOption->setChecked(true);
+  for (QRadioButton* o : {DbfOption, AsciiOption, VCardOption}) {
+    layout->addWidget(o);
+    // Another kind of file needs another name.
+    connect(o, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) FileNameLabel->setText(QStringLiteral("(none)"));
+    });
+  }
+  FileNameLabel = new QLabel(QStringLiteral("(none)"), this);
+  FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
+  layout->addWidget(FileNameLabel);
+  ProgressPanel = new QWidget(this);
+  auto* progress = new QVBoxLayout(ProgressPanel);
+  ProgressLabel = new QLabel(ProgressPanel);
+  Gauge = new QProgressBar(ProgressPanel);
+  Gauge->setRange(0, 100);
+  progress->addWidget(ProgressLabel);
+  progress->addWidget(Gauge);
+  ProgressPanel->setVisible(false);
+  layout->addWidget(ProgressPanel);
+  auto* buttons = new QHBoxLayout;
+  SaveAsButton = new QPushButton(QStringLiteral("Save As"), this);
+  HelpButton = new QPushButton(QStringLiteral("Help"), this);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  SaveAsButton->setDefault(true);
+  for (QPushButton* b : {SaveAsButton, HelpButton, CancelButton}) buttons->addWidget(b);
+  layout->addLayout(buttons);
+  connect(SaveAsButton, &QPushButton::clicked, this, &TCopyOut::SaveAsButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &TCopyOut::CancelButtonClick);
+  connect(HelpButton, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+  resize(420, 180);
+}
+
+void TCopyOut::SaveAsButtonClick() {
+  const bool dbf = DbfOption->isChecked(), vcard = VCardOption->isChecked();
+  const QString ext = dbf ? QStringLiteral("DBF") : vcard ? QStringLiteral("VCF") : QStringLiteral("TXT");
+  const QString filter = dbf ? QStringLiteral("DBF files (*.DBF *.dbf)")
+                         : vcard ? QStringLiteral("vCard files (*.VCF *.vcf)")
+                                 : QStringLiteral("Text files (*.TXT *.txt)");
+  static QString folder;  // the first time, the program directory
+  if (folder.isEmpty()) folder = QString::fromStdString(platform::homeFolder());
+  QFileDialog dialog(this, QStringLiteral("Save As"), folder, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(ext);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.selectFile(QStringLiteral("*.") + ext);
+  if (platform::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().first();
+  folder = QFileInfo(path).absolutePath();
+  copyTo(path);
+}
+
+void TCopyOut::copyTo(const QString& path) {
+  const bool dbf = DbfOption->isChecked(), vcard = VCardOption->isChecked();
+  const std::string file = path.toLocal8Bit().toStdString();
+  if (dbf && QFileInfo(path).suffix().toUpper() != QStringLiteral("DBF")) {
+    platform::prompts().info("Must have a .DBF extension");
+    return;
+  }
+  const QString current = QString::fromStdString(TableQVW.path());
+  if (path.compare(current, Qt::CaseInsensitive) == 0 ||
+      (QFileInfo::exists(path) && QFileInfo(path).canonicalFilePath() == QFileInfo(current).canonicalFilePath())) {
+    platform::prompts().info("Cannot copy a file to itself!");
+    return;
+  }
+  if (QFileInfo::exists(path) &&
+      !platform::prompts().ask("Warning!", file + " already exists.\r\nDo you want to overwrite it?", true))
+    return;
+  FileNameLabel->setText(path);
+  for (QWidget* w : {static_cast<QWidget*>(DbfOption), static_cast<QWidget*>(AsciiOption),
+                     static_cast<QWidget*>(VCardOption), static_cast<QWidget*>(HelpButton), static_cast<QWidget*>(SaveAsButton)})
+    w->setVisible(false);
+  ProgressLabel->setText(QStringLiteral("Copying to ") + path);
+  ProgressPanel->setVisible(true);
+  copying_ = true;
+  cancelRequested_ = false;
+  const tools::Gauge gauge = [this](int percent) {
+    Gauge->setValue(percent);
+    QCoreApplication::processEvents();
+    return !cancelRequested_;
+  };
+  xbase::Cursor& view = TableQVW.cursor();
+  counts_ = dbf ? copyToDbf(view, file, gauge) : vcard ? copyToVCard(view, file, gauge) : copyToText(view, file, gauge);
+  copying_ = false;
+  if (counts_.failed)
+    platform::prompts().info(dbf ? std::string("There was an error copying") : "Unable to write the file " + file);
+  accept();
+}
+
+void TCopyOut::CancelButtonClick() {
+  if (!copying_) {
+    QDialog::reject();
+    return;
+  }
+  if (platform::prompts().ask("Cancel", "Cancel copy?", true)) cancelRequested_ = true;
+}
+
+void TCopyOut::reject() { CancelButtonClick(); }
+
+}  // namespace tools

@@ -1,0 +1,232 @@
+#include "headless_commands.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "ascii_import.h"
+#include "copy_out.h"
+#include "data/address_layout.h"
+#include "data/data_set.h"
+#include "data/filters.h"
+#include "data/settings.h"
+#include "dbf_import.h"
+#include "import_targets.h"
+#include "text_lines.h"
+#include "platform/prompts.h"
+#include "xbase/cursor.h"
+#include "xbase/environment.h"
+#include "xbase/error.h"
+#include "xbase/file.h"
+#include "xbase/index_set.h"
+
+namespace tools {
+
+namespace {
+
+// The engine's own messages (index building) go to standard error.
+class ErrorStreamPrompts : public platform::Prompts {
+ public:
+  void info(const std::string& text) override { std::fprintf(stderr, "quillvane: %s\n", text.c_str()); }
+  void error(const std::string& text) override { info(text); }
+  bool ask(const std::string&, const std::string&, bool) override { return false; }
+  void beep() override {}
+};
+
+int fail(const std::string& text) {
+  std::fprintf(stderr, "quillvane: %s\n", text.c_str());
+  return 2;
+}
+
+// --name value pairs and bare switches.
+struct Options {
+  std::map<QString, QString> values;
+  std::vector<QString> switches;
+  QString problem;
+  bool has(const char* name) const { return values.count(QLatin1String(name)) != 0; }
+  std::string get(const char* name) const {
+    auto it = values.find(QLatin1String(name));
+    return it == values.end() ? std::string() : it->second.toLocal8Bit().toStdString();
+  }
+};
+
+Options parse(const QStringList& args, const QStringList& withValue, const QStringList& bare) {
+  Options o;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (withValue.contains(a)) {
+      if (i + 1 >= args.size()) {
+        o.problem = a + QStringLiteral(" needs a value");
+        break;
+      }
+      o.values[a] = args[++i];
+    } else if (bare.contains(a)) {
+      o.switches.push_back(a);
+    } else {
+      o.problem = QStringLiteral("unknown argument ") + a;
+      break;
+    }
+  }
+  return o;
+}
+
+// Opens the address file for the command; null with a message printed.
+std::unique_ptr<xbase::Table> openAddressFile(const std::string& path, xbase::OpenMode mode) {
+  if (!xbase::fileExists(path)) {
+    fail("File " + path + " not found");
+    return nullptr;
+  }
+  std::unique_ptr<xbase::Table> table;
+  try {
+    table = xbase::Table::open(path, mode);
+  } catch (const xbase::Error& e) {
+    fail("Unable to open " + path + ": " + e.what());
+    return nullptr;
+  }
+  xbase::Environment env;
+  data::DataSet view(env);
+  view.declare(data::DataSet::addressRecordView());
+  if (!view.checkTableFields(*table)) {
+    fail("Unable to open " + path + ": it is not a Quillvane address file (a field is missing)");
+    return nullptr;
+  }
+  return table;
+}
+
+int finishImport(std::unique_ptr<xbase::Table>& table, const ImportCounts& counts) {
+  std::printf("%s\n", importMessage(counts).c_str());
+  if (counts.end == ImportCounts::End::WriteError) {
+    // Appends gathered in memory but never written must not get keys.
+    const std::string path = table->path();
+    table.reset();
+    try {
+      table = xbase::Table::open(path);
+    } catch (const xbase::Error& e) {
+      return fail("Unable to open " + path + " again to rebuild its indexes: " + e.what());
+    }
+  }
+  const bool tags = rebuildAddressTags(*table, {});
+  if (tags) std::printf("Rebuilt the 26 index tags of %s\n", table->path().c_str());
+  if (counts.end == ImportCounts::End::ReadError || counts.end == ImportCounts::End::WriteError || !tags) return 2;
+  return 0;
+}
+
+}  // namespace
+
+int runImportCommand(const QStringList& args) {
+  ErrorStreamPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  Options o = parse(args, {"--file", "--csv", "--dbf", "--vcard"}, {"--header"});
+  if (!o.problem.isEmpty()) return fail("import: " + o.problem.toStdString());
+  const int sources = int(o.has("--csv")) + int(o.has("--dbf")) + int(o.has("--vcard"));
+  if (!o.has("--file") || sources != 1)
+    return fail("usage: quillvane import --file ADDRESSFILE (--csv FILE [--header] | --dbf FILE | --vcard FILE)");
+  const std::string file = o.get("--file");
+  const bool header = !o.switches.empty();
+
+  if (o.has("--dbf")) {
+    const std::string source = o.get("--dbf");
+    if (QFileInfo(QString::fromLocal8Bit(source.c_str())).canonicalFilePath() ==
+        QFileInfo(QString::fromLocal8Bit(file.c_str())).canonicalFilePath())
+      return fail("Cannot import a file to itself");
+    std::unique_ptr<xbase::Table> from;
+    try {
+      from = xbase::Table::open(source, xbase::OpenMode::SharedReadOnly);
+    } catch (const xbase::Error& e) {
+      return fail("Unable to open the file " + source + " (" + e.what() + ")");
+    }
+    if (from->recordCount() == 0) return fail("There are no records in " + source);
+    auto table = openAddressFile(file, xbase::OpenMode::Exclusive);
+    if (!table) return 2;
+    std::vector<std::string> match = guessDbfMatch(*from, dbfTargets(*table));
+    if (std::all_of(match.begin(), match.end(), [](const std::string& m) { return m.empty(); }))
+      return fail("No field of " + source + " has the name of an address field; nothing imported");
+    dropIndexForImport(*table);
+    const ImportCounts counts = importDbf(*table, *from, match, {});
+    return finishImport(table, counts);
+  }
+
+  const bool vcard = o.has("--vcard");
+  const std::string source = o.get(vcard ? "--vcard" : "--csv");
+  if (!xbase::fileExists(source)) return fail("File " + source + " not found");
+  AsciiFormat format;
+  if (vcard) {
+    format.kind = SourceKind::VCard;
+    format.utf8 = true;
+  } else {
+    const TextSniff sniff = sniffText(source);
+    format.delimiter = sniff.delimiter;
+    format.utf8 = sniff.utf8;
+    format.header = header;
+  }
+  AsciiScan scan = scanAscii(source, format);
+  if (!scan.ok) return fail(scan.message + " (" + source + ")");
+  auto table = openAddressFile(file, xbase::OpenMode::Exclusive);
+  if (!table) return 2;
+  std::vector<std::string> match;
+  if (vcard || header) {
+    match = proposeMatch(scan, vcard ? vcardTargets(*table) : asciiTargets(*table));
+  } else {
+    match = exportOrderMatch(*table, scan.columns.size());
+  }
+  if (std::all_of(match.begin(), match.end(), [](const std::string& m) { return m.empty(); }))
+    return fail("No column of " + source + " matches an address field; nothing imported");
+  dropIndexForImport(*table);
+  const ImportCounts counts = importRows(*table, source, format, match, {});
+  return finishImport(table, counts);
+}
+
+int runExportCommand(const QStringList& args) {
+  ErrorStreamPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  Options o = parse(args, {"--file", "--csv", "--dbf", "--vcard", "--filter", "--order"}, {});
+  if (!o.problem.isEmpty()) return fail("export: " + o.problem.toStdString());
+  const int targets = int(o.has("--csv")) + int(o.has("--dbf")) + int(o.has("--vcard"));
+  if (!o.has("--file") || targets != 1)
+    return fail("usage: quillvane export --file ADDRESSFILE (--csv OUT | --dbf OUT | --vcard OUT) [--filter FLTFILE] [--order TAG]");
+  const std::string file = o.get("--file");
+  const std::string out = o.get(o.has("--csv") ? "--csv" : o.has("--dbf") ? "--dbf" : "--vcard");
+  if (o.has("--dbf") && !QString::fromLocal8Bit(out.c_str()).toUpper().endsWith(QStringLiteral(".DBF")))
+    return fail("Must have a .DBF extension");
+  if (QString::fromLocal8Bit(out.c_str()).compare(QString::fromLocal8Bit(file.c_str()), Qt::CaseInsensitive) == 0 ||
+      (QFileInfo::exists(QString::fromLocal8Bit(out.c_str())) &&
+       QFileInfo(QString::fromLocal8Bit(out.c_str())).canonicalFilePath() ==
+           QFileInfo(QString::fromLocal8Bit(file.c_str())).canonicalFilePath()))
+    return fail("Cannot copy a file to itself!");
+
+  auto table = openAddressFile(file, xbase::OpenMode::SharedReadOnly);
+  if (!table) return 2;
+  xbase::Environment env;
+  env.deleted = true;
+  xbase::Cursor view(*table, env);
+  const std::string order = o.has("--order") ? o.get("--order") : std::string("LNAME");
+  if (table->indexes().orderNumber(order) == 0)
+    return fail("The address file has no index tag " + order + " (rebuild its indexes, or name another tag)");
+  std::string userFilter;
+  if (o.has("--filter")) {
+    data::FilterValues values;
+    if (!data::restoreFilterFrom(o.get("--filter"), values)) return fail("Unable to read the filter " + o.get("--filter"));
+    data::Settings settings;
+    userFilter = data::buildQueryString(values, settings.readString("Misc", "GlobalTagId", ""));
+    if (data::filterTooComplex(userFilter)) return fail("Sorry - filter is too complex.Please simplify it.");
+  }
+  try {
+    view.setOrder(order);
+    view.setQuery(data::engineQuery(userFilter));
+  } catch (const xbase::Error& e) {
+    return fail(std::string("The filter cannot be used: ") + e.what());
+  }
+  if (view.count() == 0) return fail("No active records for current filter. Nothing to copy");
+  CopyCounts counts = o.has("--csv") ? copyToText(view, out, {}) : o.has("--dbf") ? copyToDbf(view, out, {}) : copyToVCard(view, out, {});
+  if (counts.failed) {
+    std::printf("Copied %u records to %s\n", counts.copied, out.c_str());
+    return fail(o.has("--dbf") ? "There was an error copying (" + counts.error + ")"
+                               : "Unable to write " + out + " (" + counts.error + ")");
+  }
+  std::printf("Copied %u records to %s\n", counts.copied, out.c_str());
+  return 0;
+}
+
+}  // namespace tools

@@ -1,0 +1,74 @@
+#include "import_run.h"
+
+#include <cstdio>
+
+#include "data/address_file.h"
+#include "xbase/file.h"
+#include "xbase/index_set.h"
+
+namespace tools {
+
+std::string importMessage(const ImportCounts& counts) {
+  const std::string n = std::to_string(counts.imported);
+  std::string text;
+  switch (counts.end) {
+    case ImportCounts::End::ReadError: text = "Unknown error reading ASCII file after importing " + n + " records."; break;
+    case ImportCounts::End::WriteError: text = "Unknown error writing to data file after importing " + n + " records."; break;
+    case ImportCounts::End::Cancelled: text = "Import cancelled after importing " + n + " records."; break;
+    case ImportCounts::End::Complete: text = "Import complete. Imported " + n + " records."; break;
+  }
+  if (counts.approximated)
+    text += "\r\n" + std::to_string(counts.approximated) +
+            " characters that this file cannot hold were stored in their closest form.";
+  if (counts.skipped) text += "\r\n" + std::to_string(counts.skipped) + " damaged entries were skipped.";
+  return text;
+}
+
+void dropIndexForImport(xbase::Table& table) {
+  xbase::IndexSet& indexes = table.indexes();
+  std::string file = indexes.orderFile(1);
+  if (file.empty() && xbase::fileExists(indexes.productionPath())) file = indexes.productionPath();
+  if (file.empty()) return;
+  indexes.closeAll();
+  std::remove(file.c_str());
+}
+
+bool rebuildAddressTags(xbase::Table& table, const Gauge& gauge) {
+  int last = -1;
+  return data::buildAddressIndexes(table, [&](uint32_t done, uint32_t total) {
+    const int percent = total ? int(uint64_t(done) * 100 / total) : 100;
+    if (percent == last || !gauge) return true;
+    last = percent;
+    gauge(percent);  // the tags are built to the end: their loss would leave the file unusable
+    return true;
+  });
+}
+
+uint32_t recordsOnDisk(const std::string& dbfPath) {
+  std::FILE* f = std::fopen(dbfPath.c_str(), "rb");
+  if (!f) return 0;
+  unsigned char header[8] = {};
+  const bool ok = std::fread(header, 1, sizeof header, f) == sizeof header;
+  std::fclose(f);
+  if (!ok) return 0;
+  return uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
+}
+
+xbase::Record importedRecordTemplate(const xbase::Table& table) {
+  xbase::Record record = table.blankRecord();
+  const int isdel = table.fieldIndex("ISDEL");
+  if (isdel >= 0 && table.field(isdel).type == xbase::FieldType::Logical) record.setText(isdel, "F");
+  return record;
+}
+
+bool GaugeStep::step(uint64_t done, uint64_t total) {
+  if (cancelled_) return false;
+  const int percent = total ? int(std::min<uint64_t>(done * 100 / total, 100)) : 100;
+  if (++sinceLast_ < every_ && percent == lastPercent_) return true;
+  sinceLast_ = 0;
+  lastPercent_ = percent;
+  if (gauge_ && !gauge_(percent)) cancelled_ = true;
+  return !cancelled_;
+}
+
+}  // namespace tools

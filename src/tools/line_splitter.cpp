@@ -1,0 +1,118 @@
+#include "line_splitter.h"
+
+#include <algorithm>
+
+namespace tools {
+
+namespace {
+
+// Code 127 stands in for a protected delimiter while the line is cut.
+constexpr char kProtected = '\x7f';
+
+// Marks the delimiters that lie inside quotes. A quote turns the switch over
+// unless it follows another quote; a quote after a quote turns it off only
+// at the end of the line or before a delimiter. Returns the switch at the end.
+bool protect(std::string& line, char delimiter) {
+  std::size_t start = line.find('"');
+  if (start == std::string::npos) return false;
+  bool inQuotes = false;
+  for (std::size_t i = start; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      const bool afterQuote = i > start && line[i - 1] == '"';
+      if (!afterQuote) {
+        inQuotes = !inQuotes;
+      } else if (inQuotes && (i + 1 == line.size() || line[i + 1] == delimiter)) {
+        inQuotes = false;
+      }
+    } else if (c == delimiter && inQuotes) {
+      line[i] = kProtected;
+    }
+  }
+  return inQuotes;
+}
+
+void finishValue(std::string& value, char delimiter) {
+  std::replace(value.begin(), value.end(), kProtected, delimiter);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    value.erase(value.size() - 1, 1);
+    value.erase(0, 1);
+  }
+  if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+}
+
+// RFC 4180 reading. Calls `add` for every value when given; returns whether
+// the text ends inside a quoted value.
+template <typename Add>
+bool scanSpreadsheet(std::string_view line, char delimiter, Add add) {
+  std::string value;
+  bool quoted = false;   // inside a quoted value
+  bool atStart = true;   // no character of the value read yet
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') {
+        value.push_back(c);
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        value.push_back('"');
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == delimiter) {
+      add(value);
+      value.clear();
+      atStart = true;
+      continue;
+    } else if (c == '"' && atStart) {
+      quoted = true;
+    } else {
+      value.push_back(c);
+    }
+    atStart = false;
+  }
+  add(value);
+  return quoted;
+}
+
+}  // namespace
+
+std::size_t splitLine(std::string_view text, std::vector<std::string>& values, const SplitOptions& options) {
+  values.clear();
+  std::size_t count = 0;
+  if (options.spreadsheetQuotes) {
+    scanSpreadsheet(text, options.delimiter, [&](std::string& value) {
+      ++count;
+      if (values.size() >= kMaxColumns) return;
+      if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+      values.push_back(value);
+    });
+    return count;
+  }
+  std::string line(text);
+  // A delimiter that is itself the stand-in would be lost; no file uses it.
+  const char delimiter = options.delimiter == kProtected ? ',' : options.delimiter;
+  protect(line, delimiter);
+  std::size_t begin = 0;
+  for (;;) {
+    std::size_t end = line.find(delimiter, begin);
+    if (end == std::string::npos) end = line.size();
+    ++count;
+    if (values.size() < kMaxColumns) {
+      values.emplace_back(line, begin, end - begin);
+      finishValue(values.back(), delimiter);
+    }
+    if (end == line.size()) break;
+    begin = end + 1;
+  }
+  return count;
+}
+
+bool endsInsideQuotes(std::string_view text, const SplitOptions& options) {
+  if (text.find('"') == std::string_view::npos) return false;
+  if (options.spreadsheetQuotes) return scanSpreadsheet(text, options.delimiter, [](std::string&) {});
+  std::string line(text);
+  return protect(line, options.delimiter);
+}
+
+}  // namespace tools

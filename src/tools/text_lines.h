@@ -1,0 +1,58 @@
+// Reading a delimited text file line by line for the ASCII import: at most
+// 2,048 characters of a line are kept (the rest of the line is skipped, so a
+// line of any length costs no memory), lines end in LF or CR LF, a UTF-8
+// byte-order mark is skipped, and (for files read with spreadsheet quoting)
+// a line break inside a quoted value joins the next line to it. Qt-free.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "line_splitter.h"
+
+namespace tools {
+
+inline constexpr std::size_t kMaxLineLength = 2048;
+
+class TextLines {
+ public:
+  // Takes the file (not owned); `options` decide what "inside quotes" means.
+  TextLines(std::FILE* in, const SplitOptions& options);
+  // The next line (logical: quoted line breaks joined with "\n"); false at
+  // the end of the file. `readError` tells a failure apart from the end.
+  bool next(std::string& line);
+  bool readError() const { return error_; }
+  // Bytes consumed so far (for progress without counting lines first).
+  uint64_t position() const { return consumed_; }
+
+ private:
+  // One physical line without its ending, cut to `room` characters.
+  bool physical(std::string& out, std::size_t room);
+  bool fill();
+
+  std::FILE* in_;
+  SplitOptions options_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  uint64_t consumed_ = 0;
+  bool started_ = false;
+  bool error_ = false;
+  bool eof_ = false;
+};
+
+// What a look at the start of a file tells.
+struct TextSniff {
+  bool empty = true;        // no bytes at all
+  bool binary = false;      // NUL bytes or mostly control characters
+  bool utf8 = false;        // a byte-order mark, or valid UTF-8 beyond ASCII
+  bool byteOrderMark = false;
+  char delimiter = ',';     // the most frequent of comma, semicolon and tab in the first line
+};
+TextSniff sniffText(const std::string& path);
+
+// Physical lines in the file (a last line without its ending counts); -1
+// when it cannot be read.
+int64_t countLines(const std::string& path);
+
+}  // namespace tools

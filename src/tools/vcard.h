@@ -1,0 +1,69 @@
+// vCard files (2.1, 3.0 and 4.0): reading cards into the columns the import
+// matches to address fields, and writing one card of version 3.0. Values are
+// UTF-8 here; the import turns them into the file's code page. Qt-free.
+//
+// Read: N, FN, ORG, TITLE, ADR, TEL (the first two voice numbers and a FAX),
+// EMAIL, NOTE, and the X-QUILLVANE-* values this program writes for fields
+// vCard has no property for. Folded lines are unfolded; QUOTED-PRINTABLE and
+// a CHARSET of ISO-8859-1 or Windows-1252 are decoded; other properties are
+// skipped.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools {
+
+// The columns a card gives, in this order; the names match the address
+// fields' display labels where there is one.
+inline constexpr std::array<const char*, 22> kVCardColumns = {
+    "Last Name", "First Name", "Middle", "Prefix", "Full Name", "Title",   "Organization", "Address 1",
+    "Address 2", "City",       "State",  "Zip/Postal Code", "Country", "Phone 1", "Phone 2", "Fax",
+    "Email",     "Codes",      "Comment 1", "Comment 2", "Date", "Note"};
+
+// Reads cards one by one from a stream of bytes; a property line longer than
+// `kMaxVCardLine` is cut, and text outside BEGIN:VCARD ... END:VCARD is skipped.
+inline constexpr std::size_t kMaxVCardLine = 65536;
+
+class VCardReader {
+ public:
+  explicit VCardReader(std::FILE* in) : in_(in) {}
+  // The next card's values in kVCardColumns order; false at the end.
+  bool next(std::vector<std::string>& values);
+  // Cards begun but never ended, or lines that were not properties.
+  std::size_t damaged() const { return damaged_; }
+  bool readError() const { return error_; }
+  uint64_t position() const { return consumed_; }
+  // One unfolded line, without its ending.
+  bool line(std::string& out);
+
+ private:
+  bool physical(std::string& out);
+  int peekByte();
+
+  std::FILE* in_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  uint64_t consumed_ = 0;
+  bool eof_ = false;
+  bool error_ = false;
+  std::size_t damaged_ = 0;
+  bool firstLine_ = true;    // a byte-order mark may open it
+  std::string pending_;      // a physical line read ahead
+  bool havePending_ = false;
+};
+
+// All cards of a text (the fuzzer's and the tests' way in).
+std::vector<std::vector<std::string>> readVCards(std::string_view text, std::size_t* damaged = nullptr);
+
+// One address record as a card: the values by kVCardColumns, UTF-8. Lines
+// end in CR LF and are folded at 75 octets.
+std::string writeVCard(const std::vector<std::string>& values);
+
+// Escaping of a text value (backslash, comma, semicolon, line breaks).
+std::string escapeVCardText(std::string_view text);
+
+}  // namespace tools

@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""End-to-end tests of the import and export windows: the real program, real
+keys, the real message boxes; the address file checked with qvdbf after the
+program has ended. Run with /usr/bin/python3 (see README.md)."""
+
+import csv
+import io
+import os
+import re
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quillvane_e2e import QVDBF, Display, E2EError, Quillvane, qvdbf  # noqa: E402
+
+SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
+
+OLDER_2X_FIELDS = ("LNAME:C:20,FNAME:C:20,PREFIX:C:5,MIDDLE:C:1,TITLE:C:20,ORG:C:20,STREET:C:20,CITY:C:20,"
+                   "STATE:C:2,ZIP:C:10,COUNTRY:C:10,PHONE:C:15,FAX:C:15,EMAIL:C:30,CODES:C:10,STREET2:C:20,"
+                   "PHONE2:C:15,USER1:C:20,USER2:C:20,ISDEL:L,DATE:C:15,TAG:C:8,MEMO:M")
+
+
+def file_records(path, fields, order=None):
+    """The records (deleted ones too) as lists of values, without the record
+    number. Read as Latin-1 (one character per byte): the harness's records()
+    reads UTF-8, and address files hold Windows-1252."""
+    args = [str(QVDBF), "list", str(path), "--fields", ",".join(fields), "--deleted", "off"]
+    if order:
+        args += ["--order", order]
+    out = subprocess.run(args, capture_output=True, encoding="latin-1", timeout=60, check=True).stdout
+    return [row[1:] for row in csv.reader(io.StringIO(out))]
+
+
+class ImportExportWindows(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        try:
+            cls.display = Display()
+        except E2EError as e:
+            raise unittest.SkipTest(str(e))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.close()
+
+    def setUp(self):
+        self.q = Quillvane(self.display)
+        self.addCleanup(self.q.close)
+        subprocess.run([str(QVDBF), "setup-home"], env=dict(os.environ, QUILLVANE_HOME=str(self.q.home)),
+                       capture_output=True, check=True)
+        self.shot_number = 0
+
+    def start(self):
+        self.q.start()
+        self.main = self.q.main_window()
+
+    def shot(self, name):
+        if SHOTS:
+            self.shot_number += 1
+            self.q.screenshot(Path(SHOTS) / ("imports-%s-%02d-%s.png" % (self._testMethodName, self.shot_number, name)))
+
+    def focus(self, title):
+        wid = self.q.window("^%s$" % re.escape(title))
+        self.q.activate(wid)
+        return wid
+
+    def choose_file(self, title, path):
+        """Meets the program's file dialog and gives it a full path."""
+        self.focus(title)
+        self.q.key("ctrl+a")
+        self.q.type(str(path))
+        self.q.key("Return")
+        self.q.gone("^%s$" % re.escape(title))
+
+    def menu(self, *keys):
+        self.q.activate(self.main)
+        self.q.key(*keys)
+
+    def address(self):
+        return self.q.data("add0001.DBF")
+
+    def write(self, name, data):
+        path = self.q.tmp / name
+        path.write_bytes(data)
+        return path
+
+    def test_ascii_import_with_headings(self):
+        people = self.write("people.csv", "Last Name,First Name,City,Zip\r\nBaker,Ann,Boston,02134\r\n"
+                                          "Müller,Jürgen,Berlin,10115\r\nCole,Carl,Chicago,60601\r\n".encode("utf-8"))
+        self.start()
+        self.menu("alt+f", "i", "a")  # File, Import, Import from ASCII File
+        self.focus("ASCII File Import")
+        self.q.key("alt+f", "Tab", "Tab", "Tab", "space")  # headings on, then "Select ASCII File"
+        self.choose_file("Select ASCII File", people)
+        self.shot("selected")
+        self.q.key("space")  # "Match Fields"
+        self.focus("ASCII File Import Match Fields")
+        self.shot("match")
+        # "Select Field" on the first row: "(none)", then the columns; choosing
+        # "Field 1" again keeps what the headings proposed.
+        self.q.key("alt+s")
+        self.shot("select-field-menu")
+        self.q.key("Down", "Down", "Return")
+        self.q.key("Return")  # Ok
+        self.q.gone("^ASCII File Import Match Fields$")
+        self.focus("ASCII File Import")
+        self.q.key("space")  # "Import"
+        self.shot("importing")
+        self.q.prompt("Information", "Import complete. Imported 3 records.", "Return")
+        self.q.gone("^ASCII File Import$")
+        self.q.no_new_prompt()
+        self.shot("main")
+        self.q.quit()
+        self.assertEqual(file_records(self.address(), ("LNAME", "FNAME", "CITY", "ZIP"), "LNAME"),
+                         [["Baker", "Ann", "Boston", "02134"], ["Cole", "Carl", "Chicago", "60601"],
+                          ["Müller", "Jürgen", "Berlin", "10115"]])
+        self.assertEqual(qvdbf("check", self.address()).strip(), "ok")
+
+    def test_ascii_file_of_one_line_is_refused(self):
+        one = self.write("one.txt", b"Baker,Boston\r\n")
+        self.start()
+        self.menu("alt+f", "i", "a")
+        self.focus("ASCII File Import")
+        self.q.key("space")
+        self.choose_file("Select ASCII File", one)
+        self.q.prompt("Information", "Unable to import from this file", "Return")
+        self.focus("ASCII File Import")
+        self.q.key("Escape")  # "Cancel" closes without importing
+        self.q.gone("^ASCII File Import$")
+        self.q.quit()
+        self.assertEqual(file_records(self.address(), ("LNAME",)), [])
+
+    def test_dbf_import_and_the_older_layout(self):
+        source = self.q.tmp / "source.dbf"
+        qvdbf("create", source, "LNAME:C:20,FNAME:C:20,STATE:C:2,ZIP:C:10")
+        qvdbf("append-csv", source, self.write("source.csv", b"Dunn,Dora,TX,75001\r\nEwing,Eve,OK,73301\r\n"))
+        older = self.q.tmp / "old2x.dbf"
+        qvdbf("create", older, OLDER_2X_FIELDS)
+        qvdbf("append-csv", older, self.write("old2x.csv", b"Fisk,Fay,,,,,,Austin,TX,78701,,,,,,,,,,F,19990101,OLD,memo\r\n"
+                                                          b"Gray,Gus,,,,,,Waco,TX,76701,,,,,,,,,,T,,,\r\n"))
+        self.start()
+        self.menu("alt+f", "i", "d")  # Import from DBF File
+        self.focus("DBF File Import")
+        self.q.key("space")
+        self.choose_file("Select DBF File", source)
+        self.q.key("space")  # "Match Fields": the guess by field name
+        self.focus("DBF File Import Match Fields")
+        self.shot("dbf-match")
+        self.q.key("Return")
+        self.q.gone("^DBF File Import Match Fields$")
+        self.focus("DBF File Import")
+        self.q.key("space")
+        self.q.prompt("Information", "Import complete. Imported 2 records.", "Return")
+        self.q.gone("^DBF File Import$")
+
+        self.menu("alt+f", "i", "Down", "Down", "Down", "Return")  # Import from Quillvane 2.x DBF
+        self.focus("Import Quillvane 2.x DBF")
+        self.q.key("space")
+        self.choose_file("Select DBF File", source)  # not of the 2.x layout
+        self.q.prompt("Information", "%s does not appear to be a Quillvane 2.x DBF" % source, "Return")
+        self.focus("Import Quillvane 2.x DBF")
+        self.q.key("space")
+        self.choose_file("Select DBF File", older)
+        self.shot("older-selected")
+        self.q.key("space")  # "Import"
+        self.q.prompt("Information", "Import complete. Imported 2 records.", "Return")
+        self.q.gone("^Import Quillvane 2.x DBF$")
+        self.q.no_new_prompt()
+        self.shot("main")
+        self.q.quit()
+        self.assertEqual(file_records(self.address(), ("LNAME", "STATE", "ISDEL", "DATE", "TAG"), "LNAME"),
+                         [["Dunn", "TX", "F", "", ""], ["Ewing", "OK", "F", "", ""], ["Fisk", "TX", "F", "19990101", ""],
+                          ["Gray", "TX", "T", "", ""]])
+        self.assertEqual(qvdbf("check", self.address()).strip(), "ok")
+
+    def test_export_to_text_and_the_overwrite_question(self):
+        # Two records (the file's fields in order: LNAME first, ISDEL 21st).
+        qvdbf("append-csv", self.address(), self.write("two.csv", b"Cole" + b"," * 20 + b"F,,\r\n"
+                                                                    b"Adams" + b"," * 20 + b"F,,\r\n"))
+        self.start()
+        out = self.q.tmp / "out.txt"
+        for attempt in range(2):
+            self.menu("alt+f", "e")  # Export
+            self.focus("Copy Records Out")
+            self.q.key("alt+a", "Return")  # the ASCII option, then "Save As" (the default button)
+            self.choose_file("Save As", out)
+            if attempt == 1:
+                # The prompt log writes the box's CR LF as LF.
+                self.q.expect_prompt("Warning!", "%s already exists.\nDo you want to overwrite it?" % out)
+                self.shot("overwrite-question")
+                self.assertEqual(self.q.answer("Return"), "No")  # No is the default
+                self.focus("Copy Records Out")
+                self.q.key("Escape")
+            self.q.gone("^Copy Records Out$")
+        self.q.no_new_prompt()
+        self.q.quit()
+        self.assertEqual(out.read_bytes(),
+                         b'"","","","Adams","","","","","","","","","","","","","","","",""\r\n'
+                         b'"","","","Cole","","","","","","","","","","","","","","","",""\r\n')
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,214 @@
+// The ASCII import's scan and loop on a real address file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tools/ascii_import.h"
+#include "tools/import_targets.h"
+#include "tools_test_support.h"
+#include "xbase/index_set.h"
+
+namespace {
+
+using Values = std::vector<std::string>;
+
+// Columns matched by field name, in order ("" leaves a column unused).
+tools::ImportCounts importInto(qvtest::AddressHome& home, const std::string& file, const Values& fields,
+                               tools::AsciiFormat format = {}, const tools::Gauge& gauge = {}) {
+  auto table = home.open();
+  tools::dropIndexForImport(*table);
+  tools::ImportCounts counts = tools::importRows(*table, file, format, fields, gauge);
+  EXPECT_TRUE(tools::rebuildAddressTags(*table, {}));
+  return counts;
+}
+
+TEST(AsciiScan, ColumnsComeFromTheFirstLine) {
+  qvtest::AddressHome home;
+  const std::string file = home.write("in.txt", "a,b,c\r\n1,2,3,4,5\r\n");
+  tools::AsciiScan scan = tools::scanAscii(file, {});
+  ASSERT_TRUE(scan.ok);
+  ASSERT_EQ(scan.columns.size(), 3u);
+  EXPECT_EQ(scan.columns[2].name, "Field 3");
+  EXPECT_EQ(scan.sample[1], (Values{"1", "2", "3"}));
+
+  // Values 4 and 5 of the second line are never imported.
+  tools::ImportCounts counts = importInto(home, file, {"LNAME", "FNAME", "CITY"});
+  EXPECT_EQ(counts.imported, 2u);
+  auto table = home.open();
+  EXPECT_EQ(qvtest::column(*table, "CITY"), (Values{"c", "3"}));
+  EXPECT_EQ(qvtest::column(*table, "STATE"), (Values{"", ""}));
+}
+
+TEST(AsciiScan, RefusesWhatCannotBeImported) {
+  qvtest::AddressHome home;
+  const struct {
+    std::string name, bytes, message;
+  } cases[] = {
+      {"one.txt", "only,one line\r\n", "Unable to import from this file"},
+      {"empty.txt", "", "Unable to import from this file"},
+      {"zip.txt", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(200, '\x01'),
+       "Unable to import from this file\r\nIt does not appear to be a text file."},
+  };
+  for (const auto& c : cases) {
+    tools::AsciiScan scan = tools::scanAscii(home.write(c.name, c.bytes), {});
+    EXPECT_FALSE(scan.ok) << c.name;
+    EXPECT_EQ(scan.message, c.message) << c.name;
+    EXPECT_TRUE(scan.columns.empty());
+  }
+  EXPECT_FALSE(tools::scanAscii(home.dir.file("missing.txt"), {}).ok);
+}
+
+TEST(AsciiImport, TwoLinesImportBothAndTheTagsAreRebuilt) {
+  qvtest::AddressHome home;
+  const std::string file = home.write("two.csv", R"(Baker,"Smith, Jones & Co",Boston)" "\r\nAdams,,Salem\r\n");
+  tools::ImportCounts counts = importInto(home, file, {"LNAME", "ORG", "CITY"});
+  EXPECT_EQ(counts.end, tools::ImportCounts::End::Complete);
+  EXPECT_EQ(tools::importMessage(counts), "Import complete. Imported 2 records.");
+  auto table = home.open();
+  EXPECT_EQ(qvtest::column(*table, "ORG"), (Values{"Smith, Jones & Co", ""}));
+  EXPECT_TRUE(data::checkValidIndex(*table));
+  // New records are untagged, not deleted, undated.
+  EXPECT_EQ(qvtest::column(*table, "TAG"), (Values{"", ""}));
+  EXPECT_EQ(qvtest::column(*table, "ISDEL"), (Values{"F", "F"}));
+  // The LNAME tag sees both.
+  xbase::Environment env;
+  xbase::Cursor cursor(*table, env);
+  cursor.setOrder("LNAME");
+  ASSERT_TRUE(cursor.first());
+  EXPECT_EQ(cursor.read().text("LNAME"), "Adams");
+}
+
+TEST(AsciiImport, CancelKeepsWhatWasImportedAndRebuildsTheTags) {
+  qvtest::AddressHome home;
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "Name" + std::to_string(i) + ",City\r\n";
+  const std::string file = home.write("many.txt", text);
+  int calls = 0;
+  tools::ImportCounts counts = importInto(home, file, {"LNAME", "CITY"}, {}, [&](int) { return ++calls < 3; });
+  EXPECT_EQ(counts.end, tools::ImportCounts::End::Cancelled);
+  EXPECT_GT(counts.imported, 0u);
+  EXPECT_LT(counts.imported, 5000u);
+  EXPECT_EQ(tools::importMessage(counts),
+            "Import cancelled after importing " + std::to_string(counts.imported) + " records.");
+  auto table = home.open();
+  EXPECT_EQ(table->recordCount(), counts.imported);
+  EXPECT_TRUE(data::checkValidIndex(*table));
+}
+
+TEST(AsciiImport, LongValuesKeepWhatFitsAndLongLinesTheirStart) {
+  qvtest::AddressHome home;
+  const std::string longLine = std::string(2040, 'a') + ",bbbbbbbbbbbbbbbbbbbb";
+  const std::string file = home.write("long.txt", "x," + std::string(50, 'z') + "\r\n" + longLine + "\r\n");
+  importInto(home, file, {"LNAME", "STATE"});
+  auto table = home.open();
+  // STATE is 20 wide; the second line's STATE value is cut at the 2,048th character.
+  EXPECT_EQ(qvtest::column(*table, "STATE"), (Values{std::string(20, 'z'), "bbbbbbb"}));
+  EXPECT_EQ(qvtest::column(*table, "LNAME")[1], std::string(30, 'a'));
+}
+
+TEST(AsciiImport, SpreadsheetFileWithHeadingsAndUtf8) {
+  qvtest::AddressHome home;
+  // Semicolons, a byte-order mark, a quoted line break, characters beyond Windows-1252.
+  const std::string file = home.write(
+      "sheet.csv",
+      "\xEF\xBB\xBF" "Surname;Given Name;E-mail;Postcode;Notes\r\n"
+      "M\xC3\xBCller;J\xC3\xBCrgen;j@example.com;10115;\"two\r\nlines\"\r\n"
+      "Wa\xC5\x82\xC4\x99sa;Lech;;80-001;\xE2\x80\x9Cquoted\xE2\x80\x9D\r\n");
+  tools::AsciiFormat format = tools::guessFormat(file);
+  EXPECT_EQ(format.delimiter, ';');
+  EXPECT_TRUE(format.utf8);
+  format.header = true;
+  tools::AsciiScan scan = tools::scanAscii(file, format);
+  ASSERT_TRUE(scan.ok);
+  ASSERT_EQ(scan.sample.size(), 2u);
+  auto table = home.open();
+  const Values match = tools::proposeMatch(scan, tools::asciiTargets(*table));
+  EXPECT_EQ(match, (Values{"LNAME", "FNAME", "EMAIL", "ZIP", "USER1"}));
+  table.reset();
+  tools::ImportCounts counts = importInto(home, file, match, format);
+  EXPECT_EQ(counts.imported, 2u);
+  EXPECT_EQ(counts.approximated, 2u);  // l with stroke and e with ogonek
+  EXPECT_NE(tools::importMessage(counts).find("2 characters that this file cannot hold were stored in their closest form."),
+            std::string::npos);
+  table = home.open();
+  EXPECT_EQ(qvtest::column(*table, "LNAME"), (Values{"M\xFCller", "Walesa"}));
+  EXPECT_EQ(qvtest::column(*table, "USER1"), (Values{"two lines", "\x93quoted\x94"}));
+  EXPECT_EQ(qvtest::column(*table, "ZIP"), (Values{"10115", "80-001"}));
+}
+
+// A sheet saved by LibreOffice Calc as CSV, made in the test.
+TEST(AsciiImport, LibreOfficeCalcCsvWithHeadings) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  qvtest::AddressHome home;
+  // A spreadsheet in Flat ODF, which soffice converts without a user profile of ours.
+  const std::string fods = home.write("sheet.fods", R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet><table:table table:name="Sheet1">
+  <table:table-row>
+   <table:table-cell><text:p>First Name</text:p></table:table-cell>
+   <table:table-cell><text:p>Last Name</text:p></table:table-cell>
+   <table:table-cell><text:p>Company</text:p></table:table-cell>
+   <table:table-cell><text:p>ZIP</text:p></table:table-cell>
+   <table:table-cell><text:p>City</text:p></table:table-cell>
+  </table:table-row>
+  <table:table-row>
+   <table:table-cell><text:p>Ann</text:p></table:table-cell>
+   <table:table-cell><text:p>Baker</text:p></table:table-cell>
+   <table:table-cell><text:p>Smith, Jones &amp; Co</text:p></table:table-cell>
+   <table:table-cell><text:p>02134</text:p></table:table-cell>
+   <table:table-cell><text:p>Boston</text:p></table:table-cell>
+  </table:table-row>
+  <table:table-row>
+   <table:table-cell><text:p>Zo&#xEB;</text:p></table:table-cell>
+   <table:table-cell><text:p>O"Hara</text:p></table:table-cell>
+   <table:table-cell/>
+   <table:table-cell><text:p>60601</text:p></table:table-cell>
+   <table:table-cell><text:p>Chicago</text:p></table:table-cell>
+  </table:table-row>
+ </table:table></office:spreadsheet></office:body></office:document>
+)");
+  const std::string out = home.dir.file("out");
+  const std::string profile = home.dir.file("profile");
+  const std::string command = "cd '" + home.dir.path().string() + "' && HOME='" + profile +
+                              "' soffice --headless -env:UserInstallation=file://" + profile +
+                              " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" + out + "' '" + fods +
+                              "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string csv = out + "/sheet.csv";
+  ASSERT_TRUE(std::filesystem::exists(csv));
+  tools::AsciiFormat format = tools::guessFormat(csv);
+  format.header = true;
+  tools::AsciiScan scan = tools::scanAscii(csv, format);
+  ASSERT_TRUE(scan.ok);
+  auto table = home.open();
+  const Values match = tools::proposeMatch(scan, tools::asciiTargets(*table));
+  EXPECT_EQ(match, (Values{"FNAME", "LNAME", "ORG", "ZIP", "CITY"}));
+  table.reset();
+  EXPECT_EQ(importInto(home, csv, match, format).imported, 2u);
+  table = home.open();
+  EXPECT_EQ(qvtest::column(*table, "LNAME"), (Values{"Baker", "O\"Hara"}));
+  EXPECT_EQ(qvtest::column(*table, "FNAME"), (Values{"Ann", "Zo\xEB"}));
+  EXPECT_EQ(qvtest::column(*table, "ORG"), (Values{"Smith, Jones & Co", ""}));
+  EXPECT_EQ(qvtest::column(*table, "ZIP"), (Values{"02134", "60601"}));
+}
+
+TEST(AsciiImport, ThreeHundredColumnsAndLineBreakFreeBinaryDoNotHang) {
+  qvtest::AddressHome home;
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += (i ? "," : "") + std::string("v") + std::to_string(i);
+  const std::string file = home.write("wide.txt", line + "\r\n" + line + "\r\n");
+  tools::AsciiScan scan = tools::scanAscii(file, {});
+  ASSERT_TRUE(scan.ok);
+  EXPECT_EQ(scan.columns.size(), 255u);
+  Values fields(255);
+  fields[254] = "CITY";
+  EXPECT_EQ(importInto(home, file, fields).imported, 2u);
+  auto table = home.open();
+  EXPECT_EQ(qvtest::column(*table, "CITY"), (Values{"v254", "v254"}));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Export of a view: text lines, the DBF copy, vCards and their way back in.
+#include <gtest/gtest.h>
+
+#include "data/filters.h"
+#include "tools/ascii_import.h"
+#include "tools/copy_out.h"
+#include "tools/import_targets.h"
+#include "tools_test_support.h"
+#include "xbase/cursor.h"
+#include "xbase/index_set.h"
+
+namespace {
+
+using Values = std::vector<std::string>;
+
+class CopyOutTest : public ::testing::Test {
+ protected:
+  // Appends records given as FIELD=value pairs.
+  void add(const std::vector<std::vector<std::pair<std::string, std::string>>>& records) {
+    auto table = home.open();
+    for (const auto& fields : records) {
+      xbase::Record rec = tools::importedRecordTemplate(*table);
+      for (const auto& [name, value] : fields) rec.setText(name, value);
+      table->append(rec);
+    }
+  }
+  qvtest::AddressHome home;
+  xbase::Environment env;
+};
+
+TEST_F(CopyOutTest, TextOfAFilteredSortedViewHoldsExactlyItsRecordsInOrder) {
+  add({{{"LNAME", "Cole"}, {"ZIP", "30000"}, {"CODES", "A"}},
+       {{"LNAME", "Ames"}, {"ZIP", "10000"}, {"CODES", "B"}},
+       {{"LNAME", "Bell"}, {"ZIP", "20000"}, {"CODES", "A"}},
+       {{"LNAME", "Dunn"}, {"ZIP", "05000"}, {"CODES", "A"}},
+       {{"LNAME", "Gone"}, {"ZIP", "00001"}, {"CODES", "A"}, {"ISDEL", "T"}}});
+  auto table = home.open();
+  xbase::Cursor view(*table, env);
+  view.setOrder("ZIP");
+  data::FilterValues filter;
+  filter.entries[15] = "A";  // codes
+  view.setQuery(data::engineQuery(data::buildQueryString(filter, "")));
+  const std::string out = home.dir.file("out.txt");
+  tools::CopyCounts counts = tools::copyToText(view, out, {});
+  EXPECT_EQ(counts.copied, 3u);
+  EXPECT_FALSE(counts.failed);
+  auto line = [](const std::string& last, const std::string& zip) {
+    Values v(20);
+    v[3] = last;
+    v[10] = zip;
+    v[19] = "A";
+    std::string text;
+    for (const std::string& s : v) text += (text.empty() ? "\"" : ",\"") + s + "\"";
+    return text;
+  };
+  EXPECT_EQ(qvtest::readFile(out), line("Dunn", "05000") + "\r\n" + line("Bell", "20000") + "\r\n" + line("Cole", "30000") + "\r\n");
+}
+
+TEST_F(CopyOutTest, TextValuesAsStored) {
+  add({{{"FNAME", "John"}}, {{"LNAME", "O\"Hara"}, {"DATE", "19970428"}, {"USER2", "two, parts"}}});
+  auto table = home.open();
+  xbase::Cursor view(*table, env);
+  const std::string out = home.dir.file("out.txt");
+  tools::copyToText(view, out, {});
+  EXPECT_EQ(qvtest::readFile(out),
+            R"("","John","","","","","","","","","","","","","","","","","","")" "\r\n"
+            R"("","","","O"Hara","","","","","","","","","","","","","19970428","","two, parts","")" "\r\n");
+  // A folder that is not there: a failure, not a crash.
+  EXPECT_TRUE(tools::copyToText(view, home.dir.file("no/such/dir.txt"), {}).failed);
+}
+
+TEST_F(CopyOutTest, DbfCopyOpensAsAnAddressFileWithoutIndex) {
+  add({{{"LNAME", "Ames"}, {"TAG", "X1"}, {"MEMO", "abcd"}}, {{"LNAME", "Bell"}, {"STREET2", "Suite 4"}}});
+  auto table = home.open();
+  xbase::Cursor view(*table, env);
+  view.setOrder("LNAME");
+  const std::string out = home.dir.file("COPY.DBF");
+  qvtest::writeFile(home.dir.file("COPY.CDX"), "stale index");
+  int last = -1;
+  tools::CopyCounts counts = tools::copyToDbf(view, out, [&](int p) {
+    last = p;
+    return true;
+  });
+  EXPECT_EQ(counts.copied, 2u);
+  EXPECT_EQ(last, 100);
+  EXPECT_FALSE(std::filesystem::exists(home.dir.file("COPY.CDX")));
+  xbase::Environment env2;
+  data::DataSet copy(env2);
+  bool indexValid = true;
+  ASSERT_TRUE(data::openAddressFile(copy, out, indexValid));
+  EXPECT_FALSE(indexValid);
+  EXPECT_EQ(qvtest::column(copy.table(), "LNAME"), (Values{"Ames", "Bell"}));
+  EXPECT_EQ(qvtest::column(copy.table(), "TAG"), (Values{"", ""}));
+  EXPECT_EQ(qvtest::column(copy.table(), "STREET2"), (Values{"", "Suite 4"}));
+  EXPECT_EQ(copy.table().read(1).text("MEMO"), "abcd ");
+  EXPECT_EQ(copy.table().fields().size(), table->fields().size());
+}
+
+TEST_F(CopyOutTest, VCardRoundTripGivesTheSameRecords) {
+  const std::vector<std::vector<std::pair<std::string, std::string>>> records = {
+      {{"LNAME", "M\xFCller"}, {"FNAME", "J\xFCrgen"}, {"MIDDLE", "K"}, {"PREFIX", "Dr."}, {"TITLE", "Chief; Engineer"},
+       {"ORG", "Acme, Inc."}, {"STREET", "1 Main St"}, {"STREET2", "Suite 4"}, {"CITY", "Boston"}, {"STATE", "MA"},
+       {"ZIP", "02134"}, {"COUNTRY", "USA"}, {"PHONE", "555-1234"}, {"PHONE2", "555-9876"}, {"FAX", "555-0000"},
+       {"EMAIL", "j@example.com"}, {"CODES", "ABC"}, {"USER1", "likes \\ backslashes"}, {"USER2", "x"},
+       {"DATE", "19970428"}, {"MEMO", "line one\r\nline two, with a very long text that has to be folded at seventy-five octets"}},
+      {{"LNAME", "Solo"}, {"PHONE2", "only the second"}},
+      {{"ORG", "Company Only"}}};
+  add(records);
+  auto table = home.open();
+  xbase::Cursor view(*table, env);
+  const std::string vcf = home.dir.file("out.vcf");
+  EXPECT_EQ(tools::copyToVCard(view, vcf, {}).copied, 3u);
+  const std::string text = qvtest::readFile(vcf);
+  EXPECT_NE(text.find("VERSION:3.0\r\n"), std::string::npos);
+  EXPECT_NE(text.find("N:M\xC3\xBCller;J\xC3\xBCrgen;K;Dr.;\r\n"), std::string::npos);
+  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
+    std::size_t start = text.rfind("\r\n", at - 1);
+    start = start == std::string::npos ? 0 : start + 2;
+    EXPECT_LE(at - start, 75u);
+  }
+  table.reset();
+
+  qvtest::AddressHome other;
+  auto target = other.open();
+  tools::AsciiFormat format = tools::guessFormat(vcf);
+  ASSERT_EQ(format.kind, tools::SourceKind::VCard);
+  tools::AsciiScan scan = tools::scanAscii(vcf, format);
+  ASSERT_TRUE(scan.ok);
+  const Values match = tools::proposeMatch(scan, tools::vcardTargets(*target));
+  tools::dropIndexForImport(*target);
+  EXPECT_EQ(tools::importRows(*target, vcf, format, match, {}).imported, 3u);
+  ASSERT_TRUE(tools::rebuildAddressTags(*target, {}));
+  table = home.open();
+  for (const xbase::FieldDef& f : table->fields())
+    EXPECT_EQ(qvtest::column(*target, f.name), qvtest::column(*table, f.name)) << f.name;
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""The headless commands `quillvane import` and `quillvane export`: counts on
+standard output, exit 0; a clear message and exit 2 on bad input, with the
+address file unchanged. Files are checked with qvdbf.
+
+usage: import_cli_check.py QUILLVANE QVDBF"""
+import fcntl
+import os
+import subprocess
+import sys
+import tempfile
+
+QUILLVANE, QVDBF = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(what, condition, detail=""):
+    if not condition:
+        failures.append(f"{what}: {detail}")
+
+
+def run(*args, env=None):
+    # Latin-1 reads every byte as one character: address files hold Windows-1252.
+    return subprocess.run(list(args), capture_output=True, encoding="latin-1", env=env, timeout=120)
+
+
+def records(path, fields, order=None):
+    args = [QVDBF, "list", path, "--fields", fields, "--deleted", "off"]
+    if order:
+        args += ["--order", order]
+    out = run(*args)
+    assert out.returncode == 0, out.stderr
+    # Drop the record number in front.
+    return [line.split(",", 1)[1] for line in out.stdout.splitlines()]
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    env = dict(os.environ, QUILLVANE_HOME=tmp, QT_QPA_PLATFORM="offscreen")
+    book = os.path.join(tmp, "BOOK.DBF")
+    assert run(QVDBF, "create-address", book).returncode == 0
+
+    def write(name, data):
+        path = os.path.join(tmp, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def qv(*args):
+        return run(QUILLVANE, *args, env=env)
+
+    # A spreadsheet's CSV with headings: semicolons, UTF-8 with a mark.
+    sheet = write("sheet.csv", "\ufeffSurname;First Name;Postcode;City\r\nMüller;Jürgen;10115;Berlin\r\n"
+                               "Baker;Ann;02134;Boston\r\nCole;;60601;Chicago\r\n".encode("utf-8"))
+    out = qv("import", "--file", book, "--csv", sheet, "--header")
+    check("csv import", out.returncode == 0, out.stderr)
+    check("csv import message", "Import complete. Imported 3 records." in out.stdout, out.stdout)
+    check("csv import values", records(book, "LNAME,FNAME,ZIP,CITY") ==
+          ["Müller,Jürgen,10115,Berlin", "Baker,Ann,02134,Boston", "Cole,,60601,Chicago"],
+          records(book, "LNAME,FNAME,ZIP,CITY"))
+    check("csv import tags", run(QVDBF, "check", book).stdout.strip() == "ok")
+
+    # Bad input: a clear message, exit 2, the file unchanged.
+    before = records(book, "LNAME")
+    bad = {
+        "binary": (write("bin.csv", bytes(range(256)) * 40), "Unable to import from this file"),
+        "empty": (write("empty.csv", b""), "Unable to import from this file"),
+        "one line": (write("one.csv", b"a,b\r\n"), "Unable to import from this file"),
+        "missing": (os.path.join(tmp, "nothere.csv"), "not found"),
+    }
+    for what, (path, message) in bad.items():
+        out = qv("import", "--file", book, "--csv", path)
+        check(f"{what}: exit", out.returncode == 2, out.returncode)
+        check(f"{what}: message", message in out.stderr, out.stderr)
+    out = qv("import", "--file", book, "--vcard", write("junk.vcf", b"BEGIN:VCARD\r\n\x00\xff garbage"))
+    check("junk vcard", out.returncode == 2 and "No vCard entries" in out.stderr, out.stderr)
+    out = qv("import", "--file", book, "--dbf", write("junk.dbf", b"\x03" + b"\xff" * 300))
+    check("damaged dbf", out.returncode == 2 and "Unable to open the file" in out.stderr, out.stderr)
+    out = qv("import", "--file", book)
+    check("usage", out.returncode == 2 and "usage:" in out.stderr, out.stderr)
+    with open(book, "rb") as held:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        out = qv("import", "--file", book, "--csv", sheet, "--header")
+        check("held file", out.returncode == 2 and "Unable to open" in out.stderr, out.stderr)
+    check("unchanged after bad input", records(book, "LNAME") == before)
+
+    # The disk fills up (a file size limit stands in for it): the message
+    # counts exactly the records in the file, and the index matches them.
+    full = os.path.join(tmp, "FULL.DBF")
+    assert run(QVDBF, "create-address", full).returncode == 0
+    many = write("many.csv", "".join("N%d,C%d\r\n" % (i, i) for i in range(20000)).encode())
+    out = run("bash", "-c", "trap '' XFSZ; ulimit -f 2048; exec \"$0\" \"$@\"", QUILLVANE, "import", "--file", full,
+              "--csv", many, env=env)
+    check("disk full: exit", out.returncode == 2, out.returncode)
+    held = run(QVDBF, "info", full).stdout.splitlines()[1].split()[1]
+    check("disk full: message", f"Unknown error writing to data file after importing {held} records." in out.stdout,
+          (out.stdout, held))
+    check("disk full: some arrived", 0 < int(held) < 20000, held)
+    check("disk full: index", run(QVDBF, "check", full).stdout.strip() == "ok")
+
+    # A dBASE III table with DBT memos, made by python-dbf.
+    try:
+        import dbf
+        d3 = os.path.join(tmp, "people.dbf")
+        t = dbf.Table(d3, "LNAME C(20); CITY N(6,0); BORN D; NOTES M", dbf_type="db3")
+        t.open(dbf.READ_WRITE)
+        t.append(("Dunn", 42, dbf.Date(1997, 12, 31), "A memo from dBASE III"))
+        t.append(("Ewing", 7, None, ""))
+        t.close()
+        out = qv("import", "--file", book, "--dbf", d3)
+        check("dbf import", out.returncode == 0 and "Imported 2 records." in out.stdout, out.stdout + out.stderr)
+        rows = records(book, "LNAME,CITY,MEMO")
+        check("dbf import values", "Dunn,42,A memo from dBASE III" in rows and "Ewing,7," in rows, rows)
+    except ImportError:
+        print("python3-dbf is missing: the dBASE III import is not checked")
+
+    # Export of a filtered view sorted by ZIP: exactly those records, in order.
+    flt = write("chicago.flt", b"\r\n" * 7 + b"C\r\n" + b"\r\n" * 12)  # city begins with C
+    outfile = os.path.join(tmp, "out.txt")
+    out = qv("export", "--file", book, "--csv", outfile, "--filter", flt, "--order", "ZIP")
+    check("export", out.returncode == 0, out.stderr)
+    with open(outfile, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    check("export lines", lines[-1] == b"" and len(lines) == 2 and b'"Cole"' in lines[0], lines)
+    out = qv("export", "--file", book, "--csv", outfile, "--order", "ZIP")
+    with open(outfile, "rb") as f:
+        zips = [line.split(b",")[10] for line in f.read().split(b"\r\n") if line]
+    check("export order", zips == sorted(zips) and len(zips) == len(records(book, "LNAME")), zips)
+    out = qv("export", "--file", book, "--dbf", os.path.join(tmp, "out.txt"))
+    check("export dbf name", out.returncode == 2 and "Must have a .DBF extension" in out.stderr, out.stderr)
+    out = qv("export", "--file", book, "--dbf", book.replace("BOOK.DBF", "book.dbf"))
+    check("export to itself", out.returncode == 2 and "Cannot copy a file to itself!" in out.stderr, out.stderr)
+    out = qv("export", "--file", book, "--csv", outfile, "--order", "NOSUCH")
+    check("export order missing", out.returncode == 2, out.stderr)
+
+    # vCard out and in again: the same records.
+    vcf = os.path.join(tmp, "out.vcf")
+    out = qv("export", "--file", book, "--vcard", vcf)
+    check("vcard export", out.returncode == 0, out.stderr)
+    copy = os.path.join(tmp, "COPY.DBF")
+    run(QVDBF, "create-address", copy)
+    out = qv("import", "--file", copy, "--vcard", vcf)
+    check("vcard import", out.returncode == 0, out.stderr)
+    fields = "LNAME,FNAME,ZIP,CITY,MEMO"
+    check("vcard round trip", records(copy, fields, "LNAME") == records(book, fields, "LNAME"),
+          (records(copy, fields, "LNAME"), records(book, fields, "LNAME")))
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("ok")
