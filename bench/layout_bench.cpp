@@ -1,18 +1,23 @@
 // Layout files and label printing: writing and reading a layout of 1024
 // elements, and the cost of one printed label (refresh from a record, then
 // print an address block, a data field, a counter and a POSTNET code on an
-// inch canvas recording pages), as a label run does for every record.
-// usage: layout_bench [LABELS]   (default 20000)
+// inch canvas recording pages), as a label run does for every record; and
+// a run of labels holding an address block with and without an Intelligent
+// Mail barcode, to a PDF file, checking that every label got its 65 bars.
+// usage: layout_bench [LABELS [IMB_LABELS]]   (defaults 20000 and 1000)
 #include <QApplication>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "design/element_classes.h"
 #include "design/element_list_panel.h"
 #include "design/elements/address_label.h"
 #include "design/elements/counter_label.h"
 #include "design/elements/data_label.h"
+#include "design/elements/imail_element.h"
 #include "design/elements/postnet_element.h"
 #include "design/label_object_filer.h"
 #include "design/screen_ppi.h"
@@ -22,6 +27,54 @@ namespace {
 
 double since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// One address record of a run, with a ZIP+4 code.
+std::map<std::string, std::string> addressRecord(int i) {
+  const std::string n = std::to_string(i);
+  char zip[16];
+  std::snprintf(zip, sizeof zip, "%05d-%04d", 10000 + i * 7 % 89999, i % 10000);
+  return {{"PREFIX", ""}, {"FNAME", "Ann"}, {"MIDDLE", "B"}, {"LNAME", "Cole" + n}, {"TITLE", ""},
+          {"ORG", "Cole Veterinary"}, {"STREET", n + " Main St"}, {"STREET2", ""}, {"CITY", "Boise"},
+          {"STATE", "ID"}, {"ZIP", zip}, {"COUNTRY", ""}, {"PHONE", ""}, {"CODES", n}};
+}
+
+struct LabelRun {
+  double seconds = 0;
+  std::size_t bars = 0;  // filled rectangles of the barcode
+  QStringList notices;
+};
+
+// `labels` labels of the panel's elements, 30 to a Letter page, to a PDF file;
+// the bars are counted on a second, recorded run.
+LabelRun printLabels(design::ElementListPanel& panel, int labels, const QString& pdf) {
+  LabelRun run;
+  auto draw = [&](print::Canvas& canvas) {
+    for (design::TGGraphicControl* e : panel.elements()) e->ResetCount();
+    for (int i = 0; i < labels; ++i) {
+      if (i > 0 && i % 30 == 0) canvas.newPage();
+      panel.setRecord(addressRecord(i));
+      panel.setRecordNumber(i + 1);
+      for (design::TGGraphicControl* e : panel.elements()) e->RefreshData();
+      const double x = 0.1875 + (i % 3) * 2.75, y = 0.5 + (i / 3 % 10) * 1.0;
+      for (design::TGGraphicControl* e : panel.elements()) e->PrintOn(canvas, x, y);
+      for (design::TGGraphicControl* e : panel.elements()) e->Advance();
+    }
+  };
+  print::PrintJob job;
+  job.onPrint = draw;
+  const auto t = std::chrono::steady_clock::now();
+  job.runToPdf(pdf);
+  run.seconds = since(t);
+  run.notices = job.notices();
+  print::PrintJob recorded;
+  recorded.onPrint = draw;
+  print::PageStream stream;
+  recorded.runToStream(stream);
+  for (int p = 0; p < stream.pageCount(); ++p)
+    for (const print::Op& op : stream.page(p).ops)
+      if (const auto* fills = std::get_if<print::op::Fills>(&op)) run.bars += fills->r.size();
+  return run;
 }
 
 }  // namespace
@@ -90,5 +143,41 @@ int main(int argc, char** argv) {
   const double printed = since(t);
   std::printf("%d labels on %d pages: %.2f s, %.0f labels/s (%.1f us each)\n", labels, stream.pageCount(), printed,
               labels / printed, printed / labels * 1e6);
-  return 0;
+
+  // Address labels to a PDF file, with and without an Intelligent Mail
+  // barcode (ZIP+4 and delivery point routing, the record number as serial).
+  const int imbLabels = argc > 2 ? std::atoi(argv[2]) : 1000;
+  QTemporaryDir dir;
+  design::ElementListPanel plain(QSize(254, 96)), withImb(QSize(254, 96));
+  for (design::ElementListPanel* p : {&plain, &withImb}) {
+    auto* block = new design::TGDMultiLineAddressLabel(&owner);
+    block->SetBounds(4, 4, 240, 64);
+    block->SetPanel(p);
+    p->adopt(block);
+  }
+  auto* imb = new design::TGIntelligentMailBarCode(&owner);
+  imb->SetBarcodeIdentifier("00");
+  imb->SetServiceType("300");
+  imb->SetMailerIdentifier("567094");
+  imb->SetSerialSource(design::ImbSerialSource::RecordNumber);
+  imb->SetZipCodeField("ZIP");
+  imb->SetAddressField("STREET");
+  imb->SetBounds(4, 72, 283, 14);
+  imb->SetPanel(&withImb);
+  withImb.adopt(imb);
+  // Alternating runs, best of three each, so the machine's noise shows as spread.
+  double best[2] = {1e9, 1e9};
+  LabelRun last[2];
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 2; ++k) {
+      last[k] = printLabels(k ? withImb : plain, imbLabels, dir.filePath(k ? "imb.pdf" : "plain.pdf"));
+      best[k] = std::min(best[k], last[k].seconds);
+    }
+  std::printf("%d address labels to PDF: %.3f s without a barcode, %.3f s with an Intelligent Mail barcode "
+              "(%+.1f%%, %.1f us more per label)\n",
+              imbLabels, best[0], best[1], (best[1] / best[0] - 1) * 100, (best[1] - best[0]) / imbLabels * 1e6);
+  const bool everyLabel = last[1].bars == std::size_t(imbLabels) * design::kImbBarCount && last[1].notices.isEmpty();
+  std::printf("bars printed: %zu (%s)\n", last[1].bars, everyLabel ? "65 on every label" : "MISSING CODES");
+  for (const QString& n : last[1].notices) std::printf("  %s\n", qPrintable(n));
+  return everyLabel ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 #include "data_panel.h"
 
+#include "data/imail_settings.h"
 #include "elements/address_label.h"
 #include "elements/base_label.h"
 #include "elements/counter_label.h"
 #include "elements/data_label.h"
 #include "elements/fim_element.h"
 #include "elements/image_element.h"
+#include "elements/imail_element.h"
 #include "elements/multiline_label.h"
 #include "elements/postnet_element.h"
 #include "elements/shape_elements.h"
@@ -30,6 +32,11 @@ void TGDataPanel::RefreshDataValues() {
 std::optional<std::string> TGDataPanel::fieldText(const std::string& name) const {
   if (!source_ || !source_->isOpen()) return std::nullopt;
   return source_->fieldText(name);
+}
+
+std::optional<long> TGDataPanel::recordNumber() const {
+  if (!source_ || !source_->isOpen()) return std::nullopt;
+  return source_->recordNumber();
 }
 
 std::vector<DataField> TGDataPanel::dataFields() const {
@@ -145,6 +152,17 @@ TGGraphicControl* TGDataPanel::CreateKind(ElementKind kind, QRect rect, bool rep
       e->SetAddressField(QStringLiteral("STREET"));
       PlaceNewElement(e, rect);
       RefreshDataValues();
+      return e;
+    }
+    case ElementKind::IntelligentMail: {
+      auto* e = new TGIntelligentMailBarCode(owner);
+      made(e);
+      e->TakeDefaults(data::readIntelligentMailDefaults(data::Settings()));
+      e->SetZipCodeField(QStringLiteral("ZIP"));
+      e->SetAddressField(QStringLiteral("STREET"));
+      PlaceNewElement(e, rect);
+      RefreshDataValues();
+      e->EditSettings();
       return e;
     }
     case ElementKind::Fim: {

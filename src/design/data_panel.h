@@ -15,12 +15,14 @@ class RecordSource {
   virtual bool isOpen() const = 0;
   virtual std::vector<DataField> fields() const = 0;
   virtual std::optional<std::string> fieldText(const std::string& name) const = 0;
+  // The current record's number (1 for the first); nothing when unknown.
+  virtual std::optional<long> recordNumber() const { return std::nullopt; }
 };
 
 // What a palette state creates.
 enum class ElementKind {
   FreeText, Counter, Symbol, DataField, MultiLine, Memo, Address, Rectangle, Ellipse, RoundRectangle, Line, Image,
-  PostNet, Fim, DateTime, PageNumber
+  PostNet, Fim, DateTime, PageNumber, IntelligentMail
 };
 
 class TGDataPanel : public TGBasePanel {
@@ -41,6 +43,7 @@ class TGDataPanel : public TGBasePanel {
   std::optional<std::string> fieldText(const std::string& name) const override;
   std::vector<DataField> dataFields() const override;
   bool displayDataValues() const override { return displayValues_; }
+  std::optional<long> recordNumber() const override;
 
  protected:
   // The common start of every creation (a click gives 50 x 15), then the

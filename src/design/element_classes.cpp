@@ -7,6 +7,7 @@
 #include "elements/data_label.h"
 #include "elements/fim_element.h"
 #include "elements/image_element.h"
+#include "elements/imail_element.h"
 #include "elements/multiline_label.h"
 #include "elements/postnet_element.h"
 #include "elements/shape_elements.h"
@@ -43,6 +44,7 @@ const ElementClass kClasses[] = {
     {"TGLineShape", make<TGLineShape>},
     {"TGPostNetBarCode", make<TGPostNetBarCode>},
     {"TGFIMBarCode", make<TGFIMBarCode>},
+    {"TGIntelligentMailBarCode", make<TGIntelligentMailBarCode>},
 };
 
 }  // namespace

@@ -46,6 +46,8 @@ class ElementListPanel : public ElementPanel {
     return it->second;
   }
   std::vector<DataField> dataFields() const override { return fields_; }
+  std::optional<long> recordNumber() const override { return recordNumber_; }
+  void setRecordNumber(std::optional<long> number) { recordNumber_ = number; }
   // The record the data elements take their values from; the fields are
   // described by `fields`, or else as character fields labelled by their names.
   void setRecord(std::map<std::string, std::string> record, std::vector<DataField> fields = {}) {
@@ -60,6 +62,7 @@ class ElementListPanel : public ElementPanel {
   std::vector<TGGraphicControl*> elements_;
   std::map<std::string, std::string> record_;
   std::vector<DataField> fields_;
+  std::optional<long> recordNumber_;
 };
 
 }  // namespace design

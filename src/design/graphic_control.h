@@ -83,6 +83,9 @@ class ElementPanel {
   // data elements show record values rather than their descriptions.
   virtual std::vector<DataField> dataFields() const { return {}; }
   virtual bool displayDataValues() const { return true; }
+  // The current record's number in its table (1 for the first); nothing
+  // when the panel's data has no numbered records.
+  virtual std::optional<long> recordNumber() const { return std::nullopt; }
 };
 
 class TGGraphicControl : public QObject {

@@ -21,7 +21,7 @@ void showStateCursor(TGBasePanel& panel, bool pointing) {
 TGLabelPanel::TGLabelPanel(QObject* owner, QWidget* parent) : TGDataPanel(owner, parent) {
   RegisterElementClasses({"TGLineShape", "TGPostNetBarCode", "TGImage", "TGLabelShapes", "TGPLabel", "TGPDLabel",
                           "TGCounterLabel", "TGSymbolLabel", "TGMultiLineLabel", "TGDMultiLineLabel",
-                          "TGDMultiLineAddressLabel"});
+                          "TGDMultiLineAddressLabel", "TGIntelligentMailBarCode"});
 }
 
 void TGLabelPanel::SetPanelState(TLPanelState state) {
@@ -35,14 +35,14 @@ void TGLabelPanel::CreateElementInRect(QRect rect) {
                                       ElementKind::Symbol,    ElementKind::DataField,      ElementKind::MultiLine,
                                       ElementKind::Memo,      ElementKind::Address,        ElementKind::Rectangle,
                                       ElementKind::Ellipse,   ElementKind::RoundRectangle, ElementKind::Line,
-                                      ElementKind::Image,     ElementKind::PostNet};
+                                      ElementKind::Image,     ElementKind::PostNet,        ElementKind::IntelligentMail};
   if (state_ == psPointing) return;
   CreateKind(kinds[state_], rect, false);
 }
 
 TEnvelopePanel::TEnvelopePanel(QObject* owner, QWidget* parent) : TGDataPanel(owner, parent) {
   RegisterElementClasses({"TGLineShape", "TGPostNetBarCode", "TGFIMBarCode", "TGImage", "TGLabelShapes", "TGPLabel",
-                          "TGPDLabel", "TGMultiLineLabel", "TGDMultiLineAddressLabel"});
+                          "TGPDLabel", "TGMultiLineLabel", "TGDMultiLineAddressLabel", "TGIntelligentMailBarCode"});
 }
 
 void TEnvelopePanel::SetPanelState(TLPanelState state) {
@@ -55,7 +55,8 @@ void TEnvelopePanel::CreateElementInRect(QRect rect) {
   static const ElementKind kinds[] = {ElementKind::FreeText,  ElementKind::FreeText,  ElementKind::DataField,
                                       ElementKind::MultiLine, ElementKind::Address,   ElementKind::Rectangle,
                                       ElementKind::Ellipse,   ElementKind::RoundRectangle, ElementKind::Line,
-                                      ElementKind::Image,     ElementKind::PostNet,   ElementKind::Fim};
+                                      ElementKind::Image,     ElementKind::PostNet,   ElementKind::Fim,
+                                      ElementKind::IntelligentMail};
   if (state_ == psPointing) return;
   CreateKind(kinds[state_], rect, false);
 }

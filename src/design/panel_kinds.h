@@ -15,7 +15,8 @@ class TGLabelPanel : public TGDataPanel {
  public:
   enum TLPanelState {
     psPointing, psLabel, psCounterLabel, psSymbolLabel, psDataLabel, psMultiLineLabel, psMultiLineDataLabel,
-    psAddressLabel, psRectangle, psEllipse, psRoundRectangle, psLine, psImage, psPostNetBarCode
+    psAddressLabel, psRectangle, psEllipse, psRoundRectangle, psLine, psImage, psPostNetBarCode,
+    psIntelligentMailBarCode
   };
   explicit TGLabelPanel(QObject* owner = nullptr, QWidget* parent = nullptr);
 
@@ -33,7 +34,7 @@ class TEnvelopePanel : public TGDataPanel {
  public:
   enum TLPanelState {
     psPointing, psLabel, psDataLabel, psMultiLineLabel, psAddressLabel, psRectangle, psEllipse, psRoundRectangle,
-    psLine, psImage, psPostNetBarCode, psFIMBarCode
+    psLine, psImage, psPostNetBarCode, psFIMBarCode, psIntelligentMailBarCode
   };
   explicit TEnvelopePanel(QObject* owner = nullptr, QWidget* parent = nullptr);
 

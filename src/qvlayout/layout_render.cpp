@@ -36,7 +36,8 @@ std::vector<design::DataField> addressRecord(std::map<std::string, std::string>&
 
 }  // namespace
 
-bool renderLayout(const std::string& bytes, const std::string& pdfPath, const RecordFields& given, int ppi) {
+bool renderLayout(const std::string& bytes, const std::string& pdfPath, const RecordFields& given, int ppi,
+                  std::vector<std::string>* notices) {
   design::SetPixelsPerInch(ppi);
   design::RegisterElementClasses();
   std::map<std::string, std::string> record;
@@ -56,7 +57,10 @@ bool renderLayout(const std::string& bytes, const std::string& pdfPath, const Re
       e->PrintOn(canvas, 0, 0);
     }
   };
-  return job.runToPdf(QString::fromStdString(pdfPath));
+  const bool written = job.runToPdf(QString::fromStdString(pdfPath));
+  if (notices)
+    for (const QString& n : job.notices()) notices->push_back(n.toStdString());
+  return written;
 }
 
 }  // namespace qvlayout

@@ -12,6 +12,8 @@ namespace qvlayout {
 using RecordFields = std::vector<std::pair<std::string, std::string>>;  // FIELD, value (UTF-8)
 
 // Throws design::LayoutError when the layout cannot be read; false when the PDF cannot be written.
-bool renderLayout(const std::string& bytes, const std::string& pdfPath, const RecordFields& record, int ppi);
+// `notices` receives what the elements could not print (once each).
+bool renderLayout(const std::string& bytes, const std::string& pdfPath, const RecordFields& record, int ppi,
+                  std::vector<std::string>* notices = nullptr);
 
 }  // namespace qvlayout

@@ -79,10 +79,12 @@ int main(int argc, char** argv) {
     if (command == "dump") {
       std::fputs(qvlayout::dumpLayout(bytes).c_str(), stdout);
     } else if (command == "render") {
-      if (!qvlayout::renderLayout(bytes, pdf, record, ppi)) {
+      std::vector<std::string> notices;
+      if (!qvlayout::renderLayout(bytes, pdf, record, ppi, &notices)) {
         std::fprintf(stderr, "qvlayout: cannot write %s\n", pdf.c_str());
         return 2;
       }
+      for (const std::string& n : notices) std::fprintf(stderr, "qvlayout: %s\n", n.c_str());
     } else {
       qvlayout::checkLayout(path);
       std::printf("%s: ok\n", path.c_str());

@@ -1,19 +1,24 @@
 // A window to try the design panels by hand: a label panel with a few
 // elements, the grid and a selection, and an envelope panel with its
-// automation zones. With OUTPUT.png it saves a picture of itself and quits
-// (scripts/screenshot-design).
+// automation zones, each with a barcode. With OUTPUT.png it saves a picture
+// of itself and quits (scripts/screenshot-design). Messages show in real
+// message boxes; settings go to the home's QUILLV.ini ($QUILLVANE_HOME).
 // usage: design_harness [OUTPUT.png]
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "design/elements/address_label.h"
 #include "design/elements/base_label.h"
+#include "design/elements/imail_element.h"
 #include "design/elements/postnet_element.h"
 #include "design/elements/shape_elements.h"
 #include "design/fonts.h"
 #include "design/panel_kinds.h"
+#include "platform/prompts.h"
 
 namespace {
 
@@ -31,6 +36,33 @@ struct SampleRecord : design::RecordSource {
   }
 };
 
+// Information boxes as the program shows them.
+struct BoxPrompts : platform::Prompts {
+  void info(const std::string& text) override {
+    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"), QString::fromStdString(text));
+  }
+  void error(const std::string& text) override {
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), QString::fromStdString(text));
+  }
+  bool ask(const std::string& caption, const std::string& text, bool) override {
+    return QMessageBox::question(QApplication::activeWindow(), QString::fromStdString(caption),
+                                 QString::fromStdString(text)) == QMessageBox::Yes;
+  }
+  void beep() override { QApplication::beep(); }
+};
+
+design::TGIntelligentMailBarCode* putImb(design::TGDataPanel& panel, QPoint at) {
+  auto* e = new design::TGIntelligentMailBarCode(panel.Owner());
+  e->BuildMenu();
+  e->SetBarcodeIdentifier(QStringLiteral("00"));
+  e->SetServiceType(QStringLiteral("300"));
+  e->SetMailerIdentifier(QStringLiteral("567094"));
+  e->SetZipCodeField(QStringLiteral("ZIP"));
+  e->SetAddressField(QStringLiteral("STREET"));
+  panel.PlaceNewElement(e, QRect(at, QSize(283, 14)));
+  return e;
+}
+
 template <class Element>
 Element* put(design::TGDataPanel& panel, QRect r) {
   auto* e = new Element(panel.Owner());
@@ -44,6 +76,8 @@ Element* put(design::TGDataPanel& panel, QRect r) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   design::registerLayoutFonts();
+  BoxPrompts prompts;
+  platform::setPrompts(&prompts);
   SampleRecord record;
   QWidget window;
   window.setWindowTitle(QStringLiteral("Design panels"));
@@ -61,9 +95,10 @@ int main(int argc, char** argv) {
   auto* address = put<design::TGDMultiLineAddressLabel>(*label, QRect(12, 36, 200, 60));
   auto* box = put<design::TGLabelShapes>(*label, QRect(260, 12, 100, 40));
   box->SetShape(design::ShapeType::RoundRect);
-  auto* bar = put<design::TGPostNetBarCode>(*label, QRect(12, 112, 270, 16));
+  auto* bar = put<design::TGPostNetBarCode>(*label, QRect(12, 100, 270, 16));
   bar->SetZipCodeField(QStringLiteral("ZIP"));
   bar->SetAddressField(QStringLiteral("STREET"));
+  auto* imb = putImb(*label, QPoint(12, 124));
   label->RefreshDataValues();
   address->SizeToContents();
   label->select(address);
@@ -80,10 +115,17 @@ int main(int argc, char** argv) {
   envelope->PageWidth = 912;
   envelope->PageHeight = 396;
   auto* to = put<design::TGDMultiLineAddressLabel>(*envelope, QRect(380, 180, 300, 80));
+  putImb(*envelope, QPoint(540, 350));
   envelope->RefreshDataValues();
   to->SizeToContents();
   layout->addWidget(envelope);
   window.show();
+  // Where the label's Intelligent Mail barcode is on the screen, for scripts that click it.
+  QTimer::singleShot(200, [&] {
+    const QPoint centre = label->mapToGlobal(imb->BoundsRect().center());
+    std::printf("imb-at %d %d\n", centre.x(), centre.y());
+    std::fflush(stdout);
+  });
 
   if (argc >= 2) {
     QTimer::singleShot(300, [&] {

@@ -11,6 +11,7 @@
 #include "design/elements/data_label.h"
 #include "design/elements/fim_element.h"
 #include "design/elements/image_element.h"
+#include "design/elements/imail_element.h"
 #include "design/elements/multiline_label.h"
 #include "design/elements/postnet_element.h"
 #include "design/elements/shape_elements.h"
@@ -156,6 +157,19 @@ inline std::vector<design::TGGraphicControl*> everyKind(QObject* owner, design::
   auto* fim = new TGFIMBarCode(owner);
   place(fim, 400, 400);
   fim->SetFIMType(FimType::B);
+
+  auto* imb = new TGIntelligentMailBarCode(owner);
+  place(imb, 10, 440);
+  imb->SetBarcodeIdentifier(QStringLiteral("01"));
+  imb->SetServiceType(QStringLiteral("234"));
+  imb->SetMailerIdentifier(QStringLiteral("912345678"));
+  imb->SetSerialSource(ImbSerialSource::Field);
+  imb->SetSerialField(QStringLiteral("CODES"));
+  imb->SetSerialStart(40000);
+  imb->SetZipCodeField(QStringLiteral("ZIP"));
+  imb->SetAddressField(QStringLiteral("STREET2"));
+  imb->SetRoutingCode(ImbRouting::NineDigit);
+  imb->SetHumanReadable(true);
 
   for (TGGraphicControl* e : all) e->BuildMenu();
   return all;

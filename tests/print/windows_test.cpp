@@ -172,6 +172,24 @@ TEST(RunStatusWindow, CompletesCancelsAndStops) {
   }
 }
 
+TEST(RunStatusWindow, SaysOnceWhatCouldNotBePrinted) {
+  PrintJob job;
+  job.onPrint = [](Canvas& c) {
+    for (int piece = 0; piece < 3; ++piece) {
+      c.notice("Barcode not printed: no code.");
+      if (piece == 1) c.notice("Picture missing.");
+    }
+  };
+  PageStream stream;
+  RunStatusWindow w;
+  w.setJob(&job, [&](PrintJob& j) { return j.runToStream(stream); }, RunStatusWindow::Mode::Printing);
+  w.setEndTexts("Done!", "Cancelled", "Stopped");
+  runUntil(w, [&] { return w.outcome() != RunStatusWindow::Outcome::NotRun; });
+  EXPECT_EQ(w.outcome(), RunStatusWindow::Outcome::Completed);
+  EXPECT_EQ(w.StatusLabel->text(), "Done!\nBarcode not printed: no code.\nPicture missing.");
+  EXPECT_EQ(job.notices(), (QStringList{"Barcode not printed: no code.", "Picture missing."}));
+}
+
 TEST(Printers, ThePdfPrinterIsAlwaysThereAndPaperCodesMap) {
   EXPECT_TRUE(printerNames().contains(kPdfPrinter));
   EXPECT_EQ(printerNames().last(), kPdfPrinter);

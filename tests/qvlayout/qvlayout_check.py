@@ -109,6 +109,41 @@ with tempfile.TemporaryDirectory() as d:
     pdf = os.path.join(d, "out.pdf")
     code, _, err = run("render", env, pdf, "--record", "ZIP=12345-6789", "--record", "STREET=123 MAIN ST", "--ppi", "120")
     expect("render envelope", (code, err, os.path.getsize(pdf) > 0 if os.path.exists(pdf) else False), (0, "", True))
+    # An Intelligent Mail barcode an inch from the page's corner (96 pixels per inch): its bars read back
+    # from the page equal the published example's; wrong identifiers print no bars and say so once.
+    def imb(mailer):
+        return element("TGIntelligentMailBarCode", "IMb", prop("Left", b"\x02\x60"), prop("Top", b"\x02\x60"),
+                       prop("Width", b"\x03\x1B\x01"), prop("Height", b"\x02\x0E"), prop("Locked", b"\x08"),
+                       prop("Unselectable", b"\x08"), prop("BarcodeIdentifier", b"\x06" + s("01")),
+                       prop("ServiceType", b"\x06" + s("234")), prop("MailerIdentifier", b"\x06" + s(mailer)),
+                       prop("SerialSource", b"\x07" + s("imsField")), prop("SerialField", b"\x06" + s("CODES")),
+                       prop("SerialStart", b"\x02\x01"), prop("ZipCodeField", b"\x06" + s("ZIP")),
+                       prop("AddressField", b"\x06" + s("STREET")), prop("RoutingCode", b"\x07" + s("imr11Digit")))
+    imb_record = ["--record", "ZIP=01234-5678", "--record", "STREET=1291 ELM ST", "--record", "CODES=987654321"]
+    code, _, err = run("render", write("BIN00005.L", element_list(imb("567094"))), pdf, *imb_record)
+    expect("render an Intelligent Mail barcode", (code, err), (0, ""))
+    if shutil.which("pdftoppm"):
+        out = os.path.join(d, "imb")
+        subprocess.run(["pdftoppm", "-r", "1000", "-gray", "-x", "900", "-y", "900", "-W", "3200", "-H", "300",
+                        "-singlefile", pdf, out], check=True)
+        with open(out + ".pgm", "rb") as f:
+            data = f.read()
+        fields = data.split(maxsplit=4)
+        width, pixels = int(fields[1]), fields[4]
+
+        def dark(x, y):  # thousandths of an inch from the page's corner
+            return pixels[(y - 900) * width + (x - 900)] < 128
+        letters = ""
+        for x in range(901, 4100):
+            if dark(x, 1072) and not dark(x - 1, 1072):
+                up, down = dark(x + 10, 1010), dark(x + 10, 1135)
+                letters += "F" if up and down else "A" if up else "D" if down else "T"
+        expect("Intelligent Mail bars read back", letters,
+               "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA")
+    expect("render a wrong mailer identifier",
+           run("render", write("BIN00006.L", element_list(imb("56709"), imb("5670X"))), pdf, *imb_record),
+           (0, "", "qvlayout: Intelligent Mail barcode not printed: "
+                   "The mailer identifier must be 6 digits, or 9 digits beginning with 9.\n"))
     expect("render without OUT.pdf", run("render", env)[0], 2)
     expect("render with a bad resolution", run("render", env, pdf, "--ppi", "abc")[0], 2)
     expect("render with a bad record", run("render", env, pdf, "--record", "ZIP")[0], 2)

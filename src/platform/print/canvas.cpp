@@ -81,6 +81,10 @@ void Canvas::lineTo(double x, double y) {
 void Canvas::fillRect(double x1, double y1, double x2, double y2, const QColor& color) {
   record(op::Fill{box(x1, y1, x2, y2), color});
 }
+void Canvas::fillRects(std::vector<QRectF> rects, const QColor& color) {
+  for (QRectF& r : rects) r = r.normalized();
+  record(op::Fills{std::move(rects), color});
+}
 void Canvas::stretchDraw(double x1, double y1, double x2, double y2, const QImage& image) {
   record(op::Image{box(x1, y1, x2, y2), std::make_shared<const QImage>(image)});
 }

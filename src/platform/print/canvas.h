@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -64,6 +65,8 @@ class Canvas {
   void moveTo(double x, double y);
   void lineTo(double x, double y);
   void fillRect(double x1, double y1, double x2, double y2, const QColor& color);
+  // Solid rectangles of one colour (inches), drawn as one: bar codes.
+  void fillRects(std::vector<QRectF> rects, const QColor& color);
   void stretchDraw(double x1, double y1, double x2, double y2, const QImage& image);
 
   // Text. Metrics are those of the current font, in inches.
@@ -126,6 +129,13 @@ class Canvas {
   // Hands the page in progress to the job (at the end of the job).
   void finish();
 
+  // Problems met while printing that the run reports once each, in the
+  // order first met (an element that cannot print its record's code).
+  void notice(const QString& text) {
+    if (!notices_.contains(text)) notices_.push_back(text);
+  }
+  const QStringList& notices() const { return notices_; }
+
  private:
   void record(Op op) { page_.ops.push_back(std::move(op)); }
   void baselineText(double left, const QString& text);
@@ -148,6 +158,7 @@ class Canvas {
   double x_ = 0, y_ = 0;               // current position
   double penX_ = 0, penY_ = 0;         // move-to / line-to position
   std::vector<TabStop> tabs_;
+  QStringList notices_;
   int currentTab_ = -1;                // -1 before the first tab of a line
   std::vector<std::pair<std::vector<TabStop>, int>> tabStack_;
   bool finished_ = false;

@@ -84,6 +84,17 @@ struct Renderer {
     if (o.image) p.drawImage(rect(o.r), *o.image);
   }
   void operator()(const op::Fill& o) { p.fillRect(rect(o.r), o.color); }
+  void operator()(const op::Fills& o) {
+    // One call for the lot: a PDF then holds one fill of many rectangles, not one each.
+    std::vector<QRectF> device;
+    device.reserve(o.r.size());
+    for (const QRectF& r : o.r) device.push_back(rect(r));
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(o.color);
+    p.drawRects(device.data(), int(device.size()));
+    p.restore();
+  }
 };
 
 }  // namespace

@@ -59,10 +59,11 @@ struct Text { QPointF baseline; QString text; };          // at the baseline's l
 struct ClippedText { QRectF clip; QPointF baseline; QString text; };
 struct Image { QRectF r; std::shared_ptr<const QImage> image; };
 struct Fill { QRectF r; QColor color; };                  // a solid area, no outline
+struct Fills { std::vector<QRectF> r; QColor color; };    // solid areas of one colour (bar codes), drawn at once
 }  // namespace op
 
 using Op = std::variant<op::Pen, op::Brush, op::Font, op::Rect, op::RoundRect, op::Ellipse, op::Line, op::Text,
-                        op::ClippedText, op::Image, op::Fill>;
+                        op::ClippedText, op::Image, op::Fill, op::Fills>;
 
 struct Page {
   QSizeF size;  // inches

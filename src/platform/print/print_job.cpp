@@ -26,6 +26,7 @@ void PrintJob::run(int dpi, const std::function<void(Page&&)>& sink, double offs
   if (onStatus) onStatus(statusText());
   if (onPrint && !aborted_) onPrint(canvas);
   canvas.finish();
+  notices_ = canvas.notices();
   canvas_ = nullptr;
 }
 

@@ -39,6 +39,8 @@ class PrintJob {
   void abort() { aborted_ = true; }
   bool aborted() const { return aborted_; }
   int pageNumber() const { return canvas_ ? canvas_->pageNumber() : 0; }
+  // What the last run's canvas was told to report (Canvas::notice).
+  const QStringList& notices() const { return notices_; }
 
  private:
   // Runs the handlers on a canvas whose pages go to `sink`.
@@ -49,6 +51,7 @@ class PrintJob {
   QString statusFormat_ = QStringLiteral("Printing Page %p");
   bool aborted_ = false;
   Canvas* canvas_ = nullptr;  // while running
+  QStringList notices_;
 };
 
 }  // namespace print

@@ -68,6 +68,9 @@ void RunStatusWindow::start() {
     outcome_ = Outcome::Completed;
     StatusLabel->setText(completed_);
   }
+  // What could not be printed is said under the outcome, once per problem.
+  if (!job_->notices().isEmpty())
+    StatusLabel->setText(StatusLabel->text() + QLatin1Char('\n') + job_->notices().join(QLatin1Char('\n')));
   CancelButton->setText(QStringLiteral("Ok"));
 }
 
