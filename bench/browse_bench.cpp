@@ -1,7 +1,8 @@
 // Benchmark of search and browse on 1,000,000 records sorted by last name
-// with a filter matching about half of them, driven headless: opening the
-// browse grid, jumping to its last row and back, paging, a search by the
-// beginning of a last name, and a memo search over every record.
+// with a filter matching about half of them, driven headless: applying the
+// filter and reaching its first record, opening the browse grid, jumping to
+// its last row and back, paging, a search by the beginning of a last name,
+// and a memo search over every record of the view.
 //
 // usage: browse_bench [RECORDS] [FOLDER]
 #include <QApplication>
@@ -29,11 +30,16 @@ int main(int argc, char** argv) {
   app::TAddressMain window;
   window.FormActivate();
   window.filter().values.entries[8] = "IL;CA;TX;NY;FL";  // half of the states
-  uint32_t matches = window.ApplyFilter();
-  window.RecordFirstClick();
-  std::printf("filter: %u of %ld records, sorted by last name\n", matches, setup.records);
-
   auto start = now();
+  uint32_t matches = window.ApplyFilter();
+  std::printf("filter: %u of %ld records, sorted by last name\n", matches, setup.records);
+  std::printf("filter applied and counted             %7.3f s\n", seconds(start));
+  start = now();
+  window.RecordFirstClick();
+  QApplication::processEvents();
+  std::printf("first filtered record, last-name order %7.3f s\n", seconds(start));
+
+  start = now();
   {
     std::vector<std::string> order;
     for (const auto& f : window.TableQVW().fields()) order.push_back(f.name);

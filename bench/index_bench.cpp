@@ -1,7 +1,9 @@
 // Benchmark of the indexes on synthetic address records, with SQLite 3
 // measured in the same run on the same rows:
 //   building the 26 address tags (26 expression indexes in SQLite),
-//   walking every record in LNAME order (an indexed ORDER BY),
+//   walking every record in LNAME order (an indexed ORDER BY), also as a
+//   whole pass and as `qvdbf list --order LNAME` lists it (SELECT of every
+//   column in that order),
 //   100 000 random seeks (median and 99th percentile),
 //   appending 10 000 records with all 26 tags open,
 //   packing after deleting 10% of the records.
@@ -80,6 +82,20 @@ int main(int argc, char** argv) {
   });
   report("walk in LNAME order, reading records", records, walk);
 
+  // The same walk as a whole pass (reports, exports, label runs in a sort
+  // order ask for pass reading), and as the command line lists it.
+  Measure passWalk = inChild([&] {
+    auto t = xbase::Table::open(dbf, xbase::OpenMode::SharedReadOnly);
+    xbase::Environment env;
+    xbase::Cursor c(*t, env);
+    c.setOrder("LNAME");
+    c.setSequentialReading(true);
+    return walkRecords(c);
+  });
+  report("same walk, pass reading", records, passWalk);
+  Measure listWalk = run({"sh", "-c", std::string("exec \"$0\" list \"$1\" --order LNAME > /dev/null"), QVDBF_PATH, dbf});
+  report("qvdbf list --order LNAME", records, listWalk);
+
   Measure seeks = inChild([&] {
     auto t = xbase::Table::open(dbf, xbase::OpenMode::SharedReadOnly);
     xbase::Environment env;
@@ -154,7 +170,12 @@ int main(int argc, char** argv) {
   Measure plan = run({"sqlite3", db, "EXPLAIN QUERY PLAN SELECT rowid, LNAME FROM t ORDER BY upper(LNAME)||upper(FNAME);"});
   std::printf("%-34s %s", "  (its plan)", plan.output.c_str());
 
-  std::printf("build: %.2fx sqlite3; ordered walk: %.2fx sqlite3 (higher is faster)\n",
-              sqlBuild.seconds / build.seconds, sqlWalk.seconds / walk.seconds);
+  Measure sqlList = run({"sh", "-c", "exec sqlite3 -csv \"$0\" 'SELECT rowid, * FROM t ORDER BY upper(LNAME)||upper(FNAME);' > /dev/null", db});
+  report("sqlite3 ORDER BY, every column out", records, sqlList);
+
+  std::printf("build: %.2fx sqlite3; ordered walk: %.2fx sqlite3, in a pass %.2fx; listing in order: %.2fx sqlite3"
+              " (higher is faster)\n",
+              sqlBuild.seconds / build.seconds, sqlWalk.seconds / walk.seconds, sqlWalk.seconds / passWalk.seconds,
+              sqlList.seconds / listWalk.seconds);
   return 0;
 }

@@ -105,26 +105,29 @@ int main(int argc, char** argv) {
     panel.adopt(e);
   }
 
-  // A layout of 1024 elements written and read back.
-  std::vector<design::TGGraphicControl*> many;
-  for (int i = 0; i < 256; ++i)
-    for (design::TGGraphicControl* e : panel.elements()) many.push_back(e);
-  auto t = std::chrono::steady_clock::now();
-  const std::string bytes = design::TGLabelObjectFiler::ElementList(many);
-  const double written = since(t);
-  t = std::chrono::steady_clock::now();
-  QObject readOwner;
-  design::ElementListPanel readPanel;
-  design::LayoutReader reader(bytes);
-  design::TGLabelObjectFiler::ReadElements(reader, &readOwner, readPanel);
-  const double read = since(t);
-  std::printf("layout of %zu elements (%zu bytes): written in %.1f ms, read in %.1f ms\n", many.size(), bytes.size(),
-              written * 1000, read * 1000);
+  // Layouts of 1024, 4096 and 20480 elements written and read back: reading
+  // should grow in step with the elements.
+  for (int copies : {256, 1024, 5120}) {
+    std::vector<design::TGGraphicControl*> many;
+    for (int i = 0; i < copies; ++i)
+      for (design::TGGraphicControl* e : panel.elements()) many.push_back(e);
+    auto t = std::chrono::steady_clock::now();
+    const std::string bytes = design::TGLabelObjectFiler::ElementList(many);
+    const double written = since(t);
+    t = std::chrono::steady_clock::now();
+    QObject readOwner;
+    design::ElementListPanel readPanel;
+    design::LayoutReader reader(bytes);
+    design::TGLabelObjectFiler::ReadElements(reader, &readOwner, readPanel);
+    const double read = since(t);
+    std::printf("layout of %zu elements (%zu bytes): written in %.1f ms, read in %.1f ms (%.1f us per element)\n",
+                many.size(), bytes.size(), written * 1000, read * 1000, read * 1e6 / double(many.size()));
+  }
 
   // A run of labels, 30 to a Letter page (3 across, 10 down).
   print::PrintJob job;
   print::PageStream stream;
-  t = std::chrono::steady_clock::now();
+  auto t = std::chrono::steady_clock::now();
   job.onPrint = [&](print::Canvas& canvas) {
     for (int i = 0; i < labels; ++i) {
       if (i > 0 && i % 30 == 0) canvas.newPage();

@@ -10,6 +10,13 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQV_BUILD_FUZZ=ON -DQV_B
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" >/dev/null
 cmake --build build-fuzz --target fuzz_dbf fuzz_memo fuzz_expression fuzz_index fuzz_layout fuzz_csv fuzz_vcard
 mkdir -p fuzz/findings
+# Seeds from other programs are kept beside the repository, in ../shared/fixtures.
+shared=../shared/fixtures
+declare -A shared_seeds=(
+  [dbf]="xbase/vfp-calls/calls.dbf xbase/vfp-issue115/issue115.dbf xbase/foxpro2x-rooms/rooms.dbf"
+  [index]="xbase/foxpro2x-rooms/rooms.cdx"
+  [memo]="xbase/vfp-calls/calls.FPT xbase/dbase3-dbase_83/dbase_83.dbt"
+)
 status=0
 for target in dbf memo expression index layout csv vcard; do
   work="build-fuzz/corpus-$target"
@@ -19,6 +26,11 @@ for target in dbf memo expression index layout csv vcard; do
   extra=()
   leaks=1
   if [ "$target" = layout ]; then extra=(-detect_leaks=0); leaks=0; fi
+  if [ -d "$shared" ]; then
+    for seed in ${shared_seeds[$target]:-}; do cp -f "$shared/$seed" "$work/"; done
+  else
+    echo "   (without the seeds in $shared: not found)"
+  fi
   ASAN_OPTIONS="detect_leaks=$leaks" build-fuzz/fuzz/fuzz_$target "$work" "fuzz/corpus/$target" "${extra[@]}" \
     -max_total_time="$seconds" \
     -artifact_prefix="fuzz/findings/$target-" -max_len=65536 -timeout=10 -print_final_stats=1 2>&1 \

@@ -1,5 +1,7 @@
 #include "record_tools.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -101,39 +103,61 @@ void TQVWSearching::showEvent(QShowEvent* event) {
 void TQVWSearching::run() {
   dataSet_.disableControls();
   const uint32_t start = dataSet_.recno();
-  xbase::Cursor& cursor = dataSet_.cursor();
-  xbase::Table& table = dataSet_.table();
-  const int memo = table.fieldIndex("MEMO");
-  bool more = fromStart_ ? cursor.first() : cursor.next();
-  QElapsedTimer sinceEvents;
-  sinceEvents.start();
-  while (more && !cancelled_ && memo >= 0) {
-    ++examined_;
-    std::string text;
-    try {
-      text = table.memoText(cursor.rawRecord(), table.field(memo));
-    } catch (const xbase::Error&) {
-      text.clear();  // a damaged memo holds nothing to find
-    }
-    if (memoContains(text, text_)) {
-      found_ = true;
-      break;
-    }
-    // Window messages run as the search goes, often enough for "Cancel" to answer at once.
-    if (sinceEvents.elapsed() >= 15) {
-      QCoreApplication::processEvents();
-      sinceEvents.restart();
-    }
-    more = cursor.next();
-  }
+  const uint32_t hit = search(fromStart_ ? 0 : start);
+  found_ = hit != 0;
   if (found_) {
-    dataSet_.go(cursor.recno());
+    dataSet_.go(hit);
   } else {
     if (start) dataSet_.go(start);
     platform::prompts().beep();
   }
   dataSet_.enableControls();
   accept();
+}
+
+uint32_t TQVWSearching::search(uint32_t after) {
+  xbase::Cursor& cursor = dataSet_.cursor();
+  xbase::Table& table = dataSet_.table();
+  const int memo = table.fieldIndex("MEMO");
+  if (memo < 0) return 0;
+  // Records and memos are read in file order, each once, rather than in the
+  // view's order, which would jump about the file for every record: the view
+  // is taken in one pass, the memos in a second, and the first record in
+  // view order whose memo holds the text is the answer.
+  const std::vector<uint32_t> rows = cursor.viewSnapshot();
+  std::size_t from = 0;
+  if (after) {
+    auto at = std::find(rows.begin(), rows.end(), after);
+    from = at == rows.end() ? rows.size() : std::size_t(at - rows.begin()) + 1;
+  }
+  const uint32_t total = table.recordCount();
+  std::vector<bool> wanted(std::size_t(total) + 1, false), holds(std::size_t(total) + 1, false);
+  for (std::size_t i = from; i < rows.size(); ++i) wanted[rows[i]] = true;
+  const bool wasSequential = table.sequentialReading();
+  table.setSequentialReading(true);
+  QElapsedTimer sinceEvents;
+  sinceEvents.start();
+  for (uint32_t r = 1; r <= total && !cancelled_; ++r) {
+    if (!wanted[r]) continue;
+    ++examined_;
+    std::string text;
+    try {
+      text = table.memoText(table.rawRecord(r), table.field(memo));
+    } catch (const xbase::Error&) {
+      text.clear();  // a damaged memo holds nothing to find
+    }
+    holds[r] = memoContains(text, text_);
+    // Window messages run as the search goes, often enough for "Cancel" to answer at once.
+    if (sinceEvents.elapsed() >= 15) {
+      QCoreApplication::processEvents();
+      sinceEvents.restart();
+    }
+  }
+  table.setSequentialReading(wasSequential);
+  if (cancelled_) return 0;
+  for (std::size_t i = from; i < rows.size(); ++i)
+    if (holds[rows[i]]) return rows[i];
+  return 0;
 }
 
 TDateSelector::TDateSelector(const QDate& initial, QWidget* parent) : QDialog(parent) {

@@ -31,8 +31,8 @@ class TSearchBox : public QDialog {
   void showEvent(QShowEvent* event) override;
 };
 
-// Walks the view from the first record (or the one after the current) until
-// a memo contains the text, letting window messages run as it goes.
+// Finds the first record of the view (or the first after the current one)
+// whose memo contains the text, letting window messages run as it goes.
 class TQVWSearching : public QDialog {
   Q_OBJECT
  public:
@@ -45,6 +45,8 @@ class TQVWSearching : public QDialog {
   void showEvent(QShowEvent* event) override;
  private:
   void run();
+  // The record found after `after` (0: from the top), 0 for none or when cancelled.
+  uint32_t search(uint32_t after);
   data::DataSet& dataSet_;
   std::string text_;  // upper-cased (a to z only)
   bool fromStart_, started_ = false, cancelled_ = false, found_ = false;

@@ -59,7 +59,23 @@ ElementFont ElementFont::of(const QString& name, int points) {
   return f;
 }
 
-int ElementFont::size() const { return -MulDiv(height, 72, PixelsPerInch()); }
+int RoundDiv(long long a, long long b) {
+  if (b == 0) return 0;
+  if (b < 0) {
+    a = -a;
+    b = -b;
+  }
+  long long q = a / b, r = a % b;
+  if (r < 0) {  // floor division, so that the remainder lies in [0, b)
+    --q;
+    r += b;
+  }
+  if (2 * r > b || (2 * r == b && (q & 1))) ++q;
+  return static_cast<int>(q);
+}
+
+// The point size is Round(-height * 72 / PPI), ties to even: -14 at 96 PPI is 10 points.
+int ElementFont::size() const { return RoundDiv(-static_cast<long long>(height) * 72, PixelsPerInch()); }
 
 void ElementFont::setSize(int points) { height = -MulDiv(points, PixelsPerInch(), 72); }
 

@@ -25,6 +25,8 @@ TColor fromQColor(const QColor& color);
 
 // Rounds a * b / c to the nearest integer, halves away from zero.
 int MulDiv(int a, int b, int c);
+// Rounds a / b to the nearest integer, halves to even (Round); 0 when b is 0.
+int RoundDiv(long long a, long long b);
 
 enum class FontPitch { Default, Variable, Fixed };
 

@@ -44,8 +44,17 @@ bool TGGraphicControl::ReadProperty(const StoredProperty& p) {
   else if (n == "Hint") hint_ = platform::fromFileText(stringOf(p.value));
   else if (n == "Locked") SetLocked(booleanOf(p.value));
   else if (n == "Unselectable") SetUnselectable(booleanOf(p.value));
-  else return false;
+  else if (IsEventProperty(n)) {
+    // A handler's name (or nil) from the saving program: there is no such
+    // handler here, so the event stays empty.
+    if (!std::holds_alternative<Identifier>(p.value) && !std::holds_alternative<Nil>(p.value))
+      throw LayoutError("Invalid property value");
+  } else return false;
   return true;
+}
+
+bool TGGraphicControl::IsEventProperty(const std::string& name) {
+  return name == "OnClick" || name == "OnDblClick" || name == "OnMouseDown" || name == "OnMouseUp";
 }
 
 void TGGraphicControl::BoundsChanged() {

@@ -104,6 +104,8 @@ class TGGraphicControl : public QObject {
   // throws LayoutError for a value of the wrong kind.
   virtual void WriteProperties(LayoutWriter& writer) const;
   virtual bool ReadProperty(const StoredProperty& property);
+  // The element's published events (OnClick, OnDblClick, OnMouseDown, OnMouseUp).
+  static bool IsEventProperty(const std::string& name);
 
   QString Name() const { return objectName(); }
   void SetName(const QString& name) { setObjectName(name); }

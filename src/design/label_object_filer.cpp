@@ -56,9 +56,11 @@ bool readFile(const std::string& path, std::string& bytes) {
 }
 
 // The first "Component" + n, n from 0 to 1000, that no component of the
-// owner has (`taken` holds their names and takes the one given).
-QString freeComponentName(QSet<QString>& taken, const QString& storedName) {
-  for (int n = 0; n <= 1000; ++n) {
+// owner has (`taken` holds their names and takes the one given). Names are
+// only ever added, so numbers below `from` stay taken: each call goes on
+// from where the last stopped, and reading stays linear in the elements.
+QString freeComponentName(QSet<QString>& taken, const QString& storedName, int& from) {
+  for (int& n = from; n <= 1000; ++n) {
     const QString name = QStringLiteral("Component") + QString::number(n);
     if (!taken.contains(name)) {
       taken.insert(name);
@@ -95,6 +97,7 @@ std::vector<TGGraphicControl*> TGLabelObjectFiler::ReadElements(LayoutReader& re
                                                                 ElementPanel& panel, QPoint offset) {
   std::vector<TGGraphicControl*> read;
   QSet<QString> taken;
+  int nextName = 0;
   if (owner)
     for (const QObject* child : owner->children()) taken.insert(child->objectName());
   auto buildMenus = [&] {
@@ -107,7 +110,7 @@ std::vector<TGGraphicControl*> TGLabelObjectFiler::ReadElements(LayoutReader& re
       if (!e) throw LayoutError("Class " + stored.className + " not found");
       std::unique_ptr<TGGraphicControl> pending(e);
       const QString storedName = platform::fromFileText(stored.name);
-      e->SetName(freeComponentName(taken, storedName));
+      e->SetName(freeComponentName(taken, storedName, nextName));
       e->SetPanel(&panel);
       e->SetReading(true);
       for (const StoredProperty& p : stored.properties)

@@ -244,15 +244,28 @@ int cmdList(const Args& args) {
   }
   table->setSequentialReading(true);
   std::string line;
+  int unreadable = 0;
   for (bool ok = cursor.first(); ok && limit != 0; ok = cursor.next(), --limit) {
     xbase::Record record = cursor.read();
     line = std::to_string(record.recno());
     for (int c : columns) {
       line.push_back(',');
-      line += platform::csvField(record.text(c));
+      // A damaged memo costs its own value, not the rest of the listing.
+      try {
+        line += platform::csvField(record.text(c));
+      } catch (const xbase::CorruptFileError& e) {
+        std::fprintf(stderr, "qvdbf: record %u, field %s: %s\n", record.recno(), table->field(c).name.c_str(),
+                     e.what());
+        ++unreadable;
+      }
     }
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  if (unreadable) {
+    std::fprintf(stderr, "qvdbf: %d value%s could not be read and %s left empty\n", unreadable,
+                 unreadable == 1 ? "" : "s", unreadable == 1 ? "was" : "were");
+    return 2;
   }
   return 0;
 }

@@ -14,8 +14,36 @@ constexpr std::size_t kBuildRunBytes = 1024 * 1024;
 
 }  // namespace
 
+// FoxBASE's uncompressed IDX: a 512-byte header (0 root, 12 key length, 14
+// options, 16 the key expression and 236 the FOR expression, 220 bytes
+// each, NUL-ended), nodes of key + u32 BE record number (leaves) or child
+// page (interior), no compression.
+TagHeader readUncompressedHeader(IndexPages& pages, const std::string& what) {
+  auto bad = [&](const std::string& why) { return CorruptFileError(pages.path(), what + ": " + why); };
+  const char* h = pages.read(0);
+  TagHeader t;
+  t.uncompressed = true;
+  t.root = getLE32(h);
+  t.keyLength = getLE16(h + 12);
+  t.options = uint8_t(h[14]);
+  if (t.keyLength < 1 || t.keyLength > kMaxKeyLength) throw bad("its key length is out of range");
+  if (t.root == 0 || t.root % kIndexPageSize != 0 || uint64_t(t.root) + kIndexPageSize > pages.size())
+    throw bad("its root page lies outside the file");
+  auto text = [&](std::size_t at) {
+    std::size_t end = at;
+    while (end < at + 220 && h[end] != '\0') ++end;
+    return std::string(h + at, end - at);
+  };
+  t.expression = text(16);
+  t.forExpression = text(236);
+  if (t.expression.empty()) throw bad("it has no key expression");
+  return t;
+}
+
 TagHeader readTagHeader(IndexPages& pages, uint32_t offset, const std::string& what) {
   auto bad = [&](const std::string& why) { return CorruptFileError(pages.path(), what + ": " + why); };
+  if (offset == 0 && pages.size() >= kIndexPageSize && !(uint8_t(pages.read(0)[14]) & (kOptionCompact | kOptionDirectory)))
+    return readUncompressedHeader(pages, what);
   if (offset % kIndexPageSize != 0 || uint64_t(offset) + kTagHeaderSize > pages.size())
     throw bad("its header lies outside the file");
   char h[kTagHeaderSize];
@@ -26,6 +54,7 @@ TagHeader readTagHeader(IndexPages& pages, uint32_t offset, const std::string& w
   t.keyLength = getLE16(h + 12);
   t.options = uint8_t(h[14]);
   t.descending = getLE16(h + 502) != 0;
+  for (std::size_t i = 494; i < 502 && h[i] != '\0'; ++i) t.collation.push_back(h[i]);
   if (!(t.options & kOptionCompact)) throw bad("not a compact index tag");
   if (t.keyLength < 1 || t.keyLength > kMaxKeyLength) throw bad("its key length is out of range");
   if (t.root == 0 || t.root % kIndexPageSize != 0 || uint64_t(t.root) + kIndexPageSize > pages.size())
@@ -50,6 +79,7 @@ void writeTagHeader(IndexPages& pages, uint32_t offset, const TagHeader& t) {
   h[14] = char(t.options);
   h[15] = 1;
   putLE16(h.data() + 502, t.descending ? 1 : 0);
+  std::memcpy(h.data() + 494, t.collation.data(), std::min<std::size_t>(t.collation.size(), 8));
   std::size_t keyLen = std::min<std::size_t>(t.expression.size(), 255);
   std::size_t forLen = std::min<std::size_t>(t.forExpression.size(), 510 - keyLen - 2);
   bool directory = t.options & kOptionDirectory;
@@ -180,7 +210,22 @@ int CompactTag::compare(const char* a, uint32_t ra, const char* b, std::size_t s
 }
 
 void CompactTag::loadNode(uint32_t offset, IndexNode& node) {
-  decodeIndexNode(pages_.read(offset), spec_.length, spec_.fill(), pages_.path(), node);
+  const char* page = pages_.read(offset);
+  if (!header_.uncompressed || !(getLE16(page) & kAttrLeaf)) {
+    decodeIndexNode(page, spec_.length, spec_.fill(), pages_.path(), node);
+    return;
+  }
+  const std::size_t L = spec_.length, n = getLE16(page + 2);
+  if (n > (kIndexPageSize - kInteriorHeaderSize) / (L + 4)) corrupt("more keys than a leaf holds");
+  node = IndexNode();
+  node.attributes = getLE16(page);
+  node.left = getLE32(page + 4);
+  node.right = getLE32(page + 8);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char* e = page + kInteriorHeaderSize + i * (L + 4);
+    node.keys.append(e, L);
+    node.recnos.push_back(getBE32(e + L));
+  }
 }
 
 const IndexNode& CompactTag::leaf(uint32_t offset) {
@@ -208,8 +253,11 @@ std::vector<CompactTag::PathStep> CompactTag::descend(const char* key, std::size
     std::size_t lo = 0, hi = n;  // first entry >= target
     while (lo < hi) {
       std::size_t mid = (lo + hi) / 2;
-      const char* e = raw + kInteriorHeaderSize + mid * (L + 8);
-      if (compare(e, getBE32(e + L), key, significant, recno) < 0) lo = mid + 1;
+      const char* e = raw + kInteriorHeaderSize + mid * entryBytes();
+      // Uncompressed interior entries hold no record number: the key alone
+      // bounds the child, as if with the highest number.
+      const uint32_t entryRecno = header_.uncompressed ? 0xFFFFFFFFu : getBE32(e + L);
+      if (compare(e, entryRecno, key, significant, recno) < 0) lo = mid + 1;
       else hi = mid;
     }
     std::size_t i = lo < n ? lo : n - 1;
@@ -239,12 +287,14 @@ const char* CompactTag::interior(uint32_t page, int depth, std::size_t& count) {
   const char* raw = pages_.read(page);
   if (getLE16(raw) & kAttrLeaf) return nullptr;
   count = getLE16(raw + 2);
-  if (count == 0 || count > interiorCapacity(spec_.length)) corrupt("an interior page has a bad key count");
+  if (count == 0 || count > (kIndexPageSize - kInteriorHeaderSize) / entryBytes())
+    corrupt("an interior page has a bad key count");
   return raw;
 }
 
 uint32_t CompactTag::childAt(const char* interiorPage, std::size_t i) const {
-  return getBE32(interiorPage + kInteriorHeaderSize + i * (spec_.length + 8u) + spec_.length + 4);
+  const char* e = interiorPage + kInteriorHeaderSize + i * entryBytes();
+  return getBE32(e + spec_.length + (header_.uncompressed ? 0 : 4));
 }
 
 uint32_t CompactTag::edgeLeaf(bool leftmost) {
@@ -454,6 +504,7 @@ void CompactTag::store(std::vector<PathStep>& path, std::size_t level, uint32_t 
 }
 
 void CompactTag::insert(const char* key, uint32_t recno) {
+  if (header_.uncompressed) throw Error(pages_.path(), "uncompressed indexes are read only here");
   uint32_t leafOffset = 0;
   std::vector<PathStep> path = descend(key, spec_.length, recno, leafOffset);
   leaf(leafOffset);
@@ -509,6 +560,7 @@ void CompactTag::unlinkEmpty(std::vector<PathStep>& path, std::size_t level, uin
 }
 
 bool CompactTag::remove(const char* key, uint32_t recno) {
+  if (header_.uncompressed) throw Error(pages_.path(), "uncompressed indexes are read only here");
   uint32_t leafOffset = 0;
   std::vector<PathStep> path = descend(key, spec_.length, recno, leafOffset);
   leaf(leafOffset);

@@ -4,7 +4,8 @@
 //
 // Tag header (1024 bytes, integers LE): 0 root page; 4 free list (header at
 // offset 0 only); 12 key length; 14 options (0x01 unique, 0x08 FOR, 0x20
-// compact, 0x40 compound tag, 0x80 CDX directory); 15 signature 1; 502
+// compact, 0x40 compound tag, 0x80 CDX directory); 15 signature 1; 494
+// collation name (Visual FoxPro, NUL-padded, empty for MACHINE); 502
 // descending; 504/506 FOR position/length; 508/510 key position/length; 512
 // the expression pool (key, NUL, FOR, NUL).
 #pragma once
@@ -32,11 +33,14 @@ struct TagHeader {
   uint16_t keyLength = 0;
   uint8_t options = 0;
   bool descending = false;
+  std::string collation;      // Visual FoxPro's sequence name (494, 8 bytes); empty for MACHINE
+  bool uncompressed = false;  // a FoxBASE-style IDX (see readTagHeader), read only
   std::string expression;     // as stored, case kept
   std::string forExpression;  // empty when none
 };
 
-// Reads and checks a tag header. Throws CorruptFileError naming `what`.
+// Reads and checks a tag header (at offset 0 also FoxBASE's uncompressed
+// IDX header). Throws CorruptFileError naming `what`.
 TagHeader readTagHeader(IndexPages& pages, uint32_t offset, const std::string& what);
 void writeTagHeader(IndexPages& pages, uint32_t offset, const TagHeader& header);
 
@@ -96,6 +100,9 @@ class CompactTag {
   // null when it is a leaf; `count` gets its number of entries.
   const char* interior(uint32_t page, int depth, std::size_t& count);
   uint32_t childAt(const char* interiorPage, std::size_t i) const;
+  // Bytes of one interior entry: key, record number and child; an
+  // uncompressed tree's have no record number.
+  std::size_t entryBytes() const { return spec_.length + (header_.uncompressed ? 4u : 8u); }
   // The leftmost or rightmost leaf.
   uint32_t edgeLeaf(bool leftmost);
   const IndexNode& leaf(uint32_t offset);

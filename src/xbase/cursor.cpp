@@ -50,6 +50,8 @@ void Cursor::setOrder(std::string_view tagName) {
 bool Cursor::seek(std::string_view value) {
   auto* tagOrder = dynamic_cast<TagOrder*>(order_.get());
   if (!tagOrder) throw Error(table_.path(), "a seek needs an index order");
+  if (!tagOrder->tag().unsupported.empty())
+    throw Error(table_.path(), "tag " + tagOrder->tag().name + " cannot be searched: " + tagOrder->tag().unsupported);
   SeekKey key = makeSeekKey(tagOrder->tag().keyForm, value, env_.exact);
   uint32_t r = tagOrder->seek(key.key, key.significant);
   while (r != 0 && !visible(r)) r = tagOrder->next(r);
@@ -72,8 +74,12 @@ uint32_t TagOrder::settle(CompactTag::Position p) {
   return p.page ? tag_.tree->recnoAt(p) : 0;
 }
 
-uint32_t TagOrder::first() { return settle(tag_.tree->first()); }
-uint32_t TagOrder::last() { return settle(tag_.tree->last()); }
+// A descending tag keeps its keys in ascending order in the file and is
+// walked from the other end.
+bool TagOrder::descending() const { return tag_.tree->header().descending; }
+
+uint32_t TagOrder::first() { return settle(descending() ? tag_.tree->last() : tag_.tree->first()); }
+uint32_t TagOrder::last() { return settle(descending() ? tag_.tree->first() : tag_.tree->last()); }
 
 bool TagOrder::locate(uint32_t recno) {
   if (version_ == tag_.tree->version() && position_.page && tag_.tree->recnoAt(position_) == recno) return true;
@@ -85,18 +91,32 @@ bool TagOrder::locate(uint32_t recno) {
   return p.page && tag_.tree->recnoAt(p) == recno;
 }
 
-uint32_t TagOrder::next(uint32_t recno) {
+uint32_t TagOrder::forward(uint32_t recno) {
   if (!locate(recno)) return position_.page ? settle(position_) : 0;  // already past it
   return settle(tag_.tree->next(position_));
 }
 
-uint32_t TagOrder::previous(uint32_t recno) {
+uint32_t TagOrder::backward(uint32_t recno) {
   if (!locate(recno) && !position_.page) return settle(tag_.tree->last());
   return settle(tag_.tree->previous(position_));
 }
 
+uint32_t TagOrder::next(uint32_t recno) { return descending() ? backward(recno) : forward(recno); }
+uint32_t TagOrder::previous(uint32_t recno) { return descending() ? forward(recno) : backward(recno); }
+
 uint32_t TagOrder::seek(const std::string& key, std::size_t significant) {
-  return settle(tag_.tree->lowerBound(key.data(), significant, 0));
+  CompactTag& tree = *tag_.tree;
+  CompactTag::Position p = tree.lowerBound(key.data(), significant, 0);
+  if (!descending()) return settle(p);
+  // Walking down, the first match is the last entry that begins with the
+  // key; without one, the order goes on at the greatest smaller key.
+  CompactTag::Position match;
+  while (p.page && std::memcmp(tree.keyAt(p), key.data(), significant) == 0) {
+    match = p;
+    p = tree.next(p);
+  }
+  if (match.page) return settle(match);
+  return settle(p.page ? tree.previous(p) : tree.last());
 }
 
 bool TagOrder::currentMatches(const std::string& key, std::size_t significant) {

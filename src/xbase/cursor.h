@@ -63,6 +63,10 @@ class TagOrder final : public RecordOrder {
  private:
   // Finds `recno`'s entry (or where it would be) when the position is stale.
   bool locate(uint32_t recno);
+  bool descending() const;
+  // The neighbours in the file's key order, whichever way the tag is walked.
+  uint32_t forward(uint32_t recno);
+  uint32_t backward(uint32_t recno);
   uint32_t settle(CompactTag::Position p);
 
   const Table& table_;

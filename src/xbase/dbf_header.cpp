@@ -31,6 +31,25 @@ std::string upper(std::string s) {
   return s;
 }
 
+// Visual FoxPro keeps two kinds of bit in the hidden _NullFlags field, given
+// out in field order: a varchar or varbinary field first takes one saying
+// that its value is shorter than the field (its length then in the last
+// byte), and a nullable field one saying that it is null.
+void assignNullFlagBits(std::vector<FieldDef>& fields) {
+  const FieldDef* flagsField = nullptr;
+  for (const FieldDef& f : fields)
+    if (f.type == FieldType::NullFlags) flagsField = &f;
+  if (!flagsField) return;
+  const int bits = 8 * flagsField->width;
+  int next = 0;
+  for (FieldDef& f : fields) {
+    if (f.type == FieldType::NullFlags) continue;
+    if ((f.type == FieldType::Varchar || f.type == FieldType::Varbinary) && next < bits) f.lengthBit = int16_t(next++);
+    if ((f.flags & kFieldNullable) && next < bits) f.nullBit = int16_t(next++);
+    f.flagsOffset = flagsField->offset;
+  }
+}
+
 }  // namespace
 
 MemoKind DbfHeader::memoKind() const {
@@ -59,6 +78,8 @@ DbfHeader parseDbfHeader(const std::string& file, const std::string& bytes) {
   h.recordLength = getLE16(b + 10);
   h.tableFlags = b[28];
   h.codePage = b[29];
+  if (h.headerLength == kFileHeaderSize + 1 && bytes.size() > kFileHeaderSize && b[kFileHeaderSize] == 0x0D)
+    throw corrupt("it declares no fields");
   if (h.headerLength < kFileHeaderSize + kDescriptorSize + 1) throw corrupt("the header length is too small");
   if (h.recordLength < 2) throw corrupt("the record length is too small");
   if (bytes.size() < h.headerLength) throw corrupt("the file ends inside its header");
@@ -110,6 +131,7 @@ DbfHeader parseDbfHeader(const std::string& file, const std::string& bytes) {
     fields[i].offset = offset;
     offset += fields[i].width;
   }
+  assignNullFlagBits(fields);
   h.fields = std::move(fields);
   return h;
 }

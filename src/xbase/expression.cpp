@@ -104,6 +104,24 @@ class Lexer {
       t.text = std::string(src_.substr(i_, j - i_));
       for (char& ch : t.text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
       i_ = j;
+      // alias.field, as Visual FoxPro writes it in index expressions: the
+      // alias is dropped, as with alias->field. A dotted operator (A.AND.B)
+      // is not an alias.
+      if (j + 1 < src_.size() && src_[j] == '.' && identStart(src_[j + 1])) {
+        std::size_t k = j + 1;
+        while (k < src_.size() && identChar(src_[k])) ++k;
+        std::string word(src_.substr(j + 1, k - j - 1));
+        for (char& ch : word) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        bool dottedOperator = k < src_.size() && src_[k] == '.' &&
+                              (word == "T" || word == "F" || word == "Y" || word == "N" || word == "AND" ||
+                               word == "OR" || word == "NOT");
+        if (!dottedOperator) {
+          t.text = word;
+          t.kind = Tok::Ident;
+          i_ = k;
+          return t;
+        }
+      }
       // The bare words AND, OR and NOT work as the dotted operators do.
       if (t.text == "AND") t.kind = Tok::And;
       else if (t.text == "OR") t.kind = Tok::Or;

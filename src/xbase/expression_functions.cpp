@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "error.h"
 #include "expression_nodes.h"
 #include "field_codec.h"
 #include "string_ops.h"
+#include "table.h"
 
 namespace xbase::expr {
 
@@ -52,6 +54,34 @@ std::size_t clampLength(double n) {
   if (!(n > 0)) return 0;
   return std::size_t(std::min(std::trunc(n), kMaxResult));
 }
+
+// A number where the padding functions want text, as FoxPro pads one
+// (PADL(COUNT, 8) in index keys): its digits without leading blanks, and its
+// decimals only when it has some.
+// The code page marks of Visual FoxPro's double-byte code pages (Big5,
+// Korean, GBK, Japanese).
+bool doubleByteCodePage(uint8_t mark) { return mark >= 0x78 && mark <= 0x7B; }
+
+struct NumberAsText : Node {
+  explicit NumberAsText(NodePtr n) : Node(ValueType::Character), arg(std::move(n)) {}
+  std::string_view chars(const EvalContext& c) override {
+    const double v = arg->number(c);
+    char text[64];
+    int n = std::isfinite(v) && std::fabs(v) < 1e18 ? std::snprintf(text, sizeof text, "%.10f", v) : -1;
+    if (n <= 0 || n >= int(sizeof text)) {
+      buffer.assign("*");
+      return buffer;
+    }
+    buffer.assign(text, std::size_t(n));
+    while (buffer.back() == '0') buffer.pop_back();
+    if (buffer.back() == '.') buffer.pop_back();
+    if (buffer == "-0") buffer = "0";
+    return buffer;
+  }
+  std::size_t width() const override { return 20; }
+  NodePtr arg;
+  std::string buffer;
+};
 
 struct FunctionNode : Node {
   FunctionNode(Fn f, ValueType t, std::vector<NodePtr> a) : Node(t), fn(f), args(std::move(a)) {}
@@ -180,8 +210,15 @@ struct FunctionNode : Node {
       case Fn::Upper: case Fn::Lower: {
         std::string_view v = args[0]->chars(c);
         buffer.assign(v.data(), v.size());
-        if (fn == Fn::Upper) upperInPlace(buffer.data(), buffer.size());
-        else lowerInPlace(buffer.data(), buffer.size());
+        if (c.table && doubleByteCodePage(c.table->header().codePage)) {
+          // Bytes above 127 are halves of characters there: only a to z change case.
+          for (char& ch : buffer)
+            if (static_cast<unsigned char>(ch) < 128) ch = fn == Fn::Upper ? upperChar(ch) : lowerChar(ch);
+        } else if (fn == Fn::Upper) {
+          upperInPlace(buffer.data(), buffer.size());
+        } else {
+          lowerInPlace(buffer.data(), buffer.size());
+        }
         return buffer;
       }
       case Fn::Trim: return trimRight(args[0]->chars(c));
@@ -363,6 +400,7 @@ NodePtr makeFunction(const std::string& expression, std::size_t position, const 
     case Fn::Substr: want(0, V::Character); want(1, V::Numeric); if (n > 2) want(2, V::Numeric); break;
     case Fn::Left: case Fn::Right: case Fn::Replicate: want(0, V::Character); want(1, V::Numeric); break;
     case Fn::Padl: case Fn::Padr: case Fn::Padc:
+      if (args[0]->type == V::Numeric) args[0] = std::make_unique<NumberAsText>(std::move(args[0]));
       want(0, V::Character); want(1, V::Numeric); if (n > 2) want(2, V::Character); break;
     case Fn::Len: case Fn::Val: case Fn::Asc: want(0, V::Character); result = V::Numeric; break;
     case Fn::Empty: case Fn::Isblank: case Fn::Deleted: result = V::Logical; break;

@@ -109,11 +109,39 @@ ValueType fieldValueType(const FieldDef& f) {
   }
 }
 
+namespace {
+
+// Other writers pad unused fields with NUL bytes rather than blanks; either
+// is padding, not data.
+bool isPadding(char c) { return c == ' ' || c == '\0'; }
+
+std::string_view trimPadding(std::string_view s) {
+  while (!s.empty() && isPadding(s.back())) s.remove_suffix(1);
+  while (!s.empty() && isPadding(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string_view fieldChars(const char* record, const FieldDef& f) {
+  std::string_view raw = rawField(record, f);
+  if (f.isNull(record)) return {};
+  if (f.type == FieldType::Varchar || f.type == FieldType::Varbinary) {
+    std::size_t n = f.valueLength(record);
+    if (n < f.width) return raw.substr(0, n);  // exactly as stored, blanks included
+  }
+  if (f.type == FieldType::Varbinary) return raw;
+  while (!raw.empty() && isPadding(raw.back())) raw.remove_suffix(1);
+  return raw;
+}
+
 std::string fieldText(const char* record, const FieldDef& f) {
   std::string_view raw = rawField(record, f);
+  if (f.isNull(record)) return {};
   switch (f.type) {
-    case FieldType::Character: return std::string(trimRight(raw));
-    case FieldType::Numeric: case FieldType::Float: return std::string(trimBlanks(raw));
+    case FieldType::Character: case FieldType::Varchar: case FieldType::Varbinary:
+      return std::string(fieldChars(record, f));
+    case FieldType::Numeric: case FieldType::Float: return std::string(trimPadding(raw));
     case FieldType::Logical: {
       char c = raw[0];
       if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "T";
@@ -122,7 +150,7 @@ std::string fieldText(const char* record, const FieldDef& f) {
     }
     case FieldType::Date: {
       JulianDay d = parseDtos(raw);
-      return d ? std::string(raw.substr(0, 8)) : std::string(trimBlanks(raw));
+      return d ? std::string(raw.substr(0, 8)) : std::string(trimPadding(raw));
     }
     case FieldType::Integer:
       return f.width == 4 ? std::to_string(int32_t(getLE32(raw.data()))) : std::string();

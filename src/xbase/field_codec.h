@@ -24,7 +24,10 @@ inline std::string_view rawField(const char* record, const FieldDef& f) {
 std::string_view trimRight(std::string_view s);
 std::string_view trimBlanks(std::string_view s);
 
-// The field as text: C without trailing blanks, N trimmed, L "T"/"F"/"?",
+// The characters of a C, V or Q field: without trailing padding (blanks or
+// NULs), a varchar as long as stored, "" when null.
+std::string_view fieldChars(const char* record, const FieldDef& f);
+// The field as text: C without trailing blanks (or NULs), "" when null, N trimmed, L "T"/"F"/"?",
 // D "YYYYMMDD" or "" when blank. Not for memo fields.
 std::string fieldText(const char* record, const FieldDef& f);
 double fieldNumber(const char* record, const FieldDef& f);

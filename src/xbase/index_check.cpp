@@ -1,6 +1,7 @@
 #include "index_check.h"
 
 #include <cstring>
+#include <set>
 
 #include "error.h"
 #include "index_set.h"
@@ -32,6 +33,14 @@ std::vector<std::string> checkIndexes(Table& table, std::size_t limit) {
     IndexTag& tag = production->tag(t);
     std::vector<bool> seen(std::size_t(count) + 1, false);
     const std::string prefix = "tag " + tag.name + ": ";
+    // Keys this engine cannot compute cannot be compared: say so rather
+    // than pass the tag unexamined.
+    const bool comparable = tag.unsupported.empty();
+    if (!comparable) report(prefix + "not checked: " + tag.unsupported);
+    // A UNIQUE tag holds one record per key: a record left out is right when
+    // another with its key is there.
+    const bool unique = tag.tree->header().options & kOptionUnique;
+    std::set<std::string> uniqueKeys;
     try {
       tag.tree->walk([&](const char* key, uint32_t recno) {
         if (recno < 1 || recno > count) {
@@ -40,16 +49,19 @@ std::vector<std::string> checkIndexes(Table& table, std::size_t limit) {
         }
         if (seen[recno]) report(prefix + "holds record " + std::to_string(recno) + " twice");
         seen[recno] = true;
-        if (!tag.buildable) return;
+        if (!comparable) return;
+        if (unique) uniqueKeys.emplace(key, tag.keyForm.length);
         if (!tag.keyOf(table, table.rawRecord(recno), recno, expected))
           report(prefix + "holds record " + std::to_string(recno) + ", which its FOR condition leaves out");
         else if (std::memcmp(expected.data(), key, tag.keyForm.length) != 0)
           report(prefix + "the key of record " + std::to_string(recno) + " differs from its expression's value");
       });
-      if (!tag.buildable) continue;
+      if (!comparable) continue;
       uint32_t missing = 0, first = 0;
       for (uint32_t r = 1; r <= count; ++r)
-        if (!seen[r] && tag.keyOf(table, table.rawRecord(r), r, expected) && missing++ == 0) first = r;
+        if (!seen[r] && tag.keyOf(table, table.rawRecord(r), r, expected) && !uniqueKeys.count(expected) &&
+            missing++ == 0)
+          first = r;
       if (missing == 1)
         report(prefix + "has no key for record " + std::to_string(first));
       else if (missing > 1)

@@ -35,6 +35,30 @@ constexpr uint16_t kDirectoryKeyLength = 10;
 constexpr uint32_t kPendingOffset = 36;
 constexpr char kPendingMark[4] = {'Q', 'V', 'C', 'H'};
 
+// The table field a key expression consists of (an alias may precede it), or null.
+const FieldDef* soleField(const IndexTag& tag, const Table& table) {
+  std::string text = tag.key ? tag.key->text() : std::string();
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return nullptr;
+  text = text.substr(start);
+  if (auto arrow = text.rfind("->"); arrow != std::string::npos) text = text.substr(arrow + 2);
+  else if (auto dot = text.rfind('.'); dot != std::string::npos) text = text.substr(dot + 1);
+  int i = table.fieldIndex(text.size() > 10 ? text.substr(0, 10) : text);
+  return i < 0 ? nullptr : &table.field(i);
+}
+
+bool nullableField(IndexTag& tag, const Table& table) {
+  const FieldDef* f = soleField(tag, table);
+  tag.nullField = f && f->nullBit >= 0 ? f : nullptr;
+  return tag.nullField != nullptr;
+}
+
+bool integerField(const IndexTag& tag, const Table& table) {
+  const FieldDef* f = soleField(tag, table);
+  return f && f->type == FieldType::Integer;
+}
+
 }  // namespace
 
 std::string checkTagName(std::string_view name) {
@@ -47,11 +71,15 @@ std::string checkTagName(std::string_view name) {
 }
 
 bool IndexTag::keyOf(const Table& table, const char* record, uint32_t recno, std::string& out) {
-  if (!buildable) throw Error("tag " + name + ": keys of this kind cannot be written by this program");
+  if (!unsupported.empty()) throw Error("tag " + name + ": " + unsupported);
   EvalContext ctx{record, recno, &table, &keyEnvironment()};
   if (forCondition && !forCondition->logical(ctx)) return false;
   out.resize(keyForm.length);
   buildKey(*key, keyForm, ctx, out.data());
+  if (keyForm.nullPrefix && nullField && nullField->isNull(record)) {
+    // A null value sorts first: a 0x00 marker and no key bytes.
+    out.assign(keyForm.length, '\0');
+  }
   return true;
 }
 
@@ -89,6 +117,13 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, const Table&
   std::unique_ptr<IndexFile> f(new IndexFile());
   f->pages_ = std::make_unique<IndexPages>(File(path, writable ? File::Mode::Exclusive : File::Mode::SharedReadOnly));
   IndexPages& pages = *f->pages_;
+  // FoxBASE's uncompressed IDX: a 512-byte header without the compact bit.
+  if (pages.size() >= 2 * kIndexPageSize && pages.size() % kIndexPageSize == 0 &&
+      !(uint8_t(pages.read(0)[14]) & (kOptionCompact | kOptionDirectory))) {
+    f->kind_ = Kind::Standalone;
+    f->tags_.push_back(f->loadTag(baseNameUpper(path), 0, table));
+    return f;
+  }
   if (pages.size() < kTagHeaderSize + kIndexPageSize)
     throw CorruptFileError(path, "not a valid index file: it is too short");
   if (pages.size() % kIndexPageSize != 0)
@@ -101,7 +136,7 @@ std::unique_ptr<IndexFile> IndexFile::open(const std::string& path, const Table&
     f->kind_ = Kind::Standalone;
     f->tags_.push_back(f->loadTag(baseNameUpper(path), 0, table));
   } else {
-    throw CorruptFileError(path, "not a compact index (old-style IDX files are not supported)");
+    throw CorruptFileError(path, "not a compact index");
   }
   return f;
 }
@@ -143,14 +178,27 @@ std::unique_ptr<IndexTag> IndexFile::loadTag(const std::string& name, uint32_t h
   }
   tag->keyForm.type = keyTypeOf(tag->key->type());
   tag->keyForm.length = header.keyLength;
-  // Keys we would build must have the layout the file uses.
+  // Keys we compute must have the layout the file uses. Visual FoxPro's
+  // integer and nullable keys are read; keys of another collation are not.
   try {
     KeySpec ours = keySpecFor(*tag->key);
-    if (tag->keyForm.type != KeyType::Character && ours.length != tag->keyForm.length) tag->buildable = false;
-  } catch (const ExpressionError&) {
-    tag->buildable = false;
+    const bool nullable = nullableField(*tag, table);
+    const bool integer = tag->keyForm.type == KeyType::Numeric && integerField(*tag, table);
+    if (integer) ours.length = 4;
+    if (ours.length + 1 == tag->keyForm.length && nullable) tag->keyForm.nullPrefix = true;
+    tag->keyForm.integer = integer;
+    const uint16_t expected = uint16_t(ours.length + (tag->keyForm.nullPrefix ? 1 : 0));
+    if (tag->keyForm.type != KeyType::Character && expected != tag->keyForm.length)
+      tag->unsupported = "its keys are laid out in a way this program does not read";
+    if (integer || tag->keyForm.nullPrefix) tag->buildable = false;
+  } catch (const ExpressionError& e) {
+    tag->unsupported = std::string("its key expression cannot be indexed here: ") + e.what();
   }
-  if ((header.options & 0x02) || header.descending || (header.options & kOptionUnique)) tag->buildable = false;
+  if (!header.collation.empty() && header.collation != "MACHINE")
+    tag->unsupported = "its keys follow the " + header.collation + " collation, which this program does not compute";
+  if (!tag->unsupported.empty()) tag->buildable = false;
+  if ((header.options & 0x02) || header.descending || (header.options & kOptionUnique) || header.uncompressed)
+    tag->buildable = false;
   tag->tree = std::make_unique<CompactTag>(*pages_, headerOffset, header, tag->keyForm, name);
   return tag;
 }

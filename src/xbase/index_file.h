@@ -1,6 +1,7 @@
 // Index files: a compound index (CDX: a directory of named tags, the
 // production index of a table or an independent one) or a standalone compact
-// index (IDX: one tag, its header at offset 0).
+// index (IDX: one tag, its header at offset 0; FoxBASE's uncompressed IDX
+// is read too, never written).
 //
 // CDX layout: the header at offset 0 is a tag (options 0xE0, key length 10)
 // whose keys are the tag names, blank-padded, and whose record numbers are
@@ -32,6 +33,11 @@ struct IndexTag {
   // nullable or integer keys, descending or foreign collations): they can be
   // read and walked, not kept up to date.
   bool buildable = true;
+  // Why this engine cannot compute the tag's keys at all (a foreign
+  // collation, a key layout it does not know); empty when it can. Such a
+  // tag is walked as the file has it; seeks and checks on it are refused.
+  std::string unsupported;
+  const FieldDef* nullField = nullptr;   // the nullable field a null-marked key is over
 
   // The record's key (keyForm.length bytes) into `out`; false when a FOR
   // condition leaves the record out of the tag.

@@ -1,5 +1,8 @@
 #include "index_key.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "error.h"
@@ -55,7 +58,26 @@ double decodeNumberKey(const char* key8) {
   return v;
 }
 
+void encodeIntegerKey(double value, char* out4) {
+  int64_t n = std::llround(value);
+  n = std::clamp<int64_t>(n, INT32_MIN, INT32_MAX);
+  uint32_t bits = uint32_t(int32_t(n)) ^ 0x80000000u;
+  for (int i = 0; i < 4; ++i) out4[i] = char(bits >> (8 * (3 - i)));
+}
+
 void buildKey(Expression& e, const KeySpec& keyForm, const EvalContext& ctx, char* out) {
+  if (keyForm.nullPrefix) {
+    KeySpec inner = keyForm;
+    inner.nullPrefix = false;
+    inner.length = uint16_t(keyForm.length - 1);
+    out[0] = kKeyNotNull;
+    buildKey(e, inner, ctx, out + 1);
+    return;
+  }
+  if (keyForm.integer) {
+    encodeIntegerKey(e.number(ctx), out);
+    return;
+  }
   switch (keyForm.type) {
     case KeyType::Character: {
       std::string_view v = e.characters(ctx);
@@ -71,6 +93,15 @@ void buildKey(Expression& e, const KeySpec& keyForm, const EvalContext& ctx, cha
 }
 
 SeekKey makeSeekKey(const KeySpec& keyForm, std::string_view text, bool exact) {
+  if (keyForm.nullPrefix) {
+    KeySpec inner = keyForm;
+    inner.nullPrefix = false;
+    inner.length = uint16_t(keyForm.length - 1);
+    SeekKey s = makeSeekKey(inner, text, exact);
+    s.key.insert(s.key.begin(), kKeyNotNull);
+    ++s.significant;
+    return s;
+  }
   SeekKey s;
   s.key.assign(keyForm.length, keyForm.fill());
   switch (keyForm.type) {
@@ -84,7 +115,8 @@ SeekKey makeSeekKey(const KeySpec& keyForm, std::string_view text, bool exact) {
       bool complete = false;
       double v = parseNumber(text, &complete);
       if (!complete) throw Error("\"" + std::string(text) + "\" is not a number");
-      encodeNumberKey(v, s.key.data());
+      if (keyForm.integer) encodeIntegerKey(v, s.key.data());
+      else encodeNumberKey(v, s.key.data());
       break;
     }
     case KeyType::Date: {

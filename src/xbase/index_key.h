@@ -21,11 +21,18 @@ enum class KeyType { Character, Numeric, Date, Logical };
 
 constexpr std::size_t kMaxKeyLength = 240;
 
+// Visual FoxPro's variants, read from its files: an Integer field's key is
+// 4 bytes (the value big-endian with the sign bit flipped), and a key over
+// a nullable field begins with one byte, 0x80 when the value is not null.
 struct KeySpec {
   KeyType type = KeyType::Character;
   uint16_t length = 0;
+  bool integer = false;     // 4-byte integer key
+  bool nullPrefix = false;  // a null-marker byte first; `length` counts it
   char fill() const { return type == KeyType::Character ? ' ' : '\0'; }
 };
+
+constexpr char kKeyNotNull = char(0x80);
 
 // The key type and length of a compiled key expression. Throws
 // ExpressionError when it cannot index (memo, too long, empty).
@@ -35,6 +42,7 @@ KeyType keyTypeOf(ValueType t);
 
 void encodeNumberKey(double value, char* out8);
 double decodeNumberKey(const char* key8);
+void encodeIntegerKey(double value, char* out4);
 
 // Evaluates the key expression on a record into `out` (keyForm.length bytes).
 void buildKey(Expression& e, const KeySpec& keyForm, const EvalContext& ctx, char* out);

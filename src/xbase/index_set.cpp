@@ -9,7 +9,19 @@
 namespace xbase {
 
 IndexSet::IndexSet(Table& table) : table_(table) {}
+
 IndexSet::~IndexSet() = default;
+
+bool IndexSet::flagMeansCdx() const {
+  // dBASE IV sets the same header bit for its MDX files, which this engine
+  // does not read: only FoxPro's tables promise a CDX with it. Version 0x03
+  // is written by both; an MDX beside the table tells which.
+  switch (table_.header().version) {
+    case 0x30: case 0x31: case 0x32: case 0xF5: case 0xFB: return true;
+    case 0x03: return findFileNoCase(replaceExtension(table_.path(), ".mdx")).empty();
+    default: return false;
+  }
+}
 
 std::string IndexSet::productionPath() const { return companionPath(table_.path(), ".cdx"); }
 
@@ -21,7 +33,7 @@ void IndexSet::openProduction() {
   // A rebuild that was interrupted leaves its unfinished file beside the
   // index; the table's lock says nobody is writing it any more.
   if (!table_.readOnly() && fileExists(path + ".new")) std::remove((path + ".new").c_str());
-  bool flagged = table_.header().tableFlags & kFlagProductionIndex;
+  bool flagged = (table_.header().tableFlags & kFlagProductionIndex) && flagMeansCdx();
   if (!fileExists(path)) {
     if (flagged) error_ = path + ": the production index is missing";
     return;
@@ -198,6 +210,10 @@ bool IndexSet::reindex(const ProgressFunction& progress) {
 }
 
 void IndexSet::requireMaintainable() const {
+  // A production index that could not be opened would be left behind by
+  // every change; the table takes none until the index is rebuilt or removed.
+  if (!production_ && !error_.empty())
+    throw Error(error_ + "; the table cannot be changed until its index is rebuilt");
   if (!production_) return;
   if (table_.indexOutOfStep())
     throw Error(production_->path(), "the index is out of step with the records; rebuild the indexes before changing them");

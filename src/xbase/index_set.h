@@ -90,6 +90,8 @@ class IndexSet {
   void tableRewritten();
 
  private:
+  // True when the header's production-index flag announces a CDX.
+  bool flagMeansCdx() const;
   // Writes the production index anew with the same tags, from the table.
   bool rebuildProduction(const ProgressFunction& progress);
 

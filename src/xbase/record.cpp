@@ -32,7 +32,7 @@ Value Record::value(int field) const {
     case ValueType::Date: return Value::dateValue(fieldDate(data_.data(), f));
     case ValueType::Character: break;
   }
-  return Value::character(f.isMemo() ? text(field) : std::string(trimRight(rawField(data_.data(), f))));
+  return Value::character(f.isMemo() ? text(field) : std::string(fieldChars(data_.data(), f)));
 }
 
 void Record::setText(int field, std::string_view text) {

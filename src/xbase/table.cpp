@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ constexpr char kEndMarker = 0x1A;
 constexpr std::size_t kWindowBytes = 32 * 1024;
 constexpr std::size_t kSequentialWindowBytes = 1024 * 1024;
 constexpr std::size_t kBulkBytes = 1024 * 1024;
+constexpr std::size_t kFirstRunBytes = 4 * 1024;
+constexpr uint32_t kRunGap = 8;  // records a forward run may skip (a filter's gaps) and still be a run
 
 std::string findMemoFile(const std::string& dbfPath, MemoKind kind) {
   return companionPath(dbfPath, kind == MemoKind::Fpt ? ".fpt" : ".dbt");
@@ -130,16 +133,23 @@ bool Table::writableFormat() const {
 void Table::requireWritable() const {
   if (readOnly()) throw Error(path_, "the table is open read-only");
   if (!writableFormat()) throw Error(path_, "only FoxPro 2.x tables can be changed; this one is read only");
+  if (indexes_) indexes_->requireMaintainable();
 }
 
 void Table::loadWindow(uint32_t recno) const {
-  // Runs of neighbouring records (forwards or backwards) read ahead; a jump
-  // (an index order, a go to) reads just the record, so that random access
-  // does not drag whole windows through memory.
-  const bool forward = windowCount_ && recno == windowFirst_ + windowCount_;
-  const bool backward = windowCount_ && recno + 1 == windowFirst_;
-  std::size_t bytes = sequential_ ? kSequentialWindowBytes : (forward || backward) ? kWindowBytes : 0;
-  uint32_t per = uint32_t(std::max<std::size_t>(1, bytes / header_.recordLength));
+  // A jump (an index order, a go to) reads just the record, even during a
+  // whole pass, so that a walk in key order costs one record per step. A run
+  // (the record after the one read last, or a few further on as a filter
+  // skips, or the one before) reads ahead, told by the record read last
+  // rather than by the window; its read-ahead starts at a small block and
+  // doubles while the run goes on, up to the large window in a pass, so that
+  // neighbours met by chance cost little and a real pass soon reads in
+  // large blocks.
+  const bool forward = lastRead_ && recno > lastRead_ && recno - lastRead_ <= kRunGap;
+  const bool backward = lastRead_ && recno + 1 == lastRead_;
+  const std::size_t most = sequential_ ? kSequentialWindowBytes : kWindowBytes;
+  runBytes_ = !(forward || backward) ? 0 : runBytes_ ? std::min(2 * runBytes_, most) : kFirstRunBytes;
+  uint32_t per = uint32_t(std::max<std::size_t>(1, runBytes_ / header_.recordLength));
   uint32_t first = recno;
   if (backward) first = recno > per ? recno - per + 1 : 1;
   uint32_t last = std::min<uint64_t>(uint64_t(first) + per - 1, writtenCount_);
@@ -160,6 +170,7 @@ const char* Table::rawRecord(uint32_t recno) const {
   if (recno > writtenCount_)
     return bulkBuffer_.data() + std::size_t(recno - writtenCount_ - 1) * header_.recordLength;
   if (windowCount_ == 0 || recno < windowFirst_ || recno >= windowFirst_ + windowCount_) loadWindow(recno);
+  lastRead_ = recno;
   return window_.data() + std::size_t(recno - windowFirst_) * header_.recordLength;
 }
 

@@ -157,6 +157,8 @@ class Table {
   mutable std::vector<char> window_;       // cached run of records
   mutable uint32_t windowFirst_ = 0;       // record number of the first cached record
   mutable uint32_t windowCount_ = 0;       // records in the window
+  mutable uint32_t lastRead_ = 0;          // the record rawRecord() gave last, 0 for none
+  mutable std::size_t runBytes_ = 0;       // read-ahead of the run under way, 0 after a jump
 
   std::unique_ptr<IndexSet> indexes_;      // declared last: closed before the table
 };

@@ -7,6 +7,8 @@
 #include <QRawFont>
 #include <set>
 
+#include "at_ppi.h"
+#include "design/element_style.h"
 #include "design/fonts.h"
 
 TEST(LayoutFonts, NamesResolveToInstalledScalableFaces) {
@@ -54,4 +56,25 @@ TEST(LayoutFonts, EveryWingDingsCodeHasItsSymbol) {
   EXPECT_EQ(design::glyphText("WingDings", "J"), QStringLiteral("\u263A"));       // a smiling face
   EXPECT_EQ(design::glyphText("WingDings", QStringLiteral("\u00FC")), QStringLiteral("\u2714"));  // a tick
   EXPECT_EQ(design::glyphText("Arial", "J"), QStringLiteral("J"));
+}
+
+// The point size follows from the stored height as Round(-height * 72 / PPI),
+// ties going to the even size.
+TEST(LayoutFonts, PointSizesFromHeightsRoundHalfToEven) {
+  const struct {
+    int ppi, height, points;
+  } cases[] = {
+      {96, -14, 10}, {96, -22, 16}, {96, -13, 10}, {96, -16, 12}, {96, -18, 14},
+      {120, -13, 8}, {120, -15, 9}, {120, -25, 15}, {96, 14, -10}, {96, 0, 0},
+  };
+  for (const auto& c : cases) {
+    designtest::AtPpi at(c.ppi);
+    design::ElementFont f;
+    f.height = c.height;
+    EXPECT_EQ(f.size(), c.points) << c.height << " at " << c.ppi;
+  }
+  EXPECT_EQ(design::RoundDiv(5, 2), 2);
+  EXPECT_EQ(design::RoundDiv(7, 2), 4);
+  EXPECT_EQ(design::RoundDiv(-5, 2), -2);
+  EXPECT_EQ(design::RoundDiv(-7, 2), -4);
 }

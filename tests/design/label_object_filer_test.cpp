@@ -172,3 +172,49 @@ TEST_F(FilerTest, ReportLayoutsHoldThreeBandsAndTheSettings) {
   EXPECT_EQ(static_cast<CaptionElement*>(f2.zOrder[0])->caption, "end");
   EXPECT_EQ(settings, (std::vector<design::Value>{int64_t(300), true, std::string("Report")}));
 }
+
+// Layouts saved by the original program may name event handlers; there are
+// none here, so the events are read and left empty.
+TEST_F(FilerTest, EventPropertiesAreReadAndLeftEmpty) {
+  auto element = [](const std::string& props) {
+    return "\x01TPF0" + std::string(1, char(15)) + "TCaptionElement" + "\x01" "B" + "\x04" "Left" "\x02\x07" + props +
+           "\x07" "Caption" "\x06\x02" "ok" + std::string(3, '\0');
+  };
+  const std::string events = std::string("\x07" "OnClick" "\x07\x0C" "LabelClicked") +
+                             "\x0B" "OnMouseDown" "\x0D" + "\x09" "OnMouseUp" "\x07\x02" "Up" +
+                             "\x0A" "OnDblClick" "\x0D";
+  writeBytes(path("events.L"), element(events));
+  FakePanel panel;
+  TGLabelObjectFiler::LoadLayout(&panel.owner, panel, path("events.L"));
+  ASSERT_EQ(panel.zOrder.size(), 1u);
+  EXPECT_EQ(panel.zOrder[0]->Left(), 7);
+  EXPECT_EQ(static_cast<CaptionElement*>(panel.zOrder[0])->caption, "ok");
+
+  // An event holding anything but a name or nil is still a bad value.
+  writeBytes(path("bad.L"), element(std::string("\x07" "OnClick" "\x02\x05")));
+  FakePanel other;
+  try {
+    TGLabelObjectFiler::LoadLayout(&other.owner, other, path("bad.L"));
+    ADD_FAILURE() << "read without an error";
+  } catch (const LayoutError& e) {
+    EXPECT_STREQ(e.what(), "Invalid property value");
+  }
+}
+
+// Reading stays linear in the elements: thousands of them name themselves
+// without searching from Component0 each time.
+TEST_F(FilerTest, ManyElementsTakeTheNextFreeNames) {
+  FakePanel source;
+  for (int i = 0; i < 1200; ++i) add(source, QStringLiteral("E%1").arg(i), {i % 50, i / 50, 5, 5}, "x");
+  TGLabelObjectFiler::SaveLayout(source, path("many.L"));
+  FakePanel panel;
+  new QObject(&panel.owner);  // an unnamed child takes no name
+  auto* named = new QObject(&panel.owner);
+  named->setObjectName(QStringLiteral("Component1"));
+  TGLabelObjectFiler::LoadLayout(&panel.owner, panel, path("many.L"));
+  ASSERT_EQ(panel.zOrder.size(), 1200u);
+  EXPECT_EQ(panel.zOrder[0]->Name(), QStringLiteral("Component0"));
+  EXPECT_EQ(panel.zOrder[1]->Name(), QStringLiteral("Component2"));
+  EXPECT_EQ(panel.zOrder[999]->Name(), QStringLiteral("Component1000"));
+  EXPECT_EQ(panel.zOrder[1000]->Name(), QStringLiteral("E1000"));  // past Component1000 the stored name stays
+}

@@ -16,7 +16,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 QVDBF = sys.argv[1]
-FIXTURES = os.path.join(HERE, "..", "fixtures", "xbase")
+# Files from other programs are kept beside the repository, not in it.
+FIXTURES = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "fixtures", "xbase"))
 
 if subprocess.run(["perl", "-MXBase::Index", "-e", "1"], capture_output=True).returncode != 0:
     print("SKIPPED: Perl's XBase::Index is missing; install libdbd-xbase-perl")
@@ -99,6 +100,18 @@ def write_csv(path, rows):
             f.write(",".join('"' + v.replace('"', '""') + '"' for v in row) + "\r\n")
 
 
+def check_rooms(folder, csv, rng):
+    rooms_dbf = os.path.join(folder, "rooms.dbf")
+    rooms_cdx = os.path.join(folder, "rooms.cdx")
+    shutil.copy(os.path.join(FIXTURES, "foxpro2x-rooms", "rooms.dbf"), rooms_dbf)
+    shutil.copy(os.path.join(FIXTURES, "foxpro2x-rooms", "rooms.cdx"), rooms_cdx)
+    room_tags = [(t, "char") for t in ("ROOMNAME", "FACILITY", "AUDIO", "MAIN", "FILM")]
+    compare_tags("rooms as FoxPro left it", rooms_dbf, rooms_cdx, room_tags)
+    write_csv(csv, [[f"Room {i}", rng.choice(["Audio", "Film", "Main", "None"])] for i in range(300)])
+    run(QVDBF, "append-csv", rooms_dbf, csv)
+    compare_tags("rooms after our appends", rooms_dbf, rooms_cdx, room_tags)
+
+
 with tempfile.TemporaryDirectory() as folder:
     rng = random.Random(11)
     dbf = os.path.join(folder, "ADD0001.DBF")
@@ -131,15 +144,10 @@ with tempfile.TemporaryDirectory() as folder:
     compare_tags("address file after reindex", dbf, cdx, kinds)
 
     # A FoxPro-made table and index, appended to by us.
-    rooms_dbf = os.path.join(folder, "rooms.dbf")
-    rooms_cdx = os.path.join(folder, "rooms.cdx")
-    shutil.copy(os.path.join(FIXTURES, "foxpro2x-rooms", "rooms.dbf"), rooms_dbf)
-    shutil.copy(os.path.join(FIXTURES, "foxpro2x-rooms", "rooms.cdx"), rooms_cdx)
-    room_tags = [(t, "char") for t in ("ROOMNAME", "FACILITY", "AUDIO", "MAIN", "FILM")]
-    compare_tags("rooms as FoxPro left it", rooms_dbf, rooms_cdx, room_tags)
-    write_csv(csv, [[f"Room {i}", rng.choice(["Audio", "Film", "Main", "None"])] for i in range(300)])
-    run(QVDBF, "append-csv", rooms_dbf, csv)
-    compare_tags("rooms after our appends", rooms_dbf, rooms_cdx, room_tags)
+    if not os.path.isdir(FIXTURES):
+        print(f"skipping the FoxPro-made table: {FIXTURES} is absent")
+    else:
+        check_rooms(folder, csv, rng)
 
 for f in failures:
     print("FAIL", f)

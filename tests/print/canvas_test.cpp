@@ -198,3 +198,45 @@ TEST(Canvas, AnAbortedJobStopsAndSaysSo) {
   EXPECT_TRUE(job.aborted());
   EXPECT_EQ(stream.pageCount(), 2);  // no page is started once the job is aborted
 }
+
+// Envelopes and landscape reports go through a QPrinter: the page must come
+// out as wide as the paper, with the text where it was put, as in the file.
+TEST(Canvas, LandscapePaperThroughAPrinterKeepsItsShape) {
+  if (!toolsPresent()) GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) is missing";
+  QTemporaryDir dir;
+  struct Case {
+    QSizeF paper;
+  } cases[] = {{{9.5, 4.125}}, {{11, 8.5}}, {{8.5, 11}}};
+  for (const Case& k : cases) {
+    PrintJob job;
+    job.setPaper(k.paper);
+    job.onPrint = [](Canvas& c) {
+      FontSpec f;
+      f.name = "Arial";
+      f.size = 12;
+      c.setFont(f);
+      c.textAt(7.0, 3.0, "Faraway");
+    };
+    const QString pdf = dir.filePath(QStringLiteral("printer-%1.pdf").arg(k.paper.width()));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(job.runToPrinter(printer));
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info.readAllStandardOutput());
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble(), k.paper.width() * 72, 1) << k.paper.width();
+    EXPECT_NEAR(size.captured(2).toDouble(), k.paper.height() * 72, 1) << k.paper.width();
+    if (k.paper.width() > 7.5) {
+      std::vector<printtest::PdfWord> words = pdfWords(pdf);
+      const printtest::PdfWord* far = findWord(words, "Faraway");
+      ASSERT_NE(far, nullptr) << k.paper.width();
+      EXPECT_NEAR(far->box.left(), 7.0, 0.02);
+      EXPECT_NEAR(far->box.top(), 3.0, 0.02);
+    }
+  }
+}

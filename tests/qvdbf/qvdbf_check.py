@@ -36,6 +36,21 @@ with tempfile.TemporaryDirectory() as d:
     expect("list", run("list", t, "--fields", "LNAME,NOTE", "--limit", "2")[1],
            '1,Smith,"multi\r\nline, memo"\n2,Jones,\n')
     expect("list filter", run("list", t, "--fields", "LNAME", "--filter", "AGE>10")[1], "1,Smith\n")
+
+    # A memo pointer into the memo file's header costs that value, not the listing.
+    broken = os.path.join(d, "broken.dbf")
+    for ext in (".dbf", ".fpt"):
+        with open(t[:-4] + ext, "rb") as src, open(broken[:-4] + ext, "wb") as dst:
+            dst.write(src.read())
+    with open(broken, "r+b") as f:
+        head = f.read(12)
+        hl, rl = head[8] | (head[9] << 8), head[10] | (head[11] << 8)
+        f.seek(hl + 1 + 12 + 3)  # record 1's NOTE, after the deletion flag, LNAME and AGE
+        f.write(b"         1")
+    code, out, err = run("list", broken, "--fields", "LNAME,NOTE")
+    expect("damaged memo status", code, 2)
+    expect("damaged memo: every record listed", out, "1,Smith,\n2,Jones,\n3,\"Brown \"\"B\"\"\",\n")
+    expect("damaged memo: the value named", "record 1, field NOTE" in err and "1 value could not be read" in err, True)
     expect("list quotes", run("list", t, "--fields", "LNAME", "--filter", "ISDEL")[1], '3,"Brown ""B"""\n')
     expect("eval C", run("eval", t, "1", "TRIM(LNAME)+'!'")[1], "C:Smith!\n")
     expect("eval N", run("eval", t, "1", "AGE/4")[1], "N:10.5\n")
@@ -109,6 +124,12 @@ open(p, 'wb').write(b)
     expect("help", run("--help")[0], 0)
     with open(csv_path, "wb") as f:
         f.write(b"Ok,1\nBad,notanumber\n")
+    # The damaged index would be left behind by any change: the table takes none.
+    code, out, err = run("append-csv", t, csv_path)
+    expect("append refused while the index cannot be opened", code, 2)
+    expect("refusal says why", cdx in err and "cannot be changed until its index is rebuilt" in err, True)
+    expect("nothing appended", run("count", t, "--deleted", "off")[1], "0\n")
+    expect("a new index in place of the damaged one", run("index", t, "LNAME", "UPPER(LNAME)")[0], 0)
     code, out, err = run("append-csv", t, csv_path)
     expect("bad csv value status", code, 2)
     expect("bad csv value message", "line 2" in err and "AGE" in err, True)

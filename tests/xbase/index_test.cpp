@@ -47,6 +47,7 @@ std::vector<uint32_t> walkBack(Cursor& c) {
 }  // namespace
 
 TEST(IndexFormat, LeafPagesMatchTheBytesFoxProWrote) {
+  QV_SKIP_WITHOUT_FIXTURES();
   // The tag directory leaf of a FoxPro-made CDX, rebuilt from its five entries.
   std::string cdx = qvtest::readFile(fixture("xbase/foxpro2x-rooms/rooms.cdx"));
   const char* real = cdx.data() + 0x400;
@@ -420,6 +421,7 @@ TEST_F(IndexedTable, ProductionIndexLifecycle) {
 }
 
 TEST(IndexFixtures, FilesFromOtherProgramsOpenWithTheirIndexes) {
+  QV_SKIP_WITHOUT_FIXTURES();
   struct Case {
     const char* table;
     std::size_t tags;
@@ -464,6 +466,7 @@ TEST(IndexFixtures, FilesFromOtherProgramsOpenWithTheirIndexes) {
 }
 
 TEST(IndexFixtures, AFoxProTableStaysCorrectAfterOurWrites) {
+  QV_SKIP_WITHOUT_FIXTURES();
   TempDir dir;
   std::filesystem::copy_file(fixture("xbase/foxpro2x-rooms/rooms.dbf"), dir.file("rooms.dbf"));
   std::filesystem::copy_file(fixture("xbase/foxpro2x-rooms/rooms.cdx"), dir.file("rooms.cdx"));

@@ -11,6 +11,7 @@ using qvtest::fixture;
 using qvtest::TempDir;
 
 TEST(Reader, FoxPro2TableWithFptMemos) {
+  QV_SKIP_WITHOUT_FIXTURES();
   auto t = Table::open(fixture("xbase/foxpro2x-dbase_f5/dbase_f5.dbf"), OpenMode::SharedReadOnly);
   EXPECT_EQ(t->header().version, 0xF5);
   EXPECT_EQ(t->recordCount(), 975u);
@@ -30,6 +31,7 @@ TEST(Reader, FoxPro2TableWithFptMemos) {
 }
 
 TEST(Reader, VisualFoxProTablesAreReadable) {
+  QV_SKIP_WITHOUT_FIXTURES();
   auto calls = Table::open(fixture("xbase/vfp-calls/calls.dbf"), OpenMode::SharedReadOnly);
   EXPECT_EQ(calls->recordCount(), 16u);
   Record r = calls->read(1);
@@ -47,6 +49,7 @@ TEST(Reader, VisualFoxProTablesAreReadable) {
 }
 
 TEST(Reader, DBaseIIITableWithDbtMemos) {
+  QV_SKIP_WITHOUT_FIXTURES();
   auto t = Table::open(fixture("xbase/dbase3-dbase_83/dbase_83.dbf"), OpenMode::SharedReadOnly);
   EXPECT_EQ(t->header().version, 0x83);
   EXPECT_EQ(t->recordCount(), 67u);
@@ -59,6 +62,7 @@ TEST(Reader, DBaseIIITableWithDbtMemos) {
 }
 
 TEST(Reader, ToleratesADamagedTerminatorAndOtherWritersHeaders) {
+  QV_SKIP_WITHOUT_FIXTURES();
   auto rooms = Table::open(fixture("xbase/foxpro2x-rooms/rooms.dbf"), OpenMode::SharedReadOnly);
   EXPECT_EQ(rooms->recordCount(), 42u);
   EXPECT_EQ(rooms->read(2).text("ROOMNAME"), "Bay  1");

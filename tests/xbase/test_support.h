@@ -26,7 +26,19 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Files from other programs live outside the project, in ../shared/fixtures
+// beside the repository; tests that read them skip where it is absent.
 inline std::string fixture(const std::string& relative) { return std::string(QV_FIXTURES) + "/" + relative; }
+inline bool haveFixtures() { return std::filesystem::is_directory(QV_FIXTURES); }
+
+}  // namespace qvtest
+
+#define QV_SKIP_WITHOUT_FIXTURES()                                                              \
+  do {                                                                                          \
+    if (!qvtest::haveFixtures()) GTEST_SKIP() << "shared fixtures not found at " QV_FIXTURES;  \
+  } while (0)
+
+namespace qvtest {
 
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -61,9 +61,12 @@ bool PrintJob::runToPdf(const QString& path) {
 bool PrintJob::runToPrinter(QPrinter& printer) {
   printer.setFullPage(true);  // coordinates from the paper's corner, as the canvas measures
   printer.setDocName(title_);
-  printer.setPageLayout(QPageLayout(QPageSize(paper_, QPageSize::Inch),
-                                    paper_.width() > paper_.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    QMarginsF()));
+  // A page layout turns its page size for landscape, so the size goes in
+  // upright and the orientation says which way the paper lies.
+  const bool landscape = paper_.width() > paper_.height();
+  const QSizeF upright = landscape ? paper_.transposed() : paper_;
+  printer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Inch),
+                                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
   const int dpi = printer.resolution();
   QRectF printable = printer.pageLayout().paintRect(QPageLayout::Inch);
   QPainter painter;
