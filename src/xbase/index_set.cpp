@@ -209,18 +209,22 @@ bool IndexSet::reindex(const ProgressFunction& progress) {
   return true;
 }
 
-void IndexSet::requireMaintainable() const {
+void IndexSet::requireOpen() const {
   // A production index that could not be opened would be left behind by
   // every change; the table takes none until the index is rebuilt or removed.
   if (!production_ && !error_.empty())
     throw Error(error_ + "; the table cannot be changed until its index is rebuilt");
   if (!production_) return;
-  if (table_.indexOutOfStep())
-    throw Error(production_->path(), "the index is out of step with the records; rebuild the indexes before changing them");
   for (std::size_t i = 0; i < production_->tagCount(); ++i)
     if (!production_->tag(i).buildable)
       throw Error(production_->path(), "tag " + production_->tag(i).name +
                                            " cannot be kept up to date by this program; the table is read only");
+}
+
+void IndexSet::requireMaintainable() const {
+  requireOpen();
+  if (production_ && table_.indexOutOfStep())
+    throw Error(production_->path(), "the index is out of step with the records; rebuild the indexes before changing them");
 }
 
 void IndexSet::beginChange(bool durable) {

@@ -77,6 +77,10 @@ class IndexSet {
 
   // Called by the table around its writes. Standalone indexes are left as
   // they are when the table is packed or zapped: their callers own them.
+  // requireOpen() throws when the production index could not be opened or
+  // holds a tag this engine cannot keep up to date; requireMaintainable()
+  // also when the index is out of step with the records.
+  void requireOpen() const;
   void requireMaintainable() const;
   // beginChange() marks the production index before the table or the index
   // is written; endChange() clears the mark once they agree again.

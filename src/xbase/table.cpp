@@ -133,7 +133,9 @@ bool Table::writableFormat() const {
 void Table::requireWritable() const {
   if (readOnly()) throw Error(path_, "the table is open read-only");
   if (!writableFormat()) throw Error(path_, "only FoxPro 2.x tables can be changed; this one is read only");
-  if (indexes_) indexes_->requireMaintainable();
+  // Pack and zap rebuild the index, so an index out of step does not stop
+  // them; one that could not be opened does.
+  if (indexes_) indexes_->requireOpen();
 }
 
 void Table::loadWindow(uint32_t recno) const {
