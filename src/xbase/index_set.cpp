@@ -212,7 +212,8 @@ bool IndexSet::reindex(const ProgressFunction& progress) {
 void IndexSet::requireOpen() const {
   // A production index that could not be opened would be left behind by
   // every change; the table takes none until the index is rebuilt or removed.
-  if (!production_ && !error_.empty())
+  // One that is missing altogether leaves nothing behind.
+  if (!production_ && !error_.empty() && fileExists(productionPath()))
     throw Error(error_ + "; the table cannot be changed until its index is rebuilt");
   if (!production_) return;
   for (std::size_t i = 0; i < production_->tagCount(); ++i)
@@ -222,6 +223,8 @@ void IndexSet::requireOpen() const {
 }
 
 void IndexSet::requireMaintainable() const {
+  if (!production_ && !error_.empty())
+    throw Error(error_ + "; the table cannot be changed until its index is rebuilt");
   requireOpen();
   if (production_ && table_.indexOutOfStep())
     throw Error(production_->path(), "the index is out of step with the records; rebuild the indexes before changing them");
