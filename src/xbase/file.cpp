@@ -18,6 +18,21 @@ namespace xbase {
 
 namespace {
 std::string systemMessage(int err) { return std::strerror(err); }
+
+// Other programs (spreadsheets, file servers, scripts using lockf) hold
+// their files with POSIX record locks, which flock() does not see. A lock of
+// the whole file on our open file description meets theirs both ways; being
+// tied to the descriptor, not the process, it is not dropped when some other
+// descriptor of the same file is closed. False when someone else holds it.
+bool takeRecordLock(int fd, bool shared) {
+  struct flock whole {};
+  whole.l_type = shared ? F_RDLCK : F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;
+  if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+  return errno != EAGAIN && errno != EACCES;  // no such locks here: flock alone
+}
 }  // namespace
 
 File::File(const std::string& path, Mode mode) : path_(path) {
@@ -45,7 +60,7 @@ File::File(const std::string& path, Mode mode) : path_(path) {
       throw Error(path, "is a folder, not a file");
     }
     int lock = mode == Mode::SharedReadOnly ? LOCK_SH : LOCK_EX;
-    if (::flock(fd_, lock | LOCK_NB) != 0) {
+    if (::flock(fd_, lock | LOCK_NB) != 0 || !takeRecordLock(fd_, mode == Mode::SharedReadOnly)) {
       ::close(fd_);
       fd_ = -1;
       throw FileInUseError(path);

@@ -1,6 +1,7 @@
 // Tables: creation, field values as text and typed, the header kept
 // consistent after every write, locking, bulk appends, pack, zap, and
 // records surviving a kill right after their append returned.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,6 +209,44 @@ TEST(Table, ExclusiveOpenExcludesEveryOtherOpen) {
   Record r = shared1->blankRecord();
   EXPECT_THROW(shared1->append(r), Error);
   EXPECT_THROW(Table::create(dir.file("t.dbf"), parseFieldList("A:C:1")), FileInUseError);
+}
+
+// Spreadsheets, file servers and scripts hold files with POSIX record locks
+// (lockf, fcntl); such a file is in use for us too, and ours for them.
+TEST(Table, RecordLocksOfOtherProgramsCount) {
+  TempDir dir;
+  makeTable(dir).reset();
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = ::open(dir.file("t.dbf").c_str(), O_RDWR);
+    if (fd < 0 || lockf(fd, F_LOCK, 0) != 0) _exit(4);
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) != 1) _exit(5);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_THROW(Table::open(dir.file("t.dbf")), FileInUseError);
+  EXPECT_THROW(Table::open(dir.file("t.dbf"), OpenMode::SharedReadOnly), FileInUseError);
+  ASSERT_EQ(write(done[1], &c, 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NO_THROW(Table::open(dir.file("t.dbf")));
+
+  // And while we hold it, their lock attempt fails.
+  auto t = Table::open(dir.file("t.dbf"));
+  child = fork();
+  if (child == 0) {
+    int fd = ::open(dir.file("t.dbf").c_str(), O_RDWR);
+    _exit(fd >= 0 && lockf(fd, F_TLOCK, 0) != 0 ? 3 : 0);
+  }
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST(Table, PostedRecordSurvivesAKillRightAfterTheAppend) {
