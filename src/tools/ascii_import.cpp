@@ -233,8 +233,12 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
     return counts;
   }
   counts.skipped = rows->damaged();
-  if (progress.cancelled()) counts.end = ImportCounts::End::Cancelled;
-  else if (rows->readError()) counts.end = ImportCounts::End::ReadError;
+  if (progress.cancelled()) {
+    counts.end = ImportCounts::End::Cancelled;
+  } else {
+    progress.finish();
+    if (rows->readError()) counts.end = ImportCounts::End::ReadError;
+  }
   return counts;
 }
 

@@ -52,6 +52,11 @@ class GaugeStep {
   // After a record: `done` of `total` units. False once cancelled.
   bool step(uint64_t done, uint64_t total);
   bool cancelled() const { return cancelled_; }
+  // At the end of a whole run: the gauge shows it full, whatever the
+  // estimate of the total was (a heading line, lines joined by quotes).
+  void finish() {
+    if (!cancelled_ && gauge_ && lastPercent_ != 100) gauge_(100);
+  }
 
  private:
   const Gauge& gauge_;

@@ -126,7 +126,14 @@ TEST(AsciiImport, SpreadsheetFileWithHeadingsAndUtf8) {
   const Values match = tools::proposeMatch(scan, tools::asciiTargets(*table));
   EXPECT_EQ(match, (Values{"LNAME", "FNAME", "EMAIL", "ZIP", "USER1"}));
   table.reset();
-  tools::ImportCounts counts = importInto(home, file, match, format);
+  // The heading line and the quoted line break make three of the four lines
+  // fewer than records; the gauge still ends full.
+  int lastPercent = -1;
+  tools::ImportCounts counts = importInto(home, file, match, format, [&](int percent) {
+    lastPercent = percent;
+    return true;
+  });
+  EXPECT_EQ(lastPercent, 100);
   EXPECT_EQ(counts.imported, 2u);
   EXPECT_EQ(counts.approximated, 2u);  // l with stroke and e with ogonek
   EXPECT_NE(tools::importMessage(counts).find("2 characters that this file cannot hold were stored in their closest form."),
