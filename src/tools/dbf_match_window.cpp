@@ -1,5 +1,7 @@
 #include "dbf_match_window.h"
 
+#include <optional>
+
 #include <QHeaderView>
 
 #include "file_text.h"
@@ -50,14 +52,25 @@ TDBFMatch::TDBFMatch(const xbase::Table& source, const std::vector<DbfTarget>& t
   QStringList headers;
   for (const xbase::FieldDef& f : source.fields()) headers << QString::fromStdString(f.name);
   Browser->setHorizontalHeaderLabels(headers);
+  bool anyUnmatchable = false;
+  for (const xbase::FieldDef& f : source.fields()) anyUnmatchable = anyUnmatchable || !importableField(f);
   for (uint32_t recno = 1; recno <= rows; ++recno) {
     try {
+      // Fields no match can take (integers, binary numbers) are shown all the
+      // same, from the whole record, read before the raw bytes it would move.
+      std::optional<xbase::Record> whole;
+      if (anyUnmatchable) whole = source.read(recno);
       const char* raw = source.rawRecord(recno);
       if (raw[0] == '*') continue;
       const int r = Browser->rowCount();
       Browser->insertRow(r);
       for (int f = 0; f < source.fieldCount(); ++f) {
-        std::string text = importableField(source.field(f)) ? sourceText(source, raw, f) : std::string();
+        std::string text;
+        if (importableField(source.field(f))) {
+          text = sourceText(source, raw, f);
+        } else {
+          text = whole->text(f);
+        }
         if (text.size() > 200) text.resize(200);
         Browser->setItem(r, f, new QTableWidgetItem(QString::fromStdString(fileTextToUtf8(text))));
       }

@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include <filesystem>
+
 #include "../data/data_test_support.h"
+#include "tools_test_support.h"
+#include "tools/dbf_import.h"
+#include "tools/import_targets.h"
 #include "app/address_main.h"
 #include "platform/modal.h"
 #include "tools/ascii_import_window.h"
@@ -234,3 +239,23 @@ TEST_F(ImportWindows, VCardsOutThroughExportAndInThroughTheAsciiImport) {
 }
 
 }  // namespace
+
+// Fields no match can take (a Visual FoxPro integer) still show their values
+// in the browser, so the user can tell the records apart.
+TEST(DbfMatchBrowser, ShowsFieldsThatCannotBeMatched) {
+  const std::string fixture = qvtest::sharedFixture("realworld-xbase/vfp-contacts/contacts.dbf");
+  if (fixture.empty()) GTEST_SKIP() << "../shared/fixtures is not there";
+  qvtest::AddressHome home;
+  const std::string copy = home.dir.file("contacts.dbf");
+  std::filesystem::copy_file(fixture, copy);
+  std::filesystem::copy_file(std::filesystem::path(fixture).replace_extension(".FPT"), home.dir.file("contacts.FPT"));
+  auto source = xbase::Table::open(copy, xbase::OpenMode::SharedReadOnly);
+  const int id = source->fieldIndex("CONTACT_ID");
+  ASSERT_GE(id, 0);
+  auto address = home.open();
+  const auto targets = tools::dbfTargets(*address);
+  tools::TDBFMatch match(*source, targets, tools::guessDbfMatch(*source, targets), QStringLiteral("contacts.dbf"));
+  ASSERT_GT(match.Browser->rowCount(), 0);
+  EXPECT_EQ(match.Browser->item(0, id)->text().trimmed().toStdString(), source->read(1).text(id));
+  EXPECT_FALSE(match.Browser->item(0, id)->text().trimmed().isEmpty());
+}
