@@ -155,6 +155,18 @@ std::vector<QRect> TGGraphicControl::MarkSquares(const QRect& b, bool onlySelect
   return squares;
 }
 
+void TGGraphicControl::PaintFixedPicture(QPainter& painter, const QImage& picture) {
+  if (Scale() != 1.0f) {
+    SetBounds(Left(), Top(), RoundHalfEven(picture.width() * double(Scale())),
+              RoundHalfEven(picture.height() * double(Scale())));
+  } else if (BoundsRect().size() != picture.size()) {
+    SetBounds(Left(), Top(), picture.width(), picture.height());
+  }
+  painter.drawImage(BoundsRect(), picture);
+  BoundsChanged();
+  DrawMarks(painter);
+}
+
 void TGGraphicControl::DrawMarks(QPainter& painter) {
   if (!panel_ || !panel_->isSelected(this)) return;
   const bool only = panel_->selectionCount() == 1;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -149,6 +150,9 @@ class TGGraphicControl : public QObject {
   // Draws the element on the panel; the base draws only the selection marks.
   virtual void Paint(QPainter& painter);
   void DrawMarks(QPainter& painter);
+  // Paints a kind whose screen picture is fixed (the barcodes): the element
+  // takes the picture's size at the current zoom, then the marks go on top.
+  void PaintFixedPicture(QPainter& painter, const QImage& picture);
   // The squares of the selection marks around `bounds`: four corners, and
   // four mid-edge squares when the element is the only one selected.
   static std::vector<QRect> MarkSquares(const QRect& bounds, bool onlySelected);

@@ -64,16 +64,7 @@ void TGPostNetBarCode::RefreshData() {
 }
 
 void TGPostNetBarCode::Paint(QPainter& painter) {
-  const QImage& picture = BarcodePicture();
-  if (Scale() != 1.0f) {
-    SetBounds(Left(), Top(), RoundHalfEven(picture.width() * double(Scale())),
-              RoundHalfEven(picture.height() * double(Scale())));
-  } else if (BoundsRect().size() != picture.size()) {
-    SetBounds(Left(), Top(), picture.width(), picture.height());
-  }
-  painter.drawImage(BoundsRect(), picture);
-  BoundsChanged();
-  DrawMarks(painter);
+  PaintFixedPicture(painter, BarcodePicture());
 }
 
 void TGPostNetBarCode::PrintOn(print::Canvas& target, double originLeft, double originTop) {
