@@ -263,7 +263,7 @@ uint32_t IndexFile::buildSorted(IndexTag& tag, const Table& table, const Progres
 }
 
 bool IndexFile::addTag(const std::string& name, const std::string& expression, const Table& table,
-                       const ProgressFunction& progress) {
+                       const ProgressFunction& progress, const std::string& forExpression) {
   if (kind_ != Kind::Compound) throw Error(path(), "tags can be added only to a compound index");
   std::string tagName = checkTagName(name);
   Expression key = Expression::compile(expression, table.fields());
@@ -273,8 +273,15 @@ bool IndexFile::addTag(const std::string& name, const std::string& expression, c
   header.keyLength = keyForm.length;
   header.options = kOptionCompact | kOptionCompound;
   header.expression = expression;
-  uint32_t headerOffset = pages_->allocate(2);
   auto tag = std::make_unique<IndexTag>();
+  if (!forExpression.empty()) {
+    tag->forCondition.emplace(Expression::compile(forExpression, table.fields()));
+    if (tag->forCondition->type() != ValueType::Logical)
+      throw ExpressionError(forExpression, 1, "a FOR condition must be a logical expression");
+    header.options |= kOptionFor;
+    header.forExpression = forExpression;
+  }
+  uint32_t headerOffset = pages_->allocate(2);
   tag->name = tagName;
   tag->keyForm = keyForm;
   tag->key.emplace(std::move(key));

@@ -66,9 +66,10 @@ class IndexFile {
 
   // Compound files: builds a tag over every record of the table (keys sorted
   // in bulk, pages written in one pass) and adds it, replacing a tag of the
-  // same name. Returns false when cancelled (nothing is added then).
+  // same name; with a FOR condition, only the records it accepts have keys.
+  // Returns false when cancelled (nothing is added then).
   bool addTag(const std::string& name, const std::string& expression, const Table& table,
-              const ProgressFunction& progress = {});
+              const ProgressFunction& progress = {}, const std::string& forExpression = {});
   // Rebuilds one tag's tree from the table.
   bool rebuildTag(std::size_t i, const Table& table, const ProgressFunction& progress = {});
 

@@ -149,8 +149,17 @@ void IndexSet::addKey(int number, uint32_t recno) {
 std::vector<TagSpec> IndexSet::productionTags() {
   std::vector<TagSpec> tags;
   if (!production_) return tags;
-  for (std::size_t i = 0; i < production_->tagCount(); ++i)
-    tags.push_back({production_->tag(i).name, production_->tag(i).tree->header().expression});
+  for (std::size_t i = 0; i < production_->tagCount(); ++i) {
+    const IndexTag& tag = production_->tag(i);
+    // A rebuild writes ascending, non-unique keys of this engine's layout: a
+    // tag of another kind would come back as something else, so it is not
+    // rebuilt at all rather than silently changed.
+    if (!tag.buildable)
+      throw Error(production_->path(), "tag " + tag.name + " cannot be rebuilt by this program" +
+                                           (tag.unsupported.empty() ? std::string() : " (" + tag.unsupported + ")") +
+                                           "; its index is left as it is");
+    tags.push_back({tag.name, tag.tree->header().expression, tag.tree->header().forExpression});
+  }
   return tags;
 }
 
@@ -164,6 +173,7 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressF
   for (const TagSpec& t : tags) {
     checkTagName(t.name);
     Expression::compile(t.expression, table_.fields());  // report a bad expression before writing anything
+    if (!t.forExpression.empty()) Expression::compile(t.forExpression, table_.fields());
   }
   const std::string path = production_ ? production_->path() : productionPath();
   const std::string temp = path + ".new";
@@ -175,7 +185,7 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressF
   } unfinished{temp};
   auto fresh = IndexFile::createCompound(temp);
   for (const TagSpec& t : tags)
-    if (!fresh->addTag(t.name, t.expression, table_, progress)) return false;
+    if (!fresh->addTag(t.name, t.expression, table_, progress, t.forExpression)) return false;
   fresh->sync();
   fresh->renameTo(path);
   unfinished.name.clear();

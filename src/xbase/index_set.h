@@ -22,6 +22,7 @@ class Table;
 struct TagSpec {
   std::string name;
   std::string expression;
+  std::string forExpression;  // the tag's FOR condition; empty for none
 };
 
 class IndexSet {

@@ -569,3 +569,24 @@ TEST(IndexDamage, DamagedIndexFilesFailCleanly) {
   ASSERT_FALSE(problems.empty());
   EXPECT_NE(problems[0].find("tag NAME"), std::string::npos) << problems[0];
 }
+
+// A rebuild (reindex, pack) keeps a tag's FOR condition: the tag still holds
+// only the records it accepts, and says so in its header for other programs.
+TEST_F(IndexedTable, RebuildsKeepForConditions) {
+  addRandom(300);
+  ASSERT_TRUE(table_->indexes().writeProduction({{"LIVE", "UPPER(LNAME)", "!ISDEL"}, {"AGE", "AGE", ""}}));
+  auto keysOf = [&](const char* name) {
+    IndexTag& tag = table_->indexes().order(table_->indexes().orderNumber(name));
+    uint32_t n = 0;
+    tag.tree->walk([&](const char*, uint32_t) { ++n; });
+    return std::make_pair(n, tag.tree->header().forExpression);
+  };
+  uint32_t live = 0;
+  for (uint32_t r = 1; r <= table_->recordCount(); ++r) live += table_->read(r).text("ISDEL") == "F";
+  ASSERT_LT(live, table_->recordCount());
+  EXPECT_EQ(keysOf("LIVE"), std::make_pair(live, std::string("!ISDEL")));
+  ASSERT_TRUE(table_->indexes().reindex());
+  EXPECT_EQ(keysOf("LIVE"), std::make_pair(live, std::string("!ISDEL")));
+  EXPECT_EQ(keysOf("AGE"), std::make_pair(table_->recordCount(), std::string()));
+  expectTagsMatchRecords();
+}
