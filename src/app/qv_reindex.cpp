@@ -6,6 +6,7 @@
 
 #include "data/address_file.h"
 #include "xbase/error.h"
+#include "xbase/index_set.h"
 
 namespace app {
 
@@ -38,6 +39,9 @@ void TQVReindex::run() {
     };
   };
   try {
+    // An index that cannot be read is about to be written anew; it goes
+    // first, or the pack would refuse to leave it behind.
+    if (!dataSet_.table().indexes().error().empty()) dataSet_.table().indexes().deleteProduction();
     StatusLabel->setText(QStringLiteral("Removing deleted records..."));
     dataSet_.table().pack(gauge(0, 30));
     StatusLabel->setText(QStringLiteral("Building indexes..."));
