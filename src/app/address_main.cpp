@@ -406,6 +406,9 @@ void TAddressMain::refreshRecord() {
 void TAddressMain::refreshMemo() {
   memoLoading_ = true;
   MemoEdit->setPlainText(table_->active() ? fieldText(*table_, QStringLiteral("MEMO")) : QString());
+  MemoEdit->setPlaceholderText(table_->active() && table_->unreadable("MEMO")
+                                   ? QStringLiteral("The memo of this record cannot be read.")
+                                   : QString());
   memoLoading_ = false;
 }
 

@@ -164,6 +164,8 @@ class TAddressMain : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool ownsKey(QObject* watched) const;
   bool isWindowKey(const QKeyEvent* key) const;
+  // True when Alt+M presses "Search Memo" (the Memo page is shown and the button can be pressed).
+  bool memoSearchKey() const;
   bool windowKey(QObject* watched, QKeyEvent* key);
 
   // Runs a command; an engine error it meets (a damaged record, memo or

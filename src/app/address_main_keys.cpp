@@ -31,6 +31,10 @@ bool TAddressMain::ownsKey(QObject* watched) const {
   return QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr;
 }
 
+bool TAddressMain::memoSearchKey() const {
+  return Notebook->currentIndex() == 1 && SearchMemoButton->isVisible() && SearchMemoButton->isEnabled();
+}
+
 bool TAddressMain::isWindowKey(const QKeyEvent* key) const {
   const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
   switch (key->key()) {
@@ -53,6 +57,10 @@ bool TAddressMain::isWindowKey(const QKeyEvent* key) const {
     case Qt::Key_S:
       // "&Save" and the "&Sort" menu share the letter; while editing the menu is off.
       return mods == Qt::AltModifier && editing_;
+    case Qt::Key_M:
+      // "&Memo" and "Search &Memo" share the letter; on the Memo page the
+      // tab has nothing left to do, so the button takes it.
+      return mods == Qt::AltModifier && memoSearchKey();
     default:
       return false;
   }
@@ -101,6 +109,10 @@ bool TAddressMain::windowKey(QObject* watched, QKeyEvent* key) {
   }
   if (key->key() == Qt::Key_S && alt && editing_) {
     SaveButtonClick();
+    return true;
+  }
+  if (key->key() == Qt::Key_M && alt && !ctrl && memoSearchKey()) {
+    SearchMemoButton->click();
     return true;
   }
   if (key->key() == Qt::Key_PageDown) {

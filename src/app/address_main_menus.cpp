@@ -134,6 +134,7 @@ void TAddressMain::addWhatsThis(QWidget* button, const QString& text) {
   connect(button, &QWidget::customContextMenuRequested, button, [button](const QPoint& at) {
     QMenu menu;
     QAction* a = menu.addAction(QStringLiteral("What's this?"));
+    menu.setActiveAction(a);  // Enter chooses it, as a click would
     if (menu.exec(button->mapToGlobal(at)) == a) QWhatsThis::showText(button->mapToGlobal(at), button->whatsThis(), button);
   });
 }
@@ -141,9 +142,15 @@ void TAddressMain::addWhatsThis(QWidget* button, const QString& text) {
 void TAddressMain::buildToolbar() {
   QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
   bar->setMovable(false);
-  // Pictures with white captions on a dark bar.
+  // Pictures with white captions on a dark bar. The hovered and pressed
+  // looks stay dark too: the style's own light panel would hide the caption,
+  // and a button whose context menu took the mouse is drawn hovered until the
+  // mouse comes back.
   bar->setStyleSheet(QStringLiteral("QToolBar { background: #2f4f6f; spacing: 4px; }"
-                                    "QToolButton { color: white; padding: 2px 6px; }"
+                                    "QToolButton { color: white; padding: 2px 6px; border: 1px solid transparent;"
+                                    " border-radius: 3px; }"
+                                    "QToolButton:hover { background: #46698c; border-color: #7f9fbf; }"
+                                    "QToolButton:pressed { background: #1f3b57; }"
                                     "QToolButton:disabled { color: #9fb0c0; }"));
   auto tool = [&](const QString& name, const QString& caption, const QString& hint, const QString& command) {
     auto* b = new QToolButton(bar);

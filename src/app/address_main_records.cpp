@@ -213,7 +213,9 @@ void TAddressMain::SaveButtonClick() {
   memo.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   // A memo whose length is a positive multiple of 4 gets one blank more.
   if (!memo.isEmpty() && memo.size() % 4 == 0) memo += QLatin1Char(' ');
-  table_->setText("MEMO", toFileText(memo));
+  // A memo that could not be read stays in the file as it is (perhaps to be
+  // saved by other means) unless the user wrote a new one.
+  if (!(memo.isEmpty() && table_->unreadable("MEMO"))) table_->setText("MEMO", toFileText(memo));
   if (!table_->post()) return;
   if (viewEmpty(*table_)) ApplyFilter();
   SetButtons();

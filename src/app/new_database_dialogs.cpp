@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "data/address_file.h"
@@ -97,6 +98,11 @@ TNewDataBaseName::TNewDataBaseName(const QString& defaultName, data::Settings& s
   NameEdit->setMaxLength(8);
   InvalidLabel = new QLabel(
       QStringLiteral("Invalid name. Must start with A..Z, followed by A..Z,0..9 or \"_\" (underscore)"), this);
+  // Its room is kept while it is hidden, so that the dialog neither grows
+  // when a bad name is typed nor stays grown once the name is good.
+  QSizePolicy keepRoom = InvalidLabel->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  InvalidLabel->setSizePolicy(keepRoom);
   OkButton = new QPushButton(QStringLiteral("Ok [PgDn]"), this);
   HelpButton = new QPushButton(QStringLiteral("Help"), this);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
@@ -111,10 +117,21 @@ TNewDataBaseName::TNewDataBaseName(const QString& defaultName, data::Settings& s
   layout->addWidget(InvalidLabel);
   layout->addLayout(buttons);
   connect(NameEdit, &QLineEdit::textChanged, this, &TNewDataBaseName::NameEditChange);
+  NameEdit->installEventFilter(this);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(FieldLengthsButton, &QPushButton::clicked, this, &TNewDataBaseName::FieldLengthsButtonClick);
   NameEditChange();
+}
+
+bool TNewDataBaseName::eventFilter(QObject* watched, QEvent* event) {
+  // "Ok [PgDn]": Page Down confirms a good name as the button would.
+  if (watched == NameEdit && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown) {
+    if (OkButton->isEnabled()) OkButton->click();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TNewDataBaseName::NameEditChange() {

@@ -61,6 +61,9 @@ class TNewDataBaseName : public QDialog {
   void NameEditChange();
   void FieldLengthsButtonClick();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   data::Settings& settings_;
   data::FieldWidths widths_;

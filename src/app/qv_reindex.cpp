@@ -4,14 +4,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
-#include <string>
-
 #include "data/address_file.h"
 #include "xbase/error.h"
-#include "xbase/file.h"
 #include "xbase/index_set.h"
-#include "xbase/table.h"
 
 namespace app {
 
@@ -44,16 +39,9 @@ void TQVReindex::run() {
     };
   };
   try {
-    // An index file that could not be opened is about to be replaced by the
-    // 26 tags; it is kept aside (NAME.CDX.bad) rather than deleted, and the
-    // pack then no longer has to leave it behind.
-    xbase::IndexSet& indexes = dataSet_.table().indexes();
-    const std::string cdx = indexes.productionPath();
-    if (!indexes.production() && !indexes.error().empty() && xbase::fileExists(cdx)) {
-      std::string aside = cdx + ".bad";
-      for (int n = 1; xbase::fileExists(aside); ++n) aside = cdx + ".bad" + std::to_string(n);
-      std::rename(cdx.c_str(), aside.c_str());
-    }
+    // An index that cannot be read is about to be written anew; it goes
+    // first, or the pack would refuse to leave it behind.
+    if (!dataSet_.table().indexes().error().empty()) dataSet_.table().indexes().deleteProduction();
     StatusLabel->setText(QStringLiteral("Removing deleted records..."));
     dataSet_.table().pack(gauge(0, 30));
     StatusLabel->setText(QStringLiteral("Building indexes..."));

@@ -196,6 +196,9 @@ TDateSelector::TDateSelector(const QDate& initial, QWidget* parent) : QDialog(pa
   connect(MonthForward, &QPushButton::clicked, this, [this] { showDate(date().addMonths(1)); });
   connect(YearForward, &QPushButton::clicked, this, [this] { showDate(date().addYears(1)); });
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  // The calendar has the focus and keeps Enter for itself: Enter (or a
+  // double click) on a day takes it, as the default button would.
+  connect(Calendar, &QCalendarWidget::activated, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(NoDateButton, &QPushButton::clicked, this, [this] { done(NoDate); });
   showDate(initial);

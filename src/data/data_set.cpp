@@ -135,7 +135,7 @@ bool DataSet::openTableFile(const std::string& path, xbase::OpenMode mode) {
   calculated_.assign(fields_.size(), std::string());
   state_ = State::Browse;
   try {
-    first();
+    move([this] { return cursor_->first(); }, false, false);
   } catch (const xbase::Error&) {
     // A damaged first record does not make the file unopenable; the next
     // move onto it reports the damage to whoever moves.
@@ -157,12 +157,18 @@ uint32_t DataSet::recno() const {
 }
 
 void DataSet::load() {
+  unreadable_.clear();
   if (cursor_ && cursor_->recno() != 0) {
     xbase::Record record = cursor_->read();
-    // A memo is read when it is shown; reading it here as well makes a
-    // damaged memo fail the move itself, so that the record before stays.
+    // A damaged memo costs only its own value: the record is shown without
+    // it (and it is left as it is in the file unless replaced), so that the
+    // rest of the record and the records behind it stay within reach.
     for (const DataField& f : fields_)
-      if (!f.calculated && f.tableIndex >= 0 && table_->field(f.tableIndex).isMemo()) (void)record.text(f.tableIndex);
+      if (!f.calculated && f.tableIndex >= 0 && table_->field(f.tableIndex).isMemo()) try {
+          (void)record.text(f.tableIndex);
+        } catch (const xbase::Error& e) {
+          unreadable_.emplace_back(f.tableIndex, e.what());
+        }
     buffer_.emplace(std::move(record));
   } else {
     buffer_.reset();
@@ -171,17 +177,32 @@ void DataSet::load() {
   changed();
 }
 
+bool DataSet::unreadable(std::string_view name) const {
+  const DataField* f = find(name);
+  return f && unreadableMessage(f->tableIndex) != nullptr;
+}
+
+const std::string* DataSet::unreadableMessage(int tableIndex) const {
+  for (const auto& [index, message] : unreadable_)
+    if (index == tableIndex) return &message;
+  return nullptr;
+}
+
 void DataSet::refresh() {
   if (active()) load();
 }
 
-bool DataSet::move(const std::function<bool()>& step, bool stayAtEnd) {
+bool DataSet::move(const std::function<bool()>& step, bool stayAtEnd, bool report) {
   if (!active()) return false;
   const uint32_t before = cursor_->recno();
   bool ok = false;
   try {
     ok = step();
-    if (ok || !stayAtEnd) load();
+    if (ok || !stayAtEnd) {
+      load();
+      // Once per move, however often the record is shown afterwards.
+      if (report && !unreadable_.empty()) platform::prompts().error(unreadable_.front().second);
+    }
   } catch (const xbase::Error&) {
     // A damaged record, memo or index entry: the record shown before stays
     // current (and is shown again, should the failure come after the new one
@@ -245,6 +266,7 @@ std::string DataSet::text(std::string_view name) const {
   const DataField& f = fields_[std::size_t(i)];
   if (f.calculated) return calculated_.empty() ? std::string() : calculated_[std::size_t(i)];
   if (!buffer_) return {};
+  if (unreadableMessage(f.tableIndex)) return {};
   return buffer_->text(f.tableIndex);
 }
 
@@ -254,6 +276,7 @@ void DataSet::setText(std::string_view name, std::string_view value) {
   const DataField* f = find(name);
   if (!f || f->calculated) throw std::out_of_range("no stored field " + std::string(name));
   buffer_->setText(f->tableIndex, value);
+  std::erase_if(unreadable_, [&](const auto& u) { return u.first == f->tableIndex; });
   recompute();
   changed();
 }
@@ -335,6 +358,7 @@ void DataSet::insert() {
   if (state_ != State::Browse) return;
   beforeInsert_ = cursor_->recno();
   buffer_.emplace(table_->blankRecord());
+  unreadable_.clear();
   state_ = State::Insert;
   recompute();
   changed();

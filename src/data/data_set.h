@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,8 +66,10 @@ class DataSet {
 
   // Navigation; an edit in progress is the caller's to post or cancel first.
   // Next and prior at an end, and go to a record that is not there, stay on
-  // the current record and answer false. An engine error (a damaged record,
-  // memo or index) leaves the current record as it was and is rethrown.
+  // the current record and answer false. An engine error (a damaged record
+  // or index) leaves the current record as it was and is rethrown. A memo
+  // that cannot be read does not stop the move: the record comes without it
+  // (see unreadable()) and the error box says why, once per move.
   bool first();
   bool last();
   bool next();
@@ -84,6 +87,9 @@ class DataSet {
   int fieldIndex(std::string_view name) const;
   // A field's value as text (calculated ones included); "" without a record.
   std::string text(std::string_view name) const;
+  // True when the current record's memo field `name` could not be read: its
+  // text is empty, and the file keeps it as it is unless setText replaces it.
+  bool unreadable(std::string_view name) const;
   // A field's value in another record, without moving to it.
   std::string textOf(uint32_t recno, std::string_view name) const;
   // Sets a stored field in edit or insert state; throws xbase::Error for a
@@ -119,13 +125,16 @@ class DataSet {
   const std::string& tagIdentifier() const { return tagId_; }
 
  private:
-  // Runs a cursor move and loads the record it lands on (see first() ...).
-  bool move(const std::function<bool()>& step, bool stayAtEnd);
+  // Runs a cursor move and loads the record it lands on (see first() ...);
+  // `report` shows the error box for a memo that cannot be read.
+  bool move(const std::function<bool()>& step, bool stayAtEnd, bool report = true);
   void load();        // the cursor's record into the buffer
   void recompute();   // calculated fields from the buffer
   std::string calculatedValue(const DataField& f, const xbase::Record& record) const;
   void changed();     // tells bound controls, unless disabled
   const DataField* find(std::string_view name) const;
+  // Why the current record's memo field (by table index) could not be read; null when it was.
+  const std::string* unreadableMessage(int tableIndex) const;
 
   xbase::Environment& env_;
   std::vector<DataField> declared_;         // as declared
@@ -135,6 +144,7 @@ class DataSet {
   std::string path_;
   std::optional<xbase::Record> buffer_;     // the current record (or the one being inserted)
   std::vector<std::string> calculated_;     // values of calculated fields, by position in fields_
+  std::vector<std::pair<int, std::string>> unreadable_;  // memo fields of the buffer that could not be read, and why
   State state_ = State::Inactive;
   uint32_t beforeInsert_ = 0;               // record to go back to when an insert is cancelled
   int disabled_ = 0;                        // nesting of disableControls

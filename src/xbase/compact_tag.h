@@ -88,6 +88,12 @@ class CompactTag {
   // Calls `visit` for every entry in order, checking the tree's shape on the
   // way: ordering, sibling links, page kinds. Throws CorruptFileError.
   void walk(const std::function<void(const char* key, uint32_t recno)>& visit);
+  // Calls `visit` with the record numbers of every entry, leaf after leaf
+  // along the sibling links, without decoding keys and without filling the
+  // page cache: the cheap pass that tells whether a tag lists its table's
+  // records. Checks the chain (links agree, no loop, leaves only); throws
+  // CorruptFileError.
+  void forEachRecno(const std::function<void(const uint32_t* recnos, std::size_t count)>& visit);
 
  private:
   struct PathStep {

@@ -11,7 +11,38 @@ namespace {
 
 int bitLength(uint32_t v) { return v ? 32 - __builtin_clz(v) : 0; }
 
+// A leaf's entry layout: bits of record number, duplicate and trailing
+// counts, and bytes per entry.
+struct LeafShape {
+  int rb, db, tb, width;
+  uint16_t count;
+};
+
+LeafShape leafShape(const char* page, const std::string& file) {
+  // The masks at 14-19 follow from the bit widths, which are what count.
+  LeafShape s{static_cast<unsigned char>(page[20]), static_cast<unsigned char>(page[21]),
+              static_cast<unsigned char>(page[22]), static_cast<unsigned char>(page[23]), getLE16(page + 2)};
+  if (s.width < 1 || s.width > 8 || s.rb + s.db + s.tb != 8 * s.width || s.rb > 32 || s.db > 16 || s.tb > 16)
+    throw CorruptFileError(file, "damaged index page: inconsistent entry bit widths");
+  if (std::size_t(s.count) * std::size_t(s.width) > kLeafArea)
+    throw CorruptFileError(file, "damaged index page: more keys than a leaf holds");
+  return s;
+}
+
 }  // namespace
+
+void decodeLeafRecnos(const char* page, const std::string& file, std::vector<uint32_t>& out) {
+  out.clear();
+  const LeafShape s = leafShape(page, file);
+  const uint64_t recnoMask = s.rb == 32 ? 0xFFFFFFFFull : (uint64_t(1) << s.rb) - 1;
+  out.resize(s.count);
+  const unsigned char* e = reinterpret_cast<const unsigned char*>(page) + kLeafHeaderSize;
+  for (std::size_t i = 0; i < s.count; ++i, e += s.width) {
+    uint64_t v = 0;
+    for (int b = s.width - 1; b >= 0; --b) v = (v << 8) | e[b];
+    out[i] = uint32_t(v & recnoMask);
+  }
+}
 
 void decodeIndexNode(const char* page, uint16_t keyLength, char fill, const std::string& file, IndexNode& out) {
   auto bad = [&](const std::string& why) { return CorruptFileError(file, "damaged index page: " + why); };
@@ -37,15 +68,8 @@ void decodeIndexNode(const char* page, uint16_t keyLength, char fill, const std:
     }
     return;
   }
-  uint32_t recMask = getLE32(page + 14);
-  int rb = static_cast<unsigned char>(page[20]);
-  int db = static_cast<unsigned char>(page[21]);
-  int tb = static_cast<unsigned char>(page[22]);
-  int width = static_cast<unsigned char>(page[23]);
-  if (width < 1 || width > 8 || rb + db + tb != 8 * width || rb > 32 || db > 16 || tb > 16)
-    throw bad("inconsistent entry bit widths");
-  if (std::size_t(n) * std::size_t(width) > kLeafArea) throw bad("more keys than a leaf holds");
-  (void)recMask;  // the masks follow from the bit widths, which are what count
+  const LeafShape shape = leafShape(page, file);
+  const int rb = shape.rb, db = shape.db, tb = shape.tb, width = shape.width;
   const uint64_t dupMask = (uint64_t(1) << db) - 1, trailMask = (uint64_t(1) << tb) - 1;
   const uint64_t recnoMask = rb == 32 ? 0xFFFFFFFFull : (uint64_t(1) << rb) - 1;
   out.keys.resize(n * L);

@@ -51,6 +51,10 @@ struct IndexNode {
 // bit widths or key bytes do not fit the page.
 void decodeIndexNode(const char* page, uint16_t keyLength, char fill, const std::string& file, IndexNode& out);
 
+// The record numbers of a leaf's entries, without decoding their keys (a
+// cheap pass over a whole tag). Throws CorruptFileError as decodeIndexNode.
+void decodeLeafRecnos(const char* page, const std::string& file, std::vector<uint32_t>& out);
+
 // Entries an interior page holds.
 inline std::size_t interiorCapacity(uint16_t keyLength) { return (kIndexPageSize - kInteriorHeaderSize) / (keyLength + 8u); }
 // REQUIRES: node.count() <= interiorCapacity(keyLength).

@@ -28,7 +28,7 @@ std::string IndexSet::productionPath() const { return companionPath(table_.path(
 void IndexSet::openProduction() {
   production_.reset();
   error_.clear();
-  marked_ = markedAtOpen_ = false;
+  marked_ = markedAtOpen_ = mismatchedAtOpen_ = false;
   std::string path = productionPath();
   // A rebuild that was interrupted leaves its unfinished file beside the
   // index; the table's lock says nobody is writing it any more.
@@ -49,7 +49,42 @@ void IndexSet::openProduction() {
   } catch (const Error& e) {
     production_.reset();
     error_ = e.what();
+    return;
   }
+  // A marked index is out of step already; a repaired count makes it so too.
+  if (!markedAtOpen_ && !table_.countRepaired()) mismatchedAtOpen_ = !listsEveryRecordOnce();
+}
+
+bool IndexSet::listsEveryRecordOnce() {
+  // One tag is enough: every write goes to all tags together, so a table
+  // that lost, gained or renumbered records since its index was written
+  // shows it in each. The tag with the shortest keys packs the most entries
+  // per leaf, so it has the fewest pages to read.
+  IndexTag* chosen = nullptr;
+  for (std::size_t i = 0; i < production_->tagCount(); ++i) {
+    IndexTag& tag = production_->tag(i);
+    const TagHeader& h = tag.tree->header();
+    if ((h.options & (kOptionFor | kOptionUnique)) || !h.forExpression.empty()) continue;
+    if (!chosen || h.keyLength < chosen->tree->header().keyLength) chosen = &tag;
+  }
+  if (!chosen) return true;
+  const uint32_t count = table_.recordCount();
+  std::vector<bool> seen(std::size_t(count) + 1, false);
+  uint64_t listed = 0;
+  bool once = true;
+  try {
+    chosen->tree->forEachRecno([&](const uint32_t* recnos, std::size_t n) {
+      listed += n;
+      for (std::size_t i = 0; i < n && once; ++i) {
+        const uint32_t r = recnos[i];
+        if (r < 1 || r > count || seen[r]) once = false;
+        else seen[r] = true;
+      }
+    });
+  } catch (const Error&) {
+    return false;  // leaves that cannot be followed cannot be trusted either
+  }
+  return once && listed == count;
 }
 
 int IndexSet::orderCount() const {
@@ -191,7 +226,7 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressF
   unfinished.name.clear();
   syncFolderOf(path);
   production_ = std::move(fresh);
-  marked_ = markedAtOpen_ = false;
+  marked_ = markedAtOpen_ = mismatchedAtOpen_ = false;
   error_.clear();
   table_.setProductionIndexFlag(!tags.empty());
   table_.indexRebuilt();
@@ -219,10 +254,19 @@ bool IndexSet::reindex(const ProgressFunction& progress) {
   return true;
 }
 
-void IndexSet::requireOpen() const {
+void IndexSet::requireMaintainable() const {
   // A production index that could not be opened would be left behind by
   // every change; the table takes none until the index is rebuilt or removed.
-  // One that is missing altogether leaves nothing behind.
+  if (!production_ && !error_.empty())
+    throw Error(error_ + "; the table cannot be changed until its index is rebuilt");
+  requireRebuildable();
+  if (production_ && table_.indexOutOfStep())
+    throw Error(production_->path(), "the index is out of step with the records; rebuild the indexes before changing them");
+}
+
+void IndexSet::requireRebuildable() const {
+  // An index file that is there but cannot be read would be left describing
+  // records that moved; its owner removes it first (deleteProduction).
   if (!production_ && !error_.empty() && fileExists(productionPath()))
     throw Error(error_ + "; the table cannot be changed until its index is rebuilt");
   if (!production_) return;
@@ -230,14 +274,6 @@ void IndexSet::requireOpen() const {
     if (!production_->tag(i).buildable)
       throw Error(production_->path(), "tag " + production_->tag(i).name +
                                            " cannot be kept up to date by this program; the table is read only");
-}
-
-void IndexSet::requireMaintainable() const {
-  if (!production_ && !error_.empty())
-    throw Error(error_ + "; the table cannot be changed until its index is rebuilt");
-  requireOpen();
-  if (production_ && table_.indexOutOfStep())
-    throw Error(production_->path(), "the index is out of step with the records; rebuild the indexes before changing them");
 }
 
 void IndexSet::beginChange(bool durable) {

@@ -75,14 +75,20 @@ class IndexSet {
   // True when the production index carried the mark of an interrupted change
   // when it was opened (until it is written anew).
   bool markedAtOpen() const { return markedAtOpen_; }
+  // True when the production index, though not marked, did not list exactly
+  // the table's records when it was opened (a table cut back or restored
+  // beside a newer index, an index from a copy of the table), or its leaves
+  // could not be followed; until it is written anew.
+  bool mismatchedAtOpen() const { return mismatchedAtOpen_; }
 
   // Called by the table around its writes. Standalone indexes are left as
   // they are when the table is packed or zapped: their callers own them.
-  // requireOpen() throws when the production index could not be opened or
-  // holds a tag this engine cannot keep up to date; requireMaintainable()
-  // also when the index is out of step with the records.
-  void requireOpen() const;
   void requireMaintainable() const;
+  // The part of requireMaintainable() that writing the index anew does not
+  // cure: an index file that is there but cannot be read, tags this engine
+  // cannot build. Changes that rebuild the index (pack, zap, a new tag, a new
+  // index file) need only this.
+  void requireRebuildable() const;
   // beginChange() marks the production index before the table or the index
   // is written; endChange() clears the mark once they agree again.
   // `durable` makes the mark reach the disk first (before renames).
@@ -99,6 +105,9 @@ class IndexSet {
   bool flagMeansCdx() const;
   // Writes the production index anew with the same tags, from the table.
   bool rebuildProduction(const ProgressFunction& progress);
+  // False when a tag that must hold every record (no FOR condition, not
+  // UNIQUE) holds other than each of records 1..count once.
+  bool listsEveryRecordOnce();
 
   Table& table_;
   std::unique_ptr<IndexFile> production_;
@@ -106,6 +115,7 @@ class IndexSet {
   std::string error_;           // see error()
   bool marked_ = false;         // the open production file carries the change mark
   bool markedAtOpen_ = false;   // see markedAtOpen()
+  bool mismatchedAtOpen_ = false;  // see mismatchedAtOpen()
   std::string oldKey_, newKey_; // scratch keys
 };
 

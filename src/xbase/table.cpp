@@ -99,7 +99,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   }
   t->indexes_ = std::make_unique<IndexSet>(*t);
   t->indexes_->openProduction();
-  t->indexOutOfStep_ = t->indexes_->markedAtOpen();
+  t->indexOutOfStep_ = t->indexes_->markedAtOpen() || t->indexes_->mismatchedAtOpen();
   return t;
 }
 
@@ -133,9 +133,9 @@ bool Table::writableFormat() const {
 void Table::requireWritable() const {
   if (readOnly()) throw Error(path_, "the table is open read-only");
   if (!writableFormat()) throw Error(path_, "only FoxPro 2.x tables can be changed; this one is read only");
-  // Pack and zap rebuild the index, so an index out of step does not stop
-  // them; one that could not be opened does.
-  if (indexes_) indexes_->requireOpen();
+  // Appends and updates also need the index in step; what rebuilds the
+  // index (pack, zap, a new tag) is what puts it back in step.
+  if (indexes_) indexes_->requireRebuildable();
 }
 
 void Table::loadWindow(uint32_t recno) const {

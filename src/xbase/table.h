@@ -59,7 +59,8 @@ class Table {
   bool countRepaired() const { return countRepaired_; }
   // True when the production index cannot be trusted to match the records
   // (the count was repaired, a change was interrupted by a kill or a crash,
-  // or an update of the index failed); a table with a production index then
+  // an update of the index failed, or the index did not list exactly the
+  // table's records when it was opened); a table with a production index then
   // takes no appends or updates until the index has been rebuilt (reindex,
   // pack, or writing it anew), which makes this false again.
   bool indexOutOfStep() const { return countRepaired_ || indexOutOfStep_; }

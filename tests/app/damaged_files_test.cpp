@@ -9,6 +9,8 @@
 #include "app/address_main.h"
 #include "data/address_file.h"
 #include "platform/modal.h"
+#include "xbase/byte_order.h"
+#include "xbase/index_check.h"
 #include "xbase/index_set.h"
 
 using app::TAddressMain;
@@ -57,39 +59,73 @@ class DamagedFiles : public ::testing::Test {
     return out;
   }
 
+  void rebuiltBeforeWritten(const std::string& path);
+  // Writes the table of three records `dbf` back with only the first two,
+  // header and file agreeing.
+  static void cutToTwoRecords(const std::string& path, std::string dbf) {
+    const uint32_t length = xbase::getLE16(dbf.data() + 10);
+    xbase::putLE32(dbf.data() + 4, 2);
+    dbf.resize(dbf.size() - 1 - length);
+    qvtest::writeFile(path, dbf + '\x1a');
+  }
+
   qvtest::TestHome home_;
   std::unique_ptr<TAddressMain> window_;
 };
 
-TEST_F(DamagedFiles, AMemoCutShortGivesTheErrorBoxAndTheWindowGoesOn) {
+TEST_F(DamagedFiles, ADamagedMemoCostsOnlyThatMemo) {
   const std::string path = makeFile();
   const std::string fpt = home_.data("add0001.FPT");
+  // Baker's memo block claims to run far past the end of the file.
   std::string memo = qvtest::readFile(fpt);
-  qvtest::writeFile(fpt, memo.substr(0, memo.size() - 64));  // Cole's memo is gone
+  const std::size_t text = memo.find("memo of Baker");
+  ASSERT_NE(text, std::string::npos);
+  xbase::putBE32(memo.data() + text - 4, 0x7FFFFFF0);
+  qvtest::writeFile(fpt, memo);
   start();
   ASSERT_EQ(last(), "Adams");
-  window_->actions.at("Last")->trigger();  // onto Cole: his memo cannot be read
+  ASSERT_TRUE(kinds().empty());
+
+  // Onto Baker: one box, and his record is shown without the memo.
+  window_->Notebook->setCurrentIndex(1);
+  key(window_->MemoEdit, Qt::Key_PageDown);
   ASSERT_EQ(kinds(), std::vector<std::string>{"error"});
   EXPECT_NE(home_.prompts.shown()[0].text.find("add0001.FPT"), std::string::npos);
-  EXPECT_EQ(last(), "Adams");  // the record shown before stays current
-  EXPECT_EQ(window_->MemoEdit->toPlainText(), "memo of Adams");
-  EXPECT_TRUE(window_->NextButton->isEnabled());
-
-  // Page Down reaches Baker; from there Next meets Cole again: a box, and Baker stays.
-  key(window_->NextButton, Qt::Key_PageDown);
   EXPECT_EQ(last(), "Baker");
-  key(window_->edits["CITY"], Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(window_->edits["STREET"]->text(), "");
+  EXPECT_EQ(window_->MemoEdit->toPlainText(), "");
+  EXPECT_FALSE(window_->MemoEdit->placeholderText().isEmpty());
+
+  // The records behind him are reached, and each move onto him says it once.
+  key(window_->MemoEdit, Qt::Key_PageDown);
+  EXPECT_EQ(last(), "Cole");
+  EXPECT_EQ(window_->MemoEdit->toPlainText(), "memo of Cole");
+  EXPECT_TRUE(window_->MemoEdit->placeholderText().isEmpty());
+  window_->actions.at("Previous")->trigger();
+  EXPECT_EQ(last(), "Baker");
+  window_->actions.at("Last")->trigger();
+  EXPECT_EQ(last(), "Cole");
   EXPECT_EQ(kinds(), (std::vector<std::string>{"error", "error"}));
-  EXPECT_EQ(last(), "Baker");
 
-  // An edit on a good record still saves.
+  // An edit of his other fields leaves the damaged memo as it is.
+  window_->actions.at("Previous")->trigger();
   window_->EditButtonClick();
   type(window_->edits["CITY"], "Boston");
-  key(window_->edits["CITY"], Qt::Key_Return, Qt::ControlModifier);
+  window_->SaveButtonClick();
   EXPECT_FALSE(window_->editing());
+  EXPECT_EQ(qvtest::readFile(fpt), memo);
+
+  // A memo the user writes replaces it.
+  window_->EditButtonClick();
+  window_->MemoEdit->setPlainText("a new memo");
+  window_->SaveButtonClick();
+  EXPECT_FALSE(window_->editing());
+  EXPECT_EQ(kinds().size(), 3u);
   window_->close();
   auto t = xbase::Table::open(path);
   EXPECT_EQ(t->read(2).text("CITY"), "Boston");
+  EXPECT_EQ(t->read(2).text("MEMO"), "a new memo");
+  EXPECT_EQ(t->read(3).text("MEMO"), "memo of Cole");
 }
 
 TEST_F(DamagedFiles, AFileWhoseFirstRecordCannotBeReadStillOpens) {
@@ -107,10 +143,10 @@ TEST_F(DamagedFiles, AFileWhoseFirstRecordCannotBeReadStillOpens) {
   EXPECT_EQ(kinds(), (std::vector<std::string>{"error", "error"}));
 }
 
-TEST_F(DamagedFiles, ATableThatLostRecordsIsRebuiltBeforeItIsWritten) {
-  const std::string path = makeFile();
-  std::string bytes = qvtest::readFile(path);
-  qvtest::writeFile(path, bytes.substr(0, bytes.size() - 100));  // Cole cut short; the header still counts him
+// Opens the file spoiled as `spoil` leaves it: the rebuild question comes,
+// No leaves it closed, Yes rebuilds it, and a record added then is indexed
+// once (records 1, 2 and the new 3 in LNAME order, the check clean).
+void DamagedFiles::rebuiltBeforeWritten(const std::string& path) {
   platform::setModalHandler("app::TQVReindex", [](QDialog& d) {
     d.show();
     for (int i = 0; i < 2000 && d.isVisible(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -138,12 +174,45 @@ TEST_F(DamagedFiles, ATableThatLostRecordsIsRebuiltBeforeItIsWritten) {
   window_->close();
   auto t = xbase::Table::open(path);
   EXPECT_FALSE(t->indexOutOfStep());
+  EXPECT_EQ(xbase::checkIndexes(*t), std::vector<std::string>{});
   xbase::Environment env;
   xbase::Cursor c(*t, env);
   c.setOrder("LNAME");
   std::vector<uint32_t> seen;
   for (bool ok = c.first(); ok; ok = c.next()) seen.push_back(c.recno());
   EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST_F(DamagedFiles, ATableThatLostRecordsIsRebuiltBeforeItIsWritten) {
+  const std::string path = makeFile();
+  std::string bytes = qvtest::readFile(path);
+  qvtest::writeFile(path, bytes.substr(0, bytes.size() - 100));  // Cole cut short; the header still counts him
+  rebuiltBeforeWritten(path);
+}
+
+TEST_F(DamagedFiles, ATableBehindItsIndexIsRebuiltBeforeItIsWritten) {
+  // The header and the file agree on two records; the index still lists Cole.
+  const std::string path = makeFile();
+  cutToTwoRecords(path, qvtest::readFile(path));
+  rebuiltBeforeWritten(path);
+}
+
+TEST_F(DamagedFiles, AnIndexFromALargerCopyIsRebuiltBeforeItIsWritten) {
+  // The index of a copy that has two more records, put beside the table
+  // cut back to two (as a restore from an older backup leaves it).
+  const std::string path = makeFile();
+  const std::string cdx = home_.data("add0001.CDX");
+  const std::string dbf = qvtest::readFile(path);
+  {
+    auto t = xbase::Table::open(path);
+    xbase::Record r = t->blankRecord();
+    r.setText(t->fieldIndex("LNAME"), "Dunn");
+    t->append(r);
+  }
+  const std::string larger = qvtest::readFile(cdx);
+  cutToTwoRecords(path, dbf);
+  qvtest::writeFile(cdx, larger);
+  rebuiltBeforeWritten(path);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The new-file dialogs and the preferences dialog, driven through the modal runner.
 #include <QApplication>
+#include <QKeyEvent>
 
 #include "../data/data_test_support.h"
 #include "app/address_main.h"
@@ -48,6 +49,32 @@ TEST_F(Dialogs, NamingAndCreatingANewFile) {
   EXPECT_EQ(window_->currentFile(), QString::fromStdString(home_.data("_LIST.DBF")));
   window_->mnuNewClick();  // the same name again
   EXPECT_EQ(home_.prompts.texts().back(), "That file already exists.Please select another name");
+}
+
+TEST_F(Dialogs, NewFileNameKeepsItsSizeAndTakesPageDown) {
+  QSize sizes[3];
+  int result = -1;
+  platform::setModalHandler("app::TNewDataBaseName", [&](QDialog& d) {
+    auto& dialog = static_cast<app::TNewDataBaseName&>(d);
+    dialog.show();
+    QApplication::processEvents();
+    sizes[0] = dialog.size();
+    dialog.NameEdit->setText("9bad");  // the long invalid-name label shows
+    QApplication::processEvents();
+    sizes[1] = dialog.size();
+    dialog.NameEdit->setText("Second");
+    QApplication::processEvents();
+    sizes[2] = dialog.size();
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(dialog.NameEdit, &pageDown);
+    result = dialog.result();
+    return result;
+  });
+  window_->mnuNewClick();
+  EXPECT_EQ(sizes[1], sizes[0]);
+  EXPECT_EQ(sizes[2], sizes[0]);
+  EXPECT_EQ(result, int(QDialog::Accepted));
+  EXPECT_TRUE(xbase::fileExists(home_.data("Second.DBF")));
 }
 
 TEST_F(Dialogs, FieldLengths) {

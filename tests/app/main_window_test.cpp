@@ -261,3 +261,33 @@ TEST_F(MainWindow, RebuildingTheIndexesRemovesDeletedRecords) {
   EXPECT_EQ(window_->sortStatus(), "Sorted by Last Name");
   EXPECT_EQ(window_->TableQVW().text("LNAME"), "Keep");
 }
+
+namespace {
+
+// Share of a picture's pixels that are near white.
+double lightShare(const QImage& image) {
+  long light = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      light += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+    }
+  return double(light) / double(std::max(1, image.width() * image.height()));
+}
+
+}  // namespace
+
+TEST_F(MainWindow, AToolbarButtonLeftUnderTheMouseKeepsItsCaptionReadable) {
+  // A context menu takes the mouse away without the button hearing it leave,
+  // so it is drawn as hovered until the mouse comes back: its white caption
+  // must still stand out from what is drawn behind it then.
+  start();
+  addPerson("Adams", "Ann");
+  window_->show();
+  QToolButton* button = window_->SearchButton;
+  ASSERT_TRUE(button->isEnabled());
+  button->setAttribute(Qt::WA_UnderMouse, true);
+  EXPECT_LT(lightShare(button->parentWidget()->grab(button->geometry()).toImage()), 0.5);
+  button->setAttribute(Qt::WA_UnderMouse, false);
+  EXPECT_LT(lightShare(button->parentWidget()->grab(button->geometry()).toImage()), 0.5);
+}

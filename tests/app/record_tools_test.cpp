@@ -1,6 +1,8 @@
 // The record tools of the main window: search by key, memo search with
 // "Find Next", the date selector and copying a record to the clipboard.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QInputDialog>
 
@@ -122,6 +124,26 @@ TEST_F(RecordTools, TheDateSelectorSetsOrEmptiesTheDate) {
   window_->DateLabelClick();
   EXPECT_EQ(window_->TableQVW().text("DATE"), "19980428");
   window_->SaveButtonClick();
+}
+
+TEST_F(RecordTools, EnterOnTheDateSelectorsCalendarTakesTheDay) {
+  search("Last Name", "BAKER");
+  platform::setModalHandler("app::TDateSelector", [&](QDialog& d) {
+    auto& s = static_cast<app::TDateSelector&>(d);
+    s.show();
+    // Where the focus is when the dialog opens: the calendar's day grid.
+    auto* grid = s.Calendar->findChild<QAbstractItemView*>();
+    EXPECT_NE(grid, nullptr);
+    if (!grid) return int(QDialog::Rejected);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(grid, &right);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(grid, &enter);
+    return s.result();
+  });
+  window_->DateLabelClick();
+  EXPECT_EQ(window_->TableQVW().text("DATE"), "19970429");
+  window_->CancelButtonClick();
 }
 
 TEST_F(RecordTools, ClipboardText) {

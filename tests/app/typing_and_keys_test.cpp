@@ -9,6 +9,7 @@
 
 #include "../data/data_test_support.h"
 #include "app/address_main.h"
+#include "platform/modal.h"
 #include "platform/message_box_prompts.h"
 
 using app::TAddressMain;
@@ -121,6 +122,28 @@ TEST_F(Typing, TheWindowSeesItsKeysWhicheverControlHasTheFocus) {
   key(window_->edits["CITY"], Qt::Key_S, Qt::AltModifier);  // ... and handled as a key
   EXPECT_FALSE(window_->editing());
   EXPECT_EQ(stored("CITY"), "Rome");
+}
+
+TEST_F(Typing, AltMOnTheMemoPagePressesSearchMemo) {
+  start({"Adams", "Baker"});
+  window_->show();
+  int asked = 0;
+  platform::setModalHandler("QInputDialog", [&](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  window_->Notebook->setCurrentIndex(1);
+  QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_M, Qt::AltModifier);
+  QApplication::sendEvent(window_->MemoEdit, &shortcut);
+  EXPECT_TRUE(shortcut.isAccepted());  // not the tab's access key ...
+  key(window_->MemoEdit, Qt::Key_M, Qt::AltModifier);  // ... but the button
+  EXPECT_EQ(asked, 1);
+  // On the other page Alt+M is the tab's again.
+  window_->Notebook->setCurrentIndex(0);
+  QKeyEvent other(QEvent::ShortcutOverride, Qt::Key_M, Qt::AltModifier);
+  QApplication::sendEvent(window_->edits["CITY"], &other);
+  EXPECT_FALSE(other.isAccepted());
+  platform::clearModalHandlers();
 }
 
 // The real boxes: a timer looks at the box the seam shows, then answers it by key.

@@ -8,6 +8,7 @@ QUILLVANE_E2E_SHOTS=DIR keeps a screenshot of each state reached in DIR.
 
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -268,7 +269,7 @@ class DamagedFiles(MainWindowCase):
         self.assertEqual(qvdbf("check", path).strip(), "ok")
         self.assertEqual(names(path), [("Adams", "Ann"), ("Baker", "John"), ("Dunn", "")])
 
-    def test_truncated_memo_gives_its_message_and_the_program_goes_on(self):
+    def test_damaged_memo_costs_only_that_memo(self):
         q = self.program(people=PEOPLE)
         path = self.file(q)
         fpt = path.with_suffix(".FPT")
@@ -276,26 +277,38 @@ class DamagedFiles(MainWindowCase):
         before = fpt.read_bytes()
         q.start()
         q.main_window()
-        q.key("ctrl+Down")  # onto Cole: his memo cannot be read
+        q.key("alt+m")
+        q.key("ctrl+Down")  # onto Cole from the Memo page: his memo cannot be read
         event = q.expect_prompt(caption="Error", kind="error")
         self.assertIn(str(fpt.name), event["text"])
         shot(q, "14-damaged-memo-error")
         q.answer("Return")
-        # Still running, still on a readable record: an edit there is kept.
+        q.no_new_prompt()  # one box for the move, however often the record is drawn
+        shot(q, "14b-damaged-memo-record-shown")
+        # Cole is shown and can be edited; his damaged memo is left as it is.
         q.main_window()
-        q.key("ctrl+Up", "alt+e")
-        q.key("End")
-        q.type("s")
+        q.key("alt+i")  # the page shown takes the focus to Address 1
+        q.settle()
+        q.key("alt+e")
+        q.type("5 Elm St")
         q.key("ctrl+Return")
         q.no_new_prompt()
+        # Back to a readable record and onto Cole again: the box once more, once.
+        q.key("ctrl+Up")
+        q.no_new_prompt()
+        q.key("ctrl+Down")
+        q.expect_prompt(caption="Error", kind="error")
+        q.answer("Return")
+        q.no_new_prompt()
+        q.main_window()
         self.assertEqual(q.quit(), 0)
-        self.assertEqual(fpt.read_bytes()[:len(before)], before)
-        self.assertEqual(names(path)[0], ("Adamss", "Ann"))
+        self.assertEqual(fpt.read_bytes(), before)
+        self.assertEqual(records(path, ("LNAME", "STREET"))[2][1:], ["Cole", "5 Elm St"])
 
-    def test_table_behind_its_index_gives_its_message(self):
+    def test_table_behind_its_index_is_rebuilt_before_it_is_written(self):
         q = self.program(people=PEOPLE)
         path = self.file(q)
-        # The header forgets the last record; the index still has it.
+        # The header and the file forget the last record; the index still has it.
         data = bytearray(path.read_bytes())
         count = int.from_bytes(data[4:8], "little")
         data[4:8] = (count - 1).to_bytes(4, "little")
@@ -303,24 +316,23 @@ class DamagedFiles(MainWindowCase):
         path.write_bytes(bytes(data[:len(data) - 1 - length]) + b"\x1a")
         q.start()
         q.main_window()
-        # Either the program sees it at once and offers the rebuild, or it
-        # meets the missing record on the way and says so.
-        try:
-            event = q.expect_prompt(timeout=2)
-        except E2EError:
-            q.key("ctrl+Down")  # to Cole, whom the index still lists
-            event = q.expect_prompt()
+        text = "The index file for " + str(path) + "\nis missing or invalid. Rebuild now?"
+        event = q.expect_prompt(caption="Warning")
         shot(q, "15-table-behind-index")
-        if event["caption"] == "Warning":
-            self.assertEqual(q.answer("n"), "No")
-        else:
-            self.assertEqual(event["kind"], "error")
-            q.answer("Return")
-            q.main_window()
-            q.key("Prior", "alt+d")  # the window still works: a question, declined
-            self.assertEqual(q.prompt("DELETE", "Delete this record?", "n"), "No")
+        self.assertEqual(event["text"], text)
+        self.assertEqual(q.answer("y"), "Yes")
+        q.main_window()
+        # Written after the rebuild: an edit of Adams and a new record.
+        q.key("alt+e", "End")
+        q.type("Y")
+        q.key("alt+s")
+        q.key("alt+a")
+        q.type("Zulu")
+        q.key("alt+s")
+        q.no_new_prompt()
         self.assertEqual(q.quit(), 0)
-        self.assertEqual(len(records(path)), 2)
+        self.assertEqual(qvdbf("check", path).strip(), "ok")
+        self.assertEqual(names(path), [("AdamsY", "Ann"), ("Baker", "John"), ("Zulu", "")])
 
 
 class Filters(MainWindowCase):
@@ -403,6 +415,58 @@ class SmallWindows(MainWindowCase):
         self.assertEqual(names(self.file(q)), [("Adams", "Ann"), ("Baker", "John")])
 
 
+    def test_enter_takes_the_day_in_select_a_date(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        q.click(main, 430, 384)  # the "Date" button beside Codes
+        q.window("^Select a Date$")
+        shot(q, "25-select-a-date")
+        q.key("Return")  # the calendar has the focus; Enter presses "Ok"
+        q.gone("^Select a Date$")
+        q.main_window()
+        q.key("ctrl+Return")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        self.assertRegex(records(self.file(q), ("LNAME", "DATE"))[0][2], r"^\d{8}$")
+
+
+    def test_whats_this_on_a_toolbar_button_leaves_it_readable(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        q.click(main, 411, 26, button=3)  # right-click "Search" on the toolbar (the area checked below)
+        q.key("Return")  # the menu's one entry, "What's this?"
+        q.settle(0.5)
+        shot(q, "26-whats-this")
+        q.key("Escape")  # the hint goes
+        q.settle(0.5)
+        x, y, _, _ = q.geometry(main)
+        picture = q.screenshot(Path(q.home) / "after-whats-this.png")
+        shot(q, "27-after-whats-this")
+        # The button is still drawn as hovered (the menu took the mouse): its
+        # area must stay dark, or the white caption cannot be seen.
+        mean = float(subprocess.run(
+            ["convert", str(picture), "-crop", "40x36+%d+%d" % (x + 391, y + 8), "-colorspace", "gray",
+             "-format", "%[fx:mean]", "info:"], check=True, capture_output=True, text=True).stdout)
+        self.assertLess(mean, 0.6)
+        self.assertEqual(q.quit(), 0)
+
+
+    def test_alt_m_on_the_memo_page_presses_search_memo(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        q.key("alt+m")  # the Memo page
+        q.settle()
+        q.key("alt+m")  # now "Search Memo"
+        q.window("^Memo Search$")
+        shot(q, "28-memo-search-by-alt-m")
+        q.key("Escape")
+        q.gone("^Memo Search$")
+        self.assertEqual(q.quit(), 0)
+
+
 class Files(MainWindowCase):
     def test_new_and_open_with_their_messages(self):
         q = self.program(people=PEOPLE)
@@ -418,10 +482,17 @@ class Files(MainWindowCase):
         self.assertEqual(q.prompt("Information", "That file already exists.Please select another name", "Return"),
                          "OK")
         q.key("alt+f", "n")
-        q.window("^Create new database$")
+        box = q.window("^Create new database$")
+        size = q.geometry(box)[2:]
+        q.key("ctrl+a")
+        q.type("9bad")  # the invalid-name line shows; the dialog keeps its size
+        q.settle()
+        self.assertEqual(q.geometry(box)[2:], size)
         q.key("ctrl+a")
         q.type("Second")
-        q.key("Return")
+        q.settle()
+        self.assertEqual(q.geometry(box)[2:], size)
+        q.key("Next")  # Page Down: "Ok [PgDn]"
         q.gone("^Create new database$")
         second = str(q.data("Second.DBF"))
         _wait_for_title(q, "Quillvane - " + second)

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "test_support.h"
@@ -108,6 +109,67 @@ TEST(Durability, AnIndexMarkedAsChangingIsOutOfStepUntilRebuilt) {
   auto again = Table::open(path);
   EXPECT_FALSE(again->indexOutOfStep());
   EXPECT_TRUE(checkIndexes(*again).empty());
+}
+
+TEST(Durability, AnIndexThatListsOtherRecordsThanTheTableIsOutOfStepAtOpen) {
+  // No mark on the file, yet the index does not describe these records: a
+  // table restored or cut back beside a newer index, an index from a copy.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> spoil;
+  };
+  auto appendTo = [](const std::string& path, int n) {
+    auto t = Table::open(path);
+    for (int i = 0; i < n; ++i) {
+      Record r = t->blankRecord();
+      r.setText("NAME", "extra" + std::to_string(i));
+      t->append(r);
+    }
+  };
+  const Case cases[] = {
+      {"table and its header cut to one record fewer",
+       [](const std::string& dir) {
+         std::string dbf = qvtest::readFile(dir + "/t.dbf");
+         const uint32_t count = getLE32(dbf.data() + 4), length = getLE16(dbf.data() + 10);
+         putLE32(dbf.data() + 4, count - 1);
+         dbf.resize(dbf.size() - 1 - length);
+         qvtest::writeFile(dir + "/t.dbf", dbf + '\x1a');
+       }},
+      {"index of a copy that got more records",
+       [&](const std::string& dir) {
+         fs::create_directory(dir + "/copy");
+         fs::copy_file(dir + "/t.dbf", dir + "/copy/t.dbf");
+         fs::copy_file(dir + "/t.cdx", dir + "/copy/t.cdx");
+         appendTo(dir + "/copy/t.dbf", 5);
+         fs::copy_file(dir + "/copy/t.cdx", dir + "/t.cdx", fs::copy_options::overwrite_existing);
+       }},
+      {"index from before the last records were added",
+       [&](const std::string& dir) {
+         const std::string old = qvtest::readFile(dir + "/t.cdx");
+         appendTo(dir + "/t.dbf", 3);
+         qvtest::writeFile(dir + "/t.cdx", old);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.file("t.dbf");
+    makeTable(path, 30, false);
+    c.spoil(dir.path().string());
+    auto t = Table::open(path);
+    EXPECT_TRUE(t->indexOutOfStep());
+    Record r = t->blankRecord();
+    r.setText("NAME", "late");
+    EXPECT_THROW(t->append(r), Error);
+    ASSERT_TRUE(t->indexes().reindex());
+    EXPECT_FALSE(t->indexOutOfStep());
+    t->append(r);
+    t.reset();
+    auto again = Table::open(path);
+    EXPECT_FALSE(again->indexOutOfStep());
+    std::vector<std::string> problems = checkIndexes(*again);
+    EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0]);
+  }
 }
 
 TEST(Durability, AKillAtAnyMomentLeavesTheIndexInStepOrMarked) {
