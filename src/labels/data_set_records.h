@@ -1,0 +1,21 @@
+// The address file's current record as the design panels read it: the
+// record view's fields with their display labels, and field values as text.
+#pragma once
+
+#include "data/data_set.h"
+#include "design/data_panel.h"
+
+namespace labels {
+
+class DataSetRecords : public design::RecordSource {
+ public:
+  explicit DataSetRecords(data::DataSet& data) : data_(data) {}
+  bool isOpen() const override { return data_.active(); }
+  std::vector<design::DataField> fields() const override;
+  std::optional<std::string> fieldText(const std::string& name) const override;
+
+ private:
+  data::DataSet& data_;
+};
+
+}  // namespace labels

@@ -1,0 +1,57 @@
+// Where the Print Labels window hands a run to the print loop: the sheet
+// dialog, the selection of records, presort, paper, the status window and
+// the preview all happen behind runLabelJob; the window only says what to
+// print. The calibration sheet is printed the same way.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "label_stock.h"
+
+class QWidget;
+
+namespace data {
+class DataSet;
+}
+namespace design {
+class TGLabelPanel;
+}
+
+namespace labels {
+
+enum class RecordChoice { All, Filter, Current };  // rbQAll, rbQFilter, rbQCurrent
+
+struct LabelJobRequest {
+  data::DataSet* addresses = nullptr;     // the address file, with the main window's query in force
+  design::TGLabelPanel* panel = nullptr;  // the window's hidden label panel
+  LabelStock stock;                       // of the current layout row
+  std::string layoutFile;                 // full path of the layout file ("BIN" + 5 digits + ".L")
+  RecordChoice records = RecordChoice::Filter;
+  bool startFromCurrent = false;
+  bool presort = false;
+  bool* presortDone = nullptr;            // the window's flag: a presort done since the selection last changed
+  std::vector<bool>* mask = nullptr;      // the window's positions, across x down, kept between runs
+  bool printing = true;                   // false: preview
+  QWidget* parent = nullptr;
+};
+
+// Runs the sheet dialog and, unless cancelled, the print or preview; the
+// address file's query, order and record are as before afterwards. False
+// when nothing was printed.
+bool runLabelJob(const LabelJobRequest& request);
+
+struct CalibrationRequest {
+  QString printer;         // the printer to measure
+  LabelStock stock;        // the sheet to lay the rulers on (paper size and code)
+  bool printing = true;    // false: preview
+  QWidget* parent = nullptr;
+};
+
+// Prints (or previews) the sheet of rulers and crosshairs at known positions
+// that the user measures to find the printer's offsets; offsets already kept
+// for the printer are not applied to it. False when nothing was printed.
+bool printCalibrationSheet(const CalibrationRequest& request);
+
+}  // namespace labels

@@ -1,0 +1,77 @@
+#include "label_stock_rows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace labels {
+
+namespace {
+
+double number(const data::DataSet& t, const char* field) { return std::strtod(fieldText(t, field).c_str(), nullptr); }
+
+std::string fixed3(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", v);
+  return text;
+}
+
+}  // namespace
+
+std::string fieldText(const data::DataSet& table, const char* field) {
+  if (table.fieldIndex(field) < 0) return {};
+  std::string s = table.text(field);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+LabelStock stockFromRow(const data::DataSet& t, const LabelStock& base) {
+  LabelStock s = base;
+  s.descript = fieldText(t, "DESCRIPT");
+  s.printer = fieldText(t, "PRINTER");
+  s.lblHeight = float(number(t, "LBLHEIGHT"));
+  s.lblWidth = float(number(t, "LBLWIDTH"));
+  s.nbrAcross = int(number(t, "NBRACROSS"));
+  s.nbrDown = int(number(t, "NBRDOWN"));
+  s.topMarg = float(number(t, "TOPMARG"));
+  s.leftMarg = float(number(t, "LEFTMARG"));
+  s.horizPitch = float(number(t, "HORIZPITCH"));
+  s.vertPitch = float(number(t, "VERTPITCH"));
+  s.sheetWidth = float(number(t, "SHEETWIDTH"));
+  s.sheetDepth = float(number(t, "SHEETDEPTH"));
+  s.paperSize = fieldText(t, "PAPERSIZE");
+  s.lblShape = fieldText(t, "LBLSHAPE");
+  if (t.fieldIndex("TPLDESCRIP") >= 0) s.tplDescrip = fieldText(t, "TPLDESCRIP");
+  s.manufac = fieldText(t, "MANUFAC");
+  s.prodType = fieldText(t, "PRODTYPE");
+  s.midExtraX = number(t, "MIDEXTRAX");
+  s.midExtraY = number(t, "MIDEXTRAY");
+  s.art = fieldText(t, "ART");
+  return s;
+}
+
+void writeStockToRow(data::DataSet& t, const LabelStock& s, const std::string& description, const std::string& binary) {
+  t.setText("DESCRIPT", description.substr(0, 50));
+  t.setText("PRINTER", s.printer);
+  t.setText("LBLHEIGHT", fixed3(s.lblHeight));
+  t.setText("LBLWIDTH", fixed3(s.lblWidth));
+  t.setText("NBRACROSS", std::to_string(s.nbrAcross));
+  t.setText("NBRDOWN", std::to_string(s.nbrDown));
+  t.setText("TOPMARG", fixed3(s.topMarg));
+  t.setText("LEFTMARG", fixed3(s.leftMarg));
+  t.setText("HORIZPITCH", fixed3(s.horizPitch));
+  t.setText("VERTPITCH", fixed3(s.vertPitch));
+  t.setText("SHEETWIDTH", fixed3(s.sheetWidth));
+  t.setText("SHEETDEPTH", fixed3(s.sheetDepth));
+  t.setText("PAPERSIZE", s.paperSize);
+  t.setText("TPLDESCRIP", s.tplDescrip);
+  t.setText("MANUFAC", s.manufac);
+  t.setText("PRODTYPE", s.prodType);
+  t.setText("LBLSHAPE", s.lblShape);
+  t.setText("MIDEXTRAX", fixed3(s.midExtraX));
+  t.setText("MIDEXTRAY", fixed3(s.midExtraY));
+  t.setText("ART", s.art);
+  t.setText("BINARY", binary);
+}
+
+}  // namespace labels

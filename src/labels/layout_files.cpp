@@ -1,0 +1,24 @@
+#include "layout_files.h"
+
+#include <cstdio>
+
+#include "platform/home.h"
+#include "xbase/file.h"
+
+namespace labels {
+
+std::string nextLayoutFileName(const std::string& folder, const std::string& extension) {
+  for (int n = 1; n <= 99999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "BIN%05d", n);
+    const std::string candidate = name + extension;
+    if (!xbase::fileExists(platform::pathNoCase(folder, candidate))) return candidate;
+  }
+  return {};
+}
+
+std::string layoutFilePath(const std::string& binary) {
+  return platform::pathNoCase(platform::sysdataFolder(), binary);
+}
+
+}  // namespace labels
