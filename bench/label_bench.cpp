@@ -2,7 +2,8 @@
 // (`glabels-3-batch`, Debian package glabels, installed for this benchmark
 // only) printing the same first 3,000 records from CSV with an equivalent
 // layout: Avery 5160, an address block and a POSTNET barcode on each label.
-// Prints time, labels per second and peak memory of each run.
+// Prints time, labels per second and peak memory of each run; then the same
+// address labels on Avery 5163 without and with an Intelligent Mail barcode.
 //
 //   build/bench/label_bench [RECORDS=30000] [FOLDER]
 #include <QApplication>
@@ -12,6 +13,9 @@
 
 #include "address_home.h"
 #include "data/data_set.h"
+#include "data/address_file.h"
+#include "data/delivered_data.h"
+#include "design/elements/imail_element.h"
 #include "design/graphic_control.h"
 #include "design/panel_kinds.h"
 #include "design/screen_ppi.h"
@@ -36,6 +40,49 @@ void writeLayout(const std::string& path) {
   panel.SetPanelState(design::TGLabelPanel::psPostNetBarCode);
   panel.CreateElementInRect(QRect(QPoint(5, h - 24), QPoint(w - 10, h - 8)));
   panel.SaveToFile(path);
+}
+
+// The Intelligent Mail comparison's layouts on Avery 5163 (4 x 2 inches): an
+// address block, and with `barcode` an Intelligent Mail barcode below it
+// (record-number serials, ZIP+4 and delivery point routing).
+void writeMailLayout(const std::string& path, bool barcode) {
+  const double ppi = design::PixelsPerInch();
+  const int w = int(std::nearbyint(4.0 * ppi)), h = int(std::nearbyint(2.0 * ppi));
+  design::TGLabelPanel panel;
+  panel.resize(w, h);
+  panel.SetPanelState(design::TGLabelPanel::psAddressLabel);
+  const QRect block(5, 5, w - 15, 100);
+  panel.CreateElementInRect(block);
+  panel.elements().back()->SetBounds(block.left(), block.top(), block.width(), block.height());
+  panel.SetPanelState(design::TGLabelPanel::psPointing);
+  if (barcode) {
+    auto* bar = new design::TGIntelligentMailBarCode(panel.Owner());
+    bar->BuildMenu();
+    bar->SetBarcodeIdentifier(QStringLiteral("00"));
+    bar->SetServiceType(QStringLiteral("300"));
+    bar->SetMailerIdentifier(QStringLiteral("123456"));
+    bar->SetSerialSource(design::ImbSerialSource::RecordNumber);
+    bar->SetZipCodeField(QStringLiteral("ZIP"));
+    bar->SetAddressField(QStringLiteral("STREET"));
+    bar->SetRoutingCode(design::ImbRouting::ElevenDigit);
+    panel.PlaceNewElement(bar, QRect(10, 110, 283, 14));
+  }
+  panel.SaveToFile(path);
+}
+
+// The generated addresses again with ZIP+4 codes (the eleventh field).
+void writeZipPlus4Csv(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  std::string line;
+  for (long n = 0; std::getline(in, line); ++n) {
+    std::size_t at = 0;
+    for (int field = 0; field < 11 && at != std::string::npos; ++field) at = line.find(',', at + (field ? 1 : 0));
+    char plus4[8];
+    std::snprintf(plus4, sizeof plus4, "-%04ld", (n * 37) % 10000);
+    if (at != std::string::npos) line.insert(at, plus4);
+    out << line << "\n";
+  }
 }
 
 std::string csvField(std::string s) {
@@ -127,6 +174,36 @@ int main(int argc, char** argv) {
   labelsRun("quillvane labels, 100,000 (25,000 x 4 copies)", {"--limit", "25000", "--copies", "4"});
   std::printf("cost of every record against 3,000: %.2f times for %.2f times the labels\n",
               many.seconds / few.seconds, double(manyLabels) / double(fewLabels));
+
+  // The Intelligent Mail barcode's cost: the same labels without and with
+  // it, over ZIP+4 addresses, alternating, best of three each.
+  {
+    data::prepareHome();  // the template catalogue
+    const std::string csv4 = setup.file("addresses4.csv"), dbf4 = setup.file("DATA/ADD0002.DBF");
+    writeZipPlus4Csv(setup.file("addresses.csv"), csv4);
+    if (!data::createAddressFile(dbf4, data::defaultFieldWidths())) return 1;
+    run({QVDBF_PATH, "append-csv", dbf4, csv4});
+    run({QUILLVANE_PATH, "labels", "--new", "Mail", "--template", "Avery 5163  Shipping"});
+    run({QUILLVANE_PATH, "labels", "--new", "Mail IMb", "--template", "Avery 5163  Shipping"});
+    writeMailLayout(setup.file("SYSDATA/BIN00002.L"), false);
+    writeMailLayout(setup.file("SYSDATA/BIN00003.L"), true);
+    const std::string limit = std::to_string(std::min(10000L, setup.records));
+    double best[2] = {1e9, 1e9};
+    long labels[2] = {0, 0};
+    for (int round = 0; round < 3; ++round)
+      for (int withBarcode = 0; withBarcode < 2; ++withBarcode) {
+        Measure m = run({QUILLVANE_PATH, "labels", "--file", dbf4, "--layout", withBarcode ? "Mail IMb" : "Mail",
+                         "--pdf", setup.file("mail.pdf"), "--limit", limit});
+        const std::size_t at = m.output.find(" records, ");
+        if (at != std::string::npos) labels[withBarcode] = std::atol(m.output.c_str() + at + 10);
+        best[withBarcode] = std::min(best[withBarcode], m.seconds);
+      }
+    std::printf("%-40s %8.2f s %10.0f labels/s\n", "Avery 5163, address block", best[0], double(labels[0]) / best[0]);
+    std::printf("%-40s %8.2f s %10.0f labels/s\n", "Avery 5163, address block + IMb", best[1],
+                double(labels[1]) / best[1]);
+    std::printf("the Intelligent Mail barcode adds %.0f us a label (%+.0f%%)\n",
+                (best[1] - best[0]) * 1e6 / double(std::max(1L, labels[1])), (best[1] / best[0] - 1) * 100);
+  }
 
   if (std::system("command -v glabels-3-batch >/dev/null 2>&1") != 0) {
     std::printf("glabels-3-batch not installed (apt-get install glabels): no comparison\n");

@@ -32,9 +32,10 @@ class RecordWalk {
 
   // After the label (or all copies of it) at hand.
   void advance() {
+    // A move past the last record fails and stays on it: its answer, not
+    // eof(), says the records are done.
     if (!in_.presorted) {
-      records_.next();
-      ended_ = records_.eof();
+      ended_ = !records_.next();
       return;
     }
     if (breakPending_) {
@@ -42,8 +43,7 @@ class RecordWalk {
       takeNextEntry();
       return;
     }
-    records_.next();
-    if (records_.eof() || zip5() != entry_) takeNextEntry();
+    if (!records_.next() || zip5() != entry_) takeNextEntry();
   }
 
   void end() { ended_ = true; }
@@ -94,6 +94,8 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
   canvas.setPen(print::PenSpec{Qt::black, print::PenStyle::Solid, print::PenMode::Copy, 0});
   canvas.setFont(breakFont);
 
+  // Counters, and barcodes numbered by piece, count from their start in every run.
+  in.panel->ResetAll();
   RecordWalk walk(in);
   int column = -1, row = 0, count = 0;
   bool firstSheet = true;

@@ -13,17 +13,17 @@ namespace {
 // loop or the sheet picture crawl.
 constexpr int kMostPositions = 2000;
 
-std::string fixed3(double v) {
+}  // namespace
+
+std::string inchesText(double inches) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
+  std::snprintf(buf, sizeof buf, "%.3f", inches);
   return buf;
 }
 
-}  // namespace
-
 double roundToThousandths(double inches) {
   if (!std::isfinite(inches)) return inches;
-  return std::strtod(fixed3(inches).c_str(), nullptr);
+  return std::strtod(inchesText(inches).c_str(), nullptr);
 }
 
 std::string geometryProblem(const LabelStock& s) {

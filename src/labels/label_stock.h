@@ -30,7 +30,9 @@ struct LabelStock {
   std::string art;                 // art bitmap name, empty for plain stock
 };
 
-// Lengths are stored with three decimals: formatted so, then read back.
+// Lengths are stored with three decimals ("2.625"): the text a table row
+// holds, and a length rounded as the row will give it back.
+std::string inchesText(double inches);
 double roundToThousandths(double inches);
 
 // Why the stock cannot be printed ("" when it can): no labels, a label

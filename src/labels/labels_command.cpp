@@ -42,11 +42,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 long number(const QString& option, const QString& text, long low, long high) {
   bool ok = false;
   const long v = text.toLong(&ok);
@@ -85,15 +80,17 @@ Options parse(const QStringList& args) {
 // Moves the data set to the first visible row whose trimmed DESCRIPT equals
 // `description` (any case); false when there is none.
 bool findByDescription(data::DataSet& table, const std::string& description) {
-  const std::string wanted = upper(trimmed(description));
+  std::string wanted = description;
+  while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+  wanted = upper(wanted);
   for (bool more = table.first(); more; more = table.next())
-    if (upper(trimmed(table.text("DESCRIPT"))) == wanted) return true;
+    if (upper(fieldText(table, "DESCRIPT")) == wanted) return true;
   return false;
 }
 
 std::string newLayout(const Options& o) {
   const std::string description = o.values.at("--new").toStdString();
-  if (trimmed(description).empty()) throw Failure{"the layout needs a description"};
+  if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the layout needs a description"};
   for (const char* other : {"--file", "--layout", "--pdf", "--filter", "--current", "--copies", "--positions",
                             "--start-at", "--limit"})
     if (o.values.count(other)) throw Failure{std::string(other) + " does not go with --new"};
@@ -105,7 +102,7 @@ std::string newLayout(const Options& o) {
     if (!data::openTemplateTable(templates)) throw Failure{"Unable to Open LBLTPL.DBF"};
     if (!findByDescription(templates, name)) throw Failure{"no label template \"" + name + "\" in LBLTPL.DBF"};
     stock = stockFromRow(templates);
-    stock.tplDescrip = trimmed(templates.text("DESCRIPT"));
+    stock.tplDescrip = fieldText(templates, "DESCRIPT");
   }
   const std::string problem = geometryProblem(stock);
   if (!problem.empty()) throw Failure{"template \"" + stock.tplDescrip + "\": " + problem};
@@ -137,7 +134,8 @@ std::string newLayout(const Options& o) {
   return "labels: layout \"" + stock.descript + "\" (" + stock.tplDescrip + ", " + binary + ")\n";
 }
 
-std::string printLabels(const Options& o) {
+// `notices` gets what the run could not print, a line each.
+std::string printLabels(const Options& o, std::string& notices) {
   for (const char* needed : {"--file", "--layout", "--pdf"})
     if (!o.values.count(needed)) throw Failure{std::string(needed) + " is needed"};
   if (o.values.count("--filter") && o.values.count("--current"))
@@ -157,7 +155,7 @@ std::string printLabels(const Options& o) {
   LabelStock stock = stockFromRow(layouts);
   const std::string problem = geometryProblem(stock);
   if (!problem.empty()) throw Failure{"layout \"" + layoutName + "\": " + problem};
-  const std::string binary = trimmed(layouts.text("BINARY"));
+  const std::string binary = fieldText(layouts, "BINARY");
   const std::string layoutPath = platform::pathNoCase(platform::sysdataFolder(), binary);
   layouts.close();
   if (binary.empty() || !xbase::fileExists(layoutPath))
@@ -245,6 +243,7 @@ std::string printLabels(const Options& o) {
     pages = canvas.pageNumber();
   };
   if (!job.runToPdf(pdf)) throw Failure{"cannot write " + pdf.toStdString()};
+  for (const QString& n : job.notices()) notices += "quillvane labels: " + n.toStdString() + "\n";
   return "labels: " + std::to_string(result.records) + " records, " + std::to_string(result.labels) + " labels, " +
          std::to_string(result.breakLabels) + " break labels, " + std::to_string(pages) + " pages -> " +
          pdf.toStdString() + "\n";
@@ -262,7 +261,7 @@ CommandOutcome labelsCommand(const QStringList& args) {
     } else if (o.values.empty() && !o.presort) {
       throw Failure{"nothing to do"};
     } else {
-      out.output = printLabels(o);
+      out.output = printLabels(o, out.error);
     }
   } catch (const Failure& f) {
     out.exitCode = 2;

@@ -8,21 +8,25 @@
 
 namespace labels {
 
-void startNewLayout(design::TGLabelPanel& panel, const LabelStock& stock) {
-  const double ppi = design::PixelsPerInch();
-  const int width = int(std::nearbyint(ppi * stock.lblWidth));
-  const int height = int(std::nearbyint(ppi * stock.lblHeight));
-  panel.resize(width, height);
-  panel.SetShape(stock.lblShape == "SR"   ? design::LabelShape::Rectangle
-                 : stock.lblShape == "EL" ? design::LabelShape::Ellipse
-                                          : design::LabelShape::RoundRect);
+void addFirstAddressBlock(design::TGLabelPanel& panel) {
+  const QRect area(5, 5, panel.width() - 15, panel.height() - 15);
   panel.SetPanelState(design::TGLabelPanel::psAddressLabel);
-  const QRect area(QPoint(5, 5), QPoint(width - 10, height - 10));
   panel.CreateElementInRect(area);
-  // Without a record the block sizes itself to no lines; it is to fill the label.
+  // The block sizes itself to the current record's lines, which are none
+  // while the address file is empty or absent: it is to fill the label
+  // whatever record is at hand.
   if (!panel.elements().empty())
     panel.elements().back()->SetBounds(area.left(), area.top(), area.width(), area.height());
   panel.SetPanelState(design::TGLabelPanel::psPointing);
+}
+
+void startNewLayout(design::TGLabelPanel& panel, const LabelStock& stock) {
+  const double ppi = design::PixelsPerInch();
+  panel.resize(int(std::nearbyint(ppi * stock.lblWidth)), int(std::nearbyint(ppi * stock.lblHeight)));
+  panel.SetShape(stock.lblShape == "SR"   ? design::LabelShape::Rectangle
+                 : stock.lblShape == "EL" ? design::LabelShape::Ellipse
+                                          : design::LabelShape::RoundRect);
+  addFirstAddressBlock(panel);
 }
 
 }  // namespace labels

@@ -78,6 +78,8 @@ class IndexSet {
   // Called by the table around its writes. Standalone indexes are left as
   // they are when the table is packed or zapped: their callers own them.
   void requireMaintainable() const;
+  // Throws when a tag could not be rebuilt by this program (a foreign expression).
+  void requireRebuildable() const;
   // beginChange() marks the production index before the table or the index
   // is written; endChange() clears the mark once they agree again.
   // `durable` makes the mark reach the disk first (before renames).

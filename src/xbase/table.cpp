@@ -130,9 +130,13 @@ bool Table::writableFormat() const {
   }
 }
 
-void Table::requireWritable() const {
+void Table::requireWritableFile() const {
   if (readOnly()) throw Error(path_, "the table is open read-only");
   if (!writableFormat()) throw Error(path_, "only FoxPro 2.x tables can be changed; this one is read only");
+}
+
+void Table::requireWritable() const {
+  requireWritableFile();
   if (indexes_) indexes_->requireMaintainable();
 }
 
@@ -397,7 +401,10 @@ void Table::zap() {
 }
 
 bool Table::pack(const ProgressFunction& progress) {
-  requireWritable();
+  // The index is rebuilt whole at the end: one out of step (or missing) is
+  // what a pack and reindex are there to mend, so it does not stop the pack.
+  requireWritableFile();
+  indexes_->requireRebuildable();
   flushBulk();
   const PackNames names(path_);
   const std::string memoPath = memo_ ? memo_->path() : std::string();

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "label_home.h"
+#include "design/elements/imail_element.h"
 #include "design/panel_kinds.h"
 #include "labels/data_set_records.h"
 #include "labels/label_printer.h"
@@ -170,6 +171,36 @@ TEST_F(LabelJob, PrintingToTheBuiltInPdfPrinterEndsWithCompleted) {
   for (const auto& w : labeltest::pageWords(QString::fromStdString(pdf), 1))
     if (w.text.startsWith("Rec")) names.push_back(w.text);
   EXPECT_EQ(names, std::vector<QString>{"Rec04"});
+}
+
+TEST_F(LabelJob, TheStatusWindowSaysOnceWhatCouldNotBePrinted) {
+  // Two barcodes numbered by record: one right, one with a 5-digit mailer identifier.
+  {
+    design::TGLabelPanel layout;
+    layout.LoadFromFile(request.layoutFile);
+    for (const char* mailer : {"123456", "12345"}) {
+      auto* bar = new design::TGIntelligentMailBarCode(layout.Owner());
+      bar->BuildMenu();
+      bar->SetBarcodeIdentifier(QStringLiteral("00"));
+      bar->SetServiceType(QStringLiteral("300"));
+      bar->SetMailerIdentifier(QString::fromLatin1(mailer));
+      bar->SetSerialSource(design::ImbSerialSource::RecordNumber);
+      layout.PlaceNewElement(bar, QRect(5, 60, 283, 14));
+    }
+    layout.SaveToFile(request.layoutFile);
+  }
+  print::setPdfOutputFile(QString::fromStdString(home.dir.file("printed.pdf")));
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
+  QString ended;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    runStatus(d);
+    ended = static_cast<labels::TLabelPrinter&>(d).StatusLabel->text();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  print::setPdfOutputFile(QString());
+  EXPECT_EQ(ended, "\nLabel Print Completed!\nIntelligent Mail barcode not printed: "
+                   "The mailer identifier must be 6 digits, or 9 digits beginning with 9.");
 }
 
 TEST_F(LabelJob, AMissingOrDamagedLayoutFilePrintsNothing) {
