@@ -18,7 +18,8 @@ row of its own, sheets on any paper and rolls alike:
   keeps the block with the most labels, the one a mailing uses.
 - Grids of more than 10 across or 30 down are left out (the program prints
   up to 10 x 30 positions a sheet), and so are the few entries whose labels
-  reach beyond their own sheet. Both are listed on standard error.
+  reach beyond their own sheet or overlap their neighbours. All are listed
+  on standard error.
 Avery laser products are "LJ", Avery inkjet products (8xxx) "IJ"; Dymo
 LabelWriter rolls are label printer ("LP") stock listed under COSTAR, who
 made the LabelWriter first; other makers' rolls are "LP" and their sheets
@@ -164,6 +165,13 @@ def templates(folder):
             for pitch, extent, count in (("dx", w, "nx"), ("dy", h, "ny")):
                 if grid[count] > 1 and extent - 0.02 <= grid[pitch] < extent:
                     grid[pitch] = extent
+            # Labels that overlap their neighbours cannot be printed one to a position: an error of
+            # the source (a label higher than the distance between rows, say).
+            if any(grid[count] > 1 and grid[pitch] < extent - 0.01
+                   for pitch, extent, count in (("dx", w, "nx"), ("dy", h, "ny"))):
+                skipped.append(f"{brand} {part}: labels of {w:.3f} x {h:.3f} in overlap at pitches "
+                               f"{grid['dx']:.3f} x {grid['dy']:.3f} in")
+                continue
             right = grid["x0"] + (grid["nx"] - 1) * grid["dx"] + grid["gx"] + w
             bottom = grid["y0"] + (grid["ny"] - 1) * grid["dy"] + grid["gy"] + h
             # A grid a hair wider than its sheet (labels cut to the edge, sizes rounded) is

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "dialog_buttons.h"
 #include "label_run.h"
 #include "platform/prompts.h"
 
@@ -69,14 +70,9 @@ TCalibrateDialog::TCalibrateDialog(const QString& printer, const LabelStock& sto
   VerticalEdit = number("VerticalEdit", "Move &down by", 1);
   grid->setColumnStretch(2, 1);
   layout->addLayout(grid);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  OkButton = new QPushButton(QStringLiteral("Ok"), this);
-  OkButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  layout->addLayout(buttons);
+  const OkCancelButtons buttons = addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
 
   data::Settings settings;
   offset_ = readPrinterOffset(settings, printer.toStdString());

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "dialog_buttons.h"
+
 namespace labels {
 
 TChooseLabelLayout::TChooseLabelLayout(QWidget* parent) : QDialog(parent) {
@@ -14,14 +16,9 @@ TChooseLabelLayout::TChooseLabelLayout(QWidget* parent) : QDialog(parent) {
   rbTemplate->setChecked(true);
   layout->addWidget(rbTemplate);
   layout->addWidget(rbManual);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  OkButton = new QPushButton(QStringLiteral("Ok"), this);
-  OkButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  layout->addLayout(buttons);
+  const OkCancelButtons buttons = addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -24,4 +24,11 @@ std::optional<std::string> DataSetRecords::fieldText(const std::string& name) co
   return s;
 }
 
+std::optional<long> DataSetRecords::recordNumber() const {
+  if (!data_.active()) return std::nullopt;
+  const uint32_t recno = data_.recno();
+  if (recno == 0) return std::nullopt;
+  return long(recno);
+}
+
 }  // namespace labels

@@ -1,5 +1,6 @@
 // The address file's current record as the design panels read it: the
-// record view's fields with their display labels, and field values as text.
+// record view's fields with their display labels, field values as text, and
+// the record's number.
 #pragma once
 
 #include "data/data_set.h"
@@ -13,6 +14,8 @@ class DataSetRecords : public design::RecordSource {
   bool isOpen() const override { return data_.active(); }
   std::vector<design::DataField> fields() const override;
   std::optional<std::string> fieldText(const std::string& name) const override;
+  // The record's number in the address file (its place in the table, not in the view).
+  std::optional<long> recordNumber() const override;
 
  private:
   data::DataSet& data_;

@@ -15,6 +15,7 @@
 #include "data/placement.h"
 #include "data/settings.h"
 #include "data_set_records.h"
+#include "design/elements/imail_element.h"
 #include "design/screen_ppi.h"
 #include "platform/modal.h"
 
@@ -24,7 +25,19 @@ namespace {
 
 constexpr int kPanelMargin = 16;  // white around the panel, in pixels
 
+// The first bars of the barcode's own screen picture, as a button glyph.
+const QImage& intelligentMailGlyph() {
+  static const QImage glyph = design::TGIntelligentMailBarCode::BarcodePicture().copy(0, 0, 22, 14);
+  return glyph;
+}
+
 }  // namespace
+
+std::vector<PaletteTool> postalBarcodeTools(int postNetState, int intelligentMailState) {
+  return {{"DrawPostNetBarCodeButton", "Postnet Barcode tool", "\u2503\u2502\u2503", postNetState},
+          {"DrawIntelligentMailBarCodeButton", "Intelligent Mail Barcode tool", "IMb", intelligentMailState,
+           &intelligentMailGlyph}};
+}
 
 TDesignScreen::TDesignScreen(DesignerKind kind, QWidget* parent)
     : QDialog(parent), kind_(std::move(kind)), panel_(kind_.makePanel(this)) {
@@ -69,7 +82,12 @@ TDesignScreen::TDesignScreen(DesignerKind kind, QWidget* parent)
     const PaletteTool& t = kind_.palette[i];
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(t.name));
-    b->setText(QString::fromUtf8(t.glyph));
+    if (t.picture) {
+      b->setIcon(QPixmap::fromImage(t.picture()));
+      b->setIconSize(t.picture().size());
+    } else {
+      b->setText(QString::fromUtf8(t.glyph));
+    }
     b->setToolTip(QString::fromLatin1(t.hint));
     b->setAccessibleName(QString::fromLatin1(t.hint));
     b->setCheckable(true);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +36,13 @@ struct PaletteTool {
   const char* hint;  // "Text tool"
   const char* glyph; // the text drawn on the button
   int state;         // the panel kind's state value
+  // A picture drawn on the button instead of the glyph, when given.
+  const QImage& (*picture)() = nullptr;
 };
+
+// The postal barcode tools, POSTNET and Intelligent Mail side by side, for
+// every designer of mail pieces (labels, envelopes) with its panel's states.
+std::vector<PaletteTool> postalBarcodeTools(int postNetState, int intelligentMailState);
 
 struct DesignerKind {
   QString caption;           // "Label Design Screen"

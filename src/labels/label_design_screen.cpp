@@ -4,11 +4,14 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <cmath>
+#include <cstdio>
 
 #include "choose_label_layout.h"
+#include "design/elements/imail_code.h"
 #include "design/elements/postnet_element.h"
 #include "design/screen_ppi.h"
 #include "label_edit.h"
+#include "new_layout.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "select_label.h"
@@ -18,6 +21,9 @@ namespace labels {
 namespace {
 
 constexpr double kPostnetWidth = 2.85;  // inches a POSTNET barcode needs
+// Inches an Intelligent Mail barcode needs: its bars from the first's left
+// edge to the last's right edge.
+constexpr double kImbWidth = (design::kImbBarCount - 1) * design::kImbPitch + design::kImbBarWidth;
 
 using P = design::TGLabelPanel;
 
@@ -37,11 +43,13 @@ DesignerKind labelKind() {
       {"DrawRoundrectbutton", "Round Rectangle tool", "\u25A2", P::psRoundRectangle},
       {"DrawLinebutton", "Line Tool", "\u2571", P::psLine},
       {"DrawImageButton", "Clip Art Tool", "\u263A", P::psImage},
-      {"DrawPostNetBarCodeButton", "Postnet Barcode tool", "\u2503\u2502\u2503", P::psPostNetBarCode},
-      {"DrawFieldButton", "Database Field tool", "[F]", P::psDataLabel},
-      {"DrawMemoFieldButton", "Database Memo Field tool", "[M]", P::psMultiLineDataLabel},
-      {"DrawAddressButton", "Database Mailing Address tool", "\u2709", P::psAddressLabel},
   };
+  for (const PaletteTool& t : postalBarcodeTools(P::psPostNetBarCode, P::psIntelligentMailBarCode))
+    k.palette.push_back(t);
+  k.palette.insert(k.palette.end(),
+                   {{"DrawFieldButton", "Database Field tool", "[F]", P::psDataLabel},
+                    {"DrawMemoFieldButton", "Database Memo Field tool", "[M]", P::psMultiLineDataLabel},
+                    {"DrawAddressButton", "Database Mailing Address tool", "\u2709", P::psAddressLabel}});
   k.setPanelState = [](design::TGDataPanel& panel, int state) {
     static_cast<P&>(panel).SetPanelState(P::TLPanelState(state));
   };
@@ -120,9 +128,7 @@ void TLabelDesignScreen::FirstActivation() {
   DrawArt();
   if (newLayout_) {
     // A new layout starts with an address block filling the label.
-    panel_->SetPanelState(P::psAddressLabel);
-    panel_->CreateElementInRect(QRect(5, 5, panel_->width() - 15, panel_->height() - 15));
-    panel_->SetPanelState(P::psPointing);
+    addFirstAddressBlock(*panel_);
     panel_->SelectAll();
     platform::prompts().info(
         "A new label has been created using the Avery 5160\rformat. To change to another label format, click on\r"
@@ -132,10 +138,23 @@ void TLabelDesignScreen::FirstActivation() {
 }
 
 bool TLabelDesignScreen::ToolChosen(int index) {
-  if (PaletteButtons[std::size_t(index)]->objectName() != QStringLiteral("DrawPostNetBarCodeButton")) return true;
-  if (stock_.lblWidth >= kPostnetWidth - 1e-6) return true;
-  platform::prompts().info("This label is not wide enough for a \rpostnet barcode. At least 2.85 inches are needed");
-  return false;
+  const QString tool = PaletteButtons[std::size_t(index)]->objectName();
+  if (tool == QStringLiteral("DrawPostNetBarCodeButton")) {
+    if (stock_.lblWidth >= kPostnetWidth - 1e-6) return true;
+    platform::prompts().info("This label is not wide enough for a \rpostnet barcode. At least 2.85 inches are needed");
+    return false;
+  }
+  if (tool == QStringLiteral("DrawIntelligentMailBarCodeButton")) {
+    // A code wider than the label would run onto its neighbour.
+    if (stock_.lblWidth >= kImbWidth - 1e-6) return true;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "This label is not wide enough for an \rIntelligent Mail barcode. At least %.2f inches are needed",
+                  kImbWidth);
+    platform::prompts().info(text);
+    return false;
+  }
+  return true;
 }
 
 void TLabelDesignScreen::ChangeLayoutButtonClick() {

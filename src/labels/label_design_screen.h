@@ -1,7 +1,8 @@
 // TLabelDesignScreen, the "Label Design Screen": the designer window with a
 // label panel sized to the layout's stock, the stock's preprinted art, the
-// "Change Layout" button and the rule that a POSTNET barcode needs a label
-// at least 2.85 inches wide. The caller (the Print Labels window) loads the
+// "Change Layout" button and the rules that a POSTNET barcode needs a label
+// at least 2.85 inches wide and an Intelligent Mail barcode one as wide as
+// its bars. The caller (the Print Labels window) loads the
 // panel, shows the window and, on Save, writes the layout.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "dialog_buttons.h"
 #include "platform/prompts.h"
 
 namespace labels {
@@ -107,14 +108,9 @@ TLabelEdit::TLabelEdit(const LabelStock& stock, QWidget* parent) : QDialog(paren
   grid->addWidget(ShapeCombo, 6, 1, 1, 3);
   layout->addLayout(grid);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  OkButton = new QPushButton(QStringLiteral("Ok"), this);
-  OkButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  layout->addLayout(buttons);
+  const OkCancelButtons buttons = addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
 
   values_ = {stock.lblWidth, stock.lblHeight, stock.horizPitch, stock.vertPitch,
              stock.leftMarg, stock.topMarg,   stock.sheetWidth, stock.sheetDepth};

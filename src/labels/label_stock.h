@@ -30,4 +30,28 @@ struct LabelStock {
   std::string art;                 // art bitmap name, empty for plain stock
 };
 
+// Lengths are stored with three decimals ("2.625"): the text a table row
+// holds, and a length rounded as the row will give it back.
+std::string inchesText(double inches);
+double roundToThousandths(double inches);
+
+// Why the stock cannot be printed ("" when it can): no labels, a label
+// larger than the sheet, pitches smaller than the labels, positions off the
+// sheet, lengths that are not numbers. The loop, the sheet dialog and the
+// position mask all rely on a stock that passed this check.
+std::string geometryProblem(const LabelStock& stock);
+
+// Label positions on one sheet (across x down); 0 for a refused stock.
+int positionCount(const LabelStock& stock);
+
+struct LabelOrigin {
+  double x = 0, y = 0;  // inches from the physical page's top-left corner
+};
+// The top-left corner of the label in column `column` and row `row` (from 0):
+// margins, pitches, and the middle gaps from the halfway column and row on.
+LabelOrigin labelOrigin(const LabelStock& stock, int column, int row);
+
+// Landscape paper codes ("LTRL", "A4L", "USERL").
+bool isLandscapeCode(const std::string& paperSize);
+
 }  // namespace labels

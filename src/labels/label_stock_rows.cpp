@@ -1,7 +1,5 @@
 #include "label_stock_rows.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace labels {
@@ -9,12 +7,6 @@ namespace labels {
 namespace {
 
 double number(const data::DataSet& t, const char* field) { return std::strtod(fieldText(t, field).c_str(), nullptr); }
-
-std::string fixed3(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", v);
-  return text;
-}
 
 }  // namespace
 
@@ -53,23 +45,23 @@ LabelStock stockFromRow(const data::DataSet& t, const LabelStock& base) {
 void writeStockToRow(data::DataSet& t, const LabelStock& s, const std::string& description, const std::string& binary) {
   t.setText("DESCRIPT", description.substr(0, 50));
   t.setText("PRINTER", s.printer);
-  t.setText("LBLHEIGHT", fixed3(s.lblHeight));
-  t.setText("LBLWIDTH", fixed3(s.lblWidth));
+  t.setText("LBLHEIGHT", inchesText(s.lblHeight));
+  t.setText("LBLWIDTH", inchesText(s.lblWidth));
   t.setText("NBRACROSS", std::to_string(s.nbrAcross));
   t.setText("NBRDOWN", std::to_string(s.nbrDown));
-  t.setText("TOPMARG", fixed3(s.topMarg));
-  t.setText("LEFTMARG", fixed3(s.leftMarg));
-  t.setText("HORIZPITCH", fixed3(s.horizPitch));
-  t.setText("VERTPITCH", fixed3(s.vertPitch));
-  t.setText("SHEETWIDTH", fixed3(s.sheetWidth));
-  t.setText("SHEETDEPTH", fixed3(s.sheetDepth));
+  t.setText("TOPMARG", inchesText(s.topMarg));
+  t.setText("LEFTMARG", inchesText(s.leftMarg));
+  t.setText("HORIZPITCH", inchesText(s.horizPitch));
+  t.setText("VERTPITCH", inchesText(s.vertPitch));
+  t.setText("SHEETWIDTH", inchesText(s.sheetWidth));
+  t.setText("SHEETDEPTH", inchesText(s.sheetDepth));
   t.setText("PAPERSIZE", s.paperSize);
   t.setText("TPLDESCRIP", s.tplDescrip);
   t.setText("MANUFAC", s.manufac);
   t.setText("PRODTYPE", s.prodType);
   t.setText("LBLSHAPE", s.lblShape);
-  t.setText("MIDEXTRAX", fixed3(s.midExtraX));
-  t.setText("MIDEXTRAY", fixed3(s.midExtraY));
+  t.setText("MIDEXTRAX", inchesText(s.midExtraX));
+  t.setText("MIDEXTRAY", inchesText(s.midExtraY));
   t.setText("ART", s.art);
   t.setText("BINARY", binary);
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "dialog_buttons.h"
 #include "data/system_files.h"
 #include "label_stock_rows.h"
 #include "xbase/error.h"
@@ -80,14 +81,9 @@ TSelectLabel::TSelectLabel(const LabelStock& current, QWidget* parent) : QDialog
   layout->addLayout(middle);
   EuropeanCheck = new QCheckBox(QStringLiteral("European paper sizes only (A4, A5)"), this);
   layout->addWidget(EuropeanCheck);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  OkButton = new QPushButton(QStringLiteral("Ok"), this);
-  OkButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  layout->addLayout(buttons);
+  const OkCancelButtons buttons = addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

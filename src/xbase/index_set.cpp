@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "error.h"
+#include "index_key.h"
 #include "table.h"
 
 namespace xbase {
@@ -122,7 +123,9 @@ std::string IndexSet::orderFile(int number) const {
 bool IndexSet::createTag(const std::string& name, const std::string& expression, const ProgressFunction& progress) {
   if (table_.readOnly()) throw Error(table_.path(), "the table is open read-only");
   checkTagName(name);
-  Expression::compile(expression, table_.fields());  // report a bad expression before touching any file
+  // A bad expression, or one that gives no key (a memo), is reported before
+  // any file is touched: the index is then still in step.
+  keySpecFor(Expression::compile(expression, table_.fields()));
   if (!production_) {
     std::string path = productionPath();
     production_ = fileExists(path) && error_.empty() ? IndexFile::open(path, table_, true)
@@ -228,8 +231,9 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressF
   production_ = std::move(fresh);
   marked_ = markedAtOpen_ = mismatchedAtOpen_ = false;
   error_.clear();
-  table_.setProductionIndexFlag(!tags.empty());
+  // In step from here on: the flag below is a change the table takes only then.
   table_.indexRebuilt();
+  table_.setProductionIndexFlag(!tags.empty());
   return true;
 }
 

@@ -130,11 +130,16 @@ bool Table::writableFormat() const {
   }
 }
 
-void Table::requireWritable() const {
+void Table::requireWritableFile() const {
   if (readOnly()) throw Error(path_, "the table is open read-only");
   if (!writableFormat()) throw Error(path_, "only FoxPro 2.x tables can be changed; this one is read only");
-  // Appends and updates also need the index in step; what rebuilds the
-  // index (pack, zap, a new tag) is what puts it back in step.
+}
+
+void Table::requireWritable() const {
+  requireWritableFile();
+  // Appends and updates also need the index in step (they check it
+  // themselves); what rebuilds the index (pack, zap, a new tag) is what puts
+  // it back in step.
   if (indexes_) indexes_->requireRebuildable();
 }
 
@@ -399,7 +404,10 @@ void Table::zap() {
 }
 
 bool Table::pack(const ProgressFunction& progress) {
-  requireWritable();
+  // The index is rebuilt whole at the end: one out of step (or missing) is
+  // what a pack and reindex are there to mend, so it does not stop the pack.
+  requireWritableFile();
+  indexes_->requireRebuildable();
   flushBulk();
   const PackNames names(path_);
   const std::string memoPath = memo_ ? memo_->path() : std::string();

@@ -130,6 +130,8 @@ class Table {
   template <typename Work> void updateIndex(Work work);
 
   void requireWritable() const;
+  // The file may be written (open for writing, a format this program writes); its index aside.
+  void requireWritableFile() const;
   uint64_t recordOffset(uint32_t recno) const {
     return header_.headerLength + uint64_t(recno - 1) * header_.recordLength;
   }

@@ -8,12 +8,14 @@ Run with /usr/bin/python3 (-v for each step); exit 77 when the display
 tools are missing.
 """
 import os
+import re
+import subprocess
 import sys
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quillvane_e2e import Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
+from quillvane_e2e import QUILLVANE, QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
 
 SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
@@ -24,7 +26,8 @@ NEW_LABEL_INFO = ("A new label has been created using the Avery 5160\rformat. To
 # Controls by their place in each window's client area, at the windows'
 # default sizes (the windows lay themselves out the same every time).
 SETUP = dict(modify=(666, 21), new=(666, 49), delete=(666, 77), clone=(666, 105), ok=(666, 416),
-             first_row=(160, 58), second_row=(160, 86), calibrate=(534, 302))
+             first_row=(160, 58), second_row=(160, 86), calibrate=(534, 302), print=(495, 416), preview=(580, 416))
+SHEET = dict(ok=(100, 52))  # from the bottom right corner
 DESIGNER = dict(save=(50, 577), change=(146, 577), change_after_save=(232, 577))
 CHOOSE = dict(manual=(110, 47))
 TEMPLATE = dict(product=(251, 41), search=(442, 41))
@@ -181,6 +184,158 @@ class LabelWindows(unittest.TestCase):
         self.assertEqual((descript, maker, template_name, art, width, binary),
                          ("Clone of :Party list", "USER", "", "", "3.000", "BIN00002.L"))
         self.assertGreaterEqual(float(pitch), 3.0)  # raised to the width on leaving it
+        self.assertEqual(qvdbf("list", self.q.data("add0001.DBF")), self.before, "the address file changed")
+
+
+def read_ppm(path):
+    """(width, height, pixel) of a binary PPM picture (imagemagick writes 8 or
+    16 bits a sample); pixel(x, y) is (red, green, blue), each 0 to 255."""
+    data = Path(path).read_bytes()
+    fields = data.split(maxsplit=4)
+    assert fields[0] == b"P6", "not a binary PPM"
+    width, height, top, pixels = int(fields[1]), int(fields[2]), int(fields[3]), fields[4]
+    size = 1 if top < 256 else 2
+
+    def pixel(x, y):
+        i = (y * width + x) * 3 * size
+        return tuple(pixels[i + k * size] * 255 // (top >> (8 * (size - 1))) for k in range(3))
+    return width, height, pixel
+
+
+def pdf_words(pdf, page):
+    """(text, x, y) of each word of a page, in inches from its top-left corner."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
+                         capture_output=True, text=True, check=True).stdout
+    return [(m.group(3), float(m.group(1)) / 72, float(m.group(2)) / 72)
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
+
+
+class LabelRuns(unittest.TestCase):
+    """Print Labels -> a layout -> Preview and Print, in the real program: the
+    sheet dialog with its positions, the status window, the preview's pages,
+    and the labels of the PDF the built-in "PDF file" printer writes."""
+
+    RECORDS = 35
+
+    def setUp(self):
+        self.display = Display()
+        self.addCleanup(self.display.close)
+        self.q = Quillvane(self.display)
+        self.addCleanup(self.q.close)
+        env = dict(os.environ, QUILLVANE_HOME=str(self.q.home))
+        env.pop("DISPLAY", None)
+        subprocess.run([str(QVDBF), "setup-home"], env=env, check=True, capture_output=True, timeout=60)
+        people = self.q.tmp / "people.csv"
+        with open(people, "w") as f:
+            for n in range(1, self.RECORDS + 1):
+                f.write(",".join(["Name%02d" % n, "Ann", "", "", "", "", "%d Main St" % n, "", "Boise", "ID",
+                                  "83702"] + [""] * 9 + ["F", "", ""]) + "\n")
+        qvdbf("append-csv", self.q.data("add0001.DBF"), people)
+        self.before = qvdbf("list", self.q.data("add0001.DBF"))
+        # The layout as a script makes it: Avery 5160 with an address block.
+        made = subprocess.run([str(QUILLVANE), "labels", "--new", "Party list"], env=env, capture_output=True,
+                              text=True, timeout=60)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        rows = records(self.q.home / "SYSDATA" / "LABEL.DBF",
+                       fields=("LEFTMARG", "TOPMARG", "HORIZPITCH", "VERTPITCH", "LBLWIDTH", "LBLHEIGHT",
+                               "NBRACROSS", "NBRDOWN"))
+        self.assertEqual(len(rows), 1)
+        (self.left, self.top, self.hpitch, self.vpitch, self.width, self.height) = map(float, rows[0][1:7])
+        self.across, self.down = int(rows[0][7]), int(rows[0][8])
+        self.step = 0
+
+    def shot(self, name):
+        if SHOTS:
+            self.step += 1
+            self.q.screenshot(Path(SHOTS) / ("label-runs-%02d-%s.png" % (self.step, name)))
+
+    def sheet_positions(self, wid, name):
+        """The positions the sheet dialog shows red (used): the top-left
+        inside corner of each, in the dialog's client area."""
+        self.shot(name)
+        # The window's own picture: its pixels are where clicks in it land.
+        picture = self.q.tmp / (name + ".ppm")
+        subprocess.run(["import", "-window", str(wid), str(picture)], env=self.display.env, check=True,
+                       capture_output=True, timeout=30)
+        width, height, pixel = read_ppm(picture)
+
+        def red(x, y):
+            return x >= 0 and y >= 0 and pixel(x, y) == (255, 0, 0)
+
+        return [(x, y) for y in range(height) for x in range(width)
+                if red(x, y) and not red(x - 1, y) and not red(x, y - 1)]
+
+    def test_preview_and_print_to_pdf(self):
+        q = self.q
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+l")
+        setup = q.window("^Print Labels$")
+        q.click(setup, *SETUP["first_row"])
+        self.shot("print-labels")
+
+        # Preview: the sheet dialog shows every position used (red); one click takes the first out.
+        q.click(setup, *SETUP["preview"])
+        sheet = q.window("^Labels Print$")
+        corners = sorted(self.sheet_positions(sheet, "sheet-all"), key=lambda p: (p[1], p[0]))
+        self.assertEqual(len(corners), self.across * self.down, corners)
+        first = corners[0]
+        q.click(sheet, first[0] + 8, first[1] + 5)
+        after = self.sheet_positions(sheet, "sheet-first-off")
+        self.assertEqual(len(after), self.across * self.down - 1)
+        self.assertNotIn(first, after)
+        q.click_corner(sheet, *SHEET["ok"])
+        # 35 records on sheets of 29 labels: two pages.
+        preview = q.window(r"^Preview Page 1 of 2 ")
+        self.shot("preview")
+        q.activate(preview)
+        q.key("Escape")
+        q.gone("^Preview Page")
+        q.no_new_prompt()
+
+        # Print on the built-in "PDF file" printer: the dialog remembers the positions, the file is asked for.
+        pdf = q.tmp / "labels.pdf"
+        q.click(setup, *SETUP["print"])
+        sheet = q.window("^Labels Print$")
+        self.assertEqual(sorted(self.sheet_positions(sheet, "sheet-again")), sorted(after))
+        q.click_corner(sheet, *SHEET["ok"])
+        chooser = q.window("^Print to PDF file$")
+        q.activate(chooser)
+        q.type(str(pdf))
+        q.key("Return")
+        status = q.window("^Print Status $")
+        self.shot("print-status")
+        q.activate(status)
+        q.key("Return")
+        q.gone("^Print Status $")
+        q.click(setup, *SETUP["ok"])
+        q.gone("^Print Labels$")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+
+        # Each name sits in its own label, where the stock puts it: from the second position of each
+        # sheet, 29 a sheet; every name the same distance into its label.
+        self.assertTrue(pdf.exists())
+        info = subprocess.run(["pdfinfo", str(pdf)], capture_output=True, text=True, check=True).stdout
+        self.assertRegex(info, r"Pages:\s+2\n")
+        self.assertRegex(info, r"Page size:\s+612 x 792 pts")
+        names = {}
+        for page in (1, 2):
+            for text, x, y in pdf_words(pdf, page):
+                if re.fullmatch(r"Name\d\d", text):
+                    names[text] = (page, x, y)
+        self.assertEqual(sorted(names), ["Name%02d" % n for n in range(1, self.RECORDS + 1)])
+        insets = set()
+        for n in range(1, self.RECORDS + 1):
+            page, x, y = names["Name%02d" % n]
+            slot = n if n <= 29 else n - 29  # the first position of every sheet is left out
+            self.assertEqual(page, 1 if n <= 29 else 2, n)
+            column, row = slot % self.across, slot // self.across
+            dx, dy = x - (self.left + column * self.hpitch), y - (self.top + row * self.vpitch)
+            self.assertTrue(0 <= dx < self.width and 0 <= dy < self.height, (n, dx, dy))
+            insets.add((round(dx, 2), round(dy, 2)))
+        self.assertEqual(len(insets), 1, insets)
         self.assertEqual(qvdbf("list", self.q.data("add0001.DBF")), self.before, "the address file changed")
 
 

@@ -411,3 +411,54 @@ TEST(LayoutFiles, FirstFreeName) {
   EXPECT_EQ(nextLayoutFileName(folder, ".L"), "BIN00003.L");
   EXPECT_EQ(nextLayoutFileName(folder, ".E"), "BIN00001.E");
 }
+
+TEST_F(SetupScreen, TheIntelligentMailToolSitsBesidePostnetOnLabelsAndEnvelopes) {
+  const std::string narrow =
+      "This label is not wide enough for an \rIntelligent Mail barcode. At least 2.93 inches are needed";
+  for (const float width : {2.625f, 2.9f, 4.0f}) {
+    SCOPED_TRACE(width);
+    TLabelDesignScreen d;
+    LabelStock stock;
+    stock.lblWidth = width;
+    stock.horizPitch = width + 0.1f;
+    stock.nbrAcross = 1;
+    d.SetStock(stock);
+    d.FormActivate();
+    auto* postnet = d.findChild<QToolButton*>(QStringLiteral("DrawPostNetBarCodeButton"));
+    auto* imb = d.findChild<QToolButton*>(QStringLiteral("DrawIntelligentMailBarCodeButton"));
+    ASSERT_NE(imb, nullptr);
+    const auto at = std::find(d.PaletteButtons.begin(), d.PaletteButtons.end(), imb) - d.PaletteButtons.begin();
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(d.PaletteButtons[std::size_t(at - 1)], postnet);
+    EXPECT_EQ(imb->toolTip(), "Intelligent Mail Barcode tool");
+    EXPECT_FALSE(imb->icon().isNull());
+    home_.prompts.clear();
+    d.PaletteClick(int(at));
+    if (width < 2.93f) {
+      EXPECT_EQ(d.LabelPanel()->PanelState(), design::TGLabelPanel::psPointing);
+      EXPECT_TRUE(d.PaletteButtons.front()->isChecked());
+      EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{narrow});
+    } else {
+      EXPECT_EQ(d.LabelPanel()->PanelState(), design::TGLabelPanel::psIntelligentMailBarCode);
+      EXPECT_TRUE(imb->isChecked());
+      EXPECT_TRUE(home_.prompts.texts().empty());
+    }
+  }
+
+  // An envelope designer takes the same two tools with its panel's states.
+  using E = design::TEnvelopePanel;
+  DesignerKind kind;
+  kind.caption = QStringLiteral("Envelope Design Screen");
+  kind.className = QStringLiteral("TEnvelopeDesignScreen");
+  kind.fontSection = "Envelope";
+  kind.palette = {{"Pointerbutton", "Selection tool", "S", E::psPointing}};
+  for (const PaletteTool& t : postalBarcodeTools(E::psPostNetBarCode, E::psIntelligentMailBarCode))
+    kind.palette.push_back(t);
+  kind.setPanelState = [](design::TGDataPanel& p, int state) { static_cast<E&>(p).SetPanelState(E::TLPanelState(state)); };
+  kind.makePanel = [](QObject* owner) -> design::TGDataPanel* { return new E(owner); };
+  TDesignScreen envelope(kind);
+  ASSERT_EQ(envelope.PaletteButtons.size(), 3u);
+  EXPECT_EQ(envelope.PaletteButtons[2]->objectName(), "DrawIntelligentMailBarCodeButton");
+  envelope.PaletteClick(2);
+  EXPECT_EQ(static_cast<E*>(envelope.Panel())->PanelState(), E::psIntelligentMailBarCode);
+}

@@ -1,0 +1,50 @@
+#include "calibration_sheet.h"
+
+#include <QString>
+
+#include "platform/print/canvas.h"
+
+namespace labels {
+
+void drawCalibrationSheet(print::Canvas& c) {
+  const double w = c.pageWidth(), h = c.pageHeight();
+  c.setBrush(print::BrushSpec{});
+  c.setPen(print::PenSpec{Qt::black, print::PenStyle::Solid, print::PenMode::Copy, 0});
+  c.setFont(print::FontSpec{QStringLiteral("Arial"), 7});
+  // Rulers: the edge line sits 0.25 inch in, ticks run inwards from it.
+  const double edge = 0.25;
+  c.moveTo(edge, edge);
+  c.lineTo(w - edge, edge);
+  c.moveTo(edge, edge);
+  c.lineTo(edge, h - edge);
+  auto tick = [](int tenth) { return tenth % 10 == 0 ? 0.2 : tenth % 5 == 0 ? 0.14 : 0.08; };
+  for (int tenth = 5; tenth * 0.1 <= w - edge + 1e-9; ++tenth) {
+    const double x = tenth * 0.1;
+    c.moveTo(x, edge);
+    c.lineTo(x, edge + tick(tenth));
+    if (tenth % 10 == 0) c.textAt(x + 0.02, edge + 0.1, QString::number(tenth / 10));
+  }
+  for (int tenth = 5; tenth * 0.1 <= h - edge + 1e-9; ++tenth) {
+    const double y = tenth * 0.1;
+    c.moveTo(edge, y);
+    c.lineTo(edge + tick(tenth), y);
+    if (tenth % 10 == 0) c.textAt(edge + 0.22, y - 0.05, QString::number(tenth / 10));
+  }
+  const double points[][2] = {{1, 1}, {w - 1, 1}, {1, h - 1}, {w - 1, h - 1}, {w / 2, h / 2}};
+  c.setFont(print::FontSpec{QStringLiteral("Arial"), 8});
+  for (const auto& p : points) {
+    const double x = p[0], y = p[1];
+    c.moveTo(x - 0.3, y);
+    c.lineTo(x + 0.3, y);
+    c.moveTo(x, y - 0.3);
+    c.lineTo(x, y + 0.3);
+    c.ellipse(x - 0.1, y - 0.1, x + 0.1, y + 0.1);
+    c.textAt(x + 0.05, y + 0.05, QStringLiteral("%1\", %2\"").arg(x, 0, 'f', 3).arg(y, 0, 'f', 3));
+  }
+  c.setFont(print::FontSpec{QStringLiteral("Arial"), 10});
+  c.textAt(1.5, 2.0, QStringLiteral("Quillvane printer calibration sheet"));
+  c.textAt(1.5, 2.25, QStringLiteral("Measure from the paper's top-left corner to the centre of each crosshair."));
+  c.textAt(1.5, 2.45, QStringLiteral("Offsets move the print right and down: enter labelled minus measured position."));
+}
+
+}  // namespace labels

@@ -1,0 +1,167 @@
+#include "label_print_loop.h"
+
+#include <QString>
+
+#include "data/data_set.h"
+#include "design/base_panel.h"
+#include "platform/ansi_text.h"
+#include "platform/print/canvas.h"
+
+namespace labels {
+
+namespace {
+
+// What the loop prints next: the data set's records in their order, or the
+// presort list (group headers, and for each ZIP line the records of that
+// ZIP code found through the "ZIP" order).
+class RecordWalk {
+ public:
+  RecordWalk(const LabelLoopInput& in) : in_(in), records_(*in.records) {
+    if (!in_.presorted) {
+      ended_ = records_.eof();
+      return;
+    }
+    records_.environment().exact = false;  // a stored ZIP+4 is found by its first five characters
+    records_.cursor().setOrder("ZIP");
+    takeNextEntry();
+  }
+
+  bool ended() const { return ended_; }
+  bool breakPending() const { return breakPending_; }
+  const std::string& entry() const { return entry_; }
+
+  // After the label (or all copies of it) at hand.
+  void advance() {
+    // A move past the last record fails and stays on it: its answer, not
+    // eof(), says the records are done.
+    if (!in_.presorted) {
+      ended_ = !records_.next();
+      return;
+    }
+    if (breakPending_) {
+      breakPending_ = false;
+      takeNextEntry();
+      return;
+    }
+    if (!records_.next() || zip5() != entry_) takeNextEntry();
+  }
+
+  void end() { ended_ = true; }
+
+ private:
+  std::string zip5() const { return records_.text("ZIP").substr(0, 5); }
+
+  void takeNextEntry() {
+    while (next_ < in_.presort.size()) {
+      entry_ = in_.presort[next_++];
+      if (entry_.find("**") != std::string::npos) {
+        breakPending_ = true;
+        return;
+      }
+      // A ZIP line without records in the selection is passed over.
+      records_.cursor().seek(entry_);
+      records_.refresh();
+      if (!records_.eof() && zip5() == entry_) return;
+    }
+    ended_ = true;
+  }
+
+  const LabelLoopInput& in_;
+  data::DataSet& records_;
+  std::size_t next_ = 0;   // next line of the presort list
+  std::string entry_;      // the line in hand
+  bool breakPending_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
+                              const std::function<bool()>& keepGoing) {
+  LabelLoopResult result;
+  const LabelStock& s = in.stock;
+  const int across = s.nbrAcross, down = s.nbrDown;
+  const int positions = positionCount(s);
+  auto used = [&](int index) { return std::size_t(index) >= in.mask.size() || in.mask[std::size_t(index)]; };
+  int usedPerSheet = 0;
+  for (int i = 0; i < positions; ++i) usedPerSheet += used(i) ? 1 : 0;
+  // A sheet with no used position would turn pages for ever.
+  if (usedPerSheet == 0 || !in.panel || !in.records || !in.records->active()) return result;
+
+  const int copies = std::max(1, in.copies);
+  const print::FontSpec breakFont{QStringLiteral("Arial"), 8};
+  canvas.setBrush(print::BrushSpec{});
+  canvas.setPen(print::PenSpec{Qt::black, print::PenStyle::Solid, print::PenMode::Copy, 0});
+  canvas.setFont(breakFont);
+
+  // Counters, and barcodes numbered by piece, count from their start in every run.
+  in.panel->ResetAll();
+  RecordWalk walk(in);
+  int column = -1, row = 0, count = 0;
+  bool firstSheet = true;
+  while (!walk.ended()) {
+    if (in.limit >= 0 && result.records >= in.limit && count == 0) break;
+    if (++column >= across) {
+      column = 0;
+      if (++row >= down) {
+        canvas.newPage();
+        row = 0;
+        firstSheet = false;
+      }
+    }
+    const int index = column + row * across;
+    if (!used(index) || (firstSheet && index < in.startAt - 1)) continue;
+
+    const LabelOrigin o = labelOrigin(s, column, row);
+    const double x = o.x + in.offsetX, y = o.y + in.offsetY;
+    const bool breakLabel = walk.breakPending();
+    if (breakLabel) {
+      canvas.setFont(breakFont);
+      canvas.textRect(x, y, x + s.horizPitch, y + s.vertPitch, x + 0.15, y + s.vertPitch / 3.0,
+                      platform::fromFileText(walk.entry()));
+      ++result.breakLabels;
+    } else {
+      in.panel->RefreshDataValues();
+      in.panel->PrintElements(canvas, x, y);
+      in.panel->AdvanceAll();
+      if (count == 0) ++result.records;
+      ++count;
+    }
+    ++result.labels;
+    if (!breakLabel && count < copies) {
+      if (keepGoing && !keepGoing()) {
+        result.stopped = true;
+        break;
+      }
+      continue;
+    }
+    count = 0;
+    walk.advance();
+    if (keepGoing && !keepGoing()) {
+      result.stopped = true;
+      break;
+    }
+  }
+  return result;
+}
+
+std::vector<bool> maskFromText(const std::string& text, int positions, std::string* problem) {
+  std::vector<bool> mask;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c != '0' && c != '1') {
+      if (problem) *problem = "The position mask may hold only 0 and 1";
+      return {};
+    }
+    mask.push_back(c == '1');
+  }
+  if (int(mask.size()) > positions) {
+    if (problem) *problem = "The position mask has " + std::to_string(mask.size()) + " positions; the sheet has " +
+                            std::to_string(positions);
+    return {};
+  }
+  mask.resize(std::size_t(positions), true);
+  return mask;
+}
+
+}  // namespace labels

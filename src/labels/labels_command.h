@@ -1,0 +1,27 @@
+// `quillvane labels`: label layouts and label runs from scripts, no window.
+//   labels --new DESCRIPTION [--template TPLDESCRIP]
+//   labels --file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf
+//          [--filter FLTFILE | --current RECNO] [--presort] [--copies N]
+//          [--positions MASK] [--start-at N] [--limit N]
+// Exit 0 on success, 2 with a message on standard error. What a run could
+// not print (a barcode with wrong identifiers, say) is said on standard
+// error once each, and the run still succeeds.
+#pragma once
+
+#include <QStringList>
+#include <string>
+
+namespace labels {
+
+struct CommandOutcome {
+  int exitCode = 0;
+  std::string output;  // the counts printed on success
+  std::string error;   // the message on failure (and the usage where it helps); the run's notices
+};
+
+// Runs the command without printing anything.
+CommandOutcome labelsCommand(const QStringList& args);
+// Runs it, printing the outcome on standard output or standard error.
+int runLabelsCommand(const QStringList& args);
+
+}  // namespace labels

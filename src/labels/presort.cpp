@@ -1,0 +1,133 @@
+#include "presort.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/home.h"
+#include "xbase/cursor.h"
+
+namespace labels {
+
+bool countsForPresort(const std::string& zip5) {
+  return !zip5.empty() && zip5 >= "00000" && zip5 <= "99999-999" && zip5[0] >= '0' && zip5[0] <= '9';
+}
+
+void PresortTally::add(const std::string& zipField) {
+  const std::string zip5 = zipField.substr(0, 5);
+  if (!countsForPresort(zip5)) return;
+  ++digits_[std::size_t(zip5[0] - '0')][zip5];
+}
+
+std::vector<std::string> PresortTally::lines() const {
+  std::vector<std::string> out, threeDigit, residual;
+  for (const auto& list : digits_) {
+    std::vector<std::pair<std::string, int>> left;
+    for (const auto& [zip, pieces] : list) {
+      if (pieces > 9) {
+        out.push_back("** 5-digit " + zip);
+        out.push_back(zip);
+      } else {
+        left.emplace_back(zip, pieces);
+      }
+    }
+    // Runs of one prefix, in order; a run of 10 or more pieces is a group.
+    std::size_t i = 0;
+    while (i < left.size()) {
+      const std::string prefix = left[i].first.substr(0, 3);
+      std::size_t end = i;
+      int sum = 0;
+      while (end < left.size() && left[end].first.substr(0, 3) == prefix) sum += left[end++].second;
+      if (sum > 9) {
+        threeDigit.push_back("** 3-digit " + prefix);
+        for (std::size_t k = i; k < end; ++k) threeDigit.push_back(left[k].first);
+      } else {
+        for (std::size_t k = i; k < end; ++k) residual.push_back(left[k].first);
+      }
+      i = end;
+    }
+  }
+  std::vector<std::string> adc;
+  for (const AdcRow& row : adcTable()) {
+    std::set<std::string> prefixes;
+    std::istringstream words(row.prefixes);
+    for (std::string p; words >> p;) prefixes.insert(p);
+    bool headed = false;
+    std::vector<std::string> rest;
+    for (const std::string& zip : residual) {
+      if (!prefixes.count(zip.substr(0, 3))) {
+        rest.push_back(zip);
+        continue;
+      }
+      if (!headed) adc.push_back(std::string("** ADC ") + row.name);
+      headed = true;
+      adc.push_back(zip);
+    }
+    residual.swap(rest);
+  }
+  out.insert(out.end(), threeDigit.begin(), threeDigit.end());
+  out.insert(out.end(), adc.begin(), adc.end());
+  if (!residual.empty()) {
+    out.push_back("** Unknown");
+    out.insert(out.end(), residual.begin(), residual.end());
+  }
+  return out;
+}
+
+std::string presortPath() { return platform::pathNoCase(platform::homeFolder(), "PRESORT.PSL"); }
+
+bool writePresortFile(const std::string& path, const std::vector<std::string>& lines) {
+  // Written beside and renamed over, so a failed write leaves no short list.
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    for (const std::string& l : lines) out << l << "\r\n";
+    out.flush();
+    if (!out) {
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> readPresortFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, int zipField,
+                                                       const std::function<void(const std::string&)>& status,
+                                                       const std::function<bool()>& cancelled) {
+  PresortTally tally;
+  if (status) status("Reading database records...");
+  cursor.setOrder(0);
+  cursor.setSequentialReading(true);
+  bool stopped = false;
+  for (bool more = cursor.first(); more; more = cursor.next()) {
+    tally.add(cursor.read().text(zipField));
+    const uint32_t recno = cursor.recno();
+    if (status && recno % 100 == 0) status("Reading record " + std::to_string(recno));
+    if (cancelled && cancelled()) {
+      stopped = true;
+      break;
+    }
+  }
+  cursor.setSequentialReading(false);
+  if (stopped) return std::nullopt;
+  if (status) status("Sorting Zip Codes...");
+  return tally.lines();
+}
+
+}  // namespace labels

@@ -1,0 +1,313 @@
+// The run behind the Print Labels window's "Print" and "Preview": the sheet
+// dialog, the status window with its texts and its "Stop", the preview of
+// the pages made, the messages of a missing or damaged layout file, and the
+// address file's selection put back afterwards.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "label_home.h"
+#include "design/elements/imail_element.h"
+#include "design/panel_kinds.h"
+#include "labels/data_set_records.h"
+#include "labels/label_printer.h"
+#include "labels/label_run.h"
+#include "labels/presort.h"
+#include "labels/select_specific_labels.h"
+#include "labels/sort_bulk_mail.h"
+#include "platform/modal.h"
+#include "platform/print/preview_form.h"
+#include "platform/print/printers.h"
+
+namespace {
+
+class LabelJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(home.labels({"--new", "Address"}).exitCode, 0);
+    std::vector<labeltest::Address> records;
+    for (int i = 1; i <= 8; ++i) records.push_back(labeltest::numbered(i));
+    file = home.addressFile(records);
+    bool indexValid = false;
+    ASSERT_TRUE(data::openAddressFile(addresses, file, indexValid));
+    addresses.cursor().setQuery("NOT ISDEL .AND. RECNO() > 1");  // the main window's filter
+    addresses.cursor().setOrder("LNAME");
+    addresses.go(4);
+    panel.SetDataSet(&source);
+    request.addresses = &addresses;
+    request.panel = &panel;
+    request.layoutFile = home.sysdata("BIN00001.L");
+    request.presortDone = &presortDone;
+    request.mask = &mask;
+    print::setCurrentPrinter(print::kPdfPrinter);
+  }
+  void TearDown() override { platform::clearModalHandlers(); }
+
+  // The status window runs its job when shown; returns once the job is over.
+  static void runStatus(QDialog& d, const std::function<void(labels::TLabelPrinter&)>& during = {}) {
+    auto& status = static_cast<labels::TLabelPrinter&>(d);
+    QTimer watch;
+    if (during) {
+      QObject::connect(&watch, &QTimer::timeout, [&] { during(status); });
+      watch.start(0);
+    }
+    status.show();
+    while (status.outcome() == print::RunStatusWindow::Outcome::NotRun || status.running())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  labeltest::LabelHome home;
+  std::string file;
+  xbase::Environment env;
+  data::DataSet addresses{env};
+  labels::DataSetRecords source{addresses};
+  design::TGLabelPanel panel;
+  std::vector<bool> mask;
+  bool presortDone = false;
+  labels::LabelJobRequest request;
+};
+
+}  // namespace
+
+TEST_F(LabelJob, APreviewShowsThePagesInThePreviewWindowAndPutsTheSelectionBack) {
+  request.printing = false;
+  request.records = labels::RecordChoice::All;
+  int sheetShown = 0;
+  platform::setModalHandler("labels::TSelectSpecificLabels", [&](QDialog& d) {
+    auto& sheet = static_cast<labels::TSelectSpecificLabels&>(d);
+    ++sheetShown;
+    EXPECT_EQ(sheet.windowTitle(), "Labels Print");
+    EXPECT_EQ(sheet.mask().size(), 30u);
+    sheet.NoneButtonClick();
+    sheet.OkButtonClick();  // refused: nothing to print
+    EXPECT_EQ(sheet.result(), 0);
+    // One label a sheet: the first position only.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(sheet.Sheet->positionRect(0, 0).center()),
+                      QPointF(sheet.Sheet->positionRect(0, 0).center()), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet.Sheet, &press);
+    sheet.OkButtonClick();
+    return sheet.result();
+  });
+  QString statusTitle;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    statusTitle = d.windowTitle();
+    EXPECT_EQ(static_cast<labels::TLabelPrinter&>(d).CancelButton->text(), "Stop");
+    runStatus(d);
+    return int(QDialog::Rejected);
+  });
+  int pages = 0;
+  QString caption;
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog& d) {
+    auto& preview = static_cast<print::TPreviewForm&>(d);
+    caption = preview.windowTitle();
+    preview.LastPageButtonClick();
+    pages = preview.currentPage() + 1;
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  EXPECT_EQ(sheetShown, 1);
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"You must select at least one card to print"});
+  EXPECT_EQ(statusTitle, "Preview Status");
+  EXPECT_EQ(pages, 8) << "all 8 records, one a sheet";
+  ASSERT_EQ(mask.size(), 30u);  // kept for the next run
+  EXPECT_TRUE(mask[0]);
+  EXPECT_FALSE(mask[1]);
+  // The main window's view as it was.
+  EXPECT_EQ(addresses.cursor().query(), "NOT ISDEL .AND. RECNO() > 1");
+  EXPECT_EQ(addresses.recno(), 4u);
+  EXPECT_FALSE(panel.Printing());
+  EXPECT_EQ(caption, "Preview Labels");
+}
+
+TEST_F(LabelJob, StoppingAPreviewAtPageThreeShowsTheTwoPagesMade) {
+  request.printing = false;
+  request.records = labels::RecordChoice::All;
+  mask.assign(30, false);
+  mask[0] = true;
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
+  QString ended;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    runStatus(d, [](labels::TLabelPrinter& s) {
+      if (s.running() && s.StatusLabel->text().startsWith("Preparing Preview Page 3") &&
+          s.CancelButton->text() == "Stop")
+        s.CancelButtonClick();
+    });
+    ended = static_cast<labels::TLabelPrinter&>(d).StatusLabel->text();
+    return int(QDialog::Rejected);
+  });
+  int pages = 0;
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog& d) {
+    auto& preview = static_cast<print::TPreviewForm&>(d);
+    preview.LastPageButtonClick();
+    pages = preview.currentPage() + 1;
+    return int(QDialog::Accepted);
+  });
+  EXPECT_FALSE(labels::runLabelJob(request));
+  EXPECT_EQ(ended, "\nPreview Stopped at page 3!");
+  EXPECT_EQ(pages, 3) << "the page in hand when Stop was pressed is finished";
+}
+
+TEST_F(LabelJob, PrintingToTheBuiltInPdfPrinterEndsWithCompleted) {
+  request.records = labels::RecordChoice::Current;  // record 4
+  const std::string pdf = home.dir.file("printed.pdf");
+  print::setPdfOutputFile(QString::fromStdString(pdf));
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
+  QString title, ended;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    title = d.windowTitle();
+    runStatus(d);
+    ended = static_cast<labels::TLabelPrinter&>(d).StatusLabel->text();
+    EXPECT_EQ(static_cast<labels::TLabelPrinter&>(d).CancelButton->text(), "Ok");
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  print::setPdfOutputFile(QString());
+  EXPECT_EQ(title, "Print Status ");
+  EXPECT_EQ(ended, "\nLabel Print Completed!");
+  std::vector<QString> names;
+  for (const auto& w : labeltest::pageWords(QString::fromStdString(pdf), 1))
+    if (w.text.startsWith("Rec")) names.push_back(w.text);
+  EXPECT_EQ(names, std::vector<QString>{"Rec04"});
+}
+
+TEST_F(LabelJob, TheStatusWindowSaysOnceWhatCouldNotBePrinted) {
+  // Two barcodes numbered by record: one right, one with a 5-digit mailer identifier.
+  {
+    design::TGLabelPanel layout;
+    layout.LoadFromFile(request.layoutFile);
+    for (const char* mailer : {"123456", "12345"}) {
+      auto* bar = new design::TGIntelligentMailBarCode(layout.Owner());
+      bar->BuildMenu();
+      bar->SetBarcodeIdentifier(QStringLiteral("00"));
+      bar->SetServiceType(QStringLiteral("300"));
+      bar->SetMailerIdentifier(QString::fromLatin1(mailer));
+      bar->SetSerialSource(design::ImbSerialSource::RecordNumber);
+      layout.PlaceNewElement(bar, QRect(5, 60, 283, 14));
+    }
+    layout.SaveToFile(request.layoutFile);
+  }
+  print::setPdfOutputFile(QString::fromStdString(home.dir.file("printed.pdf")));
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
+  QString ended;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    runStatus(d);
+    ended = static_cast<labels::TLabelPrinter&>(d).StatusLabel->text();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  print::setPdfOutputFile(QString());
+  EXPECT_EQ(ended, "\nLabel Print Completed!\nIntelligent Mail barcode not printed: "
+                   "The mailer identifier must be 6 digits, or 9 digits beginning with 9.");
+}
+
+TEST_F(LabelJob, AMissingOrDamagedLayoutFilePrintsNothing) {
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
+  bool statusShown = false;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog&) {
+    statusShown = true;
+    return int(QDialog::Rejected);
+  });
+  const std::string bytes = qvtest::readFile(request.layoutFile);
+  qvtest::writeFile(request.layoutFile, bytes.substr(0, bytes.size() - 7));
+  EXPECT_FALSE(labels::runLabelJob(request));
+  ASSERT_EQ(home.prompts.shown().size(), 1u);
+  EXPECT_EQ(home.prompts.shown()[0].kind, "error");
+  EXPECT_TRUE(panel.elements().empty()) << "nothing of a damaged layout stays on the panel";
+  home.prompts.clear();
+  std::filesystem::remove(request.layoutFile);
+  EXPECT_FALSE(labels::runLabelJob(request));
+  EXPECT_EQ(home.prompts.texts(),
+            std::vector<std::string>{"Label definition file has been removed from the sysdata directory"});
+  EXPECT_FALSE(statusShown);
+  EXPECT_EQ(addresses.recno(), 4u);
+}
+
+TEST_F(LabelJob, StartingFromACurrentRecordOutsideTheSelection) {
+  request.printing = false;
+  request.records = labels::RecordChoice::Filter;  // records 2 to 8
+  request.startFromCurrent = true;
+  addresses.go(1);  // outside the filter
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    runStatus(d);
+    return int(QDialog::Rejected);
+  });
+  platform::setModalHandler("print::TPreviewForm", [](QDialog&) { return int(QDialog::Accepted); });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  EXPECT_EQ(home.prompts.texts(),
+            std::vector<std::string>{"Current record is out of range. Starting with first record"});
+  EXPECT_EQ(addresses.recno(), 1u);
+}
+
+TEST(LabelJobPresort, CancellingTheSortAtRecord300LeavesNoListAndPrintsNothing) {
+  labeltest::LabelHome home;
+  ASSERT_EQ(home.labels({"--new", "Address"}).exitCode, 0);
+  std::vector<labeltest::Address> records;
+  for (int i = 1; i <= 450; ++i) {
+    labeltest::Address a = labeltest::numbered(i % 100);
+    a.zip = i % 2 ? "12345" : "83702";
+    records.push_back(a);
+  }
+  const std::string file = home.addressFile(records);
+  xbase::Environment env;
+  data::DataSet addresses(env);
+  bool indexValid = false;
+  ASSERT_TRUE(data::openAddressFile(addresses, file, indexValid));
+  addresses.cursor().setQuery("NOT ISDEL");
+  addresses.first();
+  design::TGLabelPanel panel;
+  labels::DataSetRecords source(addresses);
+  panel.SetDataSet(&source);
+  std::vector<bool> mask;
+  bool presortDone = true;  // stale: the window says a sort was done...
+  labels::LabelJobRequest request;
+  request.addresses = &addresses;
+  request.panel = &panel;
+  request.layoutFile = home.sysdata("BIN00001.L");
+  request.records = labels::RecordChoice::All;
+  request.presort = true;
+  request.presortDone = &presortDone;
+  request.mask = &mask;
+  request.printing = false;
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog& d) {
+    EXPECT_FALSE(static_cast<labels::TSelectSpecificLabels&>(d).CopiesEdit->isVisibleTo(&d));
+    return int(QDialog::Accepted);
+  });
+  bool statusShown = false;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog&) {
+    statusShown = true;
+    return int(QDialog::Rejected);
+  });
+  // ...but PRESORT.PSL is gone (the list has its own state): the run reads nothing and stops.
+  EXPECT_FALSE(labels::runLabelJob(request));
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"Unable to read " + labels::presortPath()});
+  EXPECT_FALSE(presortDone);
+  home.prompts.clear();
+
+  std::vector<QString> seen;
+  platform::setModalHandler("labels::TSortBulkMail", [&](QDialog& d) {
+    auto& sort = static_cast<labels::TSortBulkMail&>(d);
+    EXPECT_EQ(sort.windowTitle(), "Bulk Mail Presorting");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const QString text = sort.StatusLabel->text();
+      if (seen.empty() || seen.back() != text) seen.push_back(text);
+      if (text == "Reading record 300") sort.CancelButtonClick();
+    });
+    watch.start(0);
+    home.prompts.answer(true);  // "Cancel PRESORT?" Yes
+    return d.exec();
+  });
+  EXPECT_FALSE(labels::runLabelJob(request));
+  EXPECT_FALSE(presortDone);
+  EXPECT_FALSE(statusShown);
+  EXPECT_FALSE(std::filesystem::exists(labels::presortPath()));
+  ASSERT_EQ(home.prompts.shown().size(), 1u);
+  EXPECT_EQ(home.prompts.shown()[0].text, "Cancel PRESORT?");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), "Reading record 300");
+  platform::clearModalHandlers();
+}
