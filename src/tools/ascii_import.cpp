@@ -222,14 +222,7 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
     }
     destination.endBulk();
   } catch (const xbase::Error&) {
-    counts.end = ImportCounts::End::WriteError;
-    try {
-      destination.endBulk();
-    } catch (const xbase::Error&) {
-    }
-    // Only what reached the file counts as imported.
-    const uint32_t onDisk = recordsOnDisk(destination.path());
-    counts.imported = std::min(counts.imported, onDisk - std::min(before, onDisk));
+    endFailedImport(destination, before, counts);
     return counts;
   }
   counts.skipped = rows->damaged();

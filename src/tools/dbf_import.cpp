@@ -53,14 +53,7 @@ ImportCounts copyRecords(xbase::Table& destination, const xbase::Table& source, 
     }
     destination.endBulk();
   } catch (const xbase::Error&) {
-    counts.end = ImportCounts::End::WriteError;
-    try {
-      destination.endBulk();
-    } catch (const xbase::Error&) {
-    }
-    // Only what reached the file counts as imported.
-    const uint32_t onDisk = recordsOnDisk(destination.path());
-    counts.imported = std::min(counts.imported, onDisk - std::min(before, onDisk));
+    endFailedImport(destination, before, counts);
   }
   source.setSequentialReading(false);
   if (progress.cancelled() && counts.end == ImportCounts::End::Complete) counts.end = ImportCounts::End::Cancelled;

@@ -1,8 +1,10 @@
 #include "import_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/address_file.h"
+#include "xbase/error.h"
 #include "xbase/file.h"
 #include "xbase/index_set.h"
 
@@ -44,6 +46,10 @@ bool rebuildAddressTags(xbase::Table& table, const Gauge& gauge) {
   });
 }
 
+namespace {
+
+// The record count the file's header on disk says it holds (appends gathered
+// in memory and not yet written do not count).
 uint32_t recordsOnDisk(const std::string& dbfPath) {
   std::FILE* f = std::fopen(dbfPath.c_str(), "rb");
   if (!f) return 0;
@@ -52,6 +58,18 @@ uint32_t recordsOnDisk(const std::string& dbfPath) {
   std::fclose(f);
   if (!ok) return 0;
   return uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
+}
+
+}  // namespace
+
+void endFailedImport(xbase::Table& destination, uint32_t before, ImportCounts& counts) {
+  counts.end = ImportCounts::End::WriteError;
+  try {
+    destination.endBulk();
+  } catch (const xbase::Error&) {
+  }
+  const uint32_t onDisk = recordsOnDisk(destination.path());
+  counts.imported = std::min(counts.imported, onDisk - std::min(before, onDisk));
 }
 
 xbase::Record importedRecordTemplate(const xbase::Table& table) {

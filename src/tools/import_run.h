@@ -36,10 +36,10 @@ void dropIndexForImport(xbase::Table& table);
 // from 0 to 100 over all of them. False when the tags could not be built.
 bool rebuildAddressTags(xbase::Table& table, const Gauge& gauge);
 
-// The record count the table's file says it holds, read from its header on
-// disk: after a failed write, the records that really arrived (appends
-// gathered in memory and not yet written do not count).
-uint32_t recordsOnDisk(const std::string& dbfPath);
+// After a write failed during an import's bulk append: writes what it can
+// of the rest, marks the run a write error, and counts as imported only the
+// records the file's header on disk holds beyond the `before` it had.
+void endFailedImport(xbase::Table& destination, uint32_t before, ImportCounts& counts);
 
 // The record every import starts from: blank, with ISDEL false (not deleted).
 xbase::Record importedRecordTemplate(const xbase::Table& table);

@@ -84,10 +84,10 @@ class IndexSet {
   // Called by the table around its writes. Standalone indexes are left as
   // they are when the table is packed or zapped: their callers own them.
   void requireMaintainable() const;
-  // The part of requireMaintainable() that writing the index anew does not
-  // cure: an index file that is there but cannot be read, tags this engine
-  // cannot build. Changes that rebuild the index (pack, zap, a new tag, a new
-  // index file) need only this.
+  // Only the checks of requireMaintainable() that writing the index anew
+  // does not cure: an index file that is there but cannot be read, tags this
+  // engine cannot build. Changes that rebuild the index (pack, zap, a new
+  // tag, a new index file) need only these.
   void requireRebuildable() const;
   // beginChange() marks the production index before the table or the index
   // is written; endChange() clears the mark once they agree again.
