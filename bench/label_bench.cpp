@@ -3,7 +3,8 @@
 // only) printing the same first 3,000 records from CSV with an equivalent
 // layout: Avery 5160, an address block and a POSTNET barcode on each label.
 // Prints time, labels per second and peak memory of each run; then the same
-// address labels on Avery 5163 without and with an Intelligent Mail barcode.
+// address labels on Avery 5163 without a barcode, with POSTNET and with an
+// Intelligent Mail barcode.
 //
 //   build/bench/label_bench [RECORDS=30000] [FOLDER]
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "data/address_file.h"
 #include "data/delivered_data.h"
 #include "design/elements/imail_element.h"
+#include "design/elements/postnet_element.h"
 #include "design/graphic_control.h"
 #include "design/panel_kinds.h"
 #include "design/screen_ppi.h"
@@ -42,10 +44,12 @@ void writeLayout(const std::string& path) {
   panel.SaveToFile(path);
 }
 
-// The Intelligent Mail comparison's layouts on Avery 5163 (4 x 2 inches): an
-// address block, and with `barcode` an Intelligent Mail barcode below it
+enum class MailBarcode { None, PostNet, Imb };
+
+// The barcode comparison's layouts on Avery 5163 (4 x 2 inches): an address
+// block, alone or over an 11-digit POSTNET or an Intelligent Mail barcode
 // (record-number serials, ZIP+4 and delivery point routing).
-void writeMailLayout(const std::string& path, bool barcode) {
+void writeMailLayout(const std::string& path, MailBarcode barcode) {
   const double ppi = design::PixelsPerInch();
   const int w = int(std::nearbyint(4.0 * ppi)), h = int(std::nearbyint(2.0 * ppi));
   design::TGLabelPanel panel;
@@ -55,7 +59,13 @@ void writeMailLayout(const std::string& path, bool barcode) {
   panel.CreateElementInRect(block);
   panel.elements().back()->SetBounds(block.left(), block.top(), block.width(), block.height());
   panel.SetPanelState(design::TGLabelPanel::psPointing);
-  if (barcode) {
+  if (barcode == MailBarcode::PostNet) {
+    auto* bar = new design::TGPostNetBarCode(panel.Owner());
+    bar->SetZipCodeField(QStringLiteral("ZIP"));
+    bar->SetAddressField(QStringLiteral("STREET"));
+    bar->SetBarCodeType(design::PostNetType::ElevenDigit);
+    panel.PlaceNewElement(bar, QRect(10, 110, 283, 14));
+  } else if (barcode == MailBarcode::Imb) {
     auto* bar = new design::TGIntelligentMailBarCode(panel.Owner());
     bar->BuildMenu();
     bar->SetBarcodeIdentifier(QStringLiteral("00"));
@@ -175,34 +185,41 @@ int main(int argc, char** argv) {
   std::printf("cost of every record against 3,000: %.2f times for %.2f times the labels\n",
               many.seconds / few.seconds, double(manyLabels) / double(fewLabels));
 
-  // The Intelligent Mail barcode's cost: the same labels without and with
-  // it, over ZIP+4 addresses, alternating, best of three each.
+  // The barcodes' cost: the same labels without a barcode, with POSTNET and
+  // with the Intelligent Mail barcode, over ZIP+4 addresses, taking turns,
+  // best of five each.
   {
     data::prepareHome();  // the template catalogue
     const std::string csv4 = setup.file("addresses4.csv"), dbf4 = setup.file("DATA/ADD0002.DBF");
     writeZipPlus4Csv(setup.file("addresses.csv"), csv4);
     if (!data::createAddressFile(dbf4, data::defaultFieldWidths())) return 1;
     run({QVDBF_PATH, "append-csv", dbf4, csv4});
-    run({QUILLVANE_PATH, "labels", "--new", "Mail", "--template", "Avery 5163  Shipping"});
-    run({QUILLVANE_PATH, "labels", "--new", "Mail IMb", "--template", "Avery 5163  Shipping"});
-    writeMailLayout(setup.file("SYSDATA/BIN00002.L"), false);
-    writeMailLayout(setup.file("SYSDATA/BIN00003.L"), true);
+    const char* names[] = {"Mail", "Mail POSTNET", "Mail IMb"};
+    const MailBarcode kinds[] = {MailBarcode::None, MailBarcode::PostNet, MailBarcode::Imb};
+    for (int k = 0; k < 3; ++k) {
+      run({QUILLVANE_PATH, "labels", "--new", names[k], "--template", "Avery 5163  Shipping"});
+      char bin[32];
+      std::snprintf(bin, sizeof bin, "SYSDATA/BIN%05d.L", k + 2);
+      writeMailLayout(setup.file(bin), kinds[k]);
+    }
     const std::string limit = std::to_string(std::min(10000L, setup.records));
-    double best[2] = {1e9, 1e9};
-    long labels[2] = {0, 0};
-    for (int round = 0; round < 3; ++round)
-      for (int withBarcode = 0; withBarcode < 2; ++withBarcode) {
-        Measure m = run({QUILLVANE_PATH, "labels", "--file", dbf4, "--layout", withBarcode ? "Mail IMb" : "Mail",
-                         "--pdf", setup.file("mail.pdf"), "--limit", limit});
+    double best[3] = {1e9, 1e9, 1e9};
+    long labels[3] = {0, 0, 0};
+    for (int round = 0; round < 5; ++round)
+      for (int k = 0; k < 3; ++k) {
+        Measure m = run({QUILLVANE_PATH, "labels", "--file", dbf4, "--layout", names[k], "--pdf",
+                         setup.file("mail.pdf"), "--limit", limit});
         const std::size_t at = m.output.find(" records, ");
-        if (at != std::string::npos) labels[withBarcode] = std::atol(m.output.c_str() + at + 10);
-        best[withBarcode] = std::min(best[withBarcode], m.seconds);
+        if (at != std::string::npos) labels[k] = std::atol(m.output.c_str() + at + 10);
+        best[k] = std::min(best[k], m.seconds);
       }
-    std::printf("%-40s %8.2f s %10.0f labels/s\n", "Avery 5163, address block", best[0], double(labels[0]) / best[0]);
-    std::printf("%-40s %8.2f s %10.0f labels/s\n", "Avery 5163, address block + IMb", best[1],
-                double(labels[1]) / best[1]);
-    std::printf("the Intelligent Mail barcode adds %.0f us a label (%+.0f%%)\n",
-                (best[1] - best[0]) * 1e6 / double(std::max(1L, labels[1])), (best[1] / best[0] - 1) * 100);
+    const char* what[] = {"Avery 5163, address block", "Avery 5163, address block + POSTNET",
+                          "Avery 5163, address block + IMb"};
+    for (int k = 0; k < 3; ++k)
+      std::printf("%-40s %8.2f s %10.0f labels/s\n", what[k], best[k], double(labels[k]) / best[k]);
+    for (int k = 1; k < 3; ++k)
+      std::printf("%s adds %.0f us a label (%+.0f%%)\n", k == 1 ? "POSTNET" : "the Intelligent Mail barcode",
+                  (best[k] - best[0]) * 1e6 / double(std::max(1L, labels[k])), (best[k] / best[0] - 1) * 100);
   }
 
   if (std::system("command -v glabels-3-batch >/dev/null 2>&1") != 0) {

@@ -100,6 +100,62 @@ TEST(Canvas, ThePreviewShowsWhatTheFileGets) {
   EXPECT_LT(differing, preview.width() * preview.height() / 1000) << differing << " pixels differ";
 }
 
+// Text in a box is cut at the box's edge whether or not its width was given;
+// text of another colour leaves the shapes their own pen.
+TEST(Canvas, BoxedTextIsCutAtTheBoxAndShapesKeepTheirPen) {
+  if (!toolsPresent()) GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) is missing";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("boxed.pdf");
+  PrintJob job;
+  job.setPaper({8.5, 11});
+  job.onPrint = [](Canvas& c) {
+    PenSpec blue;
+    blue.color = Qt::blue;
+    blue.width = -5;
+    c.setPen(blue);
+    FontSpec f;
+    f.name = "Arial";
+    f.size = 24;
+    f.color = Qt::red;
+    c.setFont(f);
+    const QString longText = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    c.textRect(1.0, 1.0, 2.0, 1.5, 1.0, 1.0, longText, c.textWidth(longText));
+    c.textRect(1.0, 2.0, 2.0, 2.5, 1.0, 2.0, longText);
+    c.textRect(1.0, 3.0, 6.0, 3.5, 1.0, 3.0, QStringLiteral("Fits"), c.textWidth(QStringLiteral("Fits")));
+    c.rectangle(1.0, 4.0, 3.0, 5.0);
+    c.textAt(1.0, 6.0, QStringLiteral("After"));
+    c.rectangle(1.0, 7.0, 3.0, 8.0);
+  };
+  ASSERT_TRUE(job.runToPdf(pdf));
+  QImage page = rasterize(pdf, 100, dir.filePath("page"));
+  ASSERT_FALSE(page.isNull());
+  auto inked = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += qGray(page.pixel(x, y)) < 200;
+    return n;
+  };
+  for (int row : {100, 200}) {
+    EXPECT_GT(inked(100, 200, row, row + 50), 200) << row;
+    EXPECT_EQ(inked(201, 500, row, row + 50), 0) << "text past its box at " << row;
+  }
+  EXPECT_GT(inked(100, 200, 300, 350), 50);
+  auto reddest = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 100; x < 200; ++x) {
+        const QColor c = page.pixelColor(x, y);
+        n += c.red() > 200 && c.blue() < 80 && c.green() < 80;
+      }
+    return n;
+  };
+  EXPECT_GT(reddest(300, 350), 20) << "the text has the font's colour";
+  for (int y : {450, 750}) {
+    const QColor edge = page.pixelColor(101, y);
+    EXPECT_TRUE(edge.blue() > 200 && edge.red() < 80) << "rectangle edge at " << y << ": " << edge.name().toStdString();
+  }
+}
+
 // Turned text keeps its top-left reference point: the baseline lies one
 // ascent away in the text's own downward direction.
 TEST(Canvas, TurnedTextKeepsItsReferencePoint) {

@@ -212,11 +212,12 @@ void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) 
     y = bottom;
     if (top >= rb) break;
     bottom = std::min(bottom, rb);
-    const int w = RoundHalfEven(target.textWidth(line) * dpi);
+    const double width = target.textWidth(line);
+    const int w = RoundHalfEven(width * dpi);
     int x = 0;
     if (alignment_ == TextAlignment::RightJustify) x = rr - rl - w - one;
     if (alignment_ == TextAlignment::Center) x = (rr - rl) / 2 + one - w / 2;
-    target.textRect(rl / dpi, top / dpi, rr / dpi, bottom / dpi, leftInch + x / dpi, top / dpi, line);
+    target.textRect(rl / dpi, top / dpi, rr / dpi, bottom / dpi, leftInch + x / dpi, top / dpi, line, width);
   }
 }
 

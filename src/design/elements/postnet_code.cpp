@@ -83,17 +83,13 @@ std::vector<bool> postNetBars(const std::string& codeDigits) {
 
 void printPostNet(print::Canvas& canvas, double x, double y, const std::string& codeDigits) {
   if (codeDigits.empty()) return;
-  print::PenSpec pen;  // black, solid, one device pixel, copy mode
-  canvas.setPen(pen);
-  print::BrushSpec brush;
-  brush.color = Qt::black;
-  brush.clear = false;
-  canvas.setBrush(brush);
+  std::vector<QRectF> rects;
   for (bool tall : postNetBars(codeDigits)) {
-    double height = tall ? kPostNetTall : kPostNetShort;
-    canvas.fillRect(x, y + kPostNetTall - height, x + kPostNetBarWidth, y + kPostNetTall, Qt::black);
+    const double height = tall ? kPostNetTall : kPostNetShort;
+    rects.emplace_back(x, y + kPostNetTall - height, kPostNetBarWidth, height);
     x += kPostNetPitch;
   }
+  canvas.fillRects(std::move(rects), Qt::black);
 }
 
 }  // namespace design

@@ -106,8 +106,18 @@ QPointF Canvas::baselineFor(double x, double y) const {
 
 void Canvas::textAt(double x, double y, const QString& text) { record(op::Text{baselineFor(x, y), text}); }
 
-void Canvas::textRect(double x1, double y1, double x2, double y2, double x, double y, const QString& text) {
-  record(op::ClippedText{box(x1, y1, x2, y2), baselineFor(x, y), text});
+void Canvas::textRect(double x1, double y1, double x2, double y2, double x, double y, const QString& text,
+                      double width) {
+  const QRectF clip = box(x1, y1, x2, y2);
+  if (width >= 0 && font_.rotation == 0) {
+    // Glyphs may run a little past their advance: a descent's room on the right.
+    const double a = ascent(), d = descent();
+    if (x >= clip.left() && x + width + d <= clip.right() && y >= clip.top() && y + a + d <= clip.bottom()) {
+      record(op::Text{{x, y + a}, text});
+      return;
+    }
+  }
+  record(op::ClippedText{clip, baselineFor(x, y), text});
 }
 
 void Canvas::baselineText(double left, const QString& text) { record(op::Text{{left, y_ + ascent()}, text}); }

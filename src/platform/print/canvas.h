@@ -76,8 +76,11 @@ class Canvas {
   double textWidth(const QString& text) const;
   // Text whose top-left corner is at (x, y).
   void textAt(double x, double y, const QString& text);
-  // Text at (x, y) (top-left), drawn only inside the rectangle.
-  void textRect(double x1, double y1, double x2, double y2, double x, double y, const QString& text);
+  // Text at (x, y) (top-left), drawn only inside the rectangle. A caller that
+  // has measured the text passes its width, so a line well inside the
+  // rectangle is drawn without a clip (a clip per line costs a PDF dearly).
+  void textRect(double x1, double y1, double x2, double y2, double x, double y, const QString& text,
+                double width = -1);
   // On the current line: starting at, ending at, or centred on x.
   void printLeft(const QString& text, double x);
   void printRight(const QString& text, double x);

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <cmath>
 
 namespace print {
 
@@ -22,13 +23,26 @@ struct Renderer {
   double dpi;
   QColor fontColor = Qt::black;
   double rotation = 0;
+  // Text is drawn with a pen of the font's colour. It stays set from one
+  // text to the next and the shapes' pen comes back only for a shape: each
+  // change of pen puts a line of state into a PDF.
+  QPen shapePen;
+  bool textPen = false;
+
+  void forShapes() {
+    if (!textPen) return;
+    p.setPen(shapePen);
+    textPen = false;
+  }
 
   QPointF pt(QPointF inches) const { return inches * dpi; }
   QRectF rect(QRectF inches) const { return {inches.topLeft() * dpi, inches.size() * dpi}; }
 
   void operator()(const op::Pen& o) {
+    textPen = false;
     if (o.pen.style == PenStyle::Clear) {
-      p.setPen(Qt::NoPen);
+      shapePen = QPen(Qt::NoPen);
+      p.setPen(shapePen);
       return;
     }
     double width = o.pen.width < 0 ? -o.pen.width / 100.0 * dpi : o.pen.width;
@@ -40,8 +54,8 @@ struct Renderer {
       case PenStyle::DashDotDot: style = Qt::DashDotDotLine; break;
       default: break;
     }
-    QPen pen(o.pen.color, width, style, Qt::SquareCap, Qt::MiterJoin);
-    p.setPen(pen);
+    shapePen = QPen(o.pen.color, width, style, Qt::SquareCap, Qt::MiterJoin);
+    p.setPen(shapePen);
     // Exclusive-or modes exist only on raster devices; elsewhere they draw plainly.
     bool raster = p.device() && p.device()->devType() == QInternal::Image;
     p.setCompositionMode(raster && o.pen.mode != PenMode::Copy ? QPainter::RasterOp_SourceXorDestination
@@ -52,16 +66,31 @@ struct Renderer {
   }
   void operator()(const op::Font& o) {
     p.setFont(qfontFor(o.font));
+    if (o.font.color != fontColor) textPen = false;
     fontColor = o.font.color;
     rotation = o.font.rotation;
   }
-  void operator()(const op::Rect& o) { p.drawRect(rect(o.r)); }
-  void operator()(const op::RoundRect& o) { p.drawRoundedRect(rect(o.r), o.rx * dpi, o.ry * dpi); }
-  void operator()(const op::Ellipse& o) { p.drawEllipse(rect(o.r)); }
-  void operator()(const op::Line& o) { p.drawLine(pt(o.from), pt(o.to)); }
+  void operator()(const op::Rect& o) {
+    forShapes();
+    p.drawRect(rect(o.r));
+  }
+  void operator()(const op::RoundRect& o) {
+    forShapes();
+    p.drawRoundedRect(rect(o.r), o.rx * dpi, o.ry * dpi);
+  }
+  void operator()(const op::Ellipse& o) {
+    forShapes();
+    p.drawEllipse(rect(o.r));
+  }
+  void operator()(const op::Line& o) {
+    forShapes();
+    p.drawLine(pt(o.from), pt(o.to));
+  }
   void text(QPointF baseline, const QString& s) {
-    QPen old = p.pen();
-    p.setPen(fontColor);
+    if (!textPen) {
+      p.setPen(fontColor);
+      textPen = true;
+    }
     if (rotation != 0) {
       p.save();
       p.translate(pt(baseline));
@@ -71,14 +100,15 @@ struct Renderer {
     } else {
       p.drawText(pt(baseline), s);
     }
-    p.setPen(old);
   }
   void operator()(const op::Text& o) { text(o.baseline, o.text); }
   void operator()(const op::ClippedText& o) {
+    const bool before = textPen;
     p.save();
     p.setClipRect(rect(o.clip));
     text(o.baseline, o.text);
-    p.restore();
+    p.restore();  // and with it the pen of before
+    textPen = before;
   }
   void operator()(const op::Image& o) {
     if (o.image) p.drawImage(rect(o.r), *o.image);
@@ -88,7 +118,14 @@ struct Renderer {
     // One call for the lot: a PDF then holds one fill of many rectangles, not one each.
     std::vector<QRectF> device;
     device.reserve(o.r.size());
-    for (const QRectF& r : o.r) device.push_back(rect(r));
+    for (const QRectF& r : o.r) {
+      // Whole device dots, and a PDF holds short whole numbers for them:
+      // widths are rounded, so every bar is as wide as the next, and tops
+      // and bottoms, so bars that end level stay level.
+      const QRectF d = rect(r);
+      const double top = std::round(d.top());
+      device.emplace_back(std::round(d.left()), top, std::round(d.width()), std::round(d.bottom()) - top);
+    }
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(o.color);
@@ -107,6 +144,7 @@ void PageStream::render(const Page& page, QPainter& painter, double dpi) {
   painter.setBrush(Qt::NoBrush);
   painter.setFont(qfontFor(FontSpec()));
   Renderer r{painter, dpi};
+  r.shapePen = painter.pen();
   for (const Op& o : page.ops) std::visit(r, o);
   painter.restore();
 }
