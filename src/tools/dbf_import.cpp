@@ -4,7 +4,9 @@
 #include <array>
 
 #include "data/short_date.h"
+#include "xbase/code_pages.h"
 #include "xbase/date.h"
+#include "xbase/dbf_header.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 
@@ -108,9 +110,30 @@ std::vector<std::string> guessDbfMatch(const xbase::Table& source, const std::ve
   return match;
 }
 
+namespace {
+
+// Character and memo bytes of the source table in the code page the address
+// files keep; the recoder of the last table asked for is kept.
+void toAnsi(const xbase::Table& source, std::string& text) {
+  static uint8_t mark = 0;
+  static std::unique_ptr<xbase::CodePageRecoder> recoder;
+  const uint8_t sourceMark = source.header().codePage;
+  if (!recoder || mark != sourceMark) {
+    recoder = std::make_unique<xbase::CodePageRecoder>(sourceMark, xbase::kCodePageWindowsAnsi);
+    mark = sourceMark;
+  }
+  recoder->recode(text);
+}
+
+}  // namespace
+
 std::string sourceText(const xbase::Table& source, const char* record, int field) {
   const xbase::FieldDef& f = source.field(field);
-  if (f.isMemo()) return source.memoText(record, f);
+  if (f.isMemo()) {
+    std::string memo = source.memoText(record, f);
+    toAnsi(source, memo);
+    return memo;
+  }
   switch (f.type) {
     case xbase::FieldType::Date: {
       xbase::JulianDay jd = xbase::fieldDate(record, f);
@@ -128,7 +151,10 @@ std::string sourceText(const xbase::Table& source, const char* record, int field
     default: {
       std::string text = xbase::fieldText(record, f);
       std::size_t b = text.find_first_not_of(' ');
-      return b == std::string::npos ? std::string() : text.substr(b);
+      if (b == std::string::npos) return {};
+      text.erase(0, b);
+      if (f.type == xbase::FieldType::Character) toAnsi(source, text);
+      return text;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_pages.h"
 #include "error.h"
 #include "expression_nodes.h"
 #include "field_codec.h"
@@ -58,10 +59,6 @@ std::size_t clampLength(double n) {
 // A number where the padding functions want text, as FoxPro pads one
 // (PADL(COUNT, 8) in index keys): its digits without leading blanks, and its
 // decimals only when it has some.
-// The code page marks of Visual FoxPro's double-byte code pages (Big5,
-// Korean, GBK, Japanese).
-bool doubleByteCodePage(uint8_t mark) { return mark >= 0x78 && mark <= 0x7B; }
-
 struct NumberAsText : Node {
   explicit NumberAsText(NodePtr n) : Node(ValueType::Character), arg(std::move(n)) {}
   std::string_view chars(const EvalContext& c) override {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "data/short_date.h"
 #include "tools/dbf_import.h"
@@ -94,6 +95,45 @@ TEST_F(DbfImportTest, DBaseIIIWithDbtMemos) {
   EXPECT_EQ(qvtest::column(*table, "ORG")[0], "12.1235");
   EXPECT_EQ(table->read(1).text("MEMO"), from->read(1).text("BIO"));
   EXPECT_EQ(table->read(1).text("MEMO").rfind("Groot (", 0), 0u);
+}
+
+// Character and memo bytes arrive in the address file's Windows code page
+// from the code page the source table is marked with; a character the
+// address file cannot hold becomes '?'; an unmarked table, or one marked
+// with a code page the system does not know, is copied as it is.
+TEST_F(DbfImportTest, TextIsRecodedFromTheSourcesCodePage) {
+  struct Case {
+    uint8_t mark;
+    std::string stored, imported;
+  };
+  const std::vector<Case> cases = {
+      {0x02, "M\x81ller Pe\xA4" "a", "M\xFCller Pe\xF1" "a"},  // 850: u-umlaut, n-tilde
+      {0x01, "Caf\x82 \x9B", "Caf\xE9 \xA2"},                    // 437: e-acute, cent
+      {0x64, "\x9D\xA2" "dz", "?\xF3" "dz"},                     // 852: L-stroke has no equal
+      {0xC9, "\xCC\xEE\xF1\xEA\xE2\xE0", "??????"},              // 1251: Cyrillic
+      {0x7A, "\xD6\xD0\xCE\xC4 ok", "?? ok"},                    // GBK: two characters of two bytes
+      {0x03, "M\xFCller", "M\xFCller"},                          // already Windows
+      {0x00, "M\x81ller", "M\x81ller"},                          // unmarked
+      {0x69, "M\x81ller", "M\x81ller"},                          // Mazovia: not known here
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mark));
+    const std::string path = source("cp" + std::to_string(n++) + ".dbf", "LNAME:C:20,NOTE:M", {{c.stored, c.stored + "\r\nline"}});
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(29);
+      f.put(char(c.mark));
+    }
+    auto from = xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
+    EXPECT_EQ(tools::sourceText(*from, from->rawRecord(1), 0), c.imported);
+    EXPECT_EQ(tools::sourceText(*from, from->rawRecord(1), 1), c.imported + "\r\nline");
+  }
+  // Through the import itself, into the file.
+  auto from = xbase::Table::open(home.dir.file("cp0.dbf"), xbase::OpenMode::SharedReadOnly);
+  run(*from, {"LNAME", "MEMO"});
+  auto table = home.open();
+  EXPECT_EQ(qvtest::column(*table, "LNAME"), (Values{"M\xFCller Pe\xF1" "a"}));
 }
 
 TEST_F(DbfImportTest, DamagedOrHeldSourcesAreRefused) {
