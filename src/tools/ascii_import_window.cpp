@@ -1,13 +1,8 @@
 #include "ascii_import_window.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-#include <QWhatsThis>
 #include <algorithm>
 
 #include "ascii_match_window.h"
@@ -18,14 +13,12 @@
 namespace tools {
 
 TAsciiImport::TAsciiImport(data::DataSet& destination, QWidget* parent)
-    : QDialog(parent), Destination(destination), run_(nullptr, nullptr, nullptr) {
-  setObjectName(QStringLiteral("TAsciiImport"));
-  setWindowTitle(QStringLiteral("ASCII File Import"));
-  auto* layout = new QVBoxLayout(this);
+    : TImportWindow(QStringLiteral("TAsciiImport"), QStringLiteral("ASCII File Import"),
+                    QStringLiteral("Select ASCII File"), true, parent),
+      Destination(destination) {
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("File:"), this), 0, 0);
-  FileNameLabel = new QLabel(QStringLiteral("(none)"), this);
-  FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
+  rows()->removeWidget(FileNameLabel);  // it stands in the grid here, after "File:"
   grid->addWidget(FileNameLabel, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Columns:"), this), 1, 0);
   ColumnCountLabel = new QLabel(QStringLiteral("0"), this);
@@ -40,41 +33,17 @@ TAsciiImport::TAsciiImport(data::DataSet& destination, QWidget* parent)
   EncodingBox = new QComboBox(this);
   EncodingBox->addItems({QStringLiteral("Windows (ANSI)"), QStringLiteral("UTF-8")});
   grid->addWidget(EncodingBox, 4, 1);
-  layout->addLayout(grid);
-  StatusLabel = new QLabel(this);
-  layout->addWidget(StatusLabel);
-  Gauge = new QProgressBar(this);
-  Gauge->setRange(0, 100);
-  Gauge->setVisible(false);
-  layout->addWidget(Gauge);
+  rows()->insertLayout(0, grid);
 
-  auto* buttons = new QHBoxLayout;
-  SelectButton = new QPushButton(QStringLiteral("Select ASCII File"), this);
-  MatchButton = new QPushButton(QStringLiteral("Match Fields"), this);
-  ImportButton = new QPushButton(QStringLiteral("Import"), this);
-  HelpButton = new QPushButton(QStringLiteral("Help"), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  for (QPushButton* b : {SelectButton, MatchButton, ImportButton, HelpButton, CancelButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  layout->addLayout(buttons);
-  run_ = ImportRun(StatusLabel, Gauge, CancelButton);
-  MatchButton->setEnabled(false);
-  ImportButton->setEnabled(false);
   connect(SelectButton, &QPushButton::clicked, this, &TAsciiImport::SelectButtonClick);
   connect(MatchButton, &QPushButton::clicked, this, &TAsciiImport::MatchButtonClick);
   connect(ImportButton, &QPushButton::clicked, this, &TAsciiImport::ImportButtonClick);
-  connect(CancelButton, &QPushButton::clicked, this, &TAsciiImport::CancelButtonClick);
-  connect(HelpButton, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
   connect(HeaderBox, &QCheckBox::toggled, this, &TAsciiImport::formatChanged);
   connect(DelimiterBox, &QComboBox::currentIndexChanged, this, &TAsciiImport::formatChanged);
   connect(EncodingBox, &QComboBox::currentIndexChanged, this, &TAsciiImport::formatChanged);
   HeaderBox->setWhatsThis(QStringLiteral("Check this when the file's first line names its columns, as spreadsheet "
                                          "programs write it: the line is not imported and its names are matched to fields."));
   resize(460, 240);
-  // Each step leads to the next: select, match, import.
-  SelectButton->setFocus();
 }
 
 std::vector<TargetField> TAsciiImport::targets() const {
@@ -82,17 +51,12 @@ std::vector<TargetField> TAsciiImport::targets() const {
 }
 
 void TAsciiImport::SelectButtonClick() {
-  QFileDialog dialog(this, QStringLiteral("Select ASCII File"), QDir::currentPath(),
-                     QStringLiteral("Text files, CSV Files (*.TXT *.CSV *.txt *.csv);;vCard files (*.vcf *.VCF);;All files (*)"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(QStringLiteral("prn"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  const QString dir = QDir::currentPath();
-  const bool chosen = platform::runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  QDir::setCurrent(dir);
+  const std::optional<QString> chosen = chooseFile(
+      QStringLiteral("Text files, CSV Files (*.TXT *.CSV *.txt *.csv);;vCard files (*.vcf *.VCF);;All files (*)"),
+      QString(), QStringLiteral("prn"));
   // Cancelling goes on with the file chosen before, read again.
   if (chosen) {
-    selectFile(dialog.selectedFiles().first());
+    selectFile(*chosen);
   } else if (!path_.isEmpty()) {
     selectFile(QString(path_));  // a copy: selecting replaces path_
   } else {
@@ -152,31 +116,17 @@ void TAsciiImport::MatchButtonClick() {
 }
 
 void TAsciiImport::ImportButtonClick() {
-  for (QWidget* w : {SelectButton, MatchButton, ImportButton, HelpButton}) w->setVisible(false);
   for (QWidget* w : {static_cast<QWidget*>(HeaderBox), static_cast<QWidget*>(DelimiterBox), static_cast<QWidget*>(EncodingBox)})
     w->setEnabled(false);
-  Destination.disableControls();
   const std::string path = path_.toLocal8Bit().toStdString();
-  run_.run(Destination, ImportRun::Messages::Ascii, [&](const tools::Gauge& gauge) {
+  runImport(Destination, ImportRun::Messages::Ascii, [&](const tools::Gauge& gauge) {
     if (format_.kind == SourceKind::Text) {
       StatusLabel->setText(QStringLiteral("Counting total lines"));
       QCoreApplication::processEvents();
     }
     StatusLabel->setText(QStringLiteral("Importing records"));
-    ImportCounts counts = importRows(Destination.table(), path, format_, columnFields_, gauge);
-    Destination.enableControls();
-    return counts;
+    return importRows(Destination.table(), path, format_, columnFields_, gauge);
   });
-  accept();
-}
-
-void TAsciiImport::CancelButtonClick() {
-  if (!run_.cancelPressed()) QDialog::reject();
-}
-
-void TAsciiImport::reject() {
-  // Escape and the close box behave as "Cancel".
-  CancelButtonClick();
 }
 
 }  // namespace tools

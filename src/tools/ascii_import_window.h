@@ -7,29 +7,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 
 #include "ascii_import.h"
-#include "data/data_set.h"
-#include "import_progress.h"
+#include "import_window.h"
 
 namespace tools {
 
-class TAsciiImport : public QDialog {
+class TAsciiImport : public TImportWindow {
   Q_OBJECT
 
  public:
   explicit TAsciiImport(data::DataSet& destination, QWidget* parent = nullptr);
 
-  QLabel *FileNameLabel, *ColumnCountLabel, *StatusLabel;
+  QLabel* ColumnCountLabel;
   QCheckBox* HeaderBox;       // "First line holds column names"
   QComboBox* DelimiterBox;    // comma, semicolon, tab
   QComboBox* EncodingBox;     // Windows-1252 or UTF-8
-  QPushButton *SelectButton, *MatchButton, *ImportButton, *HelpButton, *CancelButton;
-  QProgressBar* Gauge;
 
   data::DataSet& Destination;
 
@@ -43,10 +36,6 @@ class TAsciiImport : public QDialog {
   void SelectButtonClick();
   void MatchButtonClick();
   void ImportButtonClick();
-  void CancelButtonClick();
-
- protected:
-  void reject() override;
 
  private:
   void rescan();
@@ -56,7 +45,6 @@ class TAsciiImport : public QDialog {
   AsciiFormat format_;
   AsciiScan scan_;
   std::vector<std::string> columnFields_;
-  ImportRun run_;
   bool settingFormat_ = false;
 };
 

@@ -1,12 +1,6 @@
 #include "dbf_import_window.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-#include <QWhatsThis>
 #include <algorithm>
 
 #include "dbf_match_window.h"
@@ -18,40 +12,13 @@
 namespace tools {
 
 TDBFImport::TDBFImport(data::DataSet& destination, QWidget* parent)
-    : QDialog(parent), Destination(destination), run_(nullptr, nullptr, nullptr) {
-  setObjectName(QStringLiteral("TDBFImport"));
-  setWindowTitle(QStringLiteral("DBF File Import"));
-  auto* layout = new QVBoxLayout(this);
-  FileNameLabel = new QLabel(QStringLiteral("(none)"), this);
-  FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
-  layout->addWidget(FileNameLabel);
-  StatusLabel = new QLabel(this);
-  layout->addWidget(StatusLabel);
-  Gauge = new QProgressBar(this);
-  Gauge->setRange(0, 100);
-  Gauge->setVisible(false);
-  layout->addWidget(Gauge);
-  auto* buttons = new QHBoxLayout;
-  SelectButton = new QPushButton(QStringLiteral("Select DBF File"), this);
-  MatchButton = new QPushButton(QStringLiteral("Match Fields"), this);
-  ImportButton = new QPushButton(QStringLiteral("Import"), this);
-  HelpButton = new QPushButton(QStringLiteral("Help"), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  for (QPushButton* b : {SelectButton, MatchButton, ImportButton, HelpButton, CancelButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  layout->addLayout(buttons);
-  run_ = ImportRun(StatusLabel, Gauge, CancelButton);
-  MatchButton->setEnabled(false);
-  ImportButton->setEnabled(false);
+    : TImportWindow(QStringLiteral("TDBFImport"), QStringLiteral("DBF File Import"), QStringLiteral("Select DBF File"),
+                    true, parent),
+      Destination(destination) {
   connect(SelectButton, &QPushButton::clicked, this, &TDBFImport::SelectButtonClick);
   connect(MatchButton, &QPushButton::clicked, this, &TDBFImport::MatchButtonClick);
   connect(ImportButton, &QPushButton::clicked, this, &TDBFImport::ImportButtonClick);
-  connect(CancelButton, &QPushButton::clicked, this, &TDBFImport::CancelButtonClick);
-  connect(HelpButton, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
   resize(460, 140);
-  SelectButton->setFocus();
 }
 
 TDBFImport::~TDBFImport() = default;
@@ -65,17 +32,11 @@ void TDBFImport::forget() {
 }
 
 void TDBFImport::SelectButtonClick() {
-  QFileDialog dialog(this, QStringLiteral("Select DBF File"), QDir::currentPath(), QStringLiteral("DBF Files (*.DBF *.dbf)"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(QStringLiteral("prn"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.selectFile(QStringLiteral("*.dbf"));
-  const QString dir = QDir::currentPath();
-  const bool chosen = platform::runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  QDir::setCurrent(dir);
+  const std::optional<QString> chosen =
+      chooseFile(QStringLiteral("DBF Files (*.DBF *.dbf)"), QStringLiteral("*.dbf"), QStringLiteral("prn"));
   // Cancelling goes on with the file chosen before, read again.
   if (chosen) {
-    selectFile(dialog.selectedFiles().first());
+    selectFile(*chosen);
   } else if (!path_.isEmpty()) {
     selectFile(QString(path_));  // a copy: selecting replaces path_
   } else {
@@ -124,21 +85,9 @@ void TDBFImport::MatchButtonClick() {
 
 void TDBFImport::ImportButtonClick() {
   if (!source_) return;
-  for (QWidget* w : {SelectButton, MatchButton, ImportButton, HelpButton}) w->setVisible(false);
-  Destination.disableControls();
-  run_.run(Destination, ImportRun::Messages::Dbf, [&](const tools::Gauge& gauge) {
-    ImportCounts counts = importDbf(Destination.table(), *source_, match_, gauge);
-    Destination.enableControls();
-    return counts;
-  });
+  runImport(Destination, ImportRun::Messages::Dbf,
+            [&](const tools::Gauge& gauge) { return importDbf(Destination.table(), *source_, match_, gauge); });
   source_.reset();
-  accept();
 }
-
-void TDBFImport::CancelButtonClick() {
-  if (!run_.cancelPressed()) QDialog::reject();
-}
-
-void TDBFImport::reject() { CancelButtonClick(); }
 
 }  // namespace tools

@@ -4,28 +4,19 @@
 // `Destination`, opened exclusively on the address file by the main window.
 #pragma once
 
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <memory>
 
-#include "data/data_set.h"
 #include "dbf_import.h"
-#include "import_progress.h"
+#include "import_window.h"
 
 namespace tools {
 
-class TDBFImport : public QDialog {
+class TDBFImport : public TImportWindow {
   Q_OBJECT
 
  public:
   explicit TDBFImport(data::DataSet& destination, QWidget* parent = nullptr);
   ~TDBFImport() override;
-
-  QLabel *FileNameLabel, *StatusLabel;
-  QPushButton *SelectButton, *MatchButton, *ImportButton, *HelpButton, *CancelButton;
-  QProgressBar* Gauge;
 
   data::DataSet& Destination;
 
@@ -38,10 +29,6 @@ class TDBFImport : public QDialog {
   void SelectButtonClick();
   void MatchButtonClick();
   void ImportButtonClick();
-  void CancelButtonClick();
-
- protected:
-  void reject() override;
 
  private:
   void forget();
@@ -50,7 +37,6 @@ class TDBFImport : public QDialog {
   std::unique_ptr<xbase::Table> source_;
   std::vector<std::string> match_;   // per source field
   bool guessed_ = false;
-  ImportRun run_;
 };
 
 }  // namespace tools

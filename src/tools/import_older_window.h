@@ -3,28 +3,19 @@
 // main window's open address file, with its gauge, cancel and tag rebuild.
 #pragma once
 
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <memory>
 
-#include "data/data_set.h"
-#include "import_progress.h"
+#include "import_window.h"
 
 namespace tools {
 
-class TImportOlder : public QDialog {
+class TImportOlder : public TImportWindow {
   Q_OBJECT
 
  public:
   // `version2`: the 2.x layout, else 1.x.
   TImportOlder(data::DataSet& table, bool version2, QWidget* parent = nullptr);
   ~TImportOlder() override;
-
-  QLabel *FileNameLabel, *StatusLabel;
-  QPushButton *SelectButton, *ImportButton, *HelpButton, *CancelButton;
-  QProgressBar* Gauge;
 
   data::DataSet& TableQVW;
 
@@ -33,10 +24,6 @@ class TImportOlder : public QDialog {
  public slots:
   void SelectButtonClick();
   void ImportButtonClick();
-  void CancelButtonClick();
-
- protected:
-  void reject() override;
 
  private:
   void forget();
@@ -44,7 +31,6 @@ class TImportOlder : public QDialog {
   bool version2_;
   QString path_;
   std::unique_ptr<xbase::Table> source_;
-  ImportRun run_;
 };
 
 }  // namespace tools
