@@ -43,7 +43,9 @@ void TQVReindex::run() {
     // first, or the pack would refuse to leave it behind.
     if (!dataSet_.table().indexes().error().empty()) dataSet_.table().indexes().deleteProduction();
     StatusLabel->setText(QStringLiteral("Removing deleted records..."));
-    dataSet_.table().pack(gauge(0, 30));
+    // The pack leaves the index to the 26 tags written next, not rebuilding
+    // its old tags first only to replace them.
+    dataSet_.table().pack(gauge(0, 30), false);
     StatusLabel->setText(QStringLiteral("Building indexes..."));
     succeeded_ = data::buildAddressIndexes(dataSet_.table(), gauge(30, 70));
   } catch (const xbase::Error&) {

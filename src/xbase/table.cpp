@@ -403,7 +403,7 @@ void Table::zap() {
   updateIndex([&] { indexes_->tableRewritten(); });
 }
 
-bool Table::pack(const ProgressFunction& progress) {
+bool Table::pack(const ProgressFunction& progress, bool rebuildIndex) {
   // The index is rebuilt whole at the end: one out of step (or missing) is
   // what a pack and reindex are there to mend, so it does not stop the pack.
   requireWritableFile();
@@ -500,6 +500,10 @@ bool Table::pack(const ProgressFunction& progress) {
   invalidateWindow();
   ++changeCount_;
   writeCountAndMarker();
+  if (!rebuildIndex) {
+    indexOutOfStep_ = true;  // as the mark on the file says, until the index is written anew
+    return true;
+  }
   try {
     updateIndex([&] { indexes_->tableRewritten(); });
   } catch (const Error& e) {

@@ -104,7 +104,9 @@ class Table {
   // replace the originals only when complete (see pack_swap.h), so a cancel,
   // a failure or a kill leaves it whole. Refuses (throws Error, changing
   // nothing) when a record's memo cannot be read. Returns false when cancelled.
-  bool pack(const ProgressFunction& progress = {});
+  // With `rebuildIndex` false the index is not rebuilt but left marked out
+  // of step, for a caller that writes it anew next (IndexSet::writeProduction).
+  bool pack(const ProgressFunction& progress = {}, bool rebuildIndex = true);
   // Removes every record.
   void zap();
   // Sets or clears the header flag that says a production index exists.

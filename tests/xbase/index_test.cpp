@@ -213,6 +213,27 @@ TEST_F(IndexedTable, TagsStayInStepWithAppendsEditsAndDeletions) {
   expectTagsMatchRecords();
 }
 
+// A pack that leaves its index to the caller: the table is out of step (and
+// refuses writes, also after reopening) until the index is written anew.
+TEST_F(IndexedTable, APackLeftWithoutItsIndexWaitsForTheNewOne) {
+  addRandom(2000);
+  ASSERT_TRUE(table_->indexes().createTag("LNAME", "UPPER(LNAME)"));
+  for (uint32_t r = 1; r <= table_->recordCount(); r += 4) table_->setDeleted(r, true);
+  ASSERT_TRUE(table_->pack({}, false));
+  EXPECT_EQ(table_->recordCount(), 1500u);
+  EXPECT_TRUE(table_->indexOutOfStep());
+  Record r = table_->blankRecord();
+  EXPECT_THROW(table_->append(r), Error);
+  table_.reset();
+  table_ = Table::open(dir_.file("people.dbf"));
+  EXPECT_TRUE(table_->indexOutOfStep());
+  ASSERT_TRUE(table_->indexes().writeProduction({{"LNAME", "UPPER(LNAME)"}, {"AGE", "AGE"}}));
+  EXPECT_FALSE(table_->indexOutOfStep());
+  expectTagsMatchRecords();
+  addRandom(10);
+  expectTagsMatchRecords();
+}
+
 TEST_F(IndexedTable, BulkAppendsKeepTagsInStep) {
   ASSERT_TRUE(table_->indexes().createTag("LNAME", "UPPER(LNAME)"));
   ASSERT_TRUE(table_->indexes().createTag("AGE", "AGE"));
