@@ -38,8 +38,16 @@ void Canvas::setPrintableOffsets(double left, double top) {
 }
 
 void Canvas::setFont(const FontSpec& font) {
+  // Elements set their font for every label; the page already has an equal one.
+  if (font == font_) return;
   font_ = font;
+  metrics_.reset();
   record(op::Font{font_});
+}
+
+const QFontMetricsF& Canvas::metrics() const {
+  if (!metrics_) metrics_.emplace(metricsFor(font_));
+  return *metrics_;
 }
 void Canvas::setFontName(const QString& name) { FontSpec f = font_; f.name = name; setFont(f); }
 void Canvas::setFontSize(double points) { FontSpec f = font_; f.size = points; setFont(f); }
@@ -89,11 +97,11 @@ void Canvas::stretchDraw(double x1, double y1, double x2, double y2, const QImag
   record(op::Image{box(x1, y1, x2, y2), std::make_shared<const QImage>(image)});
 }
 
-double Canvas::ascent() const { return metricsFor(font_).ascent() / kMetricDpi; }
-double Canvas::descent() const { return metricsFor(font_).descent() / kMetricDpi; }
-double Canvas::lineHeight() const { return metricsFor(font_).lineSpacing() / kMetricDpi; }
+double Canvas::ascent() const { return metrics().ascent() / kMetricDpi; }
+double Canvas::descent() const { return metrics().descent() / kMetricDpi; }
+double Canvas::lineHeight() const { return metrics().lineSpacing() / kMetricDpi; }
 double Canvas::textWidth(const QString& text) const {
-  return metricsFor(font_).horizontalAdvance(text) / kMetricDpi;
+  return metrics().horizontalAdvance(text) / kMetricDpi;
 }
 
 QPointF Canvas::baselineFor(double x, double y) const {

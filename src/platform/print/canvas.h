@@ -6,12 +6,14 @@
 // PDF file, preview stream).
 #pragma once
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "page_stream.h"
@@ -153,7 +155,10 @@ class Canvas {
   int pageNumber_ = 1;
   double offsetLeft_ = 0, offsetTop_ = 0;
 
+  const QFontMetricsF& metrics() const;
+
   FontSpec font_;
+  mutable std::optional<QFontMetricsF> metrics_;  // of font_, taken when first asked
   PenSpec pen_;
   BrushSpec brush_;
   double margins_[4] = {0, 0, 0, 0};   // left, top, right, bottom (inches from each edge)
