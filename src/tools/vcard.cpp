@@ -107,6 +107,7 @@ std::string trimmed(std::string s) {
 struct CardState {
   std::vector<std::string> values = std::vector<std::string>(kVCardColumns.size());
   bool haveName = false, haveAddress = false, haveEmail = false;
+  bool preferredAddress = false, preferredEmail = false;  // marked PREF: no later one replaces it
   int phones = 0;
 };
 
@@ -137,9 +138,12 @@ void takeProperty(const std::string& text, CardState& card) {
   }
   std::string name = params.front();
   if (std::size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  bool qp = false, latin = false, fax = false;
+  bool qp = false, latin = false, fax = false, preferred = false;
   for (std::size_t i = 1; i < params.size(); ++i) {
     const std::string& p = params[i];
+    // PREF (2.1), TYPE=...,PREF (3.0), PREF=1 (4.0)
+    if (p == "PREF" || p.rfind("PREF=", 0) == 0 || (p.rfind("TYPE=", 0) == 0 && p.find("PREF") != std::string::npos))
+      preferred = true;
     if (p == "QUOTED-PRINTABLE" || p == "ENCODING=QUOTED-PRINTABLE") qp = true;
     if (p.rfind("CHARSET=", 0) == 0 && p != "CHARSET=UTF-8" && p != "CHARSET=\"UTF-8\"") latin = true;
     if (p.find("FAX") != std::string::npos) fax = true;
@@ -161,9 +165,13 @@ void takeProperty(const std::string& text, CardState& card) {
     v[kOrg] = trimmed(components(value, ';').front());
   } else if (name == "TITLE") {
     v[kTitle] = trimmed(unescape(value));
-  } else if (name == "ADR" && !card.haveAddress) {
+  } else if (name == "ADR" && !card.preferredAddress && (!card.haveAddress || preferred)) {
+    // The first address, unless a later one is marked as the preferred one.
     auto parts = components(value, ';');
     parts.resize(7);
+    bool empty = true;
+    for (const std::string& part : parts) empty = empty && trimmed(part).empty();
+    if (empty) return;
     std::string street = trimmed(parts[2]);
     std::string second = trimmed(parts[1]);
     if (std::size_t nl = street.find('\n'); nl != std::string::npos) {
@@ -178,6 +186,7 @@ void takeProperty(const std::string& text, CardState& card) {
     v[kZip] = trimmed(parts[5]);
     v[kCountry] = trimmed(parts[6]);
     card.haveAddress = true;
+    card.preferredAddress = preferred;
   } else if (name == "TEL") {
     std::string number = trimmed(unescape(value));
     if (upper(number.substr(0, 4)) == "TEL:") number = number.substr(4);
@@ -186,9 +195,10 @@ void takeProperty(const std::string& text, CardState& card) {
     } else if (card.phones < 2) {
       v[card.phones++ == 0 ? kPhone1 : kPhone2] = number;
     }
-  } else if (name == "EMAIL" && !card.haveEmail) {
+  } else if (name == "EMAIL" && !card.preferredEmail && (!card.haveEmail || preferred)) {
     v[kEmail] = trimmed(unescape(value));
     card.haveEmail = true;
+    card.preferredEmail = preferred;
   } else if (name == "NOTE") {
     v[kNote] = unescape(value);
   } else if (name == "X-QUILLVANE-CODES") {

@@ -51,6 +51,28 @@ TEST(VCardReader, VersionsFoldingAndEncodings) {
   EXPECT_EQ(column(cards[3], "Last Name"), "Br\xC3\xBC" "ck");
 }
 
+// Of several addresses (and e-mail addresses) the one marked preferred is
+// taken, in each version's way of marking it; else the first that is not empty.
+TEST(VCardReader, ThePreferredAddressWins) {
+  const struct {
+    std::string properties;
+    std::string street, email;
+  } cases[] = {
+      {"ADR;WORK:;;1 Work Rd;A;B;1;\r\nADR;HOME;PREF:;;2 Home Ln;A;B;2;\r\n", "2 Home Ln", ""},           // 2.1
+      {"ADR;TYPE=work:;;1 Work Rd;A;B;1;\r\nADR;TYPE=home,pref:;;2 Home Ln;A;B;2;\r\n", "2 Home Ln", ""},  // 3.0
+      {"ADR;TYPE=work;PREF=1:;;1 Work Rd;A;B;1;\r\nADR;TYPE=home:;;2 Home Ln;A;B;2;\r\n", "1 Work Rd", ""},  // 4.0
+      {"ADR;WORK:;;1 Work Rd;A;B;1;\r\nADR;HOME:;;2 Home Ln;A;B;2;\r\n", "1 Work Rd", ""},                // none marked
+      {"ADR;WORK:;;;;;;\r\nADR;HOME:;;2 Home Ln;A;B;2;\r\n", "2 Home Ln", ""},                            // the first is empty
+      {"EMAIL:a@x.org\r\nEMAIL;TYPE=pref:b@x.org\r\nEMAIL:c@x.org\r\n", "", "b@x.org"},
+  };
+  for (const auto& c : cases) {
+    auto cards = tools::readVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jo\r\n" + c.properties + "END:VCARD\r\n", nullptr);
+    ASSERT_EQ(cards.size(), 1u) << c.properties;
+    EXPECT_EQ(column(cards[0], "Address 1"), c.street) << c.properties;
+    EXPECT_EQ(column(cards[0], "Email"), c.email) << c.properties;
+  }
+}
+
 TEST(VCardReader, GarbageGivesNoCardsAndNoCrash) {
   const struct {
     std::string text;
