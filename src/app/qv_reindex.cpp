@@ -45,9 +45,9 @@ void TQVReindex::run() {
     StatusLabel->setText(QStringLiteral("Removing deleted records..."));
     // The pack leaves the index to the 26 tags written next, not rebuilding
     // its old tags first only to replace them.
-    dataSet_.table().pack(gauge(0, 30), false);
+    dataSet_.table().pack(gauge(0, 10), false);
     StatusLabel->setText(QStringLiteral("Building indexes..."));
-    succeeded_ = data::buildAddressIndexes(dataSet_.table(), gauge(30, 70));
+    succeeded_ = data::buildAddressIndexes(dataSet_.table(), gauge(10, 90));
   } catch (const xbase::Error&) {
     succeeded_ = false;
   }
