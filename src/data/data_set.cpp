@@ -107,6 +107,7 @@ bool DataSet::checkTableFields(const xbase::Table& table) {
 
 bool DataSet::openTableFile(const std::string& path, xbase::OpenMode mode) {
   close();
+  openFailedInUse_ = false;
   if (!xbase::fileExists(path)) {
     platform::prompts().info("File " + path + " not found");
     return false;
@@ -127,6 +128,9 @@ bool DataSet::openTableFile(const std::string& path, xbase::OpenMode mode) {
       return false;
     }
     table_ = std::move(table);
+  } catch (const xbase::FileInUseError&) {
+    openFailedInUse_ = true;
+    return false;
   } catch (const xbase::Error&) {
     return false;
   }

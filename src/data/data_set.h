@@ -52,6 +52,8 @@ class DataSet {
   // OpenTableFile: closes; "File <path> not found" when there is no file;
   // CheckTableFields; opens. False (table closed) on any failure.
   bool openTableFile(const std::string& path, xbase::OpenMode mode = xbase::OpenMode::Exclusive);
+  // The last openTableFile failed because another program or window holds the file.
+  bool openFailedInUse() const { return openFailedInUse_; }
   // Every declared stored field must exist in the file (by name, any case)
   // with a compatible type; each takes the file's width.
   bool checkTableFields(const xbase::Table& table);
@@ -142,6 +144,7 @@ class DataSet {
   std::unique_ptr<xbase::Table> table_;
   std::unique_ptr<xbase::Cursor> cursor_;
   std::string path_;
+  bool openFailedInUse_ = false;
   std::optional<xbase::Record> buffer_;     // the current record (or the one being inserted)
   std::vector<std::string> calculated_;     // values of calculated fields, by position in fields_
   std::vector<std::pair<int, std::string>> unreadable_;  // memo fields of the buffer that could not be read, and why

@@ -28,6 +28,11 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
   const std::string folder = platform::sysdataFolder();
   const std::string path = platform::pathNoCase(folder, t.fileName);
   bool opened = xbase::fileExists(path) && dataSet.openTableFile(path);
+  if (!opened && dataSet.openFailedInUse()) {
+    // Held by another window or program: busy, not damaged, so it stays where it is.
+    platform::prompts().info(path + ": the file is in use by another program or user");
+    return false;
+  }
   if (!opened) {
     if (t.fields.empty()) {
       platform::prompts().info(failure);

@@ -5,6 +5,7 @@
 
 #include "data/delivered_data.h"
 #include "data/system_files.h"
+#include "platform/prompts.h"
 #include "data_test_support.h"
 #include "xbase/index_set.h"
 
@@ -67,6 +68,27 @@ TEST(SystemFiles, UnreadableTablesAreKeptAside) {
   qvtest::writeFile(home.sysdata("REPORT.DBF"), "garbage again");
   ASSERT_TRUE(openReportTable(set));
   EXPECT_EQ(qvtest::readFile(home.sysdata("REPORT.DBF.bad1")), "garbage again");
+}
+
+// A table another window (or a headless run) holds is busy, not damaged: it
+// is reported and left where it is, with its rows.
+TEST(SystemFiles, ATableInUseIsLeftAlone) {
+  qvtest::TestHome home;
+  xbase::Environment env;
+  DataSet holder(env), other(env);
+  ASSERT_TRUE(openLabelTable(holder));
+  holder.insert();
+  holder.setText("DESCRIPT", "Party list");
+  ASSERT_TRUE(holder.post());
+  platform::ScriptedPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  EXPECT_FALSE(openLabelTable(other));
+  EXPECT_FALSE(xbase::fileExists(home.sysdata("LABEL.DBF.bad")));
+  ASSERT_FALSE(prompts.texts().empty());
+  EXPECT_NE(prompts.texts().back().find("in use"), std::string::npos) << prompts.texts().back();
+  holder.close();
+  ASSERT_TRUE(openLabelTable(other));
+  EXPECT_EQ(other.table().recordCount(), 1u);
 }
 
 TEST(SystemFiles, FailuresSayWhichTable) {
