@@ -161,8 +161,15 @@ TGGraphicControl* TGDataPanel::CreateKind(ElementKind kind, QRect rect, bool rep
       e->SetZipCodeField(QStringLiteral("ZIP"));
       e->SetAddressField(QStringLiteral("STREET"));
       PlaceNewElement(e, rect);
+      e->KeepInsideLabel();
       RefreshDataValues();
-      e->EditSettings();
+      // Cancelling the dialog cancels the placing: a code with unchecked
+      // identifiers would print nothing.
+      if (!e->EditSettings()) {
+        FreeElement(e);
+        return nullptr;
+      }
+      e->KeepInsideLabel();  // its readable line may have made it taller
       return e;
     }
     case ElementKind::Fim: {

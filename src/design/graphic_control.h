@@ -41,6 +41,7 @@ struct DataField {
   QString label;     // the description shown to the user, "Last Name"
   int tag = 0;       // negative: hidden from the user
   bool visible = true;
+  bool calculated = false;  // made from other fields ("Full Name"), not stored
 };
 
 // What an element needs of the design panel it stands on.

@@ -12,6 +12,7 @@ std::vector<design::DataField> DataSetRecords::fields() const {
     d.type = f.type ? f.type : 'C';
     d.label = QString::fromStdString(f.label.empty() ? f.name : f.label);
     d.visible = f.visible;
+    d.calculated = f.calculated;
     out.push_back(d);
   }
   return out;

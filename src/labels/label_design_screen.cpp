@@ -8,6 +8,7 @@
 
 #include "choose_label_layout.h"
 #include "design/elements/imail_code.h"
+#include "design/elements/imail_element.h"
 #include "design/elements/postnet_element.h"
 #include "design/screen_ppi.h"
 #include "label_edit.h"
@@ -21,9 +22,15 @@ namespace labels {
 namespace {
 
 constexpr double kPostnetWidth = 2.85;  // inches a POSTNET barcode needs
-// Inches an Intelligent Mail barcode needs: its bars from the first's left
-// edge to the last's right edge.
-constexpr double kImbWidth = (design::kImbBarCount - 1) * design::kImbPitch + design::kImbBarWidth;
+
+// The narrowest label an Intelligent Mail barcode fits on, said to the user.
+std::string imbTooNarrow() {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "This label is not wide enough for an \rIntelligent Mail barcode. At least %.2f inches are needed",
+                design::kImbLabelWidth);
+  return text;
+}
 
 using P = design::TGLabelPanel;
 
@@ -146,12 +153,8 @@ bool TLabelDesignScreen::ToolChosen(int index) {
   }
   if (tool == QStringLiteral("DrawIntelligentMailBarCodeButton")) {
     // A code wider than the label would run onto its neighbour.
-    if (stock_.lblWidth >= kImbWidth - 1e-6) return true;
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "This label is not wide enough for an \rIntelligent Mail barcode. At least %.2f inches are needed",
-                  kImbWidth);
-    platform::prompts().info(text);
+    if (stock_.lblWidth >= design::kImbLabelWidth - 1e-6) return true;
+    platform::prompts().info(imbTooNarrow());
     return false;
   }
   return true;
@@ -202,6 +205,18 @@ void TLabelDesignScreen::ChangeLayoutButtonClick() {
         panel_->remove(bar);
         break;
       }
+    }
+  }
+  // An Intelligent Mail barcode on a label too narrow for it would print
+  // across the next label: it goes the same way, with the same warning.
+  if (stock_.lblWidth < design::kImbLabelWidth - 1e-6) {
+    std::vector<design::TGGraphicControl*> codes;
+    for (design::TGGraphicControl* e : panel_->elements())
+      if (dynamic_cast<design::TGIntelligentMailBarCode*>(e)) codes.push_back(e);
+    if (!codes.empty()) platform::prompts().info("Warning: " + imbTooNarrow());
+    for (design::TGGraphicControl* e : codes) {
+      panel_->unselect(e);
+      panel_->remove(e);
     }
   }
 }

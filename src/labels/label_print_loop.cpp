@@ -1,9 +1,11 @@
 #include "label_print_loop.h"
 
 #include <QString>
+#include <cmath>
 
 #include "data/data_set.h"
 #include "design/base_panel.h"
+#include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
 
@@ -96,6 +98,10 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
 
   // Counters, and barcodes numbered by piece, count from their start in every run.
   in.panel->ResetAll();
+  // The panel has the label's size, as in the designer: elements that must
+  // stay on their label (a barcode) measure themselves against it.
+  const double ppi = design::PixelsPerInch();
+  in.panel->resize(int(std::nearbyint(s.lblWidth * ppi)), int(std::nearbyint(s.lblHeight * ppi)));
   RecordWalk walk(in);
   int column = -1, row = 0, count = 0;
   bool firstSheet = true;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "answer_form.h"
 #include "at_ppi.h"
@@ -175,6 +176,7 @@ TEST(IntelligentMailElement, PrintsTheRecordsBarsFromTheOrigin) {
   e->SetSerialSource(ImbSerialSource::Field);
   e->SetSerialField("CODES");
   e->SetBounds(48, 96, 283, 14);  // half an inch right, one inch down
+  panel.size = QSize(384, 192);    // on a 4 x 2 inch label
   panel.record = {{"ZIP", "01234-5678"}, {"STREET", "1291 ELM ST"}, {"CODES", "987654321"}};
   e->RefreshData();
   const auto expected = imbBars("01234567094987654321", "01234567891");
@@ -241,7 +243,11 @@ TEST(IntelligentMailElement, DialogRefusesWrongIdentifiersAndKeepsTheDefaults) {
   OwnHome home;
   designtest::FakePanel panel;
   TGIntelligentMailBarCode* e = placed(panel);
-  panel.fields = {{"ZIP", 'C', "Zip Code"}, {"CODES", 'C', "Codes"}, {"NOTES", 'M', "Notes"}};
+  panel.fields = {{"ZIP", 'C', "Zip Code"},
+                  {"CODES", 'C', "Codes"},
+                  {"NOTES", 'M', "Notes"},
+                  {"FullName", 'C', "Full Name", 0, true, true},
+                  {"COUNT", 'N', "Count"}};
   panel.record = {{"ZIP", "12345-6789"}, {"STREET", "123 MAIN ST"}};
   e->RefreshData();
   platform::ScriptedPrompts prompts;
@@ -277,7 +283,7 @@ TEST(IntelligentMailElement, DialogRefusesWrongIdentifiersAndKeepsTheDefaults) {
     const bool ok = e->EditSettings();
     platform::setModalHandler(TIntelligentMailForm::staticMetaObject.className(), nullptr);
     EXPECT_EQ(preview, "This record prints ZIP+4: 123456789.");
-    EXPECT_EQ(fields, "Zip Code;Codes;") << "character fields only";
+    EXPECT_EQ(fields, "Zip Code;Codes;Count;") << "stored text and number fields only";
     if (*entry.message) {
       EXPECT_FALSE(ok);
       EXPECT_EQ(prompts.texts(), std::vector<std::string>{entry.message});
@@ -306,6 +312,110 @@ TEST(IntelligentMailElement, DialogRefusesWrongIdentifiersAndKeepsTheDefaults) {
     form.RoutingCode->setCurrentIndex(int(ImbRouting::None));
     EXPECT_EQ(form.RoutingPreview->text(), "The barcode prints no routing code.");
   }
+  // A record whose serial number field holds no serial prints no barcode, and the preview says so.
+  panel.record = {{"ZIP", "12345"}, {"CODES", "ABC"}};
+  e->SetSerialSource(ImbSerialSource::Field);
+  e->SetSerialField("CODES");
+  TIntelligentMailForm form(*e);
+  EXPECT_EQ(form.SerialField->currentText(), "Codes");
+  EXPECT_EQ(form.RoutingPreview->text(),
+            "This record prints no barcode: its Codes holds no serial number of up to 6 digits.");
+  panel.record["CODES"] = "42";
+  form.SerialField->setCurrentIndex(-1);
+  form.SerialField->setCurrentIndex(0);  // Zip Code: 12345 fits
+  EXPECT_EQ(form.RoutingPreview->text(), "This record prints the 5-digit ZIP Code: 12345.");
+  e->SetSerialField("");
+  TIntelligentMailForm none(*e);
+  EXPECT_EQ(none.SerialField->currentIndex(), -1) << "no field chosen until the user picks one";
+}
+
+// The code must lie on its label, its readable line too: one that does not
+// prints no bars (they would land on the next label), and the run says so once.
+TEST(IntelligentMailElement, ACodeOffItsLabelPrintsNoBars) {
+  AtPpi ppi(96);
+  ElementListPanel panel(QSize(384, 192));  // a 4 x 2 inch label
+  QObject owner;
+  struct Case {
+    int left, top;
+    bool readable, prints;
+  } cases[] = {
+      {12, 100, false, true},   // inside, an eighth of an inch clear
+      {100, 100, false, true},  // 100 + 281 pixels of bars: still inside
+      {110, 100, false, false}, // past the right edge
+      {12, 178, false, true},   // the bars end at the bottom edge
+      {12, 178, true, false},   // ... but the digits below them would not
+      {-5, 100, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + (c.readable ? " readable" : ""));
+    auto* e = new TGIntelligentMailBarCode(&owner);
+    e->SetPanel(&panel);
+    e->SetBarcodeIdentifier("00");
+    e->SetServiceType("300");
+    e->SetMailerIdentifier("567094");
+    e->SetHumanReadable(c.readable);
+    e->SetBounds(c.left, c.top, 283, 14);
+    panel.setRecord({{"ZIP", "12345"}});
+    e->RefreshData();
+    EXPECT_EQ(e->InsideLabel(), c.prints);
+    print::PrintJob job;
+    std::size_t bars = 0;
+    job.onPrint = [&](print::Canvas& canvas) {
+      e->PrintOn(canvas, 0, 0);
+      e->PrintOn(canvas, 4, 0);
+    };
+    print::PageStream stream;
+    ASSERT_TRUE(job.runToStream(stream));
+    for (const print::Op& op : stream.page(0).ops)
+      if (const auto* f = std::get_if<print::op::Fills>(&op)) bars += f->r.size();
+    EXPECT_EQ(bars, c.prints ? 2u * 65 : 0u);
+    EXPECT_EQ(job.notices(), c.prints ? QStringList{}
+                                      : QStringList{"Intelligent Mail barcode not printed: it does not lie wholly "
+                                                    "inside the label."});
+    delete e;
+  }
+}
+
+// With its digits the element's box is as tall as what prints, so the
+// designer keeps the line on the label; placing it keeps the sides clear,
+// and cancelling the dialog that opens on placing takes the barcode away.
+TEST(IntelligentMailElement, PlacingKeepsTheCodeAndItsDigitsOnTheLabel) {
+  AtPpi at(96);
+  OwnHome home;
+  NumberedRecord record;
+  record.values = {{"ZIP", "12345-6789"}, {"STREET", "9 ELM"}};
+  record.number = 7;
+  bool accept = true;
+  platform::setModalHandler(TIntelligentMailForm::staticMetaObject.className(), [&](QDialog& d) {
+    auto& form = static_cast<TIntelligentMailForm&>(d);
+    form.BarcodeIdentifier->setText("00");
+    form.ServiceType->setText("300");
+    form.MailerIdentifier->setText("567094");
+    form.SerialSource->setCurrentIndex(int(ImbSerialSource::RecordNumber));
+    form.HumanReadable->setChecked(true);
+    return int(accept ? QDialog::Accepted : QDialog::Rejected);
+  });
+  struct Reset {
+    ~Reset() { platform::setModalHandler(TIntelligentMailForm::staticMetaObject.className(), nullptr); }
+  } reset;
+  TGLabelPanel label;
+  label.resize(384, 192);
+  label.SetDataSet(&record);
+  label.SetPanelState(TGLabelPanel::psIntelligentMailBarCode);
+  label.CreateElementInRect(QRect(300, 185, 0, 0));  // the bottom right corner
+  ASSERT_EQ(label.elements().size(), 1u);
+  auto* e = static_cast<TGIntelligentMailBarCode*>(label.elements()[0]);
+  const int printedHeight = int(std::ceil((kImbFullBar + kImbReadableGap + kImbReadableHeight) * 96));
+  EXPECT_EQ(e->Height(), TGIntelligentMailBarCode::ReadablePicture().height());
+  EXPECT_GE(e->Height(), printedHeight);
+  EXPECT_EQ(e->Left() + e->Width(), 384 - 12) << "an eighth of an inch clear of the right edge";
+  EXPECT_EQ(e->Top() + e->Height(), 192);
+  EXPECT_TRUE(e->InsideLabel());
+
+  accept = false;
+  label.SetPanelState(TGLabelPanel::psIntelligentMailBarCode);
+  label.CreateElementInRect(QRect(20, 20, 0, 0));
+  EXPECT_EQ(label.elements().size(), 1u) << "cancelled: no second barcode";
 }
 
 TEST(IntelligentMailElement, LabelAndEnvelopePanelsCreateItWithTheDefaults) {
@@ -343,7 +453,7 @@ TEST(IntelligentMailElement, LabelAndEnvelopePanelsCreateItWithTheDefaults) {
   label.CreateElementInRect(QRect(10, 150, 0, 0));
   ASSERT_EQ(label.elements().size(), 1u);
   check(label.elements()[0]);
-  EXPECT_EQ(label.elements()[0]->Left(), 10);
+  EXPECT_EQ(label.elements()[0]->Left(), 12);  // moved to leave an eighth of an inch clear
 
   TEnvelopePanel envelope;
   envelope.resize(912, 396);

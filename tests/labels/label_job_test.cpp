@@ -174,7 +174,15 @@ TEST_F(LabelJob, PrintingToTheBuiltInPdfPrinterEndsWithCompleted) {
 }
 
 TEST_F(LabelJob, TheStatusWindowSaysOnceWhatCouldNotBePrinted) {
-  // Two barcodes numbered by record: one right, one with a 5-digit mailer identifier.
+  // Two barcodes numbered by record: one right, one with a 5-digit mailer
+  // identifier; on 4 x 2 inch labels, which take the code.
+  request.stock.lblWidth = 4;
+  request.stock.lblHeight = 2;
+  request.stock.nbrAcross = 2;
+  request.stock.nbrDown = 5;
+  request.stock.leftMarg = 0.156f;
+  request.stock.horizPitch = 4.188f;
+  request.stock.vertPitch = 2;
   {
     design::TGLabelPanel layout;
     layout.LoadFromFile(request.layoutFile);

@@ -414,8 +414,8 @@ TEST(LayoutFiles, FirstFreeName) {
 
 TEST_F(SetupScreen, TheIntelligentMailToolSitsBesidePostnetOnLabelsAndEnvelopes) {
   const std::string narrow =
-      "This label is not wide enough for an \rIntelligent Mail barcode. At least 2.93 inches are needed";
-  for (const float width : {2.625f, 2.9f, 4.0f}) {
+      "This label is not wide enough for an \rIntelligent Mail barcode. At least 3.18 inches are needed";
+  for (const float width : {2.625f, 2.9f, 3.1f, 3.2f, 4.0f}) {
     SCOPED_TRACE(width);
     TLabelDesignScreen d;
     LabelStock stock;
@@ -434,7 +434,7 @@ TEST_F(SetupScreen, TheIntelligentMailToolSitsBesidePostnetOnLabelsAndEnvelopes)
     EXPECT_FALSE(imb->icon().isNull());
     home_.prompts.clear();
     d.PaletteClick(int(at));
-    if (width < 2.93f) {
+    if (width < 3.18f) {
       EXPECT_EQ(d.LabelPanel()->PanelState(), design::TGLabelPanel::psPointing);
       EXPECT_TRUE(d.PaletteButtons.front()->isChecked());
       EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{narrow});

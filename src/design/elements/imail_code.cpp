@@ -159,7 +159,7 @@ void printImb(print::Canvas& canvas, double x, double y, const std::vector<ImbBa
     font.name = QStringLiteral("Arial");
     font.size = 8;
     canvas.setFont(font);
-    canvas.textAt(x, y + kImbFullBar + 0.03, QString::fromLatin1(readable.c_str()));
+    canvas.textAt(x, y + kImbFullBar + kImbReadableGap, QString::fromLatin1(readable.c_str()));
   }
 }
 

@@ -31,6 +31,14 @@ constexpr double kImbBarWidth = 0.020;
 constexpr double kImbTracker = 0.048;
 constexpr double kImbExtender = 0.0485;
 constexpr double kImbFullBar = kImbTracker + 2 * kImbExtender;
+constexpr double kImbCodeWidth = (kImbBarCount - 1) * kImbPitch + kImbBarWidth;  // 2.93
+// The readable line, when printed: 8 points of Arial this far below the bars.
+constexpr double kImbReadableGap = 0.03;
+constexpr double kImbReadableHeight = 0.13;
+// Mail wants an eighth of an inch clear between the code and the label's
+// left and right edges: the narrowest label that takes the code.
+constexpr double kImbSideClearance = 0.125;
+constexpr double kImbLabelWidth = kImbCodeWidth + 2 * kImbSideClearance;  // 3.18
 
 // The fields of a tracking code. Each check answers "" when the field is
 // right, else the message the dialog shows and the print run reports.

@@ -1,7 +1,9 @@
 #include "imail_element.h"
 
+#include <QFont>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "data/imail_settings.h"
@@ -55,7 +57,39 @@ const QImage& TGIntelligentMailBarCode::BarcodePicture() {
   return picture;
 }
 
+const QImage& TGIntelligentMailBarCode::ReadablePicture() {
+  // The bars with their digits below, as printed: the element's box then
+  // holds the line too, so the designer keeps it on the label.
+  static const QImage picture = [] {
+    const double ppi = 96;
+    const int height = int(std::ceil((kImbFullBar + kImbReadableGap + kImbReadableHeight) * ppi));
+    QImage img(BarcodePicture().width(), height, QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(ppi / 0.0254));
+    img.setDotsPerMeterY(qRound(ppi / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.drawImage(0, 0, BarcodePicture());
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const int top = int(std::lround((kImbFullBar + kImbReadableGap) * ppi));
+    p.drawText(QRect(1, top, img.width() - 1, img.height() - top), Qt::AlignLeft | Qt::AlignTop,
+               QString::fromLatin1(imbReadable("01234567094987654321", "01234567891").c_str()));
+    return img.convertToFormat(QImage::Format_Indexed8, {qRgb(255, 255, 255), qRgb(0, 0, 0)}, Qt::ThresholdDither);
+  }();
+  return picture;
+}
+
 std::string TGIntelligentMailBarCode::RecordRouting() const { return routingCode(zip_, street_, routing_); }
+
+std::string TGIntelligentMailBarCode::SerialFieldLabel() const {
+  // The field as the user knows it ("Comment 1"), not its name in the file.
+  if (Panel())
+    for (const DataField& f : Panel()->dataFields())
+      if (QString::fromStdString(f.name) == serialField_ && !f.label.isEmpty()) return fileText(f.label);
+  return fileText(serialField_);
+}
 
 TGIntelligentMailBarCode::Code TGIntelligentMailBarCode::RecordCode() const {
   Code code;
@@ -68,7 +102,7 @@ TGIntelligentMailBarCode::Code TGIntelligentMailBarCode::RecordCode() const {
     case ImbSerialSource::Field:
       serial = serialFrom(serialText_, length);
       if (!serial)
-        code.problem = "Records whose field " + fileText(serialField_) + " holds no serial number of up to " +
+        code.problem = "Records whose field " + SerialFieldLabel() + " holds no serial number of up to " +
                        std::to_string(length) + " digits.";
       break;
     case ImbSerialSource::RecordNumber:
@@ -140,10 +174,37 @@ void TGIntelligentMailBarCode::RefreshData() {
 }
 
 void TGIntelligentMailBarCode::Paint(QPainter& painter) {
-  PaintFixedPicture(painter, BarcodePicture());
+  PaintFixedPicture(painter, humanReadable_ ? ReadablePicture() : BarcodePicture());
+}
+
+void TGIntelligentMailBarCode::KeepInsideLabel() {
+  if (!Panel()) return;
+  const QSize area = Panel()->panelSize();
+  const int clear = int(std::lround(kImbSideClearance * PixelsPerInch()));
+  const int width = Width(), height = Height();
+  int left = std::max(Left(), clear), top = std::max(Top(), 0);
+  if (left + width > area.width() - clear) left = std::max(0, area.width() - clear - width);
+  if (top + height > area.height()) top = std::max(0, area.height() - height);
+  if (left != Left() || top != Top()) SetBounds(left, top, width, height);
+}
+
+bool TGIntelligentMailBarCode::InsideLabel() const {
+  if (!Panel()) return true;
+  const QSize area = Panel()->panelSize();
+  if (area.width() <= 0 || area.height() <= 0) return true;
+  const double ppi = PixelsPerInch(), slack = 0.01;
+  const double left = Left() / ppi, top = Top() / ppi;
+  const double bottom = top + kImbFullBar + (humanReadable_ ? kImbReadableGap + kImbReadableHeight : 0);
+  return left >= -slack && top >= -slack && left + kImbCodeWidth <= area.width() / ppi + slack &&
+         bottom <= area.height() / ppi + slack;
 }
 
 void TGIntelligentMailBarCode::PrintOn(print::Canvas& target, double originLeft, double originTop) {
+  if (!InsideLabel()) {
+    // Bars past the label's edge would land on the next label.
+    target.notice(QStringLiteral("Intelligent Mail barcode not printed: it does not lie wholly inside the label."));
+    return;
+  }
   const Code code = RecordCode();
   std::optional<std::vector<ImbBar>> bars;
   if (code.problem.empty()) bars = imbBars(code.tracking, code.routing);
@@ -162,6 +223,9 @@ bool TGIntelligentMailBarCode::EditSettings() {
   TIntelligentMailForm form(*this);
   if (platform::runModal(form) != QDialog::Accepted) return false;
   form.ApplyTo(*this);
+  // The box takes the readable line in or leaves it out at once, not at the next paint.
+  const QImage& picture = humanReadable_ ? ReadablePicture() : BarcodePicture();
+  SetBounds(Left(), Top(), RoundHalfEven(picture.width() * double(Scale())), RoundHalfEven(picture.height() * double(Scale())));
   data::Settings settings;
   data::writeIntelligentMailDefaults(settings, {fileText(barcodeId_), fileText(serviceType_), fileText(mailerId_)});
   RefreshData();

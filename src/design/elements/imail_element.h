@@ -57,6 +57,8 @@ class TGIntelligentMailBarCode : public TGGraphicControl {
     std::string tracking, routing, problem;
   };
   Code RecordCode() const;
+  // The serial number field's description ("Comment 1"), for messages.
+  std::string SerialFieldLabel() const;
   // The routing code the current record gives ("" for none).
   std::string RecordRouting() const;
 
@@ -73,8 +75,16 @@ class TGIntelligentMailBarCode : public TGGraphicControl {
   // identifiers as the defaults of new barcodes.
   bool EditSettings();
 
-  // The 283 x 14 picture shown on screen.
+  // The 283 x 14 picture shown on screen, and with the readable line below.
   static const QImage& BarcodePicture();
+  static const QImage& ReadablePicture();
+
+  // Whether the printed code (its readable line too) lies on the label,
+  // which the panel's size gives; a code that does not prints no bars.
+  bool InsideLabel() const;
+  // Moves the element onto the label with the sides' clearance, as far as
+  // the label allows (placing it).
+  void KeepInsideLabel();
 
  private:
   QString barcodeId_, serviceType_, mailerId_;

@@ -26,7 +26,7 @@ QString routingName(ImbRouting form) {
 }  // namespace
 
 TIntelligentMailForm::TIntelligentMailForm(const TGIntelligentMailBarCode& barcode, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), barcode_(barcode) {
   setObjectName(QStringLiteral("TIntelligentMailForm"));
   setWindowTitle(QStringLiteral("Intelligent Mail Barcode"));
   BarcodeIdentifier = new QLineEdit(barcode.BarcodeIdentifier(), this);
@@ -39,12 +39,15 @@ TIntelligentMailForm::TIntelligentMailForm(const TGIntelligentMailBarCode& barco
   SerialSource->addItems({QStringLiteral("Record field"), QStringLiteral("Record number"), QStringLiteral("Counter")});
   SerialSource->setCurrentIndex(int(barcode.SerialSource()));
   SerialField = new QComboBox(this);
+  // Fields a serial number can be kept in: stored text and number fields.
+  int chosen = -1;
   if (barcode.Panel())
     for (const DataField& f : barcode.Panel()->dataFields()) {
-      if (f.type != 'C' || f.tag < 0 || !f.visible) continue;
+      if ((f.type != 'C' && f.type != 'N') || f.calculated || f.tag < 0 || !f.visible) continue;
       SerialField->addItem(f.label, QString::fromStdString(f.name));
-      if (QString::fromStdString(f.name) == barcode.SerialField()) SerialField->setCurrentIndex(SerialField->count() - 1);
+      if (QString::fromStdString(f.name) == barcode.SerialField()) chosen = SerialField->count() - 1;
     }
+  SerialField->setCurrentIndex(chosen);  // none until the user picks one
   SerialStart = new QSpinBox(this);
   SerialStart->setRange(0, 999999999);
   SerialStart->setValue(barcode.SerialStart());
@@ -78,22 +81,54 @@ TIntelligentMailForm::TIntelligentMailForm(const TGIntelligentMailBarCode& barco
   Buttons = addFormButtons(*this, *layout, 40017);
 
   connect(RoutingCode, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });
-  connect(SerialSource, &QComboBox::currentIndexChanged, this, [this] { UpdateSerialControls(); });
+  connect(SerialSource, &QComboBox::currentIndexChanged, this, [this] {
+    UpdateSerialControls();
+    UpdatePreview();
+  });
+  connect(SerialField, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });
+  connect(MailerIdentifier, &QLineEdit::textChanged, this, [this] { UpdatePreview(); });
   UpdatePreview();
   UpdateSerialControls();
 }
 
+QString TIntelligentMailForm::RecordSerialProblem() const {
+  const ElementPanel* panel = barcode_.Panel();
+  if (!panel) return {};
+  const int length = serialLength(fileText(MailerIdentifier->text()));
+  switch (ImbSerialSource(SerialSource->currentIndex())) {
+    case ImbSerialSource::Field: {
+      if (SerialField->currentIndex() < 0) return {};
+      const std::string name = platform::toFileText(SerialField->currentData().toString());
+      if (serialFrom(panel->fieldText(name).value_or(std::string()), length)) return {};
+      return QStringLiteral("This record prints no barcode: its %1 holds no serial number of up to %2 digits.")
+          .arg(SerialField->currentText())
+          .arg(length);
+    }
+    case ImbSerialSource::RecordNumber: {
+      const std::optional<long> n = panel->recordNumber();
+      if (!n || serialFrom(std::to_string(*n), length)) return {};
+      return QStringLiteral("This record prints no barcode: its record number does not fit the serial number's %1 "
+                            "digits.")
+          .arg(length);
+    }
+    case ImbSerialSource::Counter: return {};
+  }
+  return {};
+}
+
 void TIntelligentMailForm::UpdatePreview() {
-  const ImbRouting asked = ImbRouting(RoutingCode->currentIndex());
-  const std::string routing = routingCode(zip_, street_, asked);
-  QString text;
-  if (asked == ImbRouting::None)
-    text = QStringLiteral("The barcode prints no routing code.");
-  else if (routing.empty())
-    text = QStringLiteral("This record prints no routing code: its ZIP Code is not 5 or 9 digits.");
-  else
-    text = QStringLiteral("This record prints %1: %2.")
-               .arg(routingName(routingFormOf(routing)), QString::fromLatin1(routing.c_str()));
+  QString text = RecordSerialProblem();
+  if (text.isEmpty()) {
+    const ImbRouting asked = ImbRouting(RoutingCode->currentIndex());
+    const std::string routing = routingCode(zip_, street_, asked);
+    if (asked == ImbRouting::None)
+      text = QStringLiteral("The barcode prints no routing code.");
+    else if (routing.empty())
+      text = QStringLiteral("This record prints no routing code: its ZIP Code is not 5 or 9 digits.");
+    else
+      text = QStringLiteral("This record prints %1: %2.")
+                 .arg(routingName(routingFormOf(routing)), QString::fromLatin1(routing.c_str()));
+  }
   RoutingPreview->setText(text);
 }
 

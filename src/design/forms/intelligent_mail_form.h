@@ -2,7 +2,8 @@
 // code's identifiers, where the serial number comes from (a record field,
 // the record number, a counter with its first number), which routing code
 // the record gives, and the readable line; it says which routing form the
-// current record prints, and refuses identifiers that are not digits of
+// current record prints (or that it prints no barcode, when its serial
+// number cannot be made), and refuses identifiers that are not digits of
 // the right length with a message naming the field.
 #pragma once
 
@@ -27,11 +28,11 @@ class TIntelligentMailForm : public QDialog {
 
   QLineEdit *BarcodeIdentifier, *ServiceType, *MailerIdentifier;
   QComboBox* SerialSource;  // "Record field", "Record number", "Counter", in ImbSerialSource order
-  QComboBox* SerialField;   // the record's character fields by description; their DBF names as item data
+  QComboBox* SerialField;   // the record's stored text and number fields by description; their DBF names as item data
   QSpinBox* SerialStart;
   QComboBox* RoutingCode;   // in ImbRouting order
   QCheckBox* HumanReadable;
-  QLabel* RoutingPreview;   // which routing code the current record prints
+  QLabel* RoutingPreview;   // what the current record prints
   FormButtons Buttons;
 
   // The first problem of the entries ("" when they are right).
@@ -46,7 +47,10 @@ class TIntelligentMailForm : public QDialog {
  private:
   void UpdatePreview();
   void UpdateSerialControls();
+  // Why the current record gets no serial number ("" when it gets one).
+  QString RecordSerialProblem() const;
 
+  const TGIntelligentMailBarCode& barcode_;
   std::string zip_, street_;
 };
 
