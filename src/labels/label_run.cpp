@@ -205,6 +205,9 @@ bool runLabelJob(const LabelJobRequest& r) {
   const bool completed = status.outcome() == print::RunStatusWindow::Outcome::Completed;
   if (!r.printing && stream.pageCount() > 0 &&
       (completed || status.outcome() == print::RunStatusWindow::Outcome::Stopped)) {
+    // The preview's status window closes by itself: what could not be
+    // printed is said before the pages show, or the user would never know.
+    if (!job.notices().isEmpty()) platform::prompts().info(job.notices().join(QLatin1Char('\n')).toStdString());
     print::TPreviewForm preview(r.parent);
     preview.setWindowTitle(QStringLiteral("Preview Labels"));
     preview.setStream(&stream);

@@ -199,16 +199,36 @@ TEST_F(LabelJob, TheStatusWindowSaysOnceWhatCouldNotBePrinted) {
   }
   print::setPdfOutputFile(QString::fromStdString(home.dir.file("printed.pdf")));
   platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
-  QString ended;
+  QString ended, notices;
   platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
     runStatus(d);
     ended = static_cast<labels::TLabelPrinter&>(d).StatusLabel->text();
+    notices = static_cast<labels::TLabelPrinter&>(d).NoticeLabel->text();
     return int(QDialog::Accepted);
   });
   EXPECT_TRUE(labels::runLabelJob(request));
   print::setPdfOutputFile(QString());
-  EXPECT_EQ(ended, "\nLabel Print Completed!\nIntelligent Mail barcode not printed: "
-                   "The mailer identifier must be 6 digits, or 9 digits beginning with 9.");
+  EXPECT_EQ(ended, "\nLabel Print Completed!");
+  EXPECT_EQ(notices, "Intelligent Mail barcode not printed: "
+                     "The mailer identifier must be 6 digits, or 9 digits beginning with 9.");
+
+  // A preview closes its status window at once: the same is said in a box
+  // before the pages show.
+  request.printing = false;
+  platform::ScriptedPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    runStatus(d);
+    return int(QDialog::Rejected);
+  });
+  int previews = 0;
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog&) {
+    ++previews;
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{notices.toStdString()}) << "said before the preview";
+    return int(QDialog::Accepted);
+  });
+  labels::runLabelJob(request);
+  EXPECT_EQ(previews, 1);
 }
 
 TEST_F(LabelJob, AMissingOrDamagedLayoutFilePrintsNothing) {

@@ -186,7 +186,9 @@ TEST(RunStatusWindow, SaysOnceWhatCouldNotBePrinted) {
   w.setEndTexts("Done!", "Cancelled", "Stopped");
   runUntil(w, [&] { return w.outcome() != RunStatusWindow::Outcome::NotRun; });
   EXPECT_EQ(w.outcome(), RunStatusWindow::Outcome::Completed);
-  EXPECT_EQ(w.StatusLabel->text(), "Done!\nBarcode not printed: no code.\nPicture missing.");
+  EXPECT_EQ(w.StatusLabel->text(), "Done!");
+  EXPECT_EQ(w.NoticeLabel->text(), "Barcode not printed: no code.\nPicture missing.");
+  EXPECT_TRUE(w.NoticeLabel->wordWrap()) << "a long message is wrapped, not cut";
   EXPECT_EQ(job.notices(), (QStringList{"Barcode not printed: no code.", "Picture missing."}));
 }
 

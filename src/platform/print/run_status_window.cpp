@@ -15,10 +15,17 @@ RunStatusWindow::RunStatusWindow(QWidget* parent) : QDialog(parent) {
   bold.setBold(true);
   StatusLabel->setFont(bold);
   StatusLabel->setMinimumWidth(260);
+  NoticeLabel = new QLabel(this);
+  NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+  NoticeLabel->setWordWrap(true);
+  NoticeLabel->setMinimumWidth(420);
+  NoticeLabel->setVisible(false);
   CancelButton = new QPushButton(tr("Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetMinAndMaxSize);  // grows to take the notices in
   layout->addWidget(StatusLabel);
+  layout->addWidget(NoticeLabel);
   layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
   connect(CancelButton, &QPushButton::clicked, this, &RunStatusWindow::CancelButtonClick);
 }
@@ -69,8 +76,10 @@ void RunStatusWindow::start() {
     StatusLabel->setText(completed_);
   }
   // What could not be printed is said under the outcome, once per problem.
-  if (!job_->notices().isEmpty())
-    StatusLabel->setText(StatusLabel->text() + QLatin1Char('\n') + job_->notices().join(QLatin1Char('\n')));
+  if (!job_->notices().isEmpty()) {
+    NoticeLabel->setText(job_->notices().join(QLatin1Char('\n')));
+    NoticeLabel->setVisible(true);
+  }
   CancelButton->setText(QStringLiteral("Ok"));
 }
 

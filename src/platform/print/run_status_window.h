@@ -39,6 +39,9 @@ class RunStatusWindow : public QDialog {
   bool running() const { return running_; }
 
   QLabel* StatusLabel;
+  // What could not be printed, once per problem, under the outcome: plain,
+  // wrapped lines, so a long message is read whole.
+  QLabel* NoticeLabel;
   QPushButton* CancelButton;
 
  public slots:
