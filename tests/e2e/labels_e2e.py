@@ -28,7 +28,9 @@ NEW_LABEL_INFO = ("A new label has been created using the Avery 5160\rformat. To
 SETUP = dict(modify=(666, 21), new=(666, 49), delete=(666, 77), clone=(666, 105), ok=(666, 416),
              first_row=(160, 58), second_row=(160, 86), calibrate=(534, 302), print=(495, 416), preview=(580, 416))
 SHEET = dict(ok=(100, 52))  # from the bottom right corner
-DESIGNER = dict(save=(50, 577), change=(146, 577), change_after_save=(232, 577))
+DESIGNER = dict(save=(50, 577), change=(146, 577), change_after_save=(232, 577), imb_tool=(410, 52),
+                label_bottom=(60, 240))
+IMB_DIALOG = dict(barcode_id=(235, 21), service=(235, 49), mailer=(235, 77), ok=(127, 279))
 CHOOSE = dict(manual=(110, 47))
 TEMPLATE = dict(product=(251, 41), search=(442, 41))
 EDIT = dict(width=(156, 47))
@@ -337,6 +339,176 @@ class LabelRuns(unittest.TestCase):
             insets.add((round(dx, 2), round(dy, 2)))
         self.assertEqual(len(insets), 1, insets)
         self.assertEqual(qvdbf("list", self.q.data("add0001.DBF")), self.before, "the address file changed")
+
+
+def zint_letters(tracking, routing):
+    """The 65 bars of a code as the zint tool draws it: T(racker), A(scender), D(escender), F(ull)."""
+    data = tracking + ("-" + routing if routing else "")
+    dump = subprocess.run(["zint", "--barcode=85", "--dump", "-d", data], capture_output=True, text=True,
+                          check=True, timeout=30).stdout.split("\n")
+    rows = ["".join(bin(int(c, 16))[2:].zfill(4) for c in line.replace(" ", ""))[:129] for line in dump[:3]]
+    return "".join("F" if rows[0][i] == "1" and rows[2][i] == "1" else "A" if rows[0][i] == "1"
+                   else "D" if rows[2][i] == "1" else "T" for i in range(0, 129, 2))
+
+
+def printed_codes(pdf, dpi=600):
+    """The four-state codes on a PDF's first page, top to bottom, each as
+    (top in inches, left in inches, letters): found on pixel rows holding 65
+    bar-wide marks at the code's pitch, read by each bar's top and bottom."""
+    out = Path(str(pdf) + "-page")
+    subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-f", "1", "-l", "1", "-singlefile", str(pdf), str(out)],
+                   check=True, timeout=60)
+    data = Path(str(out) + ".pgm").read_bytes()
+    fields = data.split(maxsplit=4)
+    width, height, pixels = int(fields[1]), int(fields[2]), fields[4]
+
+    def dark(x, y):
+        return pixels[y * width + x] < 128
+
+    codes, y = [], 0
+    while y < height:
+        row = pixels[y * width:(y + 1) * width]
+        runs, x = [], 0
+        while x < width:
+            if row[x] < 128:
+                start = x
+                while x < width and row[x] < 128:
+                    x += 1
+                if dpi * 0.012 <= x - start <= dpi * 0.028:
+                    runs.append(start)
+            else:
+                x += 1
+        chains, chain = [], []
+        for r in runs:
+            chain = chain + [r] if chain and abs(r - chain[-1] - dpi / 22) < dpi * 0.006 else [r]
+            if len(chain) == 65:
+                chains.append(chain)
+                chain = []
+        if not chains:
+            y += 1
+            continue
+        lowest = y
+        for chain in chains:  # the codes of one row of labels
+            extents = []
+            for left in chain:
+                cx = left + int(dpi * 0.01)
+                top = bottom = y
+                while top > 0 and dark(cx, top - 1):
+                    top -= 1
+                while bottom < height - 1 and dark(cx, bottom + 1):
+                    bottom += 1
+                extents.append((top, bottom))
+            high, low = min(t for t, _ in extents), max(b for _, b in extents)
+            span = low - high
+            letters = "".join("F" if t < high + span / 5 and b > low - span / 5 else "A" if t < high + span / 5
+                              else "D" if b > low - span / 5 else "T" for t, b in extents)
+            codes.append((high / dpi, chain[0] / dpi, letters))
+            lowest = max(lowest, low)
+        y = lowest + 1
+    return codes
+
+
+class IntelligentMailLabels(unittest.TestCase):
+    """The Intelligent Mail barcode in the real program: the designer's tool
+    on a 4 x 2 inch label, its dialog refusing a wrong mailer identifier,
+    Cancel taking the barcode away again, and the printed codes read back
+    from the PDF against the zint tool's."""
+
+    PEOPLE = [("Baker", "1600 Pennsylvania Ave", "Washington", "DC", "20500-0003", "20500000300"),
+              ("Chen", "27 Elm St", "Salem", "OR", "97301-1234", "97301123427")]
+
+    def setUp(self):
+        self.display = Display()
+        self.addCleanup(self.display.close)
+        self.q = Quillvane(self.display)
+        self.addCleanup(self.q.close)
+        env = dict(os.environ, QUILLVANE_HOME=str(self.q.home))
+        env.pop("DISPLAY", None)
+        subprocess.run([str(QVDBF), "setup-home"], env=env, check=True, capture_output=True, timeout=60)
+        people = self.q.tmp / "people.csv"
+        with open(people, "w") as f:
+            for last, street, city, state, zip_code, _ in self.PEOPLE:
+                f.write(",".join([last, "Ann", "", "", "", "", street, "", city, state, zip_code] + [""] * 9 +
+                                 ["F", "", ""]) + "\n")
+        qvdbf("append-csv", self.q.data("add0001.DBF"), people)
+        made = subprocess.run([str(QUILLVANE), "labels", "--new", "Mail", "--template", "Avery 5163  Shipping"],
+                              env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.step = 0
+
+    def shot(self, name):
+        if SHOTS:
+            self.step += 1
+            self.q.screenshot(Path(SHOTS) / ("imb-%02d-%s.png" % (self.step, name)))
+
+    def test_the_barcode_from_the_designer_to_paper(self):
+        if subprocess.run(["which", "zint"], capture_output=True).returncode != 0:
+            self.skipTest("the zint tool is missing")
+        q = self.q
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+l")
+        setup = q.window("^Print Labels$")
+        q.click(setup, *SETUP["first_row"])
+        q.click(setup, *SETUP["modify"])
+        designer = q.window("^Label Design Screen$")
+        q.no_new_prompt()
+
+        # Placed, then cancelled: no barcode is left behind.
+        q.click(designer, *DESIGNER["imb_tool"])
+        q.click(designer, *DESIGNER["label_bottom"])
+        dialog = q.window("^Intelligent Mail Barcode$")
+        self.shot("dialog")
+        q.activate(dialog)
+        q.key("Escape")
+        q.gone("^Intelligent Mail Barcode$")
+
+        # Placed again: a mailer identifier with a letter is refused, the right one taken.
+        q.click(designer, *DESIGNER["imb_tool"])
+        q.click(designer, *DESIGNER["label_bottom"])
+        dialog = q.window("^Intelligent Mail Barcode$")
+        for field, text in (("barcode_id", "00"), ("service", "300"), ("mailer", "56709A")):
+            q.click(dialog, *IMB_DIALOG[field])
+            q.key("ctrl+a", "BackSpace")
+            q.type(text)
+        q.click(dialog, *IMB_DIALOG["ok"])
+        q.prompt("Information", "The mailer identifier must be 6 digits, or 9 digits beginning with 9.", "Return")
+        q.click(dialog, *IMB_DIALOG["mailer"])
+        q.key("ctrl+a", "BackSpace")
+        q.type("567094")
+        q.click(dialog, *IMB_DIALOG["ok"])
+        q.gone("^Intelligent Mail Barcode$")
+        self.shot("placed")
+        q.click(designer, *DESIGNER["save"])
+        q.gone("^Label Design Screen$")
+        layout = (self.q.home / "SYSDATA" / "BIN00001.L").read_bytes()
+        self.assertEqual(layout.count(b"TGIntelligentMailBarCode"), 1, "one barcode: the cancelled one is gone")
+
+        # Printed to a PDF: every label carries its own record's code, the counter stepping per label.
+        pdf = q.tmp / "mail.pdf"
+        q.click(setup, *SETUP["print"])
+        sheet = q.window("^Labels Print$")
+        q.click_corner(sheet, *SHEET["ok"])
+        chooser = q.window("^Print to PDF file$")
+        q.activate(chooser)
+        q.type(str(pdf))
+        q.key("Return")
+        status = q.window("^Print Status $")
+        q.activate(status)
+        q.key("Return")
+        q.gone("^Print Status $")
+        q.click(setup, *SETUP["ok"])
+        q.gone("^Print Labels$")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+
+        codes = printed_codes(pdf)
+        self.assertEqual(len(codes), len(self.PEOPLE), codes)
+        # In last-name order, two labels across the first row of the sheet.
+        codes.sort(key=lambda c: c[1])
+        for n, ((_, _, letters), person) in enumerate(zip(codes, self.PEOPLE), start=1):
+            self.assertEqual(letters, zint_letters("00300567094%09d" % n, person[5]), person[0])
 
 
 if __name__ == "__main__":
