@@ -212,6 +212,42 @@ def pdf_words(pdf, page):
             for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
 
 
+def address_home(test, people):
+    """A display and a program with a fresh home whose address file holds
+    `people` (last, first, street, city, state, ZIP), cleaned up after the
+    test; returns the program and the environment of its headless commands."""
+    test.display = Display()
+    test.addCleanup(test.display.close)
+    q = Quillvane(test.display)
+    test.addCleanup(q.close)
+    env = dict(os.environ, QUILLVANE_HOME=str(q.home))
+    env.pop("DISPLAY", None)
+    subprocess.run([str(QVDBF), "setup-home"], env=env, check=True, capture_output=True, timeout=60)
+    csv = q.tmp / "people.csv"
+    with open(csv, "w") as f:
+        for last, first, street, city, state, zip_code in people:
+            f.write(",".join([last, first, "", "", "", "", street, "", city, state, zip_code] + [""] * 9 +
+                             ["F", "", ""]) + "\n")
+    qvdbf("append-csv", q.data("add0001.DBF"), csv)
+    return q, env
+
+
+def print_to_pdf(q, setup, pdf):
+    """Print Labels' Print on the built-in "PDF file" printer: the sheet as
+    it stands, the file asked for, the status window closed with Return."""
+    q.click(setup, *SETUP["print"])
+    sheet = q.window("^Labels Print$")
+    q.click_corner(sheet, *SHEET["ok"])
+    chooser = q.window("^Print to PDF file$")
+    q.activate(chooser)
+    q.type(str(pdf))
+    q.key("Return")
+    status = q.window("^Print Status $")
+    q.activate(status)
+    q.key("Return")
+    q.gone("^Print Status $")
+
+
 class LabelRuns(unittest.TestCase):
     """Print Labels -> a layout -> Preview and Print, in the real program: the
     sheet dialog with its positions, the status window, the preview's pages,
@@ -220,19 +256,8 @@ class LabelRuns(unittest.TestCase):
     RECORDS = 35
 
     def setUp(self):
-        self.display = Display()
-        self.addCleanup(self.display.close)
-        self.q = Quillvane(self.display)
-        self.addCleanup(self.q.close)
-        env = dict(os.environ, QUILLVANE_HOME=str(self.q.home))
-        env.pop("DISPLAY", None)
-        subprocess.run([str(QVDBF), "setup-home"], env=env, check=True, capture_output=True, timeout=60)
-        people = self.q.tmp / "people.csv"
-        with open(people, "w") as f:
-            for n in range(1, self.RECORDS + 1):
-                f.write(",".join(["Name%02d" % n, "Ann", "", "", "", "", "%d Main St" % n, "", "Boise", "ID",
-                                  "83702"] + [""] * 9 + ["F", "", ""]) + "\n")
-        qvdbf("append-csv", self.q.data("add0001.DBF"), people)
+        self.q, env = address_home(self, [("Name%02d" % n, "Ann", "%d Main St" % n, "Boise", "ID", "83702")
+                                          for n in range(1, self.RECORDS + 1)])
         self.before = qvdbf("list", self.q.data("add0001.DBF"))
         # The layout as a script makes it: Avery 5160 with an address block.
         made = subprocess.run([str(QUILLVANE), "labels", "--new", "Party list"], env=env, capture_output=True,
@@ -418,19 +443,8 @@ class IntelligentMailLabels(unittest.TestCase):
               ("Chen", "27 Elm St", "Salem", "OR", "97301-1234", "97301123427")]
 
     def setUp(self):
-        self.display = Display()
-        self.addCleanup(self.display.close)
-        self.q = Quillvane(self.display)
-        self.addCleanup(self.q.close)
-        env = dict(os.environ, QUILLVANE_HOME=str(self.q.home))
-        env.pop("DISPLAY", None)
-        subprocess.run([str(QVDBF), "setup-home"], env=env, check=True, capture_output=True, timeout=60)
-        people = self.q.tmp / "people.csv"
-        with open(people, "w") as f:
-            for last, street, city, state, zip_code, _ in self.PEOPLE:
-                f.write(",".join([last, "Ann", "", "", "", "", street, "", city, state, zip_code] + [""] * 9 +
-                                 ["F", "", ""]) + "\n")
-        qvdbf("append-csv", self.q.data("add0001.DBF"), people)
+        self.q, env = address_home(self, [(last, "Ann", street, city, state, zip_code)
+                                          for last, street, city, state, zip_code, _ in self.PEOPLE])
         made = subprocess.run([str(QUILLVANE), "labels", "--new", "Mail", "--template", "Avery 5163  Shipping"],
                               env=env, capture_output=True, text=True, timeout=60)
         self.assertEqual(made.returncode, 0, made.stderr)
@@ -487,17 +501,7 @@ class IntelligentMailLabels(unittest.TestCase):
 
         # Printed to a PDF: every label carries its own record's code, the counter stepping per label.
         pdf = q.tmp / "mail.pdf"
-        q.click(setup, *SETUP["print"])
-        sheet = q.window("^Labels Print$")
-        q.click_corner(sheet, *SHEET["ok"])
-        chooser = q.window("^Print to PDF file$")
-        q.activate(chooser)
-        q.type(str(pdf))
-        q.key("Return")
-        status = q.window("^Print Status $")
-        q.activate(status)
-        q.key("Return")
-        q.gone("^Print Status $")
+        print_to_pdf(q, setup, pdf)
         q.click(setup, *SETUP["ok"])
         q.gone("^Print Labels$")
         q.no_new_prompt()
