@@ -358,6 +358,18 @@ TEST(IntelligentMailElement, ACodeOffItsLabelPrintsNoBars) {
     panel.setRecord({{"ZIP", "12345"}});
     e->RefreshData();
     EXPECT_EQ(e->InsideLabel(), c.prints);
+    // On screen a code that will not print is framed in red.
+    QImage screen(420, 240, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+      QPainter painter(&screen);
+      painter.translate(10, 10);
+      e->Paint(painter);
+    }
+    bool red = false;
+    for (int y = 0; y < screen.height() && !red; ++y)
+      for (int x = 0; x < screen.width() && !red; ++x) red = screen.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_EQ(red, !c.prints);
     print::PrintJob job;
     std::size_t bars = 0;
     job.onPrint = [&](print::Canvas& canvas) {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <cmath>
 
@@ -175,6 +176,14 @@ void TGIntelligentMailBarCode::RefreshData() {
 
 void TGIntelligentMailBarCode::Paint(QPainter& painter) {
   PaintFixedPicture(painter, humanReadable_ ? ReadablePicture() : BarcodePicture());
+  // Dragged (partly) off the label it will not print: a red frame says so now.
+  if (!InsideLabel()) {
+    painter.save();
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(BoundsRect().adjusted(0, 0, -1, -1));
+    painter.restore();
+  }
 }
 
 void TGIntelligentMailBarCode::KeepInsideLabel() {
@@ -192,11 +201,11 @@ bool TGIntelligentMailBarCode::InsideLabel() const {
   if (!Panel()) return true;
   const QSize area = Panel()->panelSize();
   if (area.width() <= 0 || area.height() <= 0) return true;
-  const double ppi = PixelsPerInch(), slack = 0.01;
-  const double left = Left() / ppi, top = Top() / ppi;
+  const double unit = PixelsPerInch() * double(Scale()), slack = 0.01;  // pixels an inch, zoom included
+  const double left = Left() / unit, top = Top() / unit;
   const double bottom = top + kImbFullBar + (humanReadable_ ? kImbReadableGap + kImbReadableHeight : 0);
-  return left >= -slack && top >= -slack && left + kImbCodeWidth <= area.width() / ppi + slack &&
-         bottom <= area.height() / ppi + slack;
+  return left >= -slack && top >= -slack && left + kImbCodeWidth <= area.width() / unit + slack &&
+         bottom <= area.height() / unit + slack;
 }
 
 void TGIntelligentMailBarCode::PrintOn(print::Canvas& target, double originLeft, double originTop) {

@@ -80,7 +80,8 @@ class TGIntelligentMailBarCode : public TGGraphicControl {
   static const QImage& ReadablePicture();
 
   // Whether the printed code (its readable line too) lies on the label,
-  // which the panel's size gives; a code that does not prints no bars.
+  // which the panel's size gives; a code that does not prints no bars, and
+  // the designer frames it in red.
   bool InsideLabel() const;
   // Moves the element onto the label with the sides' clearance, as far as
   // the label allows (placing it).
