@@ -189,7 +189,7 @@ void TGIntelligentMailBarCode::Paint(QPainter& painter) {
 void TGIntelligentMailBarCode::KeepInsideLabel() {
   if (!Panel()) return;
   const QSize area = Panel()->panelSize();
-  const int clear = int(std::lround(kImbSideClearance * PixelsPerInch()));
+  const int clear = int(std::lround(kImbSideClearance * PixelsPerInch() * double(Scale())));
   const int width = Width(), height = Height();
   int left = std::max(Left(), clear), top = std::max(Top(), 0);
   if (left + width > area.width() - clear) left = std::max(0, area.width() - clear - width);
@@ -234,7 +234,8 @@ bool TGIntelligentMailBarCode::EditSettings() {
   form.ApplyTo(*this);
   // The box takes the readable line in or leaves it out at once, not at the next paint.
   const QImage& picture = humanReadable_ ? ReadablePicture() : BarcodePicture();
-  SetBounds(Left(), Top(), RoundHalfEven(picture.width() * double(Scale())), RoundHalfEven(picture.height() * double(Scale())));
+  SetBounds(Left(), Top(), RoundHalfEven(picture.width() * double(Scale())),
+            RoundHalfEven(picture.height() * double(Scale())));
   data::Settings settings;
   data::writeIntelligentMailDefaults(settings, {fileText(barcodeId_), fileText(serviceType_), fileText(mailerId_)});
   RefreshData();
