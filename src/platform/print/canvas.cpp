@@ -49,6 +49,7 @@ const QFontMetricsF& Canvas::metrics() const {
   if (!metrics_) metrics_.emplace(metricsFor(font_));
   return *metrics_;
 }
+
 void Canvas::setFontName(const QString& name) { FontSpec f = font_; f.name = name; setFont(f); }
 void Canvas::setFontSize(double points) { FontSpec f = font_; f.size = points; setFont(f); }
 void Canvas::setBold(bool on) { FontSpec f = font_; f.bold = on; setFont(f); }
