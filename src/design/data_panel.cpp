@@ -169,7 +169,6 @@ TGGraphicControl* TGDataPanel::CreateKind(ElementKind kind, QRect rect, bool rep
         FreeElement(e);
         return nullptr;
       }
-      e->KeepInsideLabel();  // its readable line may have made it taller
       return e;
     }
     case ElementKind::Fim: {

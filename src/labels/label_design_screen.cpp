@@ -218,6 +218,10 @@ void TLabelDesignScreen::ChangeLayoutButtonClick() {
       panel_->unselect(e);
       panel_->remove(e);
     }
+  } else {
+    // A label that takes the code: it is moved onto it, the sides clear.
+    for (design::TGGraphicControl* e : panel_->elements())
+      if (auto* code = dynamic_cast<design::TGIntelligentMailBarCode*>(e)) code->KeepInsideLabel();
   }
 }
 

@@ -184,7 +184,9 @@ std::string printLabels(const Options& o, std::string& notices) {
   records.declare(data::DataSet::addressRecordView());
   if (!xbase::fileExists(addressPath)) throw Failure{"File " + addressPath + " not found"};
   if (!records.openTableFile(addressPath, xbase::OpenMode::SharedReadOnly))
-    throw Failure{"Unable to open " + addressPath + " (may not be a Quillvane file)"};
+    throw Failure{records.openFailedInUse()
+                      ? addressPath + ": the file is in use by another program or user"
+                      : "Unable to open " + addressPath + " (may not be a Quillvane file)"};
   if (o.presort && !data::checkValidIndex(records.table()))
     throw Failure{"the index of " + addressPath + " is not valid; reindex the file before a presorted run"};
 

@@ -177,7 +177,7 @@ TEST(RunStatusWindow, SaysOnceWhatCouldNotBePrinted) {
   job.onPrint = [](Canvas& c) {
     for (int piece = 0; piece < 3; ++piece) {
       c.notice("Barcode not printed: no code.");
-      if (piece == 1) c.notice("Picture missing.");
+      if (piece == 1) c.notice("Picture missing: the file it names is not there any more, nor in the layout's folder.");
     }
   };
   PageStream stream;
@@ -187,9 +187,13 @@ TEST(RunStatusWindow, SaysOnceWhatCouldNotBePrinted) {
   runUntil(w, [&] { return w.outcome() != RunStatusWindow::Outcome::NotRun; });
   EXPECT_EQ(w.outcome(), RunStatusWindow::Outcome::Completed);
   EXPECT_EQ(w.StatusLabel->text(), "Done!");
-  EXPECT_EQ(w.NoticeLabel->text(), "Barcode not printed: no code.\nPicture missing.");
-  EXPECT_TRUE(w.NoticeLabel->wordWrap()) << "a long message is wrapped, not cut";
-  EXPECT_EQ(job.notices(), (QStringList{"Barcode not printed: no code.", "Picture missing."}));
+  EXPECT_EQ(w.NoticeLabel->text(), "Barcode not printed: no code.\nPicture missing: the file it names is not there "
+                                   "any more, nor in the layout's folder.");
+  EXPECT_GE(w.NoticeLabel->width(), w.NoticeLabel->sizeHint().width()) << "each line shown whole";
+  EXPECT_GE(w.NoticeLabel->height(), w.NoticeLabel->sizeHint().height());
+  EXPECT_EQ(job.notices(), (QStringList{"Barcode not printed: no code.",
+                                        "Picture missing: the file it names is not there any more, nor in the "
+                                        "layout's folder."}));
 }
 
 TEST(Printers, ThePdfPrinterIsAlwaysThereAndPaperCodesMap) {

@@ -59,25 +59,16 @@ const QImage& TGIntelligentMailBarCode::BarcodePicture() {
 }
 
 const QImage& TGIntelligentMailBarCode::ReadablePicture() {
-  // The bars with their digits below, as printed: the element's box then
-  // holds the line too, so the designer keeps it on the label.
+  // The bars with room for their digits below, as printed: the element's
+  // box then holds the line too, so the designer keeps it on the label.
   static const QImage picture = [] {
-    const double ppi = 96;
-    const int height = int(std::ceil((kImbFullBar + kImbReadableGap + kImbReadableHeight) * ppi));
-    QImage img(BarcodePicture().width(), height, QImage::Format_RGB32);
-    img.setDotsPerMeterX(qRound(ppi / 0.0254));
-    img.setDotsPerMeterY(qRound(ppi / 0.0254));
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.drawImage(0, 0, BarcodePicture());
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    const int top = int(std::lround((kImbFullBar + kImbReadableGap) * ppi));
-    p.drawText(QRect(1, top, img.width() - 1, img.height() - top), Qt::AlignLeft | Qt::AlignTop,
-               QString::fromLatin1(imbReadable("01234567094987654321", "01234567891").c_str()));
-    return img.convertToFormat(QImage::Format_Indexed8, {qRgb(255, 255, 255), qRgb(0, 0, 0)}, Qt::ThresholdDither);
+    const int height = int(std::ceil((kImbFullBar + kImbReadableGap + kImbReadableHeight) * 96));
+    QImage img(BarcodePicture().width(), height, QImage::Format_Indexed8);
+    img.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    img.fill(0);
+    for (int y = 0; y < BarcodePicture().height(); ++y)
+      for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, BarcodePicture().pixelIndex(x, y));
+    return img;
   }();
   return picture;
 }
@@ -176,6 +167,23 @@ void TGIntelligentMailBarCode::RefreshData() {
 
 void TGIntelligentMailBarCode::Paint(QPainter& painter) {
   PaintFixedPicture(painter, humanReadable_ ? ReadablePicture() : BarcodePicture());
+  if (humanReadable_) {
+    // The digits the current record prints, or why it prints none.
+    const Code code = RecordCode();
+    const bool prints = code.problem.empty() && imbBars(code.tracking, code.routing).has_value();
+    const QString text = prints ? QString::fromLatin1(imbReadable(code.tracking, code.routing).c_str())
+                                : QStringLiteral("No barcode for this record");
+    painter.save();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, int(std::lround(8.0 / 72 * 96 * double(Scale())))));
+    painter.setFont(font);
+    painter.setPen(prints ? Qt::black : Qt::red);
+    const QRect box = BoundsRect();
+    const int top = box.top() + int(std::lround((kImbFullBar + kImbReadableGap) * 96 * double(Scale())));
+    painter.drawText(QRect(box.left() + 1, top, box.width() - 1, box.bottom() - top + 1),
+                     Qt::AlignLeft | Qt::AlignTop, text);
+    painter.restore();
+  }
   // Dragged (partly) off the label it will not print: a red frame says so now.
   if (!InsideLabel()) {
     painter.save();
@@ -232,10 +240,12 @@ bool TGIntelligentMailBarCode::EditSettings() {
   TIntelligentMailForm form(*this);
   if (platform::runModal(form) != QDialog::Accepted) return false;
   form.ApplyTo(*this);
-  // The box takes the readable line in or leaves it out at once, not at the next paint.
+  // The box takes the readable line in or leaves it out at once, not at the
+  // next paint, and a taller box is kept on the label.
   const QImage& picture = humanReadable_ ? ReadablePicture() : BarcodePicture();
   SetBounds(Left(), Top(), RoundHalfEven(picture.width() * double(Scale())),
             RoundHalfEven(picture.height() * double(Scale())));
+  KeepInsideLabel();
   data::Settings settings;
   data::writeIntelligentMailDefaults(settings, {fileText(barcodeId_), fileText(serviceType_), fileText(mailerId_)});
   RefreshData();

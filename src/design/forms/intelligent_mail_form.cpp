@@ -97,7 +97,8 @@ QString TIntelligentMailForm::RecordSerialProblem() const {
   const int length = serialLength(fileText(MailerIdentifier->text()));
   switch (ImbSerialSource(SerialSource->currentIndex())) {
     case ImbSerialSource::Field: {
-      if (SerialField->currentIndex() < 0) return {};
+      if (SerialField->currentIndex() < 0)
+        return QStringLiteral("This record prints no barcode: choose the field that holds the serial number.");
       const std::string name = platform::toFileText(SerialField->currentData().toString());
       if (serialFrom(panel->fieldText(name).value_or(std::string()), length)) return {};
       return QStringLiteral("This record prints no barcode: its %1 holds no serial number of up to %2 digits.")

@@ -17,13 +17,10 @@ RunStatusWindow::RunStatusWindow(QWidget* parent) : QDialog(parent) {
   StatusLabel->setMinimumWidth(260);
   NoticeLabel = new QLabel(this);
   NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
-  NoticeLabel->setWordWrap(true);
-  NoticeLabel->setMinimumWidth(420);
   NoticeLabel->setVisible(false);
   CancelButton = new QPushButton(tr("Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetMinAndMaxSize);  // grows to take the notices in
   layout->addWidget(StatusLabel);
   layout->addWidget(NoticeLabel);
   layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
@@ -79,6 +76,7 @@ void RunStatusWindow::start() {
   if (!job_->notices().isEmpty()) {
     NoticeLabel->setText(job_->notices().join(QLatin1Char('\n')));
     NoticeLabel->setVisible(true);
+    adjustSize();  // as wide and tall as the lines: each is read whole
   }
   CancelButton->setText(QStringLiteral("Ok"));
 }

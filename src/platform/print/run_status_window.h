@@ -39,8 +39,8 @@ class RunStatusWindow : public QDialog {
   bool running() const { return running_; }
 
   QLabel* StatusLabel;
-  // What could not be printed, once per problem, under the outcome: plain,
-  // wrapped lines, so a long message is read whole.
+  // What could not be printed, once per problem, under the outcome: plain
+  // lines, the window sized to show each whole.
   QLabel* NoticeLabel;
   QPushButton* CancelButton;
 
