@@ -420,9 +420,20 @@ TEST(IntelligentMailElement, PlacingKeepsTheCodeAndItsDigitsOnTheLabel) {
   const int printedHeight = int(std::ceil((kImbFullBar + kImbReadableGap + kImbReadableHeight) * 96));
   EXPECT_EQ(e->Height(), TGIntelligentMailBarCode::ReadablePicture().height());
   EXPECT_GE(e->Height(), printedHeight);
-  EXPECT_EQ(e->Left() + e->Width(), 384 - 12) << "an eighth of an inch clear of the right edge";
+  const int bars = int(std::lround(kImbCodeWidth * 96));  // the picture is 2 pixels wider than the bars
+  EXPECT_EQ(e->Left() + bars, 384 - 12) << "an eighth of an inch clear of the right edge";
   EXPECT_EQ(e->Top() + e->Height(), 192);
   EXPECT_TRUE(e->InsideLabel());
+
+  // On the narrowest label that takes it, an eighth of an inch clear on both sides.
+  TGLabelPanel narrow;
+  narrow.resize(int(std::lround(kImbLabelWidth * 96)), 96);
+  narrow.SetDataSet(&record);
+  narrow.SetPanelState(TGLabelPanel::psIntelligentMailBarCode);
+  narrow.CreateElementInRect(QRect(200, 40, 0, 0));
+  ASSERT_EQ(narrow.elements().size(), 1u);
+  EXPECT_EQ(narrow.elements()[0]->Left(), 12);
+  EXPECT_EQ(narrow.elements()[0]->Left() + bars, narrow.width() - 12);
 
   accept = false;
   label.SetPanelState(TGLabelPanel::psIntelligentMailBarCode);

@@ -197,10 +197,12 @@ void TGIntelligentMailBarCode::Paint(QPainter& painter) {
 void TGIntelligentMailBarCode::KeepInsideLabel() {
   if (!Panel()) return;
   const QSize area = Panel()->panelSize();
-  const int clear = int(std::lround(kImbSideClearance * PixelsPerInch() * double(Scale())));
-  const int width = Width(), height = Height();
+  const double unit = PixelsPerInch() * double(Scale());
+  const int clear = int(std::lround(kImbSideClearance * unit));
+  // The clearance counts from the bars, a little narrower than the picture.
+  const int bars = int(std::lround(kImbCodeWidth * unit)), width = Width(), height = Height();
   int left = std::max(Left(), clear), top = std::max(Top(), 0);
-  if (left + width > area.width() - clear) left = std::max(0, area.width() - clear - width);
+  if (left + bars > area.width() - clear) left = std::max(0, area.width() - clear - bars);
   if (top + height > area.height()) top = std::max(0, area.height() - height);
   if (left != Left() || top != Top()) SetBounds(left, top, width, height);
 }
