@@ -7,7 +7,6 @@
 #include "import_targets.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
-#include "xbase/error.h"
 
 namespace tools {
 
@@ -49,16 +48,8 @@ void TDBFImport::selectFile(const QString& path) {
   source_.reset();
   path_ = path;
   FileNameLabel->setText(path);
-  const std::string file = path.toLocal8Bit().toStdString();
-  try {
-    source_ = xbase::Table::open(file, xbase::OpenMode::SharedReadOnly);
-  } catch (const xbase::Error&) {
-    platform::prompts().info("Unable to open the file " + file);
-    forget();
-    return;
-  }
-  if (source_->recordCount() == 0) {
-    platform::prompts().info("There are no records in " + file);
+  source_ = openSourceTable(path);
+  if (!source_) {
     forget();
     return;
   }

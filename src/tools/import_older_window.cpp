@@ -2,7 +2,6 @@
 
 #include "dbf_import.h"
 #include "platform/prompts.h"
-#include "xbase/error.h"
 
 namespace tools {
 
@@ -44,15 +43,8 @@ void TImportOlder::selectFile(const QString& path) {
   path_ = path;
   FileNameLabel->setText(path);
   ImportButton->setEnabled(true);
-  try {
-    source_ = xbase::Table::open(file, xbase::OpenMode::SharedReadOnly);
-  } catch (const xbase::Error&) {
-    platform::prompts().info("Unable to open the file " + file);
-    forget();
-    return;
-  }
-  if (source_->recordCount() == 0) {
-    platform::prompts().info("There are no records in " + file);
+  source_ = openSourceTable(path);
+  if (!source_) {
     forget();
     return;
   }

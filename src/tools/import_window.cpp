@@ -6,6 +6,8 @@
 #include <QWhatsThis>
 
 #include "platform/modal.h"
+#include "platform/prompts.h"
+#include "xbase/error.h"
 
 namespace tools {
 
@@ -57,6 +59,22 @@ std::optional<QString> TImportWindow::chooseFile(const QString& filter, const QS
   QDir::setCurrent(dir);
   if (!chosen) return std::nullopt;
   return dialog.selectedFiles().first();
+}
+
+std::unique_ptr<xbase::Table> TImportWindow::openSourceTable(const QString& path) {
+  const std::string file = path.toLocal8Bit().toStdString();
+  std::unique_ptr<xbase::Table> table;
+  try {
+    table = xbase::Table::open(file, xbase::OpenMode::SharedReadOnly);
+  } catch (const xbase::Error&) {
+    platform::prompts().info("Unable to open the file " + file);
+    return nullptr;
+  }
+  if (table->recordCount() == 0) {
+    platform::prompts().info("There are no records in " + file);
+    return nullptr;
+  }
+  return table;
 }
 
 void TImportWindow::runImport(data::DataSet& dataSet, ImportRun::Messages messages,

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "data/data_set.h"
@@ -41,6 +42,10 @@ class TImportWindow : public QDialog {
   // nothing when the user cancels. `name` starts the name box;
   // `defaultSuffix` is added to a name typed without one.
   std::optional<QString> chooseFile(const QString& filter, const QString& name, const QString& defaultSuffix);
+
+  // The source table chosen, open read-only; null, after saying why, when
+  // it cannot be opened or holds no records.
+  static std::unique_ptr<xbase::Table> openSourceTable(const QString& path);
 
   // The import: the buttons but "Cancel" go, `dataSet`'s controls are
   // disabled while `loop` runs, then the window closes.
