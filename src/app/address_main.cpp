@@ -15,11 +15,11 @@
 #include "new_database_dialogs.h"
 #include "preferences_dialog.h"
 #include "qv_reindex.h"
-#include "data/placement.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
+#include "platform/window_placement.h"
 #include "xbase/error.h"
 #include "xbase/index_set.h"
 
@@ -28,8 +28,6 @@ namespace app {
 namespace {
 
 QString fromFile(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-
-int screenDpi(QWidget* w) { return w->screen() ? qRound(w->screen()->logicalDotsPerInch()) : 96; }
 
 }  // namespace
 
@@ -137,16 +135,7 @@ void TAddressMain::showEvent(QShowEvent* event) {
 
 void TAddressMain::restoreWindowPlacement() {
   placementRestored_ = true;
-  const int dpi = screenDpi(this);
-  QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  QRect g = geometry();
-  data::Rect current{g.left(), g.top(), g.right() + 1, g.bottom() + 1};
-  data::Rect centred = data::centreDialog(current, current, false, true, screen.width(), screen.height());
-  data::Placement p = data::restorePlacement(settings_, "TAddressMain", dpi, screen.width(), screen.height(),
-                                             isMaximized(), centred);
-  setGeometry(p.rect.left, p.rect.top, p.rect.width(), p.rect.height());
-  if (p.maximized) showMaximized();
-  data::savePlacement(settings_, "TAddressMain", dpi, p.rect, p.maximized);
+  platform::restoreWindowPlacement(*this, settings_, "TAddressMain", platform::PlacementKind::MainWindow);
 }
 
 void TAddressMain::FormActivate() {
@@ -474,9 +463,7 @@ void TAddressMain::closeEvent(QCloseEvent* event) {
     table_->close();
     QApplication::processEvents();
   }
-  QRect g = normalGeometry();
-  data::savePlacement(settings_, "TAddressMain", screenDpi(this), data::Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1},
-                      isMaximized());
+  platform::saveWindowPlacement(*this, settings_, "TAddressMain");
   event->accept();
 }
 

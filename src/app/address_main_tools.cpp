@@ -9,7 +9,7 @@
 
 #include "address_browse_form.h"
 #include "address_main.h"
-#include "data/placement.h"
+#include "platform/window_placement.h"
 #include "data/system_files.h"
 #include "data/record_text.h"
 #include "platform/home.h"
@@ -72,17 +72,11 @@ void TAddressMain::BrowseButtonClick() {
   }
   {
     TAddressBrowseForm form(*table_, order, [this] { ToggleTag(); }, this);
-    const int dpi = screen() ? qRound(screen()->logicalDotsPerInch()) : 96;
+    const int dpi = platform::logicalDpi(*this);
     if (dpi > 96) form.resize(int(form.width() * dpi / 96.0 * 0.95), int(form.height() * dpi / 96.0 * 0.95));
-    QRect g = form.geometry();
-    QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    data::Placement p = data::restorePlacement(settings_, "TAddressBrowseForm", dpi, s.width(), s.height(), false,
-                                               data::Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
-    if (!p.centred) form.setGeometry(p.rect.left, p.rect.top, p.rect.width(), p.rect.height());
+    platform::restoreWindowPlacement(form, settings_, "TAddressBrowseForm");
     platform::runModal(form);
-    QRect end = form.geometry();
-    data::savePlacement(settings_, "TAddressBrowseForm", dpi, data::Rect{end.left(), end.top(), end.right() + 1, end.bottom() + 1},
-                        false);
+    platform::saveWindowPlacement(form, settings_, "TAddressBrowseForm");
     data::writeFieldsList(form.fieldOrder());
   }
   table_->refresh();

@@ -33,6 +33,8 @@ std::string imbTooNarrow() {
 }
 
 using P = design::TGLabelPanel;
+using design::DesignerKind;
+using design::PaletteTool;
 
 DesignerKind labelKind() {
   DesignerKind k;
@@ -51,7 +53,7 @@ DesignerKind labelKind() {
       {"DrawLinebutton", "Line Tool", "\u2571", P::psLine},
       {"DrawImageButton", "Clip Art Tool", "\u263A", P::psImage},
   };
-  for (const PaletteTool& t : postalBarcodeTools(P::psPostNetBarCode, P::psIntelligentMailBarCode))
+  for (const PaletteTool& t : design::postalBarcodeTools(P::psPostNetBarCode, P::psIntelligentMailBarCode))
     k.palette.push_back(t);
   k.palette.insert(k.palette.end(),
                    {{"DrawFieldButton", "Database Field tool", "[F]", P::psDataLabel},
@@ -84,7 +86,7 @@ QImage artPicture(const std::string& name, QSize size) {
 }
 
 TLabelDesignScreen::TLabelDesignScreen(QWidget* parent)
-    : TDesignScreen(labelKind(), parent), panel_(static_cast<design::TGLabelPanel*>(Panel())) {
+    : design::TDesignScreen(labelKind(), parent), panel_(static_cast<design::TGLabelPanel*>(Panel())) {
   ChangeLayoutButton = new QPushButton(QStringLiteral("Change Layout"), this);
   ChangeLayoutButton->setObjectName(QStringLiteral("ChangeLayoutButton"));
   ChangeLayoutButton->setAutoDefault(false);

@@ -6,13 +6,13 @@
 // panel, shows the window and, on Save, writes the layout.
 #pragma once
 
+#include "design/design_screen.h"
 #include "design/panel_kinds.h"
-#include "design_screen.h"
 #include "label_stock.h"
 
 namespace labels {
 
-class TLabelDesignScreen : public TDesignScreen {
+class TLabelDesignScreen : public design::TDesignScreen {
   Q_OBJECT
 
  public:

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "calibration_sheet.h"
-#include "data_set_records.h"
+#include "design/data_set_records.h"
 #include "label_print_loop.h"
 #include "label_printer.h"
 #include "presort.h"
@@ -111,9 +111,9 @@ bool runLabelJob(const LabelJobRequest& r) {
     return false;
   }
   // The panel follows the address file for the run when it was given none.
-  std::unique_ptr<DataSetRecords> source;
+  std::unique_ptr<design::DataSetRecords> source;
   if (!panel.DataSet()) {
-    source = std::make_unique<DataSetRecords>(records);
+    source = std::make_unique<design::DataSetRecords>(records);
     panel.SetDataSet(source.get());
   }
   struct PanelReset {

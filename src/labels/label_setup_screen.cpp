@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "calibrate_dialog.h"
-#include "data_set_records.h"
+#include "design/data_set_records.h"
 #include "label_design_screen.h"
 #include "label_run.h"
 #include "label_stock_rows.h"
@@ -141,7 +141,7 @@ TLabelSetupScreen::TLabelSetupScreen(data::DataSet& addresses, QWidget* parent)
 
   hidden_ = new design::TGLabelPanel(this, this);
   hidden_->hide();
-  records_ = std::make_unique<DataSetRecords>(addresses_);
+  records_ = std::make_unique<design::DataSetRecords>(addresses_);
   hidden_->SetDataSet(records_.get());
 
   connect(LayoutGrid, &QTableWidget::currentCellChanged, this, [this] { loadCurrentRow(); });

@@ -21,9 +21,11 @@
 #include "label_stock.h"
 #include "xbase/environment.h"
 
-namespace labels {
-
+namespace design {
 class DataSetRecords;
+}
+
+namespace labels {
 
 class TLabelSetupScreen : public QDialog {
   Q_OBJECT
@@ -90,7 +92,7 @@ class TLabelSetupScreen : public QDialog {
   std::vector<bool> mask_;    // label positions of a sheet, across x down
   bool presortDone_ = false;  // a completed presort since the selection last changed
   bool shown_ = false;
-  std::unique_ptr<DataSetRecords> records_;
+  std::unique_ptr<design::DataSetRecords> records_;
   design::TGLabelPanel* hidden_;  // the layout being cloned or printed
 };
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "data_set_records.h"
+#include "design/data_set_records.h"
 #include "label_print_loop.h"
 #include "label_stock_rows.h"
 #include "layout_files.h"
@@ -224,7 +224,7 @@ std::string printLabels(const Options& o, std::string& notices) {
 
   // The layout, on a hidden panel in printing mode.
   design::TGLabelPanel panel;
-  DataSetRecords source(records);
+  design::DataSetRecords source(records);
   panel.SetDataSet(&source);
   panel.SetPrinting(true);
   try {

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "data/placement.h"
+#include "platform/window_placement.h"
 #include "data/settings.h"
 
 namespace tools {
@@ -75,29 +75,17 @@ std::vector<std::string> TAsciiMatch::columnFields() const {
   return fields;
 }
 
-namespace {
-
-int pixelsPerInch(const QWidget& w) { return w.screen() ? qRound(w.screen()->logicalDotsPerInch()) : 96; }
-
-}  // namespace
-
 void TAsciiMatch::showEvent(QShowEvent* event) {
   MatchWindow::showEvent(event);
   if (placed_) return;
   placed_ = true;
   data::Settings settings;
-  const QRect g = geometry();
-  const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  const data::Placement p = data::restorePlacement(settings, "TAsciiMatch", pixelsPerInch(*this), s.width(), s.height(),
-                                                   false, data::Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
-  if (!p.centred) setGeometry(p.rect.left, p.rect.top, p.rect.width(), p.rect.height());
+  platform::restoreWindowPlacement(*this, settings, "TAsciiMatch");
 }
 
 void TAsciiMatch::done(int result) {
   data::Settings settings;
-  const QRect g = geometry();
-  data::savePlacement(settings, "TAsciiMatch", pixelsPerInch(*this), data::Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1},
-                      isMaximized());
+  platform::saveWindowPlacement(*this, settings, "TAsciiMatch");
   MatchWindow::done(result);
 }
 

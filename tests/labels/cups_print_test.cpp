@@ -22,7 +22,7 @@
 
 #include "label_home.h"
 #include "design/panel_kinds.h"
-#include "labels/data_set_records.h"
+#include "design/data_set_records.h"
 #include "labels/label_printer.h"
 #include "labels/label_run.h"
 #include "labels/label_stock.h"
@@ -181,7 +181,7 @@ TEST(CupsPrint, ALabelSheetComesOutOfACupsPdfQueueWhereTheLabelsBelong) {
   addresses.cursor().setQuery("NOT ISDEL");
   addresses.first();
   design::TGLabelPanel panel;
-  labels::DataSetRecords source(addresses);
+  design::DataSetRecords source(addresses);
   panel.SetDataSet(&source);
   std::vector<bool> mask;
   bool presortDone = false;

@@ -11,7 +11,7 @@
 #include "label_home.h"
 #include "design/elements/imail_element.h"
 #include "design/panel_kinds.h"
-#include "labels/data_set_records.h"
+#include "design/data_set_records.h"
 #include "labels/label_printer.h"
 #include "labels/label_run.h"
 #include "labels/presort.h"
@@ -62,7 +62,7 @@ class LabelJob : public ::testing::Test {
   std::string file;
   xbase::Environment env;
   data::DataSet addresses{env};
-  labels::DataSetRecords source{addresses};
+  design::DataSetRecords source{addresses};
   design::TGLabelPanel panel;
   std::vector<bool> mask;
   bool presortDone = false;
@@ -287,7 +287,7 @@ TEST(LabelJobPresort, CancellingTheSortAtRecord300LeavesNoListAndPrintsNothing) 
   addresses.cursor().setQuery("NOT ISDEL");
   addresses.first();
   design::TGLabelPanel panel;
-  labels::DataSetRecords source(addresses);
+  design::DataSetRecords source(addresses);
   panel.SetDataSet(&source);
   std::vector<bool> mask;
   bool presortDone = true;  // stale: the window says a sort was done...

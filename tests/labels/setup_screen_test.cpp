@@ -7,7 +7,7 @@
 #include "data/system_files.h"
 #include "design/elements/postnet_element.h"
 #include "labels/choose_label_layout.h"
-#include "labels/design_screen.h"
+#include "design/design_screen.h"
 #include "labels/label_design_screen.h"
 #include "labels/label_edit.h"
 #include "labels/label_setup_screen.h"
@@ -19,6 +19,9 @@
 #include "xbase/file.h"
 
 using namespace labels;
+using design::DesignerKind;
+using design::PaletteTool;
+using design::TDesignScreen;
 using labelstest::Answer;
 
 namespace {
@@ -452,7 +455,7 @@ TEST_F(SetupScreen, TheIntelligentMailToolSitsBesidePostnetOnLabelsAndEnvelopes)
   kind.className = QStringLiteral("TEnvelopeDesignScreen");
   kind.fontSection = "Envelope";
   kind.palette = {{"Pointerbutton", "Selection tool", "S", E::psPointing}};
-  for (const PaletteTool& t : postalBarcodeTools(E::psPostNetBarCode, E::psIntelligentMailBarCode))
+  for (const PaletteTool& t : design::postalBarcodeTools(E::psPostNetBarCode, E::psIntelligentMailBarCode))
     kind.palette.push_back(t);
   kind.setPanelState = [](design::TGDataPanel& p, int state) { static_cast<E&>(p).SetPanelState(E::TLPanelState(state)); };
   kind.makePanel = [](QObject* owner) -> design::TGDataPanel* { return new E(owner); };

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-namespace labels {
+namespace design {
 
-std::vector<design::DataField> DataSetRecords::fields() const {
+std::vector<DataField> DataSetRecords::fields() const {
   std::vector<design::DataField> out;
   for (const data::DataField& f : data_.fields()) {
-    design::DataField d;
+    DataField d;
     d.name = f.name;
     d.type = f.type ? f.type : 'C';
     d.label = QString::fromStdString(f.label.empty() ? f.name : f.label);
@@ -32,4 +32,4 @@ std::optional<long> DataSetRecords::recordNumber() const {
   return long(recno);
 }
 
-}  // namespace labels
+}  // namespace design

@@ -6,13 +6,13 @@
 #include "data/data_set.h"
 #include "design/data_panel.h"
 
-namespace labels {
+namespace design {
 
-class DataSetRecords : public design::RecordSource {
+class DataSetRecords : public RecordSource {
  public:
   explicit DataSetRecords(data::DataSet& data) : data_(data) {}
   bool isOpen() const override { return data_.active(); }
-  std::vector<design::DataField> fields() const override;
+  std::vector<DataField> fields() const override;
   std::optional<std::string> fieldText(const std::string& name) const override;
   // The record's number in the address file (its place in the table, not in the view).
   std::optional<long> recordNumber() const override;
@@ -21,4 +21,4 @@ class DataSetRecords : public design::RecordSource {
   data::DataSet& data_;
 };
 
-}  // namespace labels
+}  // namespace design

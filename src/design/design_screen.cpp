@@ -12,40 +12,34 @@
 #include <cmath>
 
 #include "data/data_set.h"
-#include "data/placement.h"
 #include "data/settings.h"
 #include "data_set_records.h"
-#include "design/elements/imail_element.h"
 #include "design/screen_ppi.h"
 #include "platform/modal.h"
+#include "platform/window_placement.h"
 
-namespace labels {
+namespace design {
 
 namespace {
 
 constexpr int kPanelMargin = 16;  // white around the panel, in pixels
 
-// The first bars of the barcode's own screen picture, as a button glyph.
-const QImage& intelligentMailGlyph() {
-  static const QImage glyph = design::TGIntelligentMailBarCode::BarcodePicture().copy(0, 0, 22, 14);
-  return glyph;
-}
-
 }  // namespace
-
-std::vector<PaletteTool> postalBarcodeTools(int postNetState, int intelligentMailState) {
-  return {{"DrawPostNetBarCodeButton", "Postnet Barcode tool", "\u2503\u2502\u2503", postNetState},
-          {"DrawIntelligentMailBarCodeButton", "Intelligent Mail Barcode tool", "IMb", intelligentMailState,
-           &intelligentMailGlyph}};
-}
 
 TDesignScreen::TDesignScreen(DesignerKind kind, QWidget* parent)
     : QDialog(parent), kind_(std::move(kind)), panel_(kind_.makePanel(this)) {
   setObjectName(kind_.className);
   setWindowTitle(kind_.caption);
   auto* layout = new QVBoxLayout(this);
+  BuildTopLine(layout);
+  BuildToolBar(layout);
+  BuildPanelArea(layout);
+  BuildBottomBar(layout);
+  LoadDefaultFont();
+}
 
-  // Top line: layout, description, coordinates, default font.
+// Layout, description, coordinates, default font.
+void TDesignScreen::BuildTopLine(QVBoxLayout* layout) {
   auto* top = new QHBoxLayout;
   LayoutCaption = new QLabel(QStringLiteral("Layout:"), this);
   LayoutCaption->setObjectName(QStringLiteral("LayoutCaption"));
@@ -73,8 +67,10 @@ TDesignScreen::TDesignScreen(DesignerKind kind, QWidget* parent)
   FontButton->setObjectName(QStringLiteral("FontButton"));
   top->addWidget(FontButton);
   layout->addLayout(top);
+}
 
-  // Tool bar: the palette, zoom and the toggles.
+// The palette, zoom and the toggles.
+void TDesignScreen::BuildToolBar(QVBoxLayout* layout) {
   auto* bar = new QHBoxLayout;
   palette_ = new QButtonGroup(this);
   palette_->setExclusive(true);
@@ -131,8 +127,10 @@ TDesignScreen::TDesignScreen(DesignerKind kind, QWidget* parent)
   connect(ShowGridButton, &QToolButton::toggled, this, [this](bool on) { panel_->SetShowGrid(on); });
   connect(SnapToGridButton, &QToolButton::toggled, this, [this](bool on) { panel_->SetSnapToGrid(on); });
   connect(FieldNamesButton, &QToolButton::toggled, this, [this](bool on) { panel_->SetDisplayDataValues(!on); });
+}
 
-  // The panel on white in a scroll box.
+// The panel on white in a scroll box.
+void TDesignScreen::BuildPanelArea(QVBoxLayout* layout) {
   ScrollBox = new QScrollArea(this);
   ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
   ScrollBox->setBackgroundRole(QPalette::Base);
@@ -157,8 +155,10 @@ TDesignScreen::TDesignScreen(DesignerKind kind, QWidget* parent)
   panel_->setFocusPolicy(Qt::StrongFocus);
   panel_->OnMouseMove = [this](QPoint p) { UpdateCoordinates(p); };
   panel_->DroppedObjectEvent = [this](QRect&) { SelectPointer(); };
+}
 
-  // Bottom bar.
+// Save and Cancel, the kind's side controls, the record buttons, help.
+void TDesignScreen::BuildBottomBar(QVBoxLayout* layout) {
   auto* bottom = new QHBoxLayout;
   auto button = [&](const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, this);
@@ -203,8 +203,10 @@ TDesignScreen::TDesignScreen(DesignerKind kind, QWidget* parent)
   });
   connect(MouseHelpButton, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
   connect(DescriptionEdit, &QLineEdit::textEdited, this, &TDesignScreen::ShowSave);
+}
 
-  // The default font for new text and field elements.
+// The default font for new text and field elements.
+void TDesignScreen::LoadDefaultFont() {
   data::Settings settings;
   const std::string& s = kind_.fontSection;
   design::ElementFont font = design::ElementFont::of(
@@ -239,14 +241,9 @@ void TDesignScreen::showEvent(QShowEvent* event) {
 void TDesignScreen::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  // The window's saved placement.
-  if (QScreen* sc = screen()) {
+  if (screen()) {
     data::Settings settings;
-    const int dpi = qRound(sc->logicalDotsPerInch());
-    const QRect g = geometry(), s = sc->availableGeometry();
-    const data::Placement p = data::restorePlacement(settings, kind_.className.toStdString(), dpi, s.width(), s.height(),
-                                                     false, data::Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
-    if (!p.centred) setGeometry(p.rect.left, p.rect.top, p.rect.width(), p.rect.height());
+    platform::restoreWindowPlacement(*this, settings, kind_.className.toStdString());
   }
   firstActivation_ = true;
   panel_->LabelChangedEvent = [this](design::TGBasePanel*) { ShowSave(); };
@@ -381,9 +378,7 @@ void TDesignScreen::SaveButtonClick() {
 void TDesignScreen::savePlacement() {
   if (!screen()) return;
   data::Settings settings;
-  const QRect g = geometry();
-  data::savePlacement(settings, kind_.className.toStdString(), qRound(screen()->logicalDotsPerInch()),
-                      data::Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1}, false);
+  platform::saveWindowPlacement(*this, settings, kind_.className.toStdString());
 }
 
 void TDesignScreen::closeEvent(QCloseEvent* event) {
@@ -446,4 +441,4 @@ bool TDesignScreen::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace labels
+}  // namespace design

@@ -18,31 +18,19 @@
 #include <vector>
 
 #include "design/data_panel.h"
+#include "design/palette_tools.h"
 
 class QButtonGroup;
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace data {
 class DataSet;
 }
 
-namespace labels {
+namespace design {
 
 class DataSetRecords;
-
-// One palette button: its name, hint, glyph and the panel state it sets.
-struct PaletteTool {
-  const char* name;  // "DrawLabelButton"
-  const char* hint;  // "Text tool"
-  const char* glyph; // the text drawn on the button
-  int state;         // the panel kind's state value
-  // A picture drawn on the button instead of the glyph, when given.
-  const QImage& (*picture)() = nullptr;
-};
-
-// The postal barcode tools, POSTNET and Intelligent Mail side by side, for
-// every designer of mail pieces (labels, envelopes) with its panel's states.
-std::vector<PaletteTool> postalBarcodeTools(int postNetState, int intelligentMailState);
 
 struct DesignerKind {
   QString caption;           // "Label Design Screen"
@@ -117,6 +105,13 @@ class TDesignScreen : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The steps of building the window, top to bottom.
+  void BuildTopLine(QVBoxLayout* layout);
+  void BuildToolBar(QVBoxLayout* layout);
+  void BuildPanelArea(QVBoxLayout* layout);
+  void BuildBottomBar(QVBoxLayout* layout);
+  void LoadDefaultFont();
+
   void moved(bool toFirst);
   void savePlacement();
 
@@ -132,4 +127,4 @@ class TDesignScreen : public QDialog {
   bool activated_ = false;
 };
 
-}  // namespace labels
+}  // namespace design
