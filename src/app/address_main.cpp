@@ -247,6 +247,7 @@ void TAddressMain::OnOpenQVWFile(bool open) {
   if (!open) {
     table_->close();
     currentOrder_.clear();
+    orderName_.clear();
     SortStatus->clear();  // no order chosen without a file
     return;
   }

@@ -185,7 +185,8 @@ class TAddressMain : public QMainWindow {
   data::Preferences prefs_;
   data::FilterState filter_;
   QString currentFile_;
-  QString currentOrder_;
+  QString currentOrder_;  // the index tag in force
+  QString orderName_;     // the sort order as the Sort menu names it ("Last Name"); empty without a file
   QString filterFolder_;  // where the user last saved a filter
   bool indexValid_ = false;
   bool firstActivation_ = true;

@@ -22,7 +22,7 @@ void TAddressMain::runFileImport() {
   HandOver frame(*this, HandOver::Full);
   const QString directory = QDir::currentPath();
   const QString path = currentFile_;
-  const QString sortedBy = SortStatus->text().mid(QStringLiteral("Sorted by ").size());
+  const QString sortedBy = orderName_;
   table_->close();
   {
     // The dialog's own table on the same file, exclusive, with the record
@@ -58,7 +58,7 @@ void TAddressMain::runImportOlder(bool version2) {
   }
   HandOver frame(*this, HandOver::Full);
   const QString directory = QDir::currentPath();
-  const QString sortedBy = SortStatus->text().mid(QStringLiteral("Sorted by ").size());
+  const QString sortedBy = orderName_;
   table_->cursor().setQuery("");
   {
     tools::TImportOlder dialog(*table_, version2, this);

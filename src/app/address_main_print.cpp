@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "address_main.h"
-#include "data/system_files.h"
 #include "hand_over.h"
 #include "labels/label_setup_screen.h"
 #include "platform/modal.h"
@@ -36,19 +35,8 @@ void TAddressMain::mnuPrintLabelsClick() {
     };
     SetExtraFields(true);
     labels::TLabelSetupScreen window(*table_, this);
-    if (!data::openLabelTable(window.LabelTable())) return;
-    try {
-      window.LabelTable().cursor().setQuery("not DELETED()");
-      window.LabelTable().cursor().setOrder(1);
-      window.LabelTable().first();
-    } catch (const xbase::Error& e) {
-      platform::prompts().error(e.what());
-      return;
-    }
-    if (filter_.userFilter.empty()) {
-      window.rbQFilter->setEnabled(false);
-      window.rbQAll->setChecked(true);
-    }
+    if (!window.OpenLayouts()) return;
+    window.OfferFilter(!filter_.userFilter.empty());
     platform::runModal(window);
   }
   // The printer chosen for labels was for labels only.

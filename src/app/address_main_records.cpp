@@ -311,6 +311,7 @@ void TAddressMain::SetOrderTo(const QString& orderName) {
   auto it = sortTags().find(orderName.toUpper());
   if (it == sortTags().end()) return;
   SetCurrentOrder(it->second);
+  orderName_ = orderName;
   SortStatus->setText(QStringLiteral("Sorted by ") + orderName);
   for (QAction* a : SortMenu->actions()) a->setChecked(a->text().mid(1).toUpper() == orderName.toUpper());
 }

@@ -32,8 +32,7 @@ QStringList orderNames() {
 
 void TAddressMain::SearchButtonClick() {
   if (!table_->active()) return;
-  QString current = SortStatus->text().mid(QStringLiteral("Sorted by ").size());
-  TSearchBox box(orderNames(), current, this);
+  TSearchBox box(orderNames(), orderName_, this);
   if (platform::runModal(box) != QDialog::Accepted || box.SearchText->text().isEmpty()) return;
   const QString order = box.SearchOrder->currentText();
   SetOrderTo(order);

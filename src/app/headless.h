@@ -3,15 +3,16 @@
 // and exits 0, or 2 with a message on standard error.
 #pragma once
 
-#include <QStringList>
+#include <string>
+
+#include "platform/command_line.h"
 
 namespace app {
 
-// True when `args` (the program's arguments after its name) start with a
-// command name that runs headless.
-bool isHeadlessCommand(const QStringList& args);
+// True when `name` (the program's first argument) names a command that runs headless.
+bool isHeadlessCommand(const std::string& name);
 
-// Runs the command; returns the exit code.
-int runHeadless(const QStringList& args);
+// Runs the command `args` (name first); returns the exit code.
+int runHeadless(const platform::CommandArgs& args);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -52,18 +53,15 @@ QString instanceName() {
 
 int main(int argc, char** argv) {
   // A command never opens a window, so it needs no display either.
-  bool headless = false;
-  if (argc > 1) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    headless = app::isHeadlessCommand(args);
-    if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
+  // Its arguments are kept as bytes: a file name need not be valid text.
+  const platform::CommandArgs args(argv + std::min(argc, 1), argv + argc);
+  const bool headless = !args.empty() && app::isHeadlessCommand(args.front());
+  if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QuillvaneApplication app(argc, argv);
   if (headless) {
     QApplication::setApplicationName(QStringLiteral("Quillvane"));
     design::registerLayoutFonts();
-    return app::runHeadless(QApplication::arguments().mid(1));
+    return app::runHeadless(args);
   }
   QApplication::setApplicationName(QStringLiteral("Quillvane"));
   design::registerLayoutFonts();

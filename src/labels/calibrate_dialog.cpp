@@ -75,7 +75,7 @@ TCalibrateDialog::TCalibrateDialog(const QString& printer, const LabelStock& sto
   CancelButton = buttons.cancel;
 
   data::Settings settings;
-  offset_ = readPrinterOffset(settings, printer.toStdString());
+  offset_ = print_run::readPrinterOffset(settings, printer.toStdString());
   showOffsets(offset_);
   connect(rbInches, &QRadioButton::toggled, this, &TCalibrateDialog::UnitsClick);
   connect(OkButton, &QPushButton::clicked, this, &TCalibrateDialog::OkButtonClick);
@@ -92,7 +92,7 @@ TCalibrateDialog::TCalibrateDialog(const QString& printer, const LabelStock& sto
   connect(PreviewSheetButton, &QPushButton::clicked, this, [sheetRun] { sheetRun(false); });
 }
 
-void TCalibrateDialog::showOffsets(const PrinterOffset& o) {
+void TCalibrateDialog::showOffsets(const print_run::PrinterOffset& o) {
   auto text = [this](double inches) {
     return mm_ ? QString::number(inches * 25.4, 'f', 2) : QString::number(inches, 'f', 3);
   };
@@ -100,7 +100,7 @@ void TCalibrateDialog::showOffsets(const PrinterOffset& o) {
   VerticalEdit->setText(text(o.y));
 }
 
-bool TCalibrateDialog::readOffsets(PrinterOffset& o) const {
+bool TCalibrateDialog::readOffsets(print_run::PrinterOffset& o) const {
   auto read = [this](QLineEdit* e, double& inches) {
     const QString t = e->text().trimmed();
     bool ok = t.isEmpty();
@@ -121,7 +121,7 @@ bool TCalibrateDialog::readOffsets(PrinterOffset& o) const {
 void TCalibrateDialog::UnitsClick() {
   const bool toMm = rbMillimeters->isChecked();
   if (toMm == mm_) return;
-  PrinterOffset o;
+  print_run::PrinterOffset o;
   if (!readOffsets(o)) {
     const QSignalBlocker a(rbInches), b(rbMillimeters);
     (mm_ ? rbMillimeters : rbInches)->setChecked(true);
@@ -132,10 +132,10 @@ void TCalibrateDialog::UnitsClick() {
 }
 
 void TCalibrateDialog::OkButtonClick() {
-  PrinterOffset o;
+  print_run::PrinterOffset o;
   if (!readOffsets(o)) return;
   data::Settings settings;
-  if (!writePrinterOffset(settings, printer_.toStdString(), o)) {
+  if (!print_run::writePrinterOffset(settings, printer_.toStdString(), o)) {
     platform::prompts().info("Unable to save the printer offsets in the settings file");
     return;
   }

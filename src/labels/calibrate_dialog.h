@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 #include "label_stock.h"
-#include "printer_offsets.h"
+#include "print_run/printer_offsets.h"
 
 namespace labels {
 
@@ -21,7 +21,7 @@ class TCalibrateDialog : public QDialog {
   TCalibrateDialog(const QString& printer, const LabelStock& stock, QWidget* parent = nullptr);
 
   // The offsets as typed, in inches (after OK: as kept).
-  PrinterOffset Offset() const { return offset_; }
+  print_run::PrinterOffset Offset() const { return offset_; }
 
   QLabel* PrinterCaption;
   QRadioButton *rbInches, *rbMillimeters;
@@ -33,12 +33,12 @@ class TCalibrateDialog : public QDialog {
   void UnitsClick();
 
  private:
-  bool readOffsets(PrinterOffset& offset) const;  // false: a message has been shown
-  void showOffsets(const PrinterOffset& offset);
+  bool readOffsets(print_run::PrinterOffset& offset) const;  // false: a message has been shown
+  void showOffsets(const print_run::PrinterOffset& offset);
 
   QString printer_;
   LabelStock stock_;
-  PrinterOffset offset_;
+  print_run::PrinterOffset offset_;
   bool mm_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
+#include "print_run/print_run.h"
 
 namespace labels {
 
@@ -77,6 +78,15 @@ class RecordWalk {
 };
 
 }  // namespace
+
+LabelLoopInput withRun(LabelLoopInput input, const print_run::PageLoopContext& run) {
+  input.records = run.records;
+  input.presorted = run.presorted;
+  input.presort = run.presort;
+  input.offsetX = run.offsetX;
+  input.offsetY = run.offsetY;
+  return input;
+}
 
 LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
                               const std::function<bool()>& keepGoing) {

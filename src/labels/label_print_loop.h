@@ -20,6 +20,9 @@ class TGBasePanel;
 namespace print {
 class Canvas;
 }
+namespace print_run {
+struct PageLoopContext;
+}
 
 namespace labels {
 
@@ -53,6 +56,10 @@ struct LabelLoopResult {
 // early when it returns false. The address file is only read.
 LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& input,
                               const std::function<bool()>& keepGoing = {});
+
+// The input with what the run frame chose: the records, the presort list and
+// the printer's offsets.
+LabelLoopInput withRun(LabelLoopInput input, const print_run::PageLoopContext& run);
 
 // A position mask from text: "1" uses a position, "0" leaves it empty, row
 // by row; blanks are ignored. Empty when the text holds anything else or

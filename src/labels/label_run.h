@@ -1,7 +1,8 @@
 // Where the Print Labels window hands a run to the print loop: the sheet
-// dialog, the selection of records, presort, paper, the status window and
-// the preview all happen behind runLabelJob; the window only says what to
-// print. The calibration sheet is printed the same way.
+// dialog and the layout are the labels' own; the selection of records,
+// presort, paper, the status window and the preview are the run frame's
+// (print_run/), behind runLabelJob. The window only says what to print.
+// The calibration sheet is printed the same way.
 #pragma once
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "label_stock.h"
+#include "print_run/record_choice.h"
 
 class QWidget;
 
@@ -21,7 +23,7 @@ class TGLabelPanel;
 
 namespace labels {
 
-enum class RecordChoice { All, Filter, Current };  // rbQAll, rbQFilter, rbQCurrent
+using print_run::RecordChoice;  // rbQAll, rbQFilter, rbQCurrent
 
 struct LabelJobRequest {
   data::DataSet* addresses = nullptr;     // the address file, with the main window's query in force

@@ -9,15 +9,16 @@
 #include <cstdio>
 
 #include "calibrate_dialog.h"
+#include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "label_design_screen.h"
 #include "label_run.h"
 #include "label_stock_rows.h"
-#include "layout_files.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
+#include "print_run/layout_files.h"
 #include "xbase/error.h"
 #include "xbase/file.h"
 
@@ -166,6 +167,24 @@ void TLabelSetupScreen::showEvent(QShowEvent* event) {
   if (!shown_) FormShow();
 }
 
+bool TLabelSetupScreen::OpenLayouts() {
+  if (!data::openLabelTable(labels_)) return false;
+  try {
+    labels_.cursor().setQuery("not DELETED()");
+    labels_.cursor().setOrder(1);
+    labels_.first();
+  } catch (const xbase::Error& e) {
+    platform::prompts().error(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TLabelSetupScreen::OfferFilter(bool filterInForce) {
+  rbQFilter->setEnabled(filterInForce);
+  if (!filterInForce && rbQFilter->isChecked()) rbQAll->setChecked(true);
+}
+
 void TLabelSetupScreen::FormShow() {
   shown_ = true;
   // A presort list belongs to one run of this window.
@@ -285,11 +304,11 @@ void TLabelSetupScreen::ModifyButtonClick() {
     panel->DeleteAll();
     if (newLayout_) {
       designer->SetDescription("<New Label>");
-      binary = nextLayoutFileName(platform::sysdataFolder(), ".L");
+      binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
       designer->SetNewLayout(true);
     } else {
       binary = fieldText(labels_, "BINARY");
-      const std::string path = layoutFilePath(binary);
+      const std::string path = print_run::layoutFilePath(binary);
       bool loaded = false;
       if (!binary.empty() && xbase::fileExists(path)) {
         try {
@@ -300,7 +319,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
           platform::prompts().error(e.what());
         }
       }
-      if (!loaded) binary = nextLayoutFileName(platform::sysdataFolder(), ".L");
+      if (!loaded) binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
       designer->SetDescription(fieldText(labels_, "DESCRIPT"));
     }
     panel->RefreshDataValues();
@@ -341,7 +360,7 @@ void TLabelSetupScreen::DeleteButtonClick() {
     return;
   }
   if (!binary.empty()) {
-    const std::string path = layoutFilePath(binary);
+    const std::string path = print_run::layoutFilePath(binary);
     if (xbase::fileExists(path)) std::remove(path.c_str());
   }
   fillList(labels_.recno());
@@ -355,7 +374,7 @@ void TLabelSetupScreen::CloneButtonClick() {
   Hourglass wait;
   hidden_->DeleteAll();
   loadCurrentRow();
-  const std::string path = layoutFilePath(fieldText(labels_, "BINARY"));
+  const std::string path = print_run::layoutFilePath(fieldText(labels_, "BINARY"));
   if (fieldText(labels_, "BINARY").empty() || !xbase::fileExists(path)) {
     platform::prompts().info(kRemovedFile);
     return;
@@ -366,7 +385,7 @@ void TLabelSetupScreen::CloneButtonClick() {
     platform::prompts().error(e.what());
     return;
   }
-  const std::string binary = nextLayoutFileName(platform::sysdataFolder(), ".L");
+  const std::string binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
   try {
     labels_.insert();
     writeStockToRow(labels_, stock_, ("Clone of :" + descript).substr(0, 50), binary);
@@ -394,7 +413,7 @@ void TLabelSetupScreen::run(bool printing) {
   request.addresses = &addresses_;
   request.panel = hidden_;
   request.stock = stock_;
-  request.layoutFile = layoutFilePath(fieldText(labels_, "BINARY"));
+  request.layoutFile = print_run::layoutFilePath(fieldText(labels_, "BINARY"));
   request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
                                                                                       : RecordChoice::Filter;
   request.startFromCurrent = cbStartFromCurrent->isChecked();

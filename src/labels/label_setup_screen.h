@@ -1,7 +1,8 @@
 // TLabelSetupScreen, the "Print Labels" window: the list of label layouts
 // with Modify / New / Delete / Clone, what to print, the printer, and Print
 // and Preview, which hand the run to the print loop (label_run.h). The main
-// window opens LABEL.DBF into LabelTable() before showing it.
+// window has it open LABEL.DBF (OpenLayouts) and says whether there is a
+// filter to offer (OfferFilter) before showing it.
 #pragma once
 
 #include <QCheckBox>
@@ -34,8 +35,14 @@ class TLabelSetupScreen : public QDialog {
   explicit TLabelSetupScreen(data::DataSet& addresses, QWidget* parent = nullptr);
   ~TLabelSetupScreen() override;
 
-  // LABEL.DBF, opened by the caller with the query "not DELETED()".
+  // LABEL.DBF, opened by OpenLayouts with the query "not DELETED()".
   data::DataSet& LabelTable() { return labels_; }
+  // Opens LABEL.DBF (creating it when missing) on its first layout in
+  // description order; false, with the message shown, when it cannot.
+  bool OpenLayouts();
+  // Whether "Records matching filter" can be chosen: not without a filter
+  // in force, when "All records" is chosen instead.
+  void OfferFilter(bool filterInForce);
   // Fills the list from the table, loads the current row, shows the current
   // printer and removes a presort list left from before (also run when shown).
   void FormShow();

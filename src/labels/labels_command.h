@@ -8,8 +8,9 @@
 // error once each, and the run still succeeds.
 #pragma once
 
-#include <QStringList>
 #include <string>
+
+#include "platform/command_line.h"
 
 namespace labels {
 
@@ -20,8 +21,8 @@ struct CommandOutcome {
 };
 
 // Runs the command without printing anything.
-CommandOutcome labelsCommand(const QStringList& args);
+CommandOutcome labelsCommand(const platform::CommandArgs& args);
 // Runs it, printing the outcome on standard output or standard error.
-int runLabelsCommand(const QStringList& args);
+int runLabelsCommand(const platform::CommandArgs& args);
 
 }  // namespace labels

@@ -1,10 +1,11 @@
 #include "headless_commands.h"
 
-#include <QFileInfo>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <map>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "ascii_import.h"
 #include "copy_out.h"
@@ -15,7 +16,7 @@
 #include "dbf_import.h"
 #include "import_targets.h"
 #include "text_lines.h"
-#include "platform/prompts.h"
+#include "platform/command_line.h"
 #include "xbase/cursor.h"
 #include "xbase/environment.h"
 #include "xbase/error.h"
@@ -26,50 +27,35 @@ namespace tools {
 
 namespace {
 
-// The engine's own messages (index building) go to standard error.
-class ErrorStreamPrompts : public platform::Prompts {
- public:
-  void info(const std::string& text) override { std::fprintf(stderr, "quillvane: %s\n", text.c_str()); }
-  void error(const std::string& text) override { info(text); }
-  bool ask(const std::string&, const std::string&, bool) override { return false; }
-  void beep() override {}
-};
-
 int fail(const std::string& text) {
   std::fprintf(stderr, "quillvane: %s\n", text.c_str());
   return 2;
 }
 
-// --name value pairs and bare switches.
-struct Options {
-  std::map<QString, QString> values;
-  std::vector<QString> switches;
-  QString problem;
-  bool has(const char* name) const { return values.count(QLatin1String(name)) != 0; }
-  std::string get(const char* name) const {
-    auto it = values.find(QLatin1String(name));
-    return it == values.end() ? std::string() : it->second.toLocal8Bit().toStdString();
+// Parses the options, or says what is wrong with them.
+std::optional<platform::CommandOptions> parse(const char* command, const platform::CommandArgs& args,
+                                              const std::vector<std::string>& withValue,
+                                              const std::vector<std::string>& switches = {}) {
+  try {
+    return platform::CommandOptions(args, withValue, switches);
+  } catch (const platform::CommandFailure& f) {
+    fail(std::string(command) + ": " + f.message);
+    return std::nullopt;
   }
-};
+}
 
-Options parse(const QStringList& args, const QStringList& withValue, const QStringList& bare) {
-  Options o;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (withValue.contains(a)) {
-      if (i + 1 >= args.size()) {
-        o.problem = a + QStringLiteral(" needs a value");
-        break;
-      }
-      o.values[a] = args[++i];
-    } else if (bare.contains(a)) {
-      o.switches.push_back(a);
-    } else {
-      o.problem = QStringLiteral("unknown argument ") + a;
-      break;
-    }
-  }
-  return o;
+// Two names of one file (links and case as the file system sees them).
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+bool endsWithNoCase(const std::string& s, const std::string& tail) {
+  if (s.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != std::toupper(static_cast<unsigned char>(tail[i])))
+      return false;
+  return true;
 }
 
 // Opens the address file for the command; null with a message printed.
@@ -115,21 +101,19 @@ int finishImport(std::unique_ptr<xbase::Table>& table, const ImportCounts& count
 
 }  // namespace
 
-int runImportCommand(const QStringList& args) {
-  ErrorStreamPrompts prompts;
-  platform::ScopedPrompts scope(prompts);
-  Options o = parse(args, {"--file", "--csv", "--dbf", "--vcard"}, {"--header"});
-  if (!o.problem.isEmpty()) return fail("import: " + o.problem.toStdString());
-  const int sources = int(o.has("--csv")) + int(o.has("--dbf")) + int(o.has("--vcard"));
+int runImportCommand(const platform::CommandArgs& args) {
+  const auto parsed = parse("import", args, {"--file", "--csv", "--dbf", "--vcard"}, {"--header"});
+  if (!parsed) return 2;
+  const platform::CommandOptions& o = *parsed;
+  const int sources = o.countOf({"--csv", "--dbf", "--vcard"});
   if (!o.has("--file") || sources != 1)
     return fail("usage: quillvane import --file ADDRESSFILE (--csv FILE [--header] | --dbf FILE | --vcard FILE)");
-  const std::string file = o.get("--file");
-  const bool header = !o.switches.empty();
+  const std::string file = o.value("--file");
+  const bool header = o.has("--header");
 
   if (o.has("--dbf")) {
-    const std::string source = o.get("--dbf");
-    if (QFileInfo(QString::fromLocal8Bit(source.c_str())).canonicalFilePath() ==
-        QFileInfo(QString::fromLocal8Bit(file.c_str())).canonicalFilePath())
+    const std::string source = o.value("--dbf");
+    if (source == file || sameFile(source, file))
       return fail("Cannot import a file to itself");
     std::unique_ptr<xbase::Table> from;
     try {
@@ -149,7 +133,7 @@ int runImportCommand(const QStringList& args) {
   }
 
   const bool vcard = o.has("--vcard");
-  const std::string source = o.get(vcard ? "--vcard" : "--csv");
+  const std::string source = o.value(vcard ? "--vcard" : "--csv");
   if (!xbase::fileExists(source)) return fail("File " + source + " not found");
   AsciiFormat format;
   if (vcard) {
@@ -178,22 +162,17 @@ int runImportCommand(const QStringList& args) {
   return finishImport(table, counts);
 }
 
-int runExportCommand(const QStringList& args) {
-  ErrorStreamPrompts prompts;
-  platform::ScopedPrompts scope(prompts);
-  Options o = parse(args, {"--file", "--csv", "--dbf", "--vcard", "--filter", "--order"}, {});
-  if (!o.problem.isEmpty()) return fail("export: " + o.problem.toStdString());
-  const int targets = int(o.has("--csv")) + int(o.has("--dbf")) + int(o.has("--vcard"));
+int runExportCommand(const platform::CommandArgs& args) {
+  const auto parsed = parse("export", args, {"--file", "--csv", "--dbf", "--vcard", "--filter", "--order"});
+  if (!parsed) return 2;
+  const platform::CommandOptions& o = *parsed;
+  const int targets = o.countOf({"--csv", "--dbf", "--vcard"});
   if (!o.has("--file") || targets != 1)
     return fail("usage: quillvane export --file ADDRESSFILE (--csv OUT | --dbf OUT | --vcard OUT) [--filter FLTFILE] [--order TAG]");
-  const std::string file = o.get("--file");
-  const std::string out = o.get(o.has("--csv") ? "--csv" : o.has("--dbf") ? "--dbf" : "--vcard");
-  if (o.has("--dbf") && !QString::fromLocal8Bit(out.c_str()).toUpper().endsWith(QStringLiteral(".DBF")))
-    return fail("Must have a .DBF extension");
-  if (QString::fromLocal8Bit(out.c_str()).compare(QString::fromLocal8Bit(file.c_str()), Qt::CaseInsensitive) == 0 ||
-      (QFileInfo::exists(QString::fromLocal8Bit(out.c_str())) &&
-       QFileInfo(QString::fromLocal8Bit(out.c_str())).canonicalFilePath() ==
-           QFileInfo(QString::fromLocal8Bit(file.c_str())).canonicalFilePath()))
+  const std::string file = o.value("--file");
+  const std::string out = o.value(o.has("--csv") ? "--csv" : o.has("--dbf") ? "--dbf" : "--vcard");
+  if (o.has("--dbf") && !endsWithNoCase(out, ".DBF")) return fail("Must have a .DBF extension");
+  if ((out.size() == file.size() && endsWithNoCase(out, file)) || sameFile(out, file))
     return fail("Cannot copy a file to itself!");
 
   auto table = openAddressFile(file, xbase::OpenMode::SharedReadOnly);
@@ -201,13 +180,13 @@ int runExportCommand(const QStringList& args) {
   xbase::Environment env;
   env.deleted = true;
   xbase::Cursor view(*table, env);
-  const std::string order = o.has("--order") ? o.get("--order") : std::string("LNAME");
+  const std::string order = o.has("--order") ? o.value("--order") : std::string("LNAME");
   if (table->indexes().orderNumber(order) == 0)
     return fail("The address file has no index tag " + order + " (rebuild its indexes, or name another tag)");
   std::string userFilter;
   if (o.has("--filter")) {
     data::FilterValues values;
-    if (!data::restoreFilterFrom(o.get("--filter"), values)) return fail("Unable to read the filter " + o.get("--filter"));
+    if (!data::restoreFilterFrom(o.value("--filter"), values)) return fail("Unable to read the filter " + o.value("--filter"));
     data::Settings settings;
     userFilter = data::buildQueryString(values, settings.readString("Misc", "GlobalTagId", ""));
     if (data::filterTooComplex(userFilter)) return fail("Sorry - filter is too complex.Please simplify it.");

@@ -8,11 +8,11 @@
 // writes. Exit 0 on success, 2 with a message on standard error.
 #pragma once
 
-#include <QStringList>
+#include "platform/command_line.h"
 
 namespace tools {
 
-int runImportCommand(const QStringList& args);
-int runExportCommand(const QStringList& args);
+int runImportCommand(const platform::CommandArgs& args);
+int runExportCommand(const platform::CommandArgs& args);
 
 }  // namespace tools

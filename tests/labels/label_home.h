@@ -53,8 +53,12 @@ class LabelHome : public qvtest::TestHome {
     return path;
   }
 
-  // Runs `quillvane labels` in-process.
-  ::labels::CommandOutcome labels(const QStringList& args) { return ::labels::labelsCommand(args); }
+  // Runs `quillvane labels` in-process, the arguments as the program gets them.
+  ::labels::CommandOutcome labels(const QStringList& args) {
+    platform::CommandArgs bytes;
+    for (const QString& a : args) bytes.push_back(a.toStdString());
+    return ::labels::labelsCommand(bytes);
+  }
 };
 
 struct PdfWord {

@@ -14,9 +14,9 @@
 #include "design/data_set_records.h"
 #include "labels/label_printer.h"
 #include "labels/label_run.h"
-#include "labels/presort.h"
+#include "print_run/presort.h"
 #include "labels/select_specific_labels.h"
-#include "labels/sort_bulk_mail.h"
+#include "print_run/sort_bulk_mail.h"
 #include "platform/modal.h"
 #include "platform/print/preview_form.h"
 #include "platform/print/printers.h"
@@ -311,13 +311,13 @@ TEST(LabelJobPresort, CancellingTheSortAtRecord300LeavesNoListAndPrintsNothing) 
   });
   // ...but PRESORT.PSL is gone (the list has its own state): the run reads nothing and stops.
   EXPECT_FALSE(labels::runLabelJob(request));
-  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"Unable to read " + labels::presortPath()});
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"Unable to read " + print_run::presortPath()});
   EXPECT_FALSE(presortDone);
   home.prompts.clear();
 
   std::vector<QString> seen;
-  platform::setModalHandler("labels::TSortBulkMail", [&](QDialog& d) {
-    auto& sort = static_cast<labels::TSortBulkMail&>(d);
+  platform::setModalHandler("print_run::TSortBulkMail", [&](QDialog& d) {
+    auto& sort = static_cast<print_run::TSortBulkMail&>(d);
     EXPECT_EQ(sort.windowTitle(), "Bulk Mail Presorting");
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -332,7 +332,7 @@ TEST(LabelJobPresort, CancellingTheSortAtRecord300LeavesNoListAndPrintsNothing) 
   EXPECT_FALSE(labels::runLabelJob(request));
   EXPECT_FALSE(presortDone);
   EXPECT_FALSE(statusShown);
-  EXPECT_FALSE(std::filesystem::exists(labels::presortPath()));
+  EXPECT_FALSE(std::filesystem::exists(print_run::presortPath()));
   ASSERT_EQ(home.prompts.shown().size(), 1u);
   EXPECT_EQ(home.prompts.shown()[0].text, "Cancel PRESORT?");
   ASSERT_FALSE(seen.empty());

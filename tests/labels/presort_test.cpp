@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "../data/data_test_support.h"
-#include "labels/presort.h"
+#include "print_run/presort.h"
 
 namespace {
 
 std::vector<std::string> sorted(const std::vector<std::pair<std::string, int>>& zips) {
-  labels::PresortTally tally;
+  print_run::PresortTally tally;
   for (const auto& [zip, pieces] : zips)
     for (int i = 0; i < pieces; ++i) tally.add(zip);
   return tally.lines();
@@ -49,24 +49,24 @@ TEST(Presort, GroupsAsTheRulesSay) {
 
 TEST(Presort, NoPrefixBelongsToTwoCentres) {
   std::set<std::string> seen;
-  for (const labels::AdcRow& row : labels::adcTable()) {
+  for (const print_run::AdcRow& row : print_run::adcTable()) {
     std::istringstream words(row.prefixes);
     for (std::string p; words >> p;) EXPECT_TRUE(seen.insert(p).second) << p << " again in " << row.name;
   }
-  EXPECT_EQ(labels::adcTable().size(), 96u);
+  EXPECT_EQ(print_run::adcTable().size(), 96u);
 }
 
 TEST(Presort, TheListFileIsWholeOrAbsent) {
   qvtest::TestHome home;
-  const std::string path = labels::presortPath();
-  ASSERT_TRUE(labels::writePresortFile(path, {"** 5-digit 12345", "12345"}));
+  const std::string path = print_run::presortPath();
+  ASSERT_TRUE(print_run::writePresortFile(path, {"** 5-digit 12345", "12345"}));
   EXPECT_EQ(qvtest::readFile(path), "** 5-digit 12345\r\n12345\r\n");
-  EXPECT_EQ(labels::readPresortFile(path), (Lines{"** 5-digit 12345", "12345"}));
+  EXPECT_EQ(print_run::readPresortFile(path), (Lines{"** 5-digit 12345", "12345"}));
   // Where the file cannot be made (no folder; a folder in the file's place):
   // a failure, and nothing half-written left behind.
-  EXPECT_FALSE(labels::writePresortFile(home.dir.file("missing/PRESORT.PSL"), {"12345"}));
+  EXPECT_FALSE(print_run::writePresortFile(home.dir.file("missing/PRESORT.PSL"), {"12345"}));
   const std::string blocked = home.dir.file("blocked/PRESORT.PSL");
   std::filesystem::create_directories(blocked);
-  EXPECT_FALSE(labels::writePresortFile(blocked, {"12345"}));
+  EXPECT_FALSE(print_run::writePresortFile(blocked, {"12345"}));
   EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp"));
 }

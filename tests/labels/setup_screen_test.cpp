@@ -12,7 +12,7 @@
 #include "labels/label_edit.h"
 #include "labels/label_setup_screen.h"
 #include "labels/label_stock_rows.h"
-#include "labels/layout_files.h"
+#include "print_run/layout_files.h"
 #include "labels/select_label.h"
 #include "labels_test_support.h"
 #include "platform/print/printers.h"
@@ -409,10 +409,10 @@ TEST_F(SetupScreen, TheDesignerTakesOtherPanelKinds) {
 TEST(LayoutFiles, FirstFreeName) {
   qvtest::TestHome home;
   const std::string folder = home.sysdata("");
-  EXPECT_EQ(nextLayoutFileName(folder, ".L"), "BIN00001.L");
+  EXPECT_EQ(print_run::nextLayoutFileName(folder, ".L"), "BIN00001.L");
   for (const char* f : {"BIN00001.L", "BIN00002.L", "BIN00004.L", "BIN00003.E"}) std::ofstream(folder + f) << "x";
-  EXPECT_EQ(nextLayoutFileName(folder, ".L"), "BIN00003.L");
-  EXPECT_EQ(nextLayoutFileName(folder, ".E"), "BIN00001.E");
+  EXPECT_EQ(print_run::nextLayoutFileName(folder, ".L"), "BIN00003.L");
+  EXPECT_EQ(print_run::nextLayoutFileName(folder, ".E"), "BIN00001.E");
 }
 
 TEST_F(SetupScreen, TheIntelligentMailToolSitsBesidePostnetOnLabelsAndEnvelopes) {

@@ -7,6 +7,7 @@
 #include "labels_test_support.h"
 
 using namespace labels;
+using namespace print_run;
 
 namespace {
 

@@ -12,7 +12,7 @@ namespace xbase {
 class Cursor;
 }
 
-namespace labels {
+namespace print_run {
 
 class TSortBulkMail : public QDialog {
   Q_OBJECT
@@ -42,4 +42,4 @@ class TSortBulkMail : public QDialog {
   bool started_ = false, running_ = false, cancelRequested_ = false;
 };
 
-}  // namespace labels
+}  // namespace print_run

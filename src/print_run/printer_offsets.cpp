@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace labels {
+namespace print_run {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool writePrinterOffset(data::Settings& settings, const std::string& printer, Pr
   return settings.writeString(kPrinterOffsetsSection, printer, text);
 }
 
-}  // namespace labels
+}  // namespace print_run

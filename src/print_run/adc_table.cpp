@@ -1,6 +1,6 @@
 #include "presort.h"
 
-namespace labels {
+namespace print_run {
 
 // The area distribution centres and the three-digit ZIP prefixes each
 // serves, in the order their groups are printed. No prefix is in two rows.
@@ -107,4 +107,4 @@ const std::vector<AdcRow>& adcTable() {
   return table;
 }
 
-}  // namespace labels
+}  // namespace print_run

@@ -8,7 +8,7 @@
 #include "presort.h"
 #include "platform/prompts.h"
 
-namespace labels {
+namespace print_run {
 
 TSortBulkMail::TSortBulkMail(xbase::Cursor& cursor, int zipField, QWidget* parent)
     : QDialog(parent), cursor_(cursor), zipField_(zipField) {
@@ -77,4 +77,4 @@ void TSortBulkMail::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-}  // namespace labels
+}  // namespace print_run

@@ -5,7 +5,7 @@
 #include "platform/home.h"
 #include "xbase/file.h"
 
-namespace labels {
+namespace print_run {
 
 std::string nextLayoutFileName(const std::string& folder, const std::string& extension) {
   for (int n = 1; n <= 99999; ++n) {
@@ -17,8 +17,21 @@ std::string nextLayoutFileName(const std::string& folder, const std::string& ext
   return {};
 }
 
+const char* layoutExtension(LayoutKind kind) {
+  switch (kind) {
+    case LayoutKind::Envelope: return ".E";
+    case LayoutKind::Report: return ".R";
+    case LayoutKind::Label: break;
+  }
+  return ".L";
+}
+
+std::string nextLayoutFileName(LayoutKind kind) {
+  return nextLayoutFileName(platform::sysdataFolder(), layoutExtension(kind));
+}
+
 std::string layoutFilePath(const std::string& binary) {
   return platform::pathNoCase(platform::sysdataFolder(), binary);
 }
 
-}  // namespace labels
+}  // namespace print_run

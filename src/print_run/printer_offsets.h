@@ -9,7 +9,7 @@
 
 #include "data/settings.h"
 
-namespace labels {
+namespace print_run {
 
 struct PrinterOffset {
   double x = 0.0;  // inches, + moves the print to the right
@@ -24,4 +24,4 @@ PrinterOffset readPrinterOffset(const data::Settings& settings, const std::strin
 // Writes "x,y" with three decimals; false when the file could not be written.
 bool writePrinterOffset(data::Settings& settings, const std::string& printer, PrinterOffset offset);
 
-}  // namespace labels
+}  // namespace print_run

@@ -8,7 +8,7 @@
 #include "platform/home.h"
 #include "xbase/cursor.h"
 
-namespace labels {
+namespace print_run {
 
 bool countsForPresort(const std::string& zip5) {
   return !zip5.empty() && zip5 >= "00000" && zip5 <= "99999-999" && zip5[0] >= '0' && zip5[0] <= '9';
@@ -130,4 +130,4 @@ std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, i
   return tally.lines();
 }
 
-}  // namespace labels
+}  // namespace print_run

@@ -17,7 +17,7 @@ namespace xbase {
 class Cursor;
 }
 
-namespace labels {
+namespace print_run {
 
 struct AdcRow {
   const char* name;      // as written into its header
@@ -56,4 +56,4 @@ std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, i
                                                        const std::function<void(const std::string&)>& status,
                                                        const std::function<bool()>& cancelled);
 
-}  // namespace labels
+}  // namespace print_run

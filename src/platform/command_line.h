@@ -1,0 +1,54 @@
+// The options of a command that runs without a window (`quillvane labels
+// --file F --pdf OUT ...`): one parser for every command, and the prompts
+// that such a command shows on standard error. Arguments are kept as the
+// bytes they were given, so a file name in any encoding opens as it is.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "prompts.h"
+
+namespace platform {
+
+using CommandArgs = std::vector<std::string>;
+
+// What makes a command stop with exit code 2; `showUsage` adds the usage lines.
+struct CommandFailure {
+  std::string message;
+  bool showUsage = false;
+};
+
+class CommandOptions {
+ public:
+  // "--name value" for the names in `withValue`, a bare "--name" for the
+  // names in `switches`. Throws CommandFailure for an unknown option
+  // (showUsage), an option without its value, or one given twice.
+  CommandOptions(const CommandArgs& args, const std::vector<std::string>& withValue,
+                 const std::vector<std::string>& switches = {});
+
+  bool has(const std::string& name) const;
+  // The value as given; "" when the option is absent.
+  const std::string& value(const std::string& name) const;
+  // The value as a whole number in [low, high]; throws CommandFailure naming the range otherwise.
+  long number(const std::string& name, long low, long high) const;
+  bool empty() const { return given_.empty(); }
+  // How many of `names` were given.
+  int countOf(const std::vector<std::string>& names) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> given_;  // name, value ("" for a switch), in order
+};
+
+// Without a window, what a box would say goes to standard error after
+// "quillvane: ", and a question is answered No (and says so): nothing
+// destructive happens unasked.
+class StderrPrompts final : public Prompts {
+ public:
+  void info(const std::string& text) override;
+  void error(const std::string& text) override;
+  bool ask(const std::string& caption, const std::string& text, bool defaultNo) override;
+  void beep() override {}
+};
+
+}  // namespace platform

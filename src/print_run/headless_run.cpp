@@ -1,0 +1,103 @@
+#include "headless_run.h"
+
+#include <QTemporaryFile>
+#include <fstream>
+
+#include "presort.h"
+#include "data/address_file.h"
+#include "data/data_set.h"
+#include "data/filters.h"
+#include "data/settings.h"
+#include "platform/command_line.h"
+#include "platform/print/print_job.h"
+#include "xbase/file.h"
+
+namespace print_run {
+
+namespace {
+
+using platform::CommandFailure;
+
+// The query of the selection.
+std::string selectionQuery(const HeadlessSelection& s, data::DataSet& records) {
+  if (!s.filterFile.empty()) {
+    data::FilterValues values;
+    if (!xbase::fileExists(s.filterFile) || !data::restoreFilterFrom(s.filterFile, values))
+      throw CommandFailure{"filter file " + s.filterFile + " not found or unreadable"};
+    const std::string tagId = data::Settings().readString("Misc", "GlobalTagId", "");
+    records.setTagIdentifier(tagId);
+    const std::string user = data::buildQueryString(values, tagId);
+    return user.empty() ? queryFor(RecordChoice::All, {}, 0, tagId) : data::engineQuery(user);
+  }
+  if (s.current > 0) {
+    if (uint32_t(s.current) > records.table().recordCount())
+      throw CommandFailure{"record " + std::to_string(s.current) + " is not in " + s.addressFile};
+    return queryFor(RecordChoice::Current, {}, uint32_t(s.current), {});
+  }
+  return queryFor(RecordChoice::All, {}, 0, {});
+}
+
+// Copies the finished file to its place under the name as given.
+bool copyTo(const QString& from, const std::string& to) {
+  std::ifstream in(from.toStdString(), std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!in || !out) return false;
+  out << in.rdbuf();
+  out.flush();
+  return bool(out);
+}
+
+}  // namespace
+
+HeadlessRun::HeadlessRun(const HeadlessSelection& s) : records_(std::make_unique<data::DataSet>(env_)) {
+  data::DataSet& records = *records_;
+  // Read only: a print never changes the address file.
+  records.declare(data::DataSet::addressRecordView());
+  if (!xbase::fileExists(s.addressFile)) throw CommandFailure{"File " + s.addressFile + " not found"};
+  if (!records.openTableFile(s.addressFile, xbase::OpenMode::SharedReadOnly))
+    throw CommandFailure{records.openFailedInUse()
+                             ? s.addressFile + ": the file is in use by another program or user"
+                             : "Unable to open " + s.addressFile + " (may not be a Quillvane file)"};
+  if (s.presort && !data::checkValidIndex(records.table()))
+    throw CommandFailure{"the index of " + s.addressFile + " is not valid; reindex the file before a presorted run"};
+  const std::string query = selectionQuery(s, records);
+  try {
+    records.cursor().setQuery(query);
+  } catch (const std::exception& e) {
+    throw CommandFailure{std::string("the filter cannot be used: ") + e.what()};
+  }
+  context_.records = &records;
+  context_.presorted = s.presort;
+  if (s.presort) {
+    auto lines = sortForBulkMail(records.cursor(), records.table().fieldIndex("ZIP"), {}, {});
+    const std::string psl = presortPath();
+    if (!lines || !writePresortFile(psl, *lines)) throw CommandFailure{"Unable to write " + psl + "; no labels printed"};
+    context_.presort = std::move(*lines);
+  }
+  records.first();
+  if (records.eof() || (s.presort && context_.presort.empty()))
+    throw CommandFailure{"no records to print; nothing written"};
+}
+
+HeadlessRun::~HeadlessRun() = default;
+
+HeadlessRun::Outcome HeadlessRun::toPdf(const std::string& pdf, QSizeF sheet, const PageLoop& loop) {
+  print::PrintJob job;
+  job.setTitle(QStringLiteral("Quillvane"));
+  job.setPaper(sheet);
+  Outcome outcome;
+  job.onPrint = [&](print::Canvas& canvas) {
+    loop(canvas, context_);
+    outcome.pages = canvas.pageNumber();
+  };
+  // The writer takes a name as text; the file is made under a name of ours
+  // and copied to the one given, which may not be valid text.
+  QTemporaryFile made;
+  if (!made.open()) throw CommandFailure{"cannot write " + pdf};
+  made.close();
+  if (!job.runToPdf(made.fileName()) || !copyTo(made.fileName(), pdf)) throw CommandFailure{"cannot write " + pdf};
+  for (const QString& n : job.notices()) outcome.notices.push_back(n.toStdString());
+  return outcome;
+}
+
+}  // namespace print_run

@@ -1,0 +1,52 @@
+// The print run of a headless command (`quillvane labels ... --pdf OUT`):
+// the address file opened read only, the records chosen by --filter or
+// --current (all others when neither), the presort list written and used,
+// and the kind's page loop run into a PDF. Failures throw
+// platform::CommandFailure with the message the command prints.
+#pragma once
+
+#include <QSizeF>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "print_run.h"
+#include "xbase/environment.h"
+
+namespace data {
+class DataSet;
+}
+
+namespace print_run {
+
+struct HeadlessSelection {
+  std::string addressFile;
+  std::string filterFile;  // a saved filter (.FLT); "" for none
+  long current = 0;        // a record number; 0 for none
+  bool presort = false;
+};
+
+class HeadlessRun {
+ public:
+  // Opens the address file and puts the selection in force, standing on the
+  // first record to print; throws when there is none.
+  explicit HeadlessRun(const HeadlessSelection& selection);
+  ~HeadlessRun();
+
+  data::DataSet& records() { return *records_; }
+
+  struct Outcome {
+    int pages = 0;
+    std::vector<std::string> notices;  // what the run could not print, once each
+  };
+  // Runs the loop on pages of `sheet` inches into the PDF file `pdf` (its
+  // name taken as the bytes given).
+  Outcome toPdf(const std::string& pdf, QSizeF sheet, const PageLoop& loop);
+
+ private:
+  xbase::Environment env_;
+  std::unique_ptr<data::DataSet> records_;
+  PageLoopContext context_;
+};
+
+}  // namespace print_run

@@ -1,0 +1,25 @@
+// Naming of layout files in SYSDATA: "BIN" + five digits + ".L" for labels,
+// ".E" for envelopes, ".R" for reports: the first number from 00001 on
+// without a file of that kind.
+#pragma once
+
+#include <string>
+
+namespace print_run {
+
+enum class LayoutKind { Label, Envelope, Report };
+
+// ".L", ".E" or ".R".
+const char* layoutExtension(LayoutKind kind);
+
+// The first free name of the kind in SYSDATA; "" when all are taken.
+std::string nextLayoutFileName(LayoutKind kind);
+
+// The first free name "BIN00001" + `extension` ... "BIN99999" + `extension`
+// in `folder` (a file of any case counts as taken); "" when all are taken.
+std::string nextLayoutFileName(const std::string& folder, const std::string& extension);
+
+// The full path of a layout file named by a BINARY field, in SYSDATA.
+std::string layoutFilePath(const std::string& binary);
+
+}  // namespace print_run

@@ -1,0 +1,97 @@
+#include "print_run.h"
+
+#include <QCoreApplication>
+
+#include "presort.h"
+#include "printer_offsets.h"
+#include "sort_bulk_mail.h"
+#include "data/data_set.h"
+#include "data/settings.h"
+#include "platform/modal.h"
+#include "platform/print/destination.h"
+#include "platform/print/preview_form.h"
+#include "platform/print/printers.h"
+#include "platform/prompts.h"
+
+namespace print_run {
+
+namespace {
+
+// The presort list of the selection: sorted now unless the window sorted it
+// since the selection last changed. Nothing when cancelled or unreadable.
+std::optional<std::vector<std::string>> presortList(const WindowRun& r) {
+  data::DataSet& records = *r.records;
+  if (!r.presortDone || !*r.presortDone) {
+    TSortBulkMail sort(records.cursor(), records.table().fieldIndex("ZIP"), r.parent);
+    platform::runModal(sort);
+    if (r.presortDone) *r.presortDone = sort.completed();
+    if (!sort.completed()) return std::nullopt;
+  }
+  auto lines = readPresortFile(presortPath());
+  if (!lines) {
+    platform::prompts().info("Unable to read " + presortPath());
+    if (r.presortDone) *r.presortDone = false;
+    return std::nullopt;
+  }
+  if (!r.presortNotice.empty()) platform::prompts().info(r.presortNotice);
+  return lines;
+}
+
+}  // namespace
+
+bool runInWindow(const WindowRun& r, const PageLoop& loop) {
+  if (!r.records || !r.records->active() || !r.makeStatus) return false;
+  data::DataSet& records = *r.records;
+  SelectionGuard guard(records);
+  if (!selectRecords(records, guard, r.choice, r.startFromCurrent)) return false;
+
+  PageLoopContext context;
+  context.records = &records;
+  context.presorted = r.presort;
+  if (r.presort) {
+    auto lines = presortList(r);
+    if (!lines) return false;
+    context.presort = std::move(*lines);
+  }
+  if (r.printing && !paperConfirmed(r.paper)) return false;
+  if (r.printing) {
+    const PrinterOffset offset = readPrinterOffset(data::Settings(), print::currentPrinter().toStdString());
+    context.offsetX = offset.x;
+    context.offsetY = offset.y;
+  }
+
+  print::PrintJob job;
+  job.setTitle(QStringLiteral("Quillvane"));
+  job.setPaper(r.sheet);
+  int pages = 0;
+  context.keepGoing = [&job] {
+    QCoreApplication::processEvents();
+    return !job.aborted();
+  };
+  job.onPrint = [&](print::Canvas& canvas) {
+    loop(canvas, context);
+    pages = canvas.pageNumber();
+  };
+  print::PageStream stream;
+  std::unique_ptr<PrintRunStatus> status = r.makeStatus(r.printing, r.parent);
+  if (r.printing)
+    status->start(job, [&](print::PrintJob& j) { return print::runOnCurrentPrinter(j, status.get()); }, pages);
+  else
+    status->start(job, [&](print::PrintJob& j) { return j.runToStream(stream); }, pages);
+  platform::runModal(*status);
+  const bool completed = status->outcome() == print::RunStatusWindow::Outcome::Completed;
+  if (!r.printing && stream.pageCount() > 0 &&
+      (completed || status->outcome() == print::RunStatusWindow::Outcome::Stopped)) {
+    // The preview's status window closes by itself: what could not be
+    // printed is said before the pages show, or the user would never know.
+    if (!job.notices().isEmpty()) platform::prompts().info(job.notices().join(QLatin1Char('\n')).toStdString());
+    print::TPreviewForm preview(r.parent);
+    preview.setWindowTitle(r.previewCaption);
+    preview.setStream(&stream);
+    preview.setZoomMode(print::TPreviewForm::kPageWidth);
+    platform::runModal(preview);
+  }
+  return completed;
+}
+
+}  // namespace print_run

@@ -1,0 +1,64 @@
+// The print run every kind of output shares (labels now; envelopes, report
+// bands and letters next): the choice of records with the address file's
+// selection kept and restored, the bulk-mail presort, the paper question and
+// the printer's offsets, the job with its status window, then the preview.
+// A kind gives only its page loop and its texts; its window and its headless
+// command both come here.
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "paper_check.h"
+#include "record_choice.h"
+#include "run_status.h"
+
+class QWidget;
+
+namespace data {
+class DataSet;
+}
+namespace print {
+class Canvas;
+}
+
+namespace print_run {
+
+// What the page loop gets besides the canvas.
+struct PageLoopContext {
+  // The address file with the run's query and order, on the first record to
+  // print (a presorted loop seeks each ZIP code of `presort` instead).
+  data::DataSet* records = nullptr;
+  bool presorted = false;
+  std::vector<std::string> presort;  // the presort list, in print order
+  double offsetX = 0, offsetY = 0;   // the printer's offsets, inches
+  // Ask after each piece: false when the user stopped or cancelled the run.
+  std::function<bool()> keepGoing;
+};
+
+using PageLoop = std::function<void(print::Canvas& canvas, const PageLoopContext& context)>;
+
+struct WindowRun {
+  data::DataSet* records = nullptr;  // with the main window's query in force
+  RecordChoice choice = RecordChoice::Filter;
+  bool startFromCurrent = false;
+  bool presort = false;
+  bool* presortDone = nullptr;       // the window's flag: a presort done since the selection last changed
+  std::string presortNotice;         // said before a presorted run (the order of the groups)
+  PaperRequest paper;                // asked of the printer before printing
+  QSizeF sheet;                      // the job's page, inches, as the canvas sees it
+  bool printing = true;              // false: preview
+  QString previewCaption;            // "Preview Labels"
+  std::function<std::unique_ptr<PrintRunStatus>(bool printing, QWidget* parent)> makeStatus;
+  QWidget* parent = nullptr;
+};
+
+// Runs the kind's loop as the window asked; the address file's query, order
+// and record are as before afterwards. True when the run completed.
+bool runInWindow(const WindowRun& run, const PageLoop& loop);
+
+}  // namespace print_run
