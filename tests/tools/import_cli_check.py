@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""The headless commands `quillvane import` and `quillvane export`: counts on
+"""The headless commands `quillvane import`, `export` (and `labels`, for file names): counts on
 standard output, exit 0; a clear message and exit 2 on bad input, with the
 address file unchanged. Files are checked with qvdbf.
 
 usage: import_cli_check.py QUILLVANE QVDBF"""
 import fcntl
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -143,6 +144,25 @@ with tempfile.TemporaryDirectory() as tmp:
     fields = "LNAME,FNAME,ZIP,CITY,MEMO"
     check("vcard round trip", records(copy, fields, "LNAME") == records(book, fields, "LNAME"),
           (records(copy, fields, "LNAME"), records(book, fields, "LNAME")))
+
+    # File names that are not valid UTF-8 (unpacked from an older system's
+    # archive) open as the bytes given, for every headless command.
+    tmpb = os.fsencode(tmp)
+    latin = tmpb + b"/B\xfcCHER.DBF"
+    for ext in ("DBF", "CDX", "FPT"):
+        if os.path.exists(os.path.join(tmp, "BOOK." + ext)):
+            shutil.copyfile(os.path.join(tmp, "BOOK." + ext), latin[:-3] + ext.encode())
+    csv_out = tmpb + b"/\xe9t\xe9.csv"
+    out = run(QUILLVANE, "export", "--file", latin, "--csv", csv_out, env=env)
+    check("export from and to names that are not UTF-8", out.returncode == 0 and os.path.exists(csv_out), out.stderr)
+    out = run(QUILLVANE, "import", "--file", latin, "--csv", csv_out, env=env)
+    check("import into a name that is not UTF-8", out.returncode == 0, out.stderr)
+    os.makedirs(os.path.join(tmp, "SYSDATA"), exist_ok=True)
+    out = run(QUILLVANE, "labels", "--new", "Address", env=env)
+    check("labels layout", out.returncode == 0, out.stderr)
+    pdf = tmpb + b"/\xe9tiquettes.pdf"
+    out = run(QUILLVANE, "labels", "--file", latin, "--layout", "Address", "--pdf", pdf, env=env)
+    check("labels to a name that is not UTF-8", out.returncode == 0 and os.path.getsize(pdf) > 1000, out.stderr)
 
 if failures:
     print("\n".join(failures))
