@@ -236,7 +236,7 @@ QWidget* TAddressMain::buildRecordArea() {
   grid->addLayout(dialRow, 9, 1, 1, 3);
   connect(DateButton, &QPushButton::clicked, this, guard(&TAddressMain::DateLabelClick));
   for (QPushButton* b : {DialButton1, DialButton2})
-    connect(b, &QPushButton::clicked, this, [this, b] { notAvailable(b->text()); });
+    connect(b, &QPushButton::clicked, this, [this, b] { guarded([this, b] { DialButtonClick(b == DialButton2); }); });
   Notebook->addTab(page1, QStringLiteral("Address &Information"));
 
   auto* page2 = new QWidget;

@@ -1,21 +1,23 @@
 // The main window's record tools: search by key, memo search, the date
-// selector and copying the record to the clipboard.
+// selector, copying the record to the clipboard and dialling its phone.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputDialog>
-
 #include <QScreen>
 #include <algorithm>
 
 #include "address_browse_form.h"
 #include "address_main.h"
-#include "platform/window_placement.h"
-#include "data/system_files.h"
+#include "help_windows.h"
+#include "record_tools.h"
 #include "data/record_text.h"
+#include "data/system_files.h"
+#include "dialer/qv_dialer.h"
+#include "platform/ansi_text.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
-#include "record_tools.h"
+#include "platform/window_placement.h"
 #include "xbase/date.h"
 #include "xbase/error.h"
 
@@ -138,6 +140,16 @@ void TAddressMain::ToClipboard1Click() {
   blocks.comments = dialog.CommentsBox->isChecked();
   QGuiApplication::clipboard()->setText(QString::fromLocal8Bit(data::recordAsText(*table_, blocks).c_str()));
   platform::prompts().info("Record copied to Windows Clipboard");
+}
+
+void TAddressMain::DialButtonClick(bool secondPhone) {
+  if (!table_->active()) return;
+  std::string number = table_->text(secondPhone ? "PHONE2" : "PHONE");
+  number.erase(number.find_last_not_of(' ') + 1);
+  dialer::TQVDialer window(this);
+  window.SetNumber(platform::fromFileText(number));
+  window.OnHelp = [&window] { showHelp(&window, QString()); };
+  platform::runModal(window);
 }
 
 }  // namespace app

@@ -8,9 +8,11 @@ QUILLVANE_E2E_SHOTS=DIR keeps a screenshot of each state reached in DIR.
 
 import os
 import re
+import select
 import subprocess
 import sys
 import tempfile
+import tty
 import unittest
 from pathlib import Path
 
@@ -55,6 +57,14 @@ def address_file(path, people):
         qvdbf("append-csv", path, csv)
         csv.unlink()
     return path
+
+
+def read_all(fd):
+    """What a pseudo-terminal's other end has been sent so far."""
+    out = b""
+    while select.select([fd], [], [], 0.3)[0]:
+        out += os.read(fd, 1024)
+    return out
 
 
 def names(path, deleted="on"):
@@ -413,6 +423,31 @@ class SmallWindows(MainWindowCase):
         self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
         self.assertEqual(q.quit(), 0)
         self.assertEqual(names(self.file(q)), [("Adams", "Ann"), ("Baker", "John")])
+
+
+    def test_dial_phone_through_a_modem_on_a_pseudo_terminal(self):
+        master, slave = os.openpty()
+        tty.setraw(slave)  # CR LF arrive as sent
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        q = self.program(people=[{"LNAME": "Adams", "FNAME": "Ann", "PHONE": "555-1234", "PHONE2": "555-9876"}],
+                         settings={"Dialing": {"COM2": os.ttyname(slave), "Port": "1", "Prefix": "9"}})
+        q.start()
+        q.main_window()
+        q.key("alt+2")  # "Dial Phone 2"
+        q.window("^Dial Phone Number$")
+        shot(q, "29-dial-phone-number")
+        q.key("Return")  # "Dial"
+        q.expect_prompt("Information", "Pick up phone")
+        self.assertEqual(read_all(master), b"ATDT9555-9876\r\n")  # not hung up before the user picks up
+        q.answer("Return")
+        q.settle(0.3)
+        self.assertEqual(read_all(master), b"ATH\r\n")
+        q.key("Escape")  # "Cancel"
+        q.gone("^Dial Phone Number$")
+        self.assertEqual(q.quit(), 0)
+        dialing = q.settings()["Dialing"]
+        self.assertEqual((dialing["Prefix"], dialing["Port"], dialing["Method"]), ("9", "1", "0"))
 
 
     def test_enter_takes_the_day_in_select_a_date(self):
