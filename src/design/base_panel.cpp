@@ -187,9 +187,11 @@ void TGBasePanel::PopupMenu(QMenu* menu) {
 
 void TGBasePanel::processPendingEvents() { QCoreApplication::processEvents(); }
 
+// A new child takes the panel's zoom: its stored rectangle shows at it.
 void TGBasePanel::adopt(TGGraphicControl* element) {
   children_.push_back(element);
   element->SetPanel(this);
+  element->SetScale(scale_);
   update();
 }
 

@@ -68,6 +68,9 @@ class TGBasePanel : public QWidget, public ElementPanel {
   TGHandle* Handle() const { return handle_; }
   QMenu* PanelMenu() const { return menu_.get(); }
   float GetScale() const { return scale_; }
+  // The sheet's size at 100 %, which zooming scales; the panel's own size
+  // (width(), height()) is the sheet at the current zoom.
+  QSize SheetSize() const;
 
   // Virtual operations of the panel kinds.
   virtual void CreateElementInRect(QRect rect) { (void)rect; }
@@ -135,6 +138,7 @@ class TGBasePanel : public QWidget, public ElementPanel {
   bool printing() const override { return printing_; }
   void labelChanged() override { RaiseLabelChanged(); }
   QSize panelSize() const override { return size(); }
+  QSize sheetSize() const override { return SheetSize(); }
   int selectionCount() const override { return handle_->SelectedCount(); }
   bool isSelected(const TGGraphicControl* e) const override { return handle_->IndexOf(e) >= 0; }
   void unselect(TGGraphicControl* e) override { handle_->Unselect(e); }
@@ -189,6 +193,8 @@ class TGBasePanel : public QWidget, public ElementPanel {
   design::GridSize gridSize_ = design::GridSize::Grid4x4;
   float scale_ = 1.0f;
   bool scaling_ = false;
+  QSize sheet_;       // at 100 %, as of the last zoom
+  QSize shownSheet_;  // the size that zoom gave the panel
   ElementFont font_;
   bool rubberOn_ = false;
   QRect rubber_;

@@ -111,21 +111,26 @@ void TGBasePanel::SelectionClipboardOp(ClipboardOperation op) {
   }
 }
 
+// Aligned at 100 %: elements lined up while zoomed stay lined up on paper.
 void TGBasePanel::Align(int which) {
   const std::vector<TGGraphicControl*> selected = handle_->Selection();
   if (!selected.empty()) RaiseLabelChanged();
-  int m = which == 0 ? width() : which == 2 ? height() : 0;
+  const QSize sheet = SheetSize();
+  int m = which == 0 ? sheet.width() : which == 2 ? sheet.height() : 0;
   for (const TGGraphicControl* e : selected) {
-    if (which == 0) m = std::min(m, e->Left());
-    if (which == 1) m = std::max(m, e->Left() + e->Width());
-    if (which == 2) m = std::min(m, e->Top());
-    if (which == 3) m = std::max(m, e->Top() + e->Height());
+    const QRect r = e->StoredBounds();
+    if (which == 0) m = std::min(m, r.left());
+    if (which == 1) m = std::max(m, r.left() + r.width());
+    if (which == 2) m = std::min(m, r.top());
+    if (which == 3) m = std::max(m, r.top() + r.height());
   }
   for (TGGraphicControl* e : selected) {
-    if (which == 0) e->SetLeft(m);
-    if (which == 1) e->SetLeft(m - e->Width());
-    if (which == 2) e->SetTop(m);
-    if (which == 3) e->SetTop(m - e->Height());
+    QRect r = e->StoredBounds();
+    if (which == 0) r.moveLeft(m);
+    if (which == 1) r.moveLeft(m - r.width());
+    if (which == 2) r.moveTop(m);
+    if (which == 3) r.moveTop(m - r.height());
+    if (r != e->StoredBounds()) e->SetStoredBounds(r);
   }
   update();
 }
@@ -160,16 +165,15 @@ QString TGBasePanel::UniqueName(const QString& prefix) const {
 void TGBasePanel::PlaceNewElement(TGGraphicControl* e, QRect rect) {
   if (std::find(children_.begin(), children_.end(), e) == children_.end()) adopt(e);
   e->SetName(UniqueName(QStringLiteral("Special")));
+  // The rectangle was drawn at the current zoom (the element took it on adoption).
   e->SetBounds(rect.left(), rect.top(), std::max(10, rect.width()), std::max(15, rect.height()));
   HookElement(e);
-  // The rectangle was drawn at the current zoom: the element is made zoomed already.
-  e->SetScaleField(scale_);
   RaiseLabelChanged();
   processPendingEvents();
 }
 
 void TGBasePanel::HookAll() {
-  for (TGGraphicControl* e : children_) e->SetScaleField(scale_);
+  for (TGGraphicControl* e : children_) e->SetScale(scale_);
 }
 
 TGGraphicControl* TGBasePanel::readBackCopy(TGGraphicControl* e) {
@@ -192,19 +196,17 @@ void TGBasePanel::ResetAll() {
   for (TGGraphicControl* e : children_) e->ResetCount();
 }
 
+// Elements write their rectangles at 100 %: saving while zoomed needs no
+// trip to 100 % and back, and moves nothing.
 void TGBasePanel::SaveToFile(const std::string& path) {
-  const float s = scale_;
-  if (s != 1.0f) SetScale(1.0f);
   ClearDataValues();
   try {
     TGLabelObjectFiler::SaveLayout(*this, path);
   } catch (...) {
     RefreshDataValues();
-    if (s != 1.0f) SetScale(s);
     throw;
   }
   RefreshDataValues();
-  if (s != 1.0f) SetScale(s);
 }
 
 void TGBasePanel::LoadFromFile(const std::string& path) {
@@ -220,32 +222,47 @@ void TGBasePanel::DeleteAll() {
   for (auto it = all.rbegin(); it != all.rend(); ++it) FreeElement(*it);
 }
 
+QSize TGBasePanel::SheetSize() const {
+  if (scale_ == 1.0f) return size();
+  // Resized by its owner while zoomed: the size at 100 % follows.
+  if (size() != shownSheet_) return QSize(StoredLength(width(), scale_), StoredLength(height(), scale_));
+  return sheet_;
+}
+
 void TGBasePanel::SetScale(float x) {
   if (x == scale_) return;
   scaling_ = true;
-  const float r = x / scale_;
-  resize(int(std::nearbyint(width() * double(r))), int(std::nearbyint(height() * double(r))));
+  // The sheet, like its elements, is sized from its size at 100 % each time.
+  sheet_ = SheetSize();
+  resize(ShownLength(sheet_.width(), x), ShownLength(sheet_.height(), x));
+  shownSheet_ = size();
   scale_ = x;
   for (TGGraphicControl* e : children_) e->SetScale(x);
   processPendingEvents();
   scaling_ = false;
 }
 
+// Both measure at 100 %: positions and the sheet as they will print.
 void TGBasePanel::ClampElements() {
   handle_->ClearSelection();
+  const QSize sheet = SheetSize();
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     TGGraphicControl* e = *it;
-    if (e->Top() > height() - 10) e->SetTop(height() - 10);
-    if (e->Left() > width() - 20) e->SetLeft(width() - 20);
+    QRect r = e->StoredBounds();
+    if (r.top() > sheet.height() - 10) r.moveTop(sheet.height() - 10);
+    if (r.left() > sheet.width() - 20) r.moveLeft(sheet.width() - 20);
+    if (r != e->StoredBounds()) e->SetStoredBounds(r);
   }
 }
 
 void TGBasePanel::DropStrayElements() {
   handle_->ClearSelection();
+  const QSize sheet = SheetSize();
   const std::vector<TGGraphicControl*> all = children_;
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    TGGraphicControl* e = *it;
-    if (e->Top() > height() - 10 || e->Left() > width() - 10 || e->Width() < 1 || e->Height() < 1) FreeElement(e);
+    const QRect r = (*it)->StoredBounds();
+    if (r.top() > sheet.height() - 10 || r.left() > sheet.width() - 10 || r.width() < 1 || r.height() < 1)
+      FreeElement(*it);
   }
 }
 

@@ -276,11 +276,9 @@ void TDesignScreen::SetZoom(double factor) {
   const bool before = firstActivation_;
   firstActivation_ = true;  // zooming is no change to save
   panel_->clearSelection();
-  if (!baseSize_.isValid()) baseSize_ = QSize(qRound(panel_->width() / zoom_), qRound(panel_->height() / zoom_));
   zoom_ = factor;
+  // The panel sizes itself and its elements from their sizes at 100 %.
   panel_->SetScale(float(factor));
-  // Sized from the label each time, so that zooming out and in again ends where it began.
-  panel_->resize(qRound(baseSize_.width() * factor), qRound(baseSize_.height() * factor));
   ZoomCaption->setText(QString::number(std::lround(factor * 100)) + QLatin1Char('%'));
   firstActivation_ = before;
 }

@@ -93,8 +93,6 @@ class TDesignScreen : public QDialog {
   void UpdateCoordinates(QPoint p);
   void SetZoom(double factor);
   void RefreshFontCaption();
-  // The panel's size at zoom 1, when the kind has just sized it.
-  void SetBaseSize(QSize size) { baseSize_ = size; }
   bool firstActivation_ = true;  // also keeps Save hidden while the window changes the panel
 
   void showEvent(QShowEvent* event) override;
@@ -123,7 +121,6 @@ class TDesignScreen : public QDialog {
   QHBoxLayout* side_;
   QWidget* holder_;  // the white sheet the panel stands on
   double zoom_ = 1.0;
-  QSize baseSize_;  // the panel at zoom 1; invalid until known
   bool activated_ = false;
 };
 

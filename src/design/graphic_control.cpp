@@ -12,21 +12,82 @@ namespace design {
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
+namespace {
+
+long long thousandths(float scale) { return std::llround(double(scale) * 1000); }
+
+// n / d rounded half to even, for d > 0.
+int divideHalfEven(long long n, long long d) {
+  long long q = n / d, r = n % d;
+  if (r < 0) {  // toward minus infinity, so that the remainder counts up from q
+    r += d;
+    --q;
+  }
+  if (2 * r > d || (2 * r == d && (q & 1))) ++q;
+  return static_cast<int>(q);
+}
+
+}  // namespace
+
+int ShownLength(int stored, float scale) {
+  if (scale == 1.0f) return stored;
+  return divideHalfEven(stored * thousandths(scale), 1000);
+}
+
+int StoredLength(int shown, float scale) {
+  const long long t = thousandths(scale);
+  if (scale == 1.0f || t <= 0) return shown;
+  return divideHalfEven(shown * 1000LL, t);
+}
+
+int StoredDistance(int pixels, float scale) {
+  const int d = StoredLength(pixels, scale);
+  return d != 0 || pixels == 0 ? d : pixels > 0 ? 1 : -1;
+}
+
 TGGraphicControl::TGGraphicControl(QObject* owner) : QObject(owner) {}
 
 TGGraphicControl::~TGGraphicControl() = default;
 
+QRect TGGraphicControl::Shown(const QRect& r, float scale) {
+  return QRect(ShownLength(r.left(), scale), ShownLength(r.top(), scale), ShownLength(r.width(), scale),
+               ShownLength(r.height(), scale));
+}
+
 void TGGraphicControl::SetBounds(int left, int top, int width, int height) {
-  bounds_ = QRect(left, top, width, height);
+  if (scale_ == 1.0f) {
+    SetStoredBounds(QRect(left, top, width, height));
+    return;
+  }
+  // Only what changed on screen changes what is stored: an edge the change
+  // left where it was keeps its value at 100 %, whatever the rounding.
+  auto stored = [this](int shown, int now, int kept) { return shown == now ? kept : StoredLength(shown, scale_); };
+  SetStoredBounds(QRect(stored(left, Left(), stored_.left()), stored(top, Top(), stored_.top()),
+                        stored(width, Width(), stored_.width()), stored(height, Height(), stored_.height())));
+}
+
+void TGGraphicControl::SetStoredBounds(const QRect& r) {
+  stored_ = r;
+  bounds_ = Shown(stored_, scale_);
   if (!reading_) BoundsChanged();
+}
+
+void TGGraphicControl::FitSize(QSize stored, QSize shown) {
+  stored_.setSize(stored);
+  bounds_.setSize(shown);
+  if (!reading_) BoundsChanged();
+}
+
+void TGGraphicControl::TakePictureSize(QSize picture) {
+  FitSize(picture, QSize(ShownLength(picture.width(), scale_), ShownLength(picture.height(), scale_)));
 }
 
 void TGGraphicControl::WriteProperties(LayoutWriter& w) const {
   if (tag_) w.integer("Tag", tag_);
-  w.integer("Left", Left());
-  w.integer("Top", Top());
-  w.integer("Width", Width());
-  w.integer("Height", Height());
+  w.integer("Left", stored_.left());
+  w.integer("Top", stored_.top());
+  w.integer("Width", stored_.width());
+  w.integer("Height", stored_.height());
   if (cursor_) w.integer("Cursor", cursor_);
   if (!hint_.isEmpty()) w.string("Hint", platform::toFileText(hint_));
   w.boolean("Locked", locked_);
@@ -36,10 +97,10 @@ void TGGraphicControl::WriteProperties(LayoutWriter& w) const {
 bool TGGraphicControl::ReadProperty(const StoredProperty& p) {
   const std::string& n = p.name;
   if (n == "Tag") tag_ = integerOf(p.value);
-  else if (n == "Left") SetLeft(integerOf(p.value));
-  else if (n == "Top") SetTop(integerOf(p.value));
-  else if (n == "Width") SetWidth(integerOf(p.value));
-  else if (n == "Height") SetHeight(integerOf(p.value));
+  else if (n == "Left") SetStoredBounds(QRect(integerOf(p.value), stored_.top(), stored_.width(), stored_.height()));
+  else if (n == "Top") SetStoredBounds(QRect(stored_.left(), integerOf(p.value), stored_.width(), stored_.height()));
+  else if (n == "Width") SetStoredBounds(QRect(stored_.topLeft(), QSize(integerOf(p.value), stored_.height())));
+  else if (n == "Height") SetStoredBounds(QRect(stored_.topLeft(), QSize(stored_.width(), integerOf(p.value))));
   else if (n == "Cursor") cursor_ = integerOf(p.value);
   else if (n == "Hint") hint_ = platform::fromFileText(stringOf(p.value));
   else if (n == "Locked") SetLocked(booleanOf(p.value));
@@ -59,23 +120,24 @@ bool TGGraphicControl::IsEventProperty(const std::string& name) {
 
 void TGGraphicControl::BoundsChanged() {
   // The first report after creation only records where the element is.
-  if (lastBounds_ == QRect()) lastBounds_ = bounds_;
-  if (bounds_ == lastBounds_) return;
-  NotifyChanged();
+  if (lastBounds_ == QRect()) {
+    lastBounds_ = bounds_;
+    lastStored_ = stored_;
+  }
+  if (bounds_ == lastBounds_ && stored_ == lastStored_) return;
+  // A zoom, or a fit to what the zoom shows, changes nothing a layout keeps.
+  if (stored_ != lastStored_) NotifyChanged();
   lastBounds_ = bounds_;
+  lastStored_ = stored_;
   if (panel_) panel_->postRefit();
 }
 
 void TGGraphicControl::SetScale(float x) {
   if (x == scale_) return;
-  const float r = x / scale_;
-  const double rd = r;
-  const QRect b = bounds_;
   // The new zoom is in force while the bounds report runs, so that kinds
   // that size themselves from their text (symbols) measure at it.
   scale_ = x;
-  SetBounds(RoundHalfEven(b.left() * rd), RoundHalfEven(b.top() * rd), RoundHalfEven(b.width() * rd),
-            RoundHalfEven(b.height() * rd));
+  SetStoredBounds(stored_);
 }
 
 void TGGraphicControl::NotifyChanged() {
@@ -156,12 +218,7 @@ std::vector<QRect> TGGraphicControl::MarkSquares(const QRect& b, bool onlySelect
 }
 
 void TGGraphicControl::PaintFixedPicture(QPainter& painter, const QImage& picture) {
-  if (Scale() != 1.0f) {
-    SetBounds(Left(), Top(), RoundHalfEven(picture.width() * double(Scale())),
-              RoundHalfEven(picture.height() * double(Scale())));
-  } else if (BoundsRect().size() != picture.size()) {
-    SetBounds(Left(), Top(), picture.width(), picture.height());
-  }
+  TakePictureSize(picture.size());
   painter.drawImage(BoundsRect(), picture);
   BoundsChanged();
   DrawMarks(painter);
@@ -206,7 +263,8 @@ void TGGraphicControl::Clone() {
   TGGraphicControl* copy = panel_->readBackCopy(this);
   panel_->processPendingEvents();
   if (copy) {
-    copy->SetTop(Top() + 25);
+    // 25 below at 100 %, whatever the zoom.
+    copy->SetStoredBounds(StoredBounds().translated(0, 25));
     panel_->bringToFront(copy);
     panel_->refreshData();
     if (wasSelected) {
@@ -230,15 +288,18 @@ void TGGraphicControl::MakeUnselectable() {
   if (panel_) panel_->unselect(this);
 }
 
+// Centred at 100 %, so that centring while zoomed centres on paper.
 void TGGraphicControl::CenterVertically() {
   if (!panel_) return;
-  SetTop(panel_->panelSize().height() / 2 - Height() / 2);
+  SetStoredBounds(QRect(stored_.left(), panel_->sheetSize().height() / 2 - stored_.height() / 2, stored_.width(),
+                        stored_.height()));
   afterCentering();
 }
 
 void TGGraphicControl::CenterHorizontally() {
   if (!panel_) return;
-  SetLeft(panel_->panelSize().width() / 2 - Width() / 2);
+  SetStoredBounds(QRect(panel_->sheetSize().width() / 2 - stored_.width() / 2, stored_.top(), stored_.width(),
+                        stored_.height()));
   afterCentering();
 }
 

@@ -1,6 +1,7 @@
 // The base of every design element (free text, data fields, memos, address
 // blocks, counters, symbols, dates, page numbers, images, shapes, lines,
-// POSTNET and FIM marks): its rectangle in design pixels on the panel, zoom,
+// POSTNET and FIM marks): its rectangle in design pixels at 100 % (what a
+// layout stores) and the rectangle on screen that the zoom derives from it,
 // the Locked and Unselectable switches, the change notification, the
 // selection marks, the element menu, and the virtual operations the kinds
 // override. Elements are light objects: the panel they stand on paints them
@@ -50,7 +51,9 @@ class ElementPanel {
   virtual ~ElementPanel() = default;
   virtual bool printing() const = 0;           // printing: no change events, no placeholders
   virtual void labelChanged() = 0;             // the panel's LabelChangedEvent
-  virtual QSize panelSize() const = 0;
+  virtual QSize panelSize() const = 0;         // on screen, at the current zoom
+  // The sheet at 100 %: what stored positions are measured against.
+  virtual QSize sheetSize() const { return panelSize(); }
   virtual int selectionCount() const = 0;
   virtual bool isSelected(const TGGraphicControl* element) const = 0;
   virtual void unselect(TGGraphicControl* element) = 0;
@@ -115,6 +118,10 @@ class TGGraphicControl : public QObject {
   ElementPanel* Panel() const { return panel_; }
   void SetPanel(ElementPanel* panel) { panel_ = panel; }
 
+  // The rectangle on screen, in panel pixels at the current zoom. Setting it
+  // is a change made on screen (drawing, fitting to content): every edge or
+  // size that differs from the one shown is converted to 100 %, the others
+  // keep their stored values, and the screen shows the result.
   int Left() const { return bounds_.left(); }
   int Top() const { return bounds_.top(); }
   int Width() const { return bounds_.width(); }
@@ -127,10 +134,15 @@ class TGGraphicControl : public QObject {
   void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
   void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
 
+  // The rectangle at 100 %: what layouts store, and what stays put however
+  // often the panel is zoomed or saved. The screen rectangle follows it.
+  QRect StoredBounds() const { return stored_; }
+  void SetStoredBounds(const QRect& r);
+
+  // Zooming derives the screen rectangle from the stored one afresh, so a
+  // zoom there and back ends where it began.
   float Scale() const { return scale_; }
   void SetScale(float x);
-  // The zoom alone, without resizing (the element was made at that zoom).
-  void SetScaleField(float x) { scale_ = x; }
 
   bool Locked() const { return locked_; }
   void SetLocked(bool value);
@@ -182,16 +194,33 @@ class TGGraphicControl : public QObject {
 
  protected:
   // The size a kind is created with; no change is reported for it.
-  void SetInitialSize(int width, int height) { bounds_.setSize(QSize(width, height)); }
+  void SetInitialSize(int width, int height) {
+    stored_.setSize(QSize(width, height));
+    bounds_ = Shown(stored_, scale_);
+  }
+  // Sizes a kind that fits what it shows (its text, its picture), whose size
+  // on screen is not simply its stored size zoomed: `stored` at 100 %,
+  // `shown` at the current zoom.
+  void FitSize(QSize stored, QSize shown);
+  // A fit worked out at the current zoom alone: at 100 % it is the stored
+  // size as well; zoomed, only the screen follows it.
+  void FitShownSize(QSize shown) { FitSize(scale_ == 1.0f ? shown : stored_.size(), shown); }
+  // The size of a fixed picture drawn at the current zoom.
+  void TakePictureSize(QSize picture);
   // Asks the panel to paint again (not while reading).
   void Repaint();
 
  private:
   void afterCentering();
 
+  // The screen rectangle that `stored` gives at `scale`.
+  static QRect Shown(const QRect& stored, float scale);
+
   ElementPanel* panel_ = nullptr;
-  QRect bounds_;
+  QRect stored_;      // at 100 %
+  QRect bounds_;      // on screen
   QRect lastBounds_;  // null until the first bounds report
+  QRect lastStored_;
   float scale_ = 1.0f;
   bool locked_ = false;
   bool unselectable_ = false;
@@ -209,5 +238,15 @@ QString Trim(const QString& text);
 
 // Round half to even, as all design arithmetic rounds.
 int RoundHalfEven(double value);
+
+// Lengths at a zoom and at 100 %, rounded half to even. The zoom counts in
+// thousandths, so that halves are exact: 12 pixels at 160 % are 7.5 and
+// round to 8 (the float nearest to 1.6 is a little more and would give 7).
+int ShownLength(int stored, float scale);
+int StoredLength(int shown, float scale);
+// A distance the user moved or sized something on screen at `scale`, at
+// 100 %. A move of at least one pixel always moves: a key press at 160 % is
+// never lost to rounding.
+int StoredDistance(int pixels, float scale);
 
 }  // namespace design

@@ -120,7 +120,7 @@ std::vector<TGGraphicControl*> TGLabelObjectFiler::ReadElements(LayoutReader& re
       e->SetReading(false);
       pending.release();
       panel.adopt(e);
-      if (!offset.isNull()) e->SetBounds(e->Left() + offset.x(), e->Top() + offset.y(), e->Width(), e->Height());
+      if (!offset.isNull()) e->SetStoredBounds(e->StoredBounds().translated(offset));
       read.push_back(e);
     });
   } catch (...) {

@@ -29,7 +29,7 @@ class TGLabelObjectFiler {
   static void LoadLayout(QObject* owner, ElementPanel& panel, const std::string& path);
   static void SaveSelection(const ElementPanel& panel, const std::string& path);
   static void SaveElement(const TGGraphicControl& element, const std::string& path);
-  // As LoadLayout, each element moved 15 pixels right and down.
+  // As LoadLayout, each element moved 15 pixels (at 100 %) right and down.
   static void PasteLayout(QObject* owner, ElementPanel& panel, const std::string& path);
   // The element written alone and read back into the panel; returns the copy.
   static TGGraphicControl* CloneElement(const TGGraphicControl& element, QObject* owner, ElementPanel& panel);

@@ -165,18 +165,24 @@ void TReportPanel::PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
 
 void TReportPanel::ClampElements() {
   Handle()->ClearSelection();
+  const QSize sheet = SheetSize();
   const auto all = elements();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    if ((*it)->Top() > height()) (*it)->SetTop(height());
-    if ((*it)->Left() > width()) (*it)->SetLeft(width());
+    QRect r = (*it)->StoredBounds();
+    if (r.top() > sheet.height()) r.moveTop(sheet.height());
+    if (r.left() > sheet.width()) r.moveLeft(sheet.width());
+    if (r != (*it)->StoredBounds()) (*it)->SetStoredBounds(r);
   }
 }
 
 void TReportPanel::DropStrayElements() {
   Handle()->ClearSelection();
+  const QSize sheet = SheetSize();
   const auto all = elements();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->Top() > height() + 10 || (*it)->Left() > width() + 10) FreeElement(*it);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    const QRect r = (*it)->StoredBounds();
+    if (r.top() > sheet.height() + 10 || r.left() > sheet.width() + 10) FreeElement(*it);
+  }
 }
 
 }  // namespace design

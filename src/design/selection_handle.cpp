@@ -128,10 +128,19 @@ TGGraphicControl* TGHandle::SelectedElementAt(QPoint p) const {
 
 void TGHandle::SetHandleBounds(int left, int top, int width, int height) {
   const QRect h = bounds_;
+  // The moves and sizes the user made on screen, at 100 %: every element
+  // moves by the same stored amount, so the selection keeps its shape at any
+  // zoom, and what was not moved or sized keeps its stored value exactly.
+  const float scale = panel_->GetScale();
+  const int dl = StoredDistance(left - h.left(), scale), dt = StoredDistance(top - h.top(), scale);
+  const int dw = StoredDistance(width - h.width(), scale), dh = StoredDistance(height - h.height(), scale);
+  // Rounding never takes a size below nothing, as the handle's own minimum does not at 100 %.
+  auto sized = [](int v, int d) { return d < 0 ? std::max(std::min(v, 0), v + d) : v + d; };
   for (TGGraphicControl* e : selection_)
-    if (!e->Locked())
-      e->SetBounds(left - h.left() + e->Left(), top - h.top() + e->Top(), width - h.width() + e->Width(),
-                   height - h.height() + e->Height());
+    if (!e->Locked()) {
+      const QRect r = e->StoredBounds();
+      e->SetStoredBounds(QRect(r.left() + dl, r.top() + dt, sized(r.width(), dw), sized(r.height(), dh)));
+    }
   setOwnBounds(QRect(left, top, width, height));
 }
 

@@ -106,7 +106,6 @@ void TLabelDesignScreen::SizePanel(const std::string& shape, double width, doubl
                                      : design::LabelShape::Ellipse);
     panel_->resize(target);
     panel_->update();
-    SetBaseSize(target);
     lastShape_ = shape;
   }
   if (zoom != 1.0) SetZoom(zoom);

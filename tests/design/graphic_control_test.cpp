@@ -47,16 +47,30 @@ TEST(GraphicControl, BoundsReportChangesOnlyWhenTheyChange) {
   EXPECT_FALSE(e->LockedEntry()->isChecked());
 }
 
-TEST(GraphicControl, ZoomRoundsHalfToEvenAndIgnoresTheCurrentScale) {
+// The screen rectangle is the stored one zoomed and rounded half to even;
+// zooming back shows the stored rectangle again, not the rounded one.
+TEST(GraphicControl, ZoomRoundsHalfToEvenAndComesBackToTheStoredBounds) {
   FakePanel panel;
   TGGraphicControl* e = panel.add(3, 5, 41, 10);
   e->SetScale(0.5f);
   EXPECT_EQ(e->BoundsRect(), QRect(2, 2, 20, 5));  // 1.5 -> 2, 2.5 -> 2, 20.5 -> 20
+  EXPECT_EQ(e->StoredBounds(), QRect(3, 5, 41, 10));
+  EXPECT_EQ(panel.changes, 0) << "a zoom is no change to the layout";
   e->SetScale(1.0f);
-  EXPECT_EQ(e->BoundsRect(), QRect(4, 4, 40, 10));
+  EXPECT_EQ(e->BoundsRect(), QRect(3, 5, 41, 10));
   e->SetBounds(7, 7, 7, 7);
   e->SetScale(1.0f);
   EXPECT_EQ(e->BoundsRect(), QRect(7, 7, 7, 7));
+
+  // Set on screen while zoomed, only what changed is converted to 100 %:
+  // Left 2 at 50 % stands for 3 or 4 alike, and the stored 3 stays.
+  e->SetBounds(3, 5, 41, 10);
+  e->SetScale(0.5f);
+  e->SetBounds(2, 2, 21, 5);
+  EXPECT_EQ(e->StoredBounds(), QRect(3, 5, 42, 10));
+  EXPECT_EQ(e->BoundsRect(), QRect(2, 2, 21, 5));
+  e->SetScale(1.0f);
+  EXPECT_EQ(e->BoundsRect(), QRect(3, 5, 42, 10));
 }
 
 TEST(GraphicControl, CentringOnThePanel) {

@@ -117,8 +117,9 @@ void TGBaseLabel::SetAngle(int value) {
   dirty_ = true;
   if (value != 0) alignment_ = TextAlignment::LeftJustify;
   const bool upright = value == 90 || value == 270;
-  if ((!upright && Width() < Height()) || (upright && Height() < Width()))
-    SetBounds(Left(), Top(), Height(), Width());
+  const QRect r = StoredBounds();
+  if ((!upright && r.width() < r.height()) || (upright && r.height() < r.width()))
+    SetStoredBounds(QRect(r.left(), r.top(), r.height(), r.width()));
   Repaint();
 }
 
@@ -246,17 +247,21 @@ bool TGBaseLabel::EditEffects() {
 void TGBaseLabel::BoundsChanged() {
   TGGraphicControl::BoundsChanged();
   dirty_ = true;
-  if (Width() < 1 || Height() < 1) SetBounds(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
+  if (Width() < 1 || Height() < 1) FitShownSize(QSize(std::max(1, Width()), std::max(1, Height())));
 }
 
 QString TGBaseLabel::shownText() const { return glyphText(font_.name, caption_); }
 
-int TGBaseLabel::TextWidth(const QString& text) const {
-  return QFontMetrics(font_.screenFont(Scale())).horizontalAdvance(glyphText(font_.name, text));
+int TGBaseLabel::TextWidth(const QString& text) const { return TextWidthAt(text, Scale()); }
+
+int TGBaseLabel::TextHeight(const QString& text) const { return TextHeightAt(text, Scale()); }
+
+int TGBaseLabel::TextWidthAt(const QString& text, float scale) const {
+  return QFontMetrics(font_.screenFont(scale)).horizontalAdvance(glyphText(font_.name, text));
 }
 
-int TGBaseLabel::TextHeight(const QString&) const {
-  const QFontMetrics fm(font_.screenFont(Scale()));
+int TGBaseLabel::TextHeightAt(const QString&, float scale) const {
+  const QFontMetrics fm(font_.screenFont(scale));
   return fm.ascent() + fm.descent();
 }
 
@@ -289,7 +294,8 @@ void TGBaseLabel::Relayout() {
     if (w > h * 1.2) w = trunc(h * 1.2);
     if (w < h) w = h;
   }
-  if (w != Width() || ht != Height()) SetBounds(Left(), Top(), w, ht);
+  // Fitted to the text as the zoom shows it; zoomed, the stored size stays.
+  if (w != Width() || ht != Height()) FitShownSize(QSize(w, ht));
 
   EdgeRect m = angle_ == 0 || angle_ == 180 ? EdgeRect{px, py, w, py + lineH} : EdgeRect{py, px, py + lineH, ht - py};
   const int mw = m.right - m.left + 1, mh = m.bottom - m.top + 1;

@@ -87,6 +87,9 @@ class TGBaseLabel : public TGGraphicControl {
   // Width of `text` in the element's screen font (scaled, unrotated).
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
+  // The same in the screen font at another zoom.
+  int TextWidthAt(const QString& text, float scale) const;
+  int TextHeightAt(const QString& text, float scale) const;
 
   QAction* TransparentEntry() const { return transparentEntry_; }
 

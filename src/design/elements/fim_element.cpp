@@ -59,8 +59,9 @@ void TGFIMBarCode::MenuOpening() {
 
 void TGFIMBarCode::Paint(QPainter& painter) {
   const int ppi = PixelsPerInch();
-  const int w = trunc(ppi * 0.625 * Scale());
-  if (Width() != w || Height() != w) SetBounds(Left(), Top(), w, w);
+  const int w = trunc(ppi * 0.625 * Scale()), stored = trunc(ppi * 0.625);
+  if (Width() != w || Height() != w || StoredBounds().size() != QSize(stored, stored))
+    FitSize(QSize(stored, stored), QSize(w, w));
   const int b = trunc(ppi * 0.03125 * Scale());
   const int h = trunc(ppi * 0.5625 * Scale());
   for (int k : fimBarColumns(type_)) painter.fillRect(QRect(Left() + b * (k - 1), Top(), b, h), Qt::black);

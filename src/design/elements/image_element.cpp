@@ -36,7 +36,7 @@ void TGImage::SetPicture(const LayoutPicture& picture) {
 
 void TGImage::pictureChanged() {
   const QSize size = picture_.size();
-  if (autoSize_ && size.width() >= 1 && size.height() >= 1) SetBounds(Left(), Top(), size.width(), size.height());
+  if (autoSize_ && size.width() >= 1 && size.height() >= 1) TakePictureSize(size);
   opaque_ = picture_.kind == LayoutPicture::Kind::Bitmap && picture_.size() == BoundsRect().size();
   Repaint();
 }
@@ -110,7 +110,7 @@ void TGImage::LoadImageFromDisk() {
 void TGImage::Paint(QPainter& painter) {
   const QSize size = picture_.size();
   const bool sized = size.width() >= 1 && size.height() >= 1;
-  if (Scale() == 1.0f && autoSize_ && sized) SetBounds(Left(), Top(), size.width(), size.height());
+  if (Scale() == 1.0f && autoSize_ && sized) TakePictureSize(size);
   painter.save();
   painter.translate(Left(), Top());
   painter.setClipRect(QRect(0, 0, Width(), Height()));

@@ -194,25 +194,27 @@ void TGIntelligentMailBarCode::Paint(QPainter& painter) {
   }
 }
 
+// Both measure at 100 %, where the code prints; the zoom changes neither.
 void TGIntelligentMailBarCode::KeepInsideLabel() {
   if (!Panel()) return;
-  const QSize area = Panel()->panelSize();
-  const double unit = PixelsPerInch() * double(Scale());
+  const QSize area = Panel()->sheetSize();
+  const double unit = PixelsPerInch();
   const int clear = int(std::lround(kImbSideClearance * unit));
   // The clearance counts from the bars, a little narrower than the picture.
-  const int bars = int(std::lround(kImbCodeWidth * unit)), width = Width(), height = Height();
-  int left = std::max(Left(), clear), top = std::max(Top(), 0);
+  const QRect r = StoredBounds();
+  const int bars = int(std::lround(kImbCodeWidth * unit));
+  int left = std::max(r.left(), clear), top = std::max(r.top(), 0);
   if (left + bars > area.width() - clear) left = std::max(0, area.width() - clear - bars);
-  if (top + height > area.height()) top = std::max(0, area.height() - height);
-  if (left != Left() || top != Top()) SetBounds(left, top, width, height);
+  if (top + r.height() > area.height()) top = std::max(0, area.height() - r.height());
+  if (left != r.left() || top != r.top()) SetStoredBounds(QRect(QPoint(left, top), r.size()));
 }
 
 bool TGIntelligentMailBarCode::InsideLabel() const {
   if (!Panel()) return true;
-  const QSize area = Panel()->panelSize();
+  const QSize area = Panel()->sheetSize();
   if (area.width() <= 0 || area.height() <= 0) return true;
-  const double unit = PixelsPerInch() * double(Scale()), slack = 0.01;  // pixels an inch, zoom included
-  const double left = Left() / unit, top = Top() / unit;
+  const double unit = PixelsPerInch(), slack = 0.01;  // pixels an inch
+  const double left = StoredBounds().left() / unit, top = StoredBounds().top() / unit;
   const double bottom = top + kImbFullBar + (humanReadable_ ? kImbReadableGap + kImbReadableHeight : 0);
   return left >= -slack && top >= -slack && left + kImbCodeWidth <= area.width() / unit + slack &&
          bottom <= area.height() / unit + slack;
@@ -244,9 +246,7 @@ bool TGIntelligentMailBarCode::EditSettings() {
   form.ApplyTo(*this);
   // The box takes the readable line in or leaves it out at once, not at the
   // next paint, and a taller box is kept on the label.
-  const QImage& picture = humanReadable_ ? ReadablePicture() : BarcodePicture();
-  SetBounds(Left(), Top(), RoundHalfEven(picture.width() * double(Scale())),
-            RoundHalfEven(picture.height() * double(Scale())));
+  TakePictureSize((humanReadable_ ? ReadablePicture() : BarcodePicture()).size());
   KeepInsideLabel();
   data::Settings settings;
   data::writeIntelligentMailDefaults(settings, {fileText(barcodeId_), fileText(serviceType_), fileText(mailerId_)});

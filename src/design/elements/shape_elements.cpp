@@ -243,9 +243,11 @@ void TGLineShape::MenuOpening() {
 
 void TGLineShape::StretchToEdges() {
   if (!Panel() || Panel()->printing()) return;
-  const QSize panel = Panel()->panelSize();
-  if (style_ == LineStyle::Horizontal) SetBounds(0, Top(), panel.width(), Height());
-  else if (style_ == LineStyle::Vertical) SetBounds(Left(), 0, Width(), panel.height());
+  // Edge to edge at 100 %, so at every zoom.
+  const QSize sheet = Panel()->sheetSize();
+  const QRect r = StoredBounds();
+  if (style_ == LineStyle::Horizontal) SetStoredBounds(QRect(0, r.top(), sheet.width(), r.height()));
+  else if (style_ == LineStyle::Vertical) SetStoredBounds(QRect(r.left(), 0, r.width(), sheet.height()));
   Repaint();
 }
 

@@ -24,11 +24,15 @@ void TGSymbolLabel::BoundsChanged() {
   TGBaseLabel::BoundsChanged();
   // Only on a design panel; a printing panel takes the stored size.
   if (Reading() || fitting_ || !Panel() || Panel()->printing()) return;
-  const int w = static_cast<int>(std::trunc(1.1 * TextWidth(Caption())));
-  const int h = static_cast<int>(std::trunc(1.1 * TextHeight(Caption())));
-  if (w != Width() || h != Height()) {
+  // 110 % of the glyph on screen, and of the glyph at 100 % in the layout.
+  auto glyphBox = [this](float scale) {
+    return QSize(static_cast<int>(std::trunc(1.1 * TextWidthAt(Caption(), scale))),
+                 static_cast<int>(std::trunc(1.1 * TextHeightAt(Caption(), scale))));
+  };
+  const QSize shown = glyphBox(Scale()), stored = Scale() == 1.0f ? shown : glyphBox(1.0f);
+  if (shown != BoundsRect().size() || stored != StoredBounds().size()) {
     fitting_ = true;
-    SetBounds(Left(), Top(), w, h);
+    FitSize(stored, shown);
     fitting_ = false;
   }
   Panel()->postRefit();
