@@ -14,6 +14,7 @@
 #include "label_run.h"
 #include "label_stock_rows.h"
 #include "layout_files.h"
+#include "data/layout_file_names.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
@@ -289,9 +290,9 @@ void TLabelSetupScreen::ModifyButtonClick() {
       designer->SetNewLayout(true);
     } else {
       binary = fieldText(labels_, "BINARY");
-      const std::string path = layoutFilePath(binary);
+      const std::string path = data::layoutFilePath(binary);
       bool loaded = false;
-      if (!binary.empty() && xbase::fileExists(path)) {
+      if (!path.empty() && xbase::fileExists(path)) {
         try {
           panel->LoadFromFile(path);
           loaded = true;
@@ -314,7 +315,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
       stock_ = designer->Stock();
       writeStockToRow(labels_, stock_, designer->Description(), binary);
       designer->LabelPanel()->ClearDataValues();
-      designer->LabelPanel()->SaveToFile(platform::sysdataFolder() + binary);
+      designer->LabelPanel()->SaveToFile(data::layoutFilePath(binary));
       if (!labels_.post()) labels_.cancel();
     } catch (const std::exception& e) {
       labels_.cancel();
@@ -340,10 +341,8 @@ void TLabelSetupScreen::DeleteButtonClick() {
     platform::prompts().error(e.what());
     return;
   }
-  if (!binary.empty()) {
-    const std::string path = layoutFilePath(binary);
-    if (xbase::fileExists(path)) std::remove(path.c_str());
-  }
+  const std::string path = data::layoutFilePath(binary);
+  if (!path.empty() && xbase::fileExists(path)) std::remove(path.c_str());
   fillList(labels_.recno());
 }
 
@@ -355,8 +354,8 @@ void TLabelSetupScreen::CloneButtonClick() {
   Hourglass wait;
   hidden_->DeleteAll();
   loadCurrentRow();
-  const std::string path = layoutFilePath(fieldText(labels_, "BINARY"));
-  if (fieldText(labels_, "BINARY").empty() || !xbase::fileExists(path)) {
+  const std::string path = data::layoutFilePath(fieldText(labels_, "BINARY"));
+  if (path.empty() || !xbase::fileExists(path)) {
     platform::prompts().info(kRemovedFile);
     return;
   }
@@ -374,7 +373,7 @@ void TLabelSetupScreen::CloneButtonClick() {
       labels_.cancel();
       return;
     }
-    hidden_->SaveToFile(platform::sysdataFolder() + binary);
+    hidden_->SaveToFile(data::layoutFilePath(binary));
   } catch (const std::exception& e) {
     if (labels_.state() != data::DataSet::State::Browse) labels_.cancel();
     platform::prompts().error(e.what());
@@ -394,7 +393,7 @@ void TLabelSetupScreen::run(bool printing) {
   request.addresses = &addresses_;
   request.panel = hidden_;
   request.stock = stock_;
-  request.layoutFile = layoutFilePath(fieldText(labels_, "BINARY"));
+  request.layoutFile = data::layoutFilePath(fieldText(labels_, "BINARY"));
   request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
                                                                                       : RecordChoice::Filter;
   request.startFromCurrent = cbStartFromCurrent->isChecked();

@@ -14,6 +14,7 @@
 #include "data/address_file.h"
 #include "data/data_set.h"
 #include "data/filters.h"
+#include "data/layout_file_names.h"
 #include "data/settings.h"
 #include "data/system_files.h"
 #include "design/layout_stream.h"
@@ -155,10 +156,9 @@ std::string printLabels(const Options& o, std::string& notices) {
   LabelStock stock = stockFromRow(layouts);
   const std::string problem = geometryProblem(stock);
   if (!problem.empty()) throw Failure{"layout \"" + layoutName + "\": " + problem};
-  const std::string binary = fieldText(layouts, "BINARY");
-  const std::string layoutPath = platform::pathNoCase(platform::sysdataFolder(), binary);
+  const std::string layoutPath = data::layoutFilePath(fieldText(layouts, "BINARY"));
   layouts.close();
-  if (binary.empty() || !xbase::fileExists(layoutPath))
+  if (layoutPath.empty() || !xbase::fileExists(layoutPath))
     throw Failure{"Label definition file has been removed from the sysdata directory"};
 
   LabelLoopInput in;
@@ -194,8 +194,9 @@ std::string printLabels(const Options& o, std::string& notices) {
   if (o.values.count("--filter")) {
     const std::string fltPath = o.values.at("--filter").toStdString();
     data::FilterValues values;
-    if (!xbase::fileExists(fltPath) || !data::restoreFilterFrom(fltPath, values))
-      throw Failure{"filter file " + fltPath + " not found or unreadable"};
+    std::string refused;
+    if (!data::restoreFilterFrom(fltPath, values, &refused))
+      throw Failure{refused.empty() ? "filter file " + fltPath + " not found or unreadable" : "filter file " + refused};
     const std::string tagId = data::Settings().readString("Misc", "GlobalTagId", "");
     const std::string user = data::buildQueryString(values, tagId);
     if (!user.empty()) query = data::engineQuery(user);

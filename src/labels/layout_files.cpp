@@ -17,8 +17,4 @@ std::string nextLayoutFileName(const std::string& folder, const std::string& ext
   return {};
 }
 
-std::string layoutFilePath(const std::string& binary) {
-  return platform::pathNoCase(platform::sysdataFolder(), binary);
-}
-
 }  // namespace labels

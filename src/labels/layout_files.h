@@ -10,7 +10,4 @@ namespace labels {
 // in `folder` (a file of any case counts as taken); "" when all are taken.
 std::string nextLayoutFileName(const std::string& folder, const std::string& extension);
 
-// The full path of a layout file named by a BINARY field, in SYSDATA.
-std::string layoutFilePath(const std::string& binary);
-
 }  // namespace labels
