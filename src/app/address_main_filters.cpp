@@ -74,9 +74,15 @@ void TAddressMain::mnuRestoreFilterClick() {
     QString name = dialog.selectedFiles().first();
     if (QFileInfo(name).suffix().toUpper() != QStringLiteral("FLT")) {
       platform::prompts().info("Must be a Filter (.FLT) file");
-    } else if (data::restoreFilterFrom(name.toLocal8Bit().toStdString(), filter_.values)) {
-      ApplyFilter();
-      SetButtons();
+    } else {
+      const std::string path = name.toLocal8Bit().toStdString();
+      std::string problem;
+      if (data::restoreFilterFrom(path, filter_.values, &problem)) {
+        ApplyFilter();
+        SetButtons();
+      } else {
+        platform::prompts().info("Unable to read the filter " + (problem.empty() ? path : problem));
+      }
     }
   }
   SetButtons();

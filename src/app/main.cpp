@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +38,17 @@ class QuillvaneApplication : public QApplication {
 
 // The guard's socket: named for the user and the home folder, so that one
 // copy runs per home (per set of data) and copies on other homes do not see
-// each other. It lies in the user's runtime folder, else in /tmp, never in
-// $TMPDIR, which differs between sessions that share a home.
-QString instanceName() {
+// each other. It lies in the user's runtime folder, else in a folder of the
+// user's own under /tmp or the user's home (SingleInstance::socketFolder),
+// never in $TMPDIR, which differs between sessions that share a home. ""
+// with `problem` set when there is no such folder.
+QString instanceName(QString& problem) {
   const QByteArray home = QDir::cleanPath(QString::fromStdString(platform::homeFolder())).toUtf8();
   const QByteArray hash = QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(16);
-  QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QStringLiteral("/tmp");
+  const QString folder = platform::SingleInstance::socketFolder(
+      QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")), QStringLiteral("/tmp"),
+      QString::fromStdString(platform::userHomeFolder()), &problem);
+  if (folder.isEmpty()) return {};
   return folder + QStringLiteral("/Quillvane-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
 }
 
@@ -69,8 +72,13 @@ int main(int argc, char** argv) {
   // writes each one to a file, for tests that drive the program.
   platform::MessageBoxPrompts prompts(QString::fromLocal8Bit(qgetenv("QUILLVANE_PROMPT_LOG")));
   platform::setPrompts(&prompts);
-  platform::SingleInstance guard(instanceName());
+  QString problem;
+  platform::SingleInstance guard(instanceName(problem));
   if (guard.anotherIsRunning()) return 0;
+  if (problem.isEmpty()) problem = guard.problem();
+  if (!problem.isEmpty())
+    platform::prompts().error("Quillvane cannot make sure that it runs only once on this home folder (" +
+                              problem.toStdString() + "). Do not start it a second time while this one runs.");
   QApplication::setOverrideCursor(Qt::WaitCursor);
   data::prepareHome();
   int result = 0;

@@ -1,5 +1,6 @@
 #include "delivered_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "platform/csv_reader.h"
 #include "platform/home.h"
 #include "xbase/error.h"
+#include "xbase/file.h"
 #include "xbase/index_set.h"
 #include "xbase/table.h"
 
@@ -69,9 +71,35 @@ std::string deliveredFolder() {
   return QV_DELIVERED_DIR "/";
 }
 
+namespace {
+
+// A copy made afresh under `to` (see xbase::createFreshFile), with the
+// permissions any new table gets: the copy honours the umask, whatever the
+// delivered file's own are.
+bool copyFresh(const std::string& from, const std::string& to) {
+  try {
+    xbase::File in(from, xbase::File::Mode::SharedReadOnly);
+    xbase::File out(to, xbase::File::Mode::CreateFresh);
+    std::string buffer(1 << 16, '\0');
+    const uint64_t size = in.size();
+    for (uint64_t at = 0; at < size;) {
+      const std::size_t n = in.readAt(at, buffer.data(), std::size_t(std::min<uint64_t>(buffer.size(), size - at)));
+      if (n == 0) break;
+      out.writeAt(at, buffer.data(), n);
+      at += n;
+    }
+    return true;
+  } catch (const xbase::Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> prepareHome() {
   namespace fs = std::filesystem;
   std::error_code ec;
+  platform::makeHomeFolder();
   fs::create_directories(platform::dataFolder(), ec);
   fs::create_directories(platform::sysdataFolder(), ec);
   std::vector<std::string> copied;
@@ -88,10 +116,7 @@ std::vector<std::string> prepareHome() {
     if (xbase::fileExists(sourceIndex)) files.emplace_back(sourceIndex, xbase::companionPath(target, ".cdx"));
     files.emplace_back(source, target);
     bool whole = true;
-    for (const auto& [from, to] : files) {
-      fs::copy_file(from, to + ".new", fs::copy_options::overwrite_existing, ec);
-      whole = whole && !ec;
-    }
+    for (const auto& [from, to] : files) whole = whole && copyFresh(from, to + ".new");
     for (const auto& [from, to] : files) {
       if (whole) fs::rename(to + ".new", to, ec);
       whole = whole && !ec;

@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "xbase/error.h"
 #include "xbase/string_ops.h"
+#include "xbase/whole_files.h"
 
 namespace data {
 
@@ -150,13 +151,29 @@ bool saveFilterTo(const std::string& path, const FilterValues& values) {
   return bool(out);
 }
 
-FilterValues readFilterValues(std::istream& in) {
-  std::vector<std::string> lines;
-  std::string line;
-  while (lines.size() < 20 && std::getline(in, line)) {
+namespace {
+
+// The first 20 lines of a filter file's text (CR LF or LF); false when one
+// of them is longer than kMaxFilterLineBytes, which is then cut to it.
+bool filterLines(const std::string& text, std::vector<std::string>& lines) {
+  bool fits = true;
+  std::size_t at = 0;
+  while (lines.size() < 20 && at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    if (line.size() > kMaxFilterLineBytes) {
+      fits = false;
+      line.resize(kMaxFilterLineBytes);
+    }
+    lines.push_back(std::move(line));
+    at = end + 1;
   }
+  return fits;
+}
+
+FilterValues valuesOf(std::vector<std::string> lines) {
   lines.resize(20);
   FilterValues v;
   for (std::size_t i = 0; i < 18; ++i) v.entries[i] = lines[i];
@@ -165,10 +182,34 @@ FilterValues readFilterValues(std::istream& in) {
   return v;
 }
 
-bool restoreFilterFrom(const std::string& path, FilterValues& values) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  values = readFilterValues(in);
+}  // namespace
+
+FilterValues readFilterValues(std::istream& in) {
+  std::string text(kMaxFilterFileBytes, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(std::size_t(in.gcount()));
+  std::vector<std::string> lines;
+  filterLines(text, lines);
+  return valuesOf(std::move(lines));
+}
+
+bool restoreFilterFrom(const std::string& path, FilterValues& values, std::string* problem) {
+  if (problem) problem->clear();
+  std::string text;
+  try {
+    if (!xbase::readWholeFile(path, kMaxFilterFileBytes, text)) return false;
+  } catch (const xbase::Error& e) {
+    if (problem) *problem = e.what();
+    return false;
+  }
+  std::vector<std::string> lines;
+  if (!filterLines(text, lines)) {
+    if (problem)
+      *problem = path + ": a line is longer than " + std::to_string(kMaxFilterLineBytes) +
+                 " characters; it is not a filter file";
+    return false;
+  }
+  values = valuesOf(std::move(lines));
   return true;
 }
 

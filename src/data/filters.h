@@ -54,10 +54,16 @@ bool filterTooComplex(const std::string& userFilter);
 std::string engineQuery(const std::string& userFilter);
 
 // SaveFilterTo / RestoreFilterFrom: 20 lines, CR LF. Missing lines read as
-// empty and switches off; text past line 20 is ignored.
+// empty and switches off; text past line 20 is ignored. A filter file is 20
+// short lines: only a regular file of at most kMaxFilterFileBytes whose 20
+// lines are each at most kMaxFilterLineBytes long is read. Restoring gives
+// false when there is no such file (`problem` empty) or it is refused
+// (`problem` names the file and says why).
+constexpr std::size_t kMaxFilterFileBytes = 64 * 1024;
+constexpr std::size_t kMaxFilterLineBytes = 4096;
 bool saveFilterTo(const std::string& path, const FilterValues& values);
-bool restoreFilterFrom(const std::string& path, FilterValues& values);
-// The same reading from any stream.
+bool restoreFilterFrom(const std::string& path, FilterValues& values, std::string* problem = nullptr);
+// The same reading from any stream (its first kMaxFilterFileBytes; longer lines are cut).
 FilterValues readFilterValues(std::istream& in);
 
 // TagAllRecords: writes the tag identifier into every record of the view,

@@ -1,8 +1,11 @@
 #include "ini_file.h"
 
-#include <cstdio>
-#include <fstream>
 #include <strings.h>
+
+#include <sstream>
+
+#include "xbase/error.h"
+#include "xbase/whole_files.h"
 
 namespace data {
 
@@ -42,8 +45,14 @@ std::optional<std::string> keyOf(const std::string& line) {
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
+  std::string bytes;
+  try {
+    if (!xbase::readWholeFile(path_, kMaxIniBytes, bytes)) return;
+  } catch (const xbase::Error&) {
+    refused_ = true;
+    return;
+  }
+  std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -109,19 +118,13 @@ void IniFile::set(const std::string& section, const std::string& key, const std:
 }
 
 bool IniFile::save() const {
-  const std::string temp = path_ + ".saving";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& line : lines_) out << line << "\r\n";
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-    std::remove(temp.c_str());
+  // What could not be read is not written over with the little this knows of it.
+  if (refused_) return false;
+  std::string bytes;
+  for (const std::string& line : lines_) bytes += line + "\r\n";
+  try {
+    xbase::replaceFile(path_, bytes, ".saving");
+  } catch (const xbase::Error&) {
     return false;
   }
   return true;

@@ -12,8 +12,10 @@ namespace data {
 
 class IniFile {
  public:
-  // Reads the file if it exists; a missing or unreadable file is empty.
+  // Reads the file if it exists; a missing or unreadable file is empty. Only
+  // a regular file of at most kMaxIniBytes is read.
   explicit IniFile(std::string path);
+  static constexpr std::size_t kMaxIniBytes = 1u << 20;
 
   std::optional<std::string> get(const std::string& section, const std::string& key) const;
   // Sets a key, adding it (and its section) when missing.
@@ -23,7 +25,8 @@ class IniFile {
   bool hasSection(const std::string& section) const;
 
   // Writes the file through a temporary file renamed over it, so that a
-  // failed or interrupted write leaves the old file whole. False on failure.
+  // failed or interrupted write leaves the old file whole. False on failure,
+  // and when a file was there that could not be read (it is left as it is).
   bool save() const;
   const std::string& path() const { return path_; }
 
@@ -35,6 +38,7 @@ class IniFile {
 
   std::string path_;
   std::vector<std::string> lines_;  // without their line endings
+  bool refused_ = false;            // a file is there that could not be read
 };
 
 }  // namespace data

@@ -1,12 +1,16 @@
 #include "system_files.h"
 
-#include <cstdio>
-#include <fstream>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <sstream>
+
+#include "delivered_data.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
 #include "xbase/error.h"
 #include "xbase/index_set.h"
+#include "xbase/whole_files.h"
 
 namespace data {
 
@@ -14,13 +18,58 @@ namespace {
 
 using xbase::FieldSpec;
 
-// Moves an unreadable file out of the way; its rows may still be recovered by hand.
+// Anything at all has the name: a file, a folder, a link (even one leading nowhere).
+bool present(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Moves an unreadable table out of the way, with its index and memo file
+// under the same ending: its rows (and memos) may still be recovered by hand,
+// and the table made in its place starts without an index or memo file that
+// is not its own. A link at any of the names goes too, so that nothing new is
+// made through it.
 bool keepAside(const std::string& path) {
+  const std::string companions[] = {xbase::companionPath(path, ".cdx"), xbase::companionPath(path, ".fpt")};
   for (int i = 0; i < 1000; ++i) {
-    std::string aside = path + (i == 0 ? ".bad" : ".bad" + std::to_string(i));
-    if (!xbase::fileExists(aside)) return std::rename(path.c_str(), aside.c_str()) == 0;
+    const std::string ending = i == 0 ? ".bad" : ".bad" + std::to_string(i);
+    if (present(path + ending) || present(companions[0] + ending) || present(companions[1] + ending)) continue;
+    if (present(path) && std::rename(path.c_str(), (path + ending).c_str()) != 0) return false;
+    for (const std::string& c : companions)
+      if (present(c) && std::rename(c.c_str(), (c + ending).c_str()) != 0) return false;
+    return true;
   }
   return false;
+}
+
+// The structure a table must have: its own, or for a delivered table the one
+// it is built with, whose numeric widths are ours to choose (a catalogue made
+// elsewhere may have others). Extra fields are let be: nothing reads them.
+bool hasStructure(const xbase::Table& table, const SystemTable& t) {
+  const std::vector<FieldSpec>* expected = &t.fields;
+  bool numericWidthsFree = false;
+  if (expected->empty()) {
+    for (const DeliveredTable& d : deliveredTables())
+      if (std::string(d.fileName) == t.fileName) expected = &d.fields;
+    numericWidthsFree = true;
+  }
+  for (const FieldSpec& want : *expected) {
+    const int i = table.fieldIndex(want.name);
+    if (i < 0) return false;
+    const xbase::FieldDef& have = table.field(i);
+    switch (want.type) {
+      case 'N':
+        if (have.type != xbase::FieldType::Numeric && have.type != xbase::FieldType::Float) return false;
+        if (!numericWidthsFree && (have.width != want.width || have.decimals != want.decimals)) return false;
+        break;
+      case 'M':  // the width of a memo field is the size of its block number, 4 or 10
+        if (have.type != xbase::FieldType::Memo) return false;
+        break;
+      default:
+        if (char(have.type) != want.type || (want.type == 'C' && have.width != want.width)) return false;
+    }
+  }
+  return true;
 }
 
 bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failure) {
@@ -28,6 +77,12 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
   const std::string folder = platform::sysdataFolder();
   const std::string path = platform::pathNoCase(folder, t.fileName);
   bool opened = xbase::fileExists(path) && dataSet.openTableFile(path);
+  // A table of another structure is damaged as far as the program goes:
+  // wider fields would hand it names and texts no table of its own holds.
+  if (opened && !hasStructure(dataSet.table(), t)) {
+    dataSet.close();
+    opened = false;
+  }
   if (!opened && dataSet.openFailedInUse()) {
     // Held by another window or program: busy, not damaged, so it stays where it is.
     platform::prompts().info(path + ": the file is in use by another program or user");
@@ -39,7 +94,7 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
       return false;
     }
     try {
-      if (xbase::fileExists(path) && !keepAside(path)) throw xbase::Error(path, "cannot be moved aside");
+      if (!keepAside(path)) throw xbase::Error(path, "cannot be moved aside");
       xbase::Table::create(path, t.fields);
       opened = dataSet.openTableFile(path);
     } catch (const xbase::Error&) {
@@ -50,8 +105,9 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
       return false;
     }
   }
-  // A missing CDX is created; failing to is not an error: the table is used without it.
-  if (dataSet.table().indexes().orderNumber(t.tagName) == 0 && !xbase::fileExists(dataSet.table().indexes().productionPath())) {
+  // A missing CDX is created; failing to is not an error: the table is used
+  // without it. Nor is one made through a link that leads nowhere.
+  if (dataSet.table().indexes().orderNumber(t.tagName) == 0 && !present(dataSet.table().indexes().productionPath())) {
     try {
       dataSet.table().indexes().createTag(t.tagName, t.tagExpression);
     } catch (const xbase::Error&) {
@@ -118,8 +174,16 @@ bool openStateTable(DataSet& d) { return openTable(d, stateTable(), "Unable to O
 std::string fieldsListPath() { return platform::pathNoCase(platform::sysdataFolder(), "FIELDS.LST"); }
 
 std::vector<std::string> readFieldsList(const std::string& path) {
+  // 28 names of at most ten characters; anything much bigger is not this file.
+  constexpr std::size_t kMaxBytes = 64 * 1024;
   std::vector<std::string> names;
-  std::ifstream in(path, std::ios::binary);
+  std::string bytes;
+  try {
+    if (!xbase::readWholeFile(path, kMaxBytes, bytes)) return names;
+  } catch (const xbase::Error&) {
+    return names;  // as a missing file: the declared order
+  }
+  std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -129,9 +193,14 @@ std::vector<std::string> readFieldsList(const std::string& path) {
 }
 
 bool writeFieldsList(const std::vector<std::string>& names, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& n : names) out << n << "\r\n";
-  return bool(out);
+  std::string bytes;
+  for (const std::string& n : names) bytes += n + "\r\n";
+  try {
+    xbase::replaceFile(path, bytes);
+  } catch (const xbase::Error&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace data

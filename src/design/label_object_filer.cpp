@@ -1,13 +1,11 @@
 #include "label_object_filer.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <QSet>
 
 #include "element_registry.h"
 #include "platform/ansi_text.h"
+#include "xbase/error.h"
+#include "xbase/whole_files.h"
 
 namespace design {
 
@@ -24,35 +22,20 @@ void writeElement(LayoutWriter& w, const TGGraphicControl& e) {
 // The file is replaced only once the new one is whole: a failed write keeps
 // the layout that was there.
 void writeFile(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw LayoutError("Cannot create file " + path);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
+  try {
+    xbase::replaceFile(path, bytes, ".new");
+  } catch (const xbase::Error&) {
     throw LayoutError("Cannot create file " + path);
   }
 }
 
 // Nothing when the file does not exist.
 bool readFile(const std::string& path, std::string& bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LayoutError("Cannot open file " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
-  return true;
+  try {
+    return xbase::readWholeFile(path, kMaxLayoutFileBytes, bytes);
+  } catch (const xbase::Error& e) {
+    throw LayoutError("Cannot open file " + std::string(e.what()));
+  }
 }
 
 // The first "Component" + n, n from 0 to 1000, that no component of the

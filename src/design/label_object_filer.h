@@ -16,6 +16,11 @@
 
 namespace design {
 
+// No layout file comes near this (its pictures are capped well below it): a
+// bigger file is not one, and reading it whole would only hold the memory.
+// Only regular files are read.
+constexpr std::size_t kMaxLayoutFileBytes = 256u << 20;
+
 class TGLabelObjectFiler {
  public:
   using SettingsWriter = std::function<void(LayoutWriter&)>;            // writes bare values

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "layout_stream.h"
+#include "xbase/error.h"
+#include "xbase/whole_files.h"
 
 namespace design {
 
@@ -120,9 +122,15 @@ LayoutPicture LayoutPicture::fromImage(const QImage& image) {
 }
 
 std::optional<LayoutPicture> LayoutPicture::fromFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const std::string bytes = file.readAll().toStdString();
+  // A regular file of a size a picture on a label can have (a 24-bit bitmap
+  // of 4,000 by 4,000 pixels is 46 MiB); a device or a FIFO is not read at all.
+  constexpr std::size_t kMaxPictureBytes = 64u << 20;
+  std::string bytes;
+  try {
+    if (!xbase::readWholeFile(QFile::encodeName(path).toStdString(), kMaxPictureBytes, bytes)) return std::nullopt;
+  } catch (const xbase::Error&) {
+    return std::nullopt;
+  }
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
     if (!checkBmp(bytes)) return std::nullopt;
     LayoutPicture p;

@@ -9,11 +9,12 @@
 #include <cstdio>
 
 #include "calibrate_dialog.h"
-#include "data/system_files.h"
-#include "design/data_set_records.h"
 #include "label_design_screen.h"
 #include "label_run.h"
 #include "label_stock_rows.h"
+#include "data/layout_file_names.h"
+#include "data/system_files.h"
+#include "design/data_set_records.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
@@ -308,9 +309,9 @@ void TLabelSetupScreen::ModifyButtonClick() {
       designer->SetNewLayout(true);
     } else {
       binary = fieldText(labels_, "BINARY");
-      const std::string path = print_run::layoutFilePath(binary);
+      const std::string path = data::layoutFilePath(binary);
       bool loaded = false;
-      if (!binary.empty() && xbase::fileExists(path)) {
+      if (!path.empty() && xbase::fileExists(path)) {
         try {
           panel->LoadFromFile(path);
           loaded = true;
@@ -333,7 +334,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
       stock_ = designer->Stock();
       writeStockToRow(labels_, stock_, designer->Description(), binary);
       designer->LabelPanel()->ClearDataValues();
-      designer->LabelPanel()->SaveToFile(platform::sysdataFolder() + binary);
+      designer->LabelPanel()->SaveToFile(data::layoutFilePath(binary));
       if (!labels_.post()) labels_.cancel();
     } catch (const std::exception& e) {
       labels_.cancel();
@@ -359,10 +360,8 @@ void TLabelSetupScreen::DeleteButtonClick() {
     platform::prompts().error(e.what());
     return;
   }
-  if (!binary.empty()) {
-    const std::string path = print_run::layoutFilePath(binary);
-    if (xbase::fileExists(path)) std::remove(path.c_str());
-  }
+  const std::string path = data::layoutFilePath(binary);
+  if (!path.empty() && xbase::fileExists(path)) std::remove(path.c_str());
   fillList(labels_.recno());
 }
 
@@ -374,8 +373,8 @@ void TLabelSetupScreen::CloneButtonClick() {
   Hourglass wait;
   hidden_->DeleteAll();
   loadCurrentRow();
-  const std::string path = print_run::layoutFilePath(fieldText(labels_, "BINARY"));
-  if (fieldText(labels_, "BINARY").empty() || !xbase::fileExists(path)) {
+  const std::string path = data::layoutFilePath(fieldText(labels_, "BINARY"));
+  if (path.empty() || !xbase::fileExists(path)) {
     platform::prompts().info(kRemovedFile);
     return;
   }
@@ -393,7 +392,7 @@ void TLabelSetupScreen::CloneButtonClick() {
       labels_.cancel();
       return;
     }
-    hidden_->SaveToFile(platform::sysdataFolder() + binary);
+    hidden_->SaveToFile(data::layoutFilePath(binary));
   } catch (const std::exception& e) {
     if (labels_.state() != data::DataSet::State::Browse) labels_.cancel();
     platform::prompts().error(e.what());
@@ -413,7 +412,7 @@ void TLabelSetupScreen::run(bool printing) {
   request.addresses = &addresses_;
   request.panel = hidden_;
   request.stock = stock_;
-  request.layoutFile = print_run::layoutFilePath(fieldText(labels_, "BINARY"));
+  request.layoutFile = data::layoutFilePath(fieldText(labels_, "BINARY"));
   request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
                                                                                       : RecordChoice::Filter;
   request.startFromCurrent = cbStartFromCurrent->isChecked();

@@ -6,6 +6,7 @@
 #include "label_stock_rows.h"
 #include "new_layout.h"
 #include "data/data_set.h"
+#include "data/layout_file_names.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
@@ -117,9 +118,9 @@ std::string printLabels(const Options& o, std::string& notices) {
   const std::string problem = geometryProblem(stock);
   if (!problem.empty()) throw Failure{"layout \"" + layoutName + "\": " + problem};
   const std::string binary = fieldText(layouts, "BINARY");
-  const std::string layoutPath = print_run::layoutFilePath(binary);
+  const std::string layoutPath = data::layoutFilePath(binary);
   layouts.close();
-  if (binary.empty() || !xbase::fileExists(layoutPath))
+  if (layoutPath.empty() || !xbase::fileExists(layoutPath))
     throw Failure{"Label definition file has been removed from the sysdata directory"};
 
   LabelLoopInput in;

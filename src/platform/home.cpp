@@ -2,11 +2,15 @@
 
 #include <chrono>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "xbase/date.h"
 #include "xbase/file.h"
@@ -43,8 +47,42 @@ std::string homeFolder() {
   if (const char* env = std::getenv("QUILLVANE_HOME"); env && *env) return withSlash(env);
   std::string exe = executableFolder();
   if (!exe.empty() && std::filesystem::is_directory(exe + "SYSDATA")) return exe;
-  const char* user = std::getenv("HOME");
-  return withSlash(std::string(user && *user ? user : "/tmp") + "/.local/share/Quillvane");
+  std::string user = userHomeFolder();
+  if (user.empty()) {
+    // No home anywhere: the folder the program was started in, which is at
+    // least the user's choice, rather than a folder every user can write.
+    std::error_code ec;
+    user = std::filesystem::current_path(ec).string();
+  }
+  return withSlash(user + "/.local/share/Quillvane");
+}
+
+std::string userHomeFolder() {
+  if (const char* env = std::getenv("HOME"); env && *env) return env;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      *found->pw_dir)
+    return found->pw_dir;
+  return {};
+}
+
+bool makeHomeFolder() {
+  std::string folder = homeFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // The missing folders from the top down, each 0700 (less nothing: the
+  // umask can only take permissions away, and these have none to spare).
+  std::vector<std::string> missing;
+  struct stat st {};
+  for (std::string f = folder; !f.empty() && ::stat(f.c_str(), &st) != 0;) {
+    missing.push_back(f);
+    const auto slash = f.find_last_of('/');
+    f = slash == std::string::npos || slash == 0 ? std::string() : f.substr(0, slash);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void setHomeFolder(const std::string& folder) { homeOverride() = folder.empty() ? folder : withSlash(folder); }

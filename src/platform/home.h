@@ -2,8 +2,9 @@
 // program asks for them, so that tests can set both.
 //
 // The home is $QUILLVANE_HOME when set; else the executable's folder when it
-// holds SYSDATA; else ~/.local/share/Quillvane. DATA/ and SYSDATA/ live in it.
-// Folder paths end with "/".
+// holds SYSDATA; else ~/.local/share/Quillvane, "~" being $HOME or, without
+// it, the user's home in the password database (never a shared folder such
+// as /tmp). DATA/ and SYSDATA/ live in it. Folder paths end with "/".
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,13 @@
 namespace platform {
 
 std::string homeFolder();
+// Creates the home folder when it is missing, readable by its user alone
+// (mode 0700, as are the folders above it that it creates); one that exists
+// is left as it is. False when it cannot be made.
+bool makeHomeFolder();
+// The user's own home: $HOME, else the password database's entry for the
+// user; "" when neither gives one.
+std::string userHomeFolder();
 // Overrides the home (tests); "" goes back to the rules above.
 void setHomeFolder(const std::string& folder);
 std::string dataFolder();     // home + "DATA/"

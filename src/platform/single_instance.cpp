@@ -1,13 +1,67 @@
 #include "single_instance.h"
 
+#include <QFile>
 #include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 
+namespace {
+
+// Whether the process at the other end of a connected local socket is this user's.
+bool sameUser(qintptr descriptor) {
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
+  return peer.uid == ::getuid();
+}
+
+// `folder` as a folder of this user's alone, made when missing; "" with the
+// reason in `why` when it is not one and cannot be made one.
+bool privateFolder(const QString& folder, QString& why) {
+  const QByteArray path = QFile::encodeName(folder);
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+    why = folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) {
+    why = folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = folder + QStringLiteral(" is not a folder (or is a link)");
+    return false;
+  }
+  if (st.st_uid != ::getuid()) {
+    why = folder + QStringLiteral(" belongs to another user");
+    return false;
+  }
+  if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
+    why = folder + QStringLiteral(" may be used by other users");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name) {
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      if (!sameUser(socket->socketDescriptor())) {
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
       if (onRaise) onRaise();
       socket->write("ok");
       socket->flush();
@@ -16,18 +70,60 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(p
 }
 
 bool SingleInstance::anotherIsRunning() {
-  QLocalSocket socket;
-  socket.connectToServer(name_);
-  if (socket.waitForConnected(500)) {
-    socket.write("raise");
-    socket.flush();
-    socket.waitForReadyRead(1000);
-    return true;
+  problem_.clear();
+  if (name_.isEmpty()) {
+    problem_ = QStringLiteral("there is no folder of this user's own for its socket");
+    return false;
+  }
+  {
+    QLocalSocket socket;
+    socket.connectToServer(name_);
+    if (socket.waitForConnected(500)) {
+      if (sameUser(socket.socketDescriptor())) {
+        socket.write("raise");
+        socket.flush();
+        socket.waitForReadyRead(1000);
+        return true;
+      }
+      // Someone else answers on this user's name: not a copy of ours, and not
+      // to be taken down either; this copy runs, and says it is unguarded.
+      socket.abort();
+      problem_ = QStringLiteral("another user's program answers on %1").arg(name_);
+      return false;
+    }
   }
   // Nobody answered: a socket left by a crashed run is taken over.
   QLocalServer::removeServer(name_);
-  server_.listen(name_);
+  if (!server_.listen(name_)) problem_ = name_ + QStringLiteral(": ") + server_.errorString();
   return false;
+}
+
+QString SingleInstance::socketFolder(const QString& runtimeFolder, const QString& sharedTemp, const QString& userHome,
+                                     QString* problem) {
+  QStringList reasons;
+  QString why;
+  // The runtime folder is made by the session, never by us.
+  if (!runtimeFolder.isEmpty()) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(runtimeFolder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::getuid() && (st.st_mode & 077) == 0)
+      return runtimeFolder;
+    reasons << runtimeFolder + QStringLiteral(" is not a private folder of this user");
+  }
+  if (!sharedTemp.isEmpty()) {
+    const QString folder = sharedTemp + QStringLiteral("/Quillvane-%1").arg(::getuid());
+    if (privateFolder(folder, why)) return folder;
+    reasons << why;
+  }
+  if (!userHome.isEmpty()) {
+    const QString cache = userHome + QStringLiteral("/.cache");
+    ::mkdir(QFile::encodeName(cache).constData(), 0700);
+    const QString folder = cache + QStringLiteral("/Quillvane");
+    if (privateFolder(folder, why)) return folder;
+    reasons << why;
+  }
+  if (problem) *problem = reasons.join(QStringLiteral("; "));
+  return {};
 }
 
 }  // namespace platform

@@ -22,8 +22,10 @@ using platform::CommandFailure;
 std::string selectionQuery(const HeadlessSelection& s, data::DataSet& records) {
   if (!s.filterFile.empty()) {
     data::FilterValues values;
-    if (!xbase::fileExists(s.filterFile) || !data::restoreFilterFrom(s.filterFile, values))
-      throw CommandFailure{"filter file " + s.filterFile + " not found or unreadable"};
+    std::string refused;
+    if (!data::restoreFilterFrom(s.filterFile, values, &refused))
+      throw CommandFailure{refused.empty() ? "filter file " + s.filterFile + " not found or unreadable"
+                                           : "filter file " + refused};
     const std::string tagId = data::Settings().readString("Misc", "GlobalTagId", "");
     records.setTagIdentifier(tagId);
     const std::string user = data::buildQueryString(values, tagId);

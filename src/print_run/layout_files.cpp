@@ -30,8 +30,4 @@ std::string nextLayoutFileName(LayoutKind kind) {
   return nextLayoutFileName(platform::sysdataFolder(), layoutExtension(kind));
 }
 
-std::string layoutFilePath(const std::string& binary) {
-  return platform::pathNoCase(platform::sysdataFolder(), binary);
-}
-
 }  // namespace print_run

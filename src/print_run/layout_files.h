@@ -1,6 +1,7 @@
 // Naming of layout files in SYSDATA: "BIN" + five digits + ".L" for labels,
 // ".E" for envelopes, ".R" for reports: the first number from 00001 on
-// without a file of that kind.
+// without a file of that kind. A name read back from a table is resolved by
+// data/layout_file_names.h.
 #pragma once
 
 #include <string>
@@ -18,8 +19,5 @@ std::string nextLayoutFileName(LayoutKind kind);
 // The first free name "BIN00001" + `extension` ... "BIN99999" + `extension`
 // in `folder` (a file of any case counts as taken); "" when all are taken.
 std::string nextLayoutFileName(const std::string& folder, const std::string& extension);
-
-// The full path of a layout file named by a BINARY field, in SYSDATA.
-std::string layoutFilePath(const std::string& binary);
 
 }  // namespace print_run

@@ -1,12 +1,12 @@
 #include "presort.h"
 
-#include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "platform/home.h"
 #include "xbase/cursor.h"
+#include "xbase/error.h"
+#include "xbase/whole_files.h"
 
 namespace print_run {
 
@@ -79,26 +79,26 @@ std::string presortPath() { return platform::pathNoCase(platform::homeFolder(), 
 
 bool writePresortFile(const std::string& path, const std::vector<std::string>& lines) {
   // Written beside and renamed over, so a failed write leaves no short list.
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const std::string& l : lines) out << l << "\r\n";
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  try {
+    xbase::replaceFile(path, bytes, ".tmp");
+  } catch (const xbase::Error&) {
     return false;
   }
   return true;
 }
 
 std::optional<std::vector<std::string>> readPresortFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  // A line per five-digit ZIP code and heading: some 1.5 MiB at the most.
+  constexpr std::size_t kMaxBytes = 16u << 20;
+  std::string bytes;
+  try {
+    if (!xbase::readWholeFile(path, kMaxBytes, bytes)) return std::nullopt;
+  } catch (const xbase::Error&) {
+    return std::nullopt;
+  }
+  std::istringstream in(bytes);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

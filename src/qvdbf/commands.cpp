@@ -18,6 +18,7 @@
 #include "xbase/index_check.h"
 #include "xbase/index_set.h"
 #include "xbase/table.h"
+#include "xbase/whole_files.h"
 
 namespace qvdbf {
 
@@ -155,9 +156,10 @@ int cmdCreate(const Args& args) {
 int cmdAppendCsv(const Args& args) {
   if (args.size() != 2) return usage("append-csv takes FILE and CSV");
   auto table = xbase::Table::open(args[0], xbase::OpenMode::Exclusive);
-  std::FILE* in = args[1] == "-" ? stdin : std::fopen(args[1].c_str(), "rb");
+  std::string problem = "cannot open the file";
+  std::FILE* in = args[1] == "-" ? stdin : xbase::openRegularStream(args[1], &problem);
   if (!in) {
-    std::fprintf(stderr, "qvdbf: %s: cannot open the file\n", args[1].c_str());
+    std::fprintf(stderr, "qvdbf: %s: %s\n", args[1].c_str(), problem.c_str());
     return 2;
   }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, std::fclose);

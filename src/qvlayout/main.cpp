@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <QApplication>
 
+#include "design/label_object_filer.h"
 #include "layout_dump.h"
 #include "layout_render.h"
+#include "xbase/error.h"
+#include "xbase/whole_files.h"
 
 namespace {
 
@@ -25,13 +25,15 @@ int usage(const char* problem) {
   return *problem ? 2 : 0;
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
-  return !in.bad();
+// As the program reads a layout file: a regular file, capped.
+bool readFile(const std::string& path, std::string& bytes, std::string& problem) {
+  try {
+    if (xbase::readWholeFile(path, design::kMaxLayoutFileBytes, bytes)) return true;
+    problem = "cannot read " + path;
+  } catch (const xbase::Error& e) {
+    problem = e.what();
+  }
+  return false;
 }
 
 }  // namespace
@@ -69,10 +71,10 @@ int main(int argc, char** argv) {
   // Elements are widgets' kin (their menus): an application without a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  std::string path = argv[2], bytes;
+  std::string path = argv[2], bytes, problem;
   // The program reads a missing layout as an empty one; the tool says so instead.
-  if (!readFile(path, bytes)) {
-    std::fprintf(stderr, "qvlayout: cannot read %s\n", path.c_str());
+  if (!readFile(path, bytes, problem)) {
+    std::fprintf(stderr, "qvlayout: %s\n", problem.c_str());
     return 2;
   }
   try {

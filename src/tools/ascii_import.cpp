@@ -7,6 +7,7 @@
 #include "text_lines.h"
 #include "vcard.h"
 #include "xbase/error.h"
+#include "xbase/whole_files.h"
 
 namespace tools {
 
@@ -25,7 +26,7 @@ bool looksLikeVCard(const std::string& path) {
   std::string lower = path;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   if (lower.ends_with(".vcf") || lower.ends_with(".vcard")) return true;
-  FilePtr f(std::fopen(path.c_str(), "rb"));
+  FilePtr f(xbase::openRegularStream(path));
   if (!f) return false;
   char head[64] = {};
   std::size_t n = std::fread(head, 1, sizeof head - 1, f.get());
@@ -102,7 +103,7 @@ AsciiFormat guessFormat(const std::string& path) {
 }
 
 std::unique_ptr<RowSource> openRows(const std::string& path, const AsciiFormat& format) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
+  FilePtr f(xbase::openRegularStream(path));
   if (!f) return nullptr;
   if (format.kind == SourceKind::VCard) return std::make_unique<CardRows>(std::move(f));
   return std::make_unique<TextRows>(std::move(f), format);
@@ -187,7 +188,7 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
     return counts;
   }
   if (format.kind == SourceKind::VCard) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
+    FilePtr f(xbase::openRegularStream(path));
     if (f && std::fseek(f.get(), 0, SEEK_END) == 0) total = uint64_t(std::max(0L, std::ftell(f.get())));
   }
   auto* cards = dynamic_cast<CardRows*>(rows.get());

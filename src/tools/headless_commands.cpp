@@ -22,6 +22,7 @@
 #include "xbase/error.h"
 #include "xbase/file.h"
 #include "xbase/index_set.h"
+#include "xbase/whole_files.h"
 
 namespace tools {
 
@@ -134,7 +135,11 @@ int runImportCommand(const platform::CommandArgs& args) {
 
   const bool vcard = o.has("--vcard");
   const std::string source = o.value(vcard ? "--vcard" : "--csv");
-  if (!xbase::fileExists(source)) return fail("File " + source + " not found");
+  // Only a regular file: a pipe or a device would be read without end.
+  std::string problem;
+  std::FILE* readable = xbase::openRegularStream(source, &problem);
+  if (!readable) return fail(problem == "file not found" ? "File " + source + " not found" : source + ": " + problem);
+  std::fclose(readable);
   AsciiFormat format;
   if (vcard) {
     format.kind = SourceKind::VCard;
@@ -186,7 +191,9 @@ int runExportCommand(const platform::CommandArgs& args) {
   std::string userFilter;
   if (o.has("--filter")) {
     data::FilterValues values;
-    if (!data::restoreFilterFrom(o.value("--filter"), values)) return fail("Unable to read the filter " + o.value("--filter"));
+    std::string problem;
+    if (!data::restoreFilterFrom(o.value("--filter"), values, &problem))
+      return fail("Unable to read the filter " + (problem.empty() ? o.value("--filter") : problem));
     data::Settings settings;
     userFilter = data::buildQueryString(values, settings.readString("Misc", "GlobalTagId", ""));
     if (data::filterTooComplex(userFilter)) return fail("Sorry - filter is too complex.Please simplify it.");

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "xbase/whole_files.h"
+
 namespace tools {
 
 TextLines::TextLines(std::FILE* in, const SplitOptions& options) : in_(in), options_(options) {}
@@ -94,7 +96,7 @@ bool validUtf8(const unsigned char* p, std::size_t n, bool& beyondAscii) {
 
 TextSniff sniffText(const std::string& path) {
   TextSniff sniff;
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> f(xbase::openRegularStream(path));
   if (!f) return sniff;
   std::string sample(1 << 16, '\0');
   sample.resize(std::fread(sample.data(), 1, sample.size(), f.get()));
@@ -133,7 +135,7 @@ TextSniff sniffText(const std::string& path) {
 }
 
 int64_t countLines(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> f(xbase::openRegularStream(path));
   if (!f) return -1;
   std::string buffer(1 << 16, '\0');
   int64_t lines = 0;

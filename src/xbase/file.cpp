@@ -35,30 +35,50 @@ bool takeRecordLock(int fd, bool shared) {
 }
 }  // namespace
 
+int createFreshFile(const std::string& path, unsigned permissions) {
+  // A folder (or anything else unlink cannot take) stays, and the open below fails on it.
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(permissions));
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST) throw Error(path, "cannot be created: something that cannot be replaced has the name");
+    throw Error(path, systemMessage(err));
+  }
+  return fd;
+}
+
 File::File(const std::string& path, Mode mode) : path_(path) {
-  int flags = O_CLOEXEC;
+  // Not blocking: opening a FIFO would wait for a writer; the check below refuses it.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case Mode::Exclusive: flags |= O_RDWR; break;
     case Mode::SharedReadOnly: flags |= O_RDONLY; break;
     case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT; break;
+    case Mode::CreateFresh: break;
   }
   // A pack replaces a table's files by renaming new ones over them. An open
   // that reached the old file just before the swap would get its lock once
   // the pack lets go and then write into a file nobody will see again; so
   // the lock counts only when the name still leads to the file we locked.
   for (int attempt = 0;; ++attempt) {
-    fd_ = ::open(path.c_str(), flags, 0644);
+    if (mode == Mode::CreateFresh) {
+      fd_ = createFreshFile(path, 0644);
+    } else {
+      fd_ = ::open(path.c_str(), flags, 0644);
+    }
     if (fd_ < 0) {
       int err = errno;
       if (err == ENOENT) throw Error(path, "file not found");
       throw Error(path, systemMessage(err));
     }
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const bool folder = S_ISDIR(st.st_mode);
       ::close(fd_);
       fd_ = -1;
-      throw Error(path, "is a folder, not a file");
+      throw Error(path, folder ? "is a folder, not a file" : "is not a regular file");
     }
+    if (flags & O_NONBLOCK) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     int lock = mode == Mode::SharedReadOnly ? LOCK_SH : LOCK_EX;
     if (::flock(fd_, lock | LOCK_NB) != 0 || !takeRecordLock(fd_, mode == Mode::SharedReadOnly)) {
       ::close(fd_);

@@ -2,7 +2,9 @@
 // and the lock that makes an exclusive open exclusive.
 //
 // Locks are flock() locks on the open file description, so a second exclusive
-// open fails whether it comes from another process or from this one.
+// open fails whether it comes from another process or from this one. Only
+// regular files open: a folder, a device or a FIFO named as a table is
+// refused at once (never waited on).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,10 @@ class File {
   enum class Mode {
     Exclusive,       // read-write, no other open of the file may hold a lock
     SharedReadOnly,  // read-only, fails while someone holds the file exclusively
-    CreateExclusive  // create (truncating) and hold exclusively
+    CreateExclusive, // create (truncating) and hold exclusively
+    // Create and hold exclusively a file that is written under a temporary
+    // name and renamed into place: see createFreshFile().
+    CreateFresh
   };
 
   File() = default;
@@ -48,6 +53,15 @@ class File {
   std::string path_;      // as given to the constructor, for messages
 };
 
+// Creates `path` for writing (read-write, permissions as given less the
+// umask) as a new file of its own. Whatever has the name already (a file an
+// interrupted run left, or a link someone planted) is removed first, and the
+// open neither follows a link nor takes a file that is there
+// (O_CREAT|O_EXCL|O_NOFOLLOW): nothing that was at the name is written
+// through, and one that reappears in between makes the call fail. For the
+// temporary names of files renamed into place. Returns the descriptor;
+// throws Error.
+int createFreshFile(const std::string& path, unsigned permissions);
 // Makes the renames and creations in the folder holding `path` durable.
 void syncFolderOf(const std::string& path);
 bool fileExists(const std::string& path);

@@ -83,10 +83,10 @@ bool IndexTag::keyOf(const Table& table, const char* record, uint32_t recno, std
   return true;
 }
 
-std::unique_ptr<IndexFile> IndexFile::createCompound(const std::string& path) {
+std::unique_ptr<IndexFile> IndexFile::createCompound(const std::string& path, File::Mode mode) {
   std::unique_ptr<IndexFile> f(new IndexFile());
   f->kind_ = Kind::Compound;
-  f->pages_ = std::make_unique<IndexPages>(File(path, File::Mode::CreateExclusive));
+  f->pages_ = std::make_unique<IndexPages>(File(path, mode));
   TagHeader directory;
   directory.keyLength = kDirectoryKeyLength;
   directory.options = kOptionDirectory | kOptionCompound | kOptionCompact;

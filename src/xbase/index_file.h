@@ -48,8 +48,10 @@ class IndexFile {
  public:
   enum class Kind { Compound, Standalone };
 
-  // Creates an empty CDX, replacing a file of that name that nobody holds.
-  static std::unique_ptr<IndexFile> createCompound(const std::string& path);
+  // Creates an empty CDX, replacing a file of that name that nobody holds;
+  // File::Mode::CreateFresh for one under a temporary name.
+  static std::unique_ptr<IndexFile> createCompound(const std::string& path,
+                                                   File::Mode mode = File::Mode::CreateExclusive);
   // Creates an empty IDX with the key expression (compiled against `table`).
   static std::unique_ptr<IndexFile> createStandalone(const std::string& path, const std::string& expression,
                                                      const Table& table);

@@ -221,7 +221,7 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressF
       if (!name.empty()) std::remove(name.c_str());
     }
   } unfinished{temp};
-  auto fresh = IndexFile::createCompound(temp);
+  auto fresh = IndexFile::createCompound(temp, File::Mode::CreateFresh);
   for (const TagSpec& t : tags)
     if (!fresh->addTag(t.name, t.expression, table_, progress, t.forExpression)) return false;
   fresh->sync();

@@ -201,9 +201,9 @@ class DbtFile final : public MemoFile {
 
 }  // namespace
 
-std::unique_ptr<MemoFile> createFpt(const std::string& path, uint16_t blockSize) {
+std::unique_ptr<MemoFile> createFpt(const std::string& path, uint16_t blockSize, File::Mode mode) {
   if (blockSize == 0) throw Error(path, "memo block size must not be 0");
-  return std::make_unique<FptFile>(File(path, File::Mode::CreateExclusive), true, blockSize);
+  return std::make_unique<FptFile>(File(path, mode), true, blockSize);
 }
 
 std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, File::Mode mode) {

@@ -43,8 +43,10 @@ class MemoFile {
 
 constexpr uint16_t kDefaultFptBlockSize = 64;
 
-// Creates (or truncates) an empty FPT file and returns it held exclusively.
-std::unique_ptr<MemoFile> createFpt(const std::string& path, uint16_t blockSize = kDefaultFptBlockSize);
+// Creates (or truncates) an empty FPT file and returns it held exclusively;
+// File::Mode::CreateFresh for one under a temporary name.
+std::unique_ptr<MemoFile> createFpt(const std::string& path, uint16_t blockSize = kDefaultFptBlockSize,
+                                    File::Mode mode = File::Mode::CreateExclusive);
 // Opens the memo file of the given kind.
 std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, File::Mode mode);
 

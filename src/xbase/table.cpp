@@ -419,11 +419,11 @@ bool Table::pack(const ProgressFunction& progress, bool rebuildIndex) {
     }
   } unfinished;
 
-  File out(names.newTable, File::Mode::CreateExclusive);
+  File out(names.newTable, File::Mode::CreateFresh);
   unfinished.names.push_back(names.newTable);
   std::unique_ptr<MemoFile> newMemo;
   if (memo_) {
-    newMemo = createFpt(memoPath + ".packing");
+    newMemo = createFpt(memoPath + ".packing", kDefaultFptBlockSize, File::Mode::CreateFresh);
     unfinished.names.push_back(memoPath + ".packing");
   }
   // Keep whatever the original had between the descriptors and the first record.

@@ -1,5 +1,9 @@
 // Filters: the exact texts BuildCondition and BuildQueryString produce, the
 // 255-character limit, .FLT files, and tagging every record of a view.
+#include <sys/stat.h>
+
+#include <sstream>
+
 #include "data/address_file.h"
 #include "data/filters.h"
 #include "data_test_support.h"
@@ -194,4 +198,40 @@ TEST(FilterFiles, SaveAndRestore) {
   qvtest::writeFile(dir.file("bin.flt"), binary);
   EXPECT_TRUE(restoreFilterFrom(dir.file("bin.flt"), back));
   EXPECT_FALSE(restoreFilterFrom(dir.file("missing.flt"), back));
+}
+
+// A filter file is 20 short lines: a folder, a device, a FIFO, a file far
+// too big or with a line far too long is refused at once, with the reason.
+TEST(FilterFiles, OnlyASmallRegularFileIsRead) {
+  qvtest::TempDir dir;
+  std::filesystem::create_directory(dir.file("folder.flt"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo.flt").c_str(), 0600), 0);
+  qvtest::writeFile(dir.file("huge.flt"), "smith\r\n");
+  std::filesystem::resize_file(dir.file("huge.flt"), 500u << 20);  // sparse: 500 MB that take no room
+  qvtest::writeFile(dir.file("wide.flt"), "smith\r\n" + std::string(5000, 'x') + "\r\n");
+  const struct {
+    std::string path;
+    std::string problem;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: is a device, not a file"},
+      {dir.file("folder.flt"), dir.file("folder.flt") + ": is a folder, not a file"},
+      {dir.file("fifo.flt"), dir.file("fifo.flt") + ": is a pipe, not a file"},
+      {dir.file("huge.flt"), dir.file("huge.flt") + ": is larger than 64 KiB, more than such a file can be"},
+      {dir.file("wide.flt"), dir.file("wide.flt") + ": a line is longer than 4096 characters; it is not a filter file"},
+      {dir.file("missing.flt"), ""},
+  };
+  for (const auto& c : cases) {
+    FilterValues values;
+    values.entries[0] = "kept";
+    std::string problem = "stale";
+    EXPECT_FALSE(restoreFilterFrom(c.path, values, &problem)) << c.path;
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(values.entries[0], "kept") << c.path;  // nothing taken from a refused file
+  }
+  // A long line after the twentieth is never looked at; the stream reader cuts.
+  qvtest::writeFile(dir.file("tail.flt"), std::string(20, '\n') + std::string(5000, 'x'));
+  FilterValues values;
+  EXPECT_TRUE(restoreFilterFrom(dir.file("tail.flt"), values));
+  std::istringstream endless(std::string(1 << 20, 'y'));
+  EXPECT_EQ(readFilterValues(endless).entries[0], std::string(kMaxFilterLineBytes, 'y'));
 }

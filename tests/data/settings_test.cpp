@@ -1,9 +1,12 @@
 // Settings: the INI file format, value forms and defaults, preferences, the
 // new-file widths, the tag identifier and placement arithmetic.
+#include <sys/stat.h>
+
 #include "data/address_layout.h"
 #include "data/ini_file.h"
 #include "data/placement.h"
 #include "data/preferences.h"
+#include "data/settings.h"
 #include "data/short_date.h"
 #include "data/tag_identifier.h"
 #include "data_test_support.h"
@@ -145,4 +148,34 @@ TEST(ShortDate, LocaleFormsAndPatterns) {
   EXPECT_EQ(formatShortDate(1997, 4, 8, "M/d/yyyy"), "4/8/1997");
   EXPECT_EQ(formatShortDate(1997, 4, 8, "dd.MM.yy"), "08.04.97");
   EXPECT_EQ(formatShortDate(2005, 12, 31, "yyyy-MM-dd"), "2005-12-31");
+}
+
+// The settings file someone else could have set up: a FIFO or a file far too
+// big is not read (defaults at once) nor written over; a link planted at the
+// temporary name of a save is never written through.
+TEST(Settings, OnlyARegularFileIsReadAndNoPlantedLinkWritten) {
+  qvtest::TempDir dir;
+  const std::string path = dir.file("QUILLV.ini");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  Settings s(path);
+  EXPECT_EQ(s.readString("Misc", "GlobalTagId", "dflt"), "dflt");
+  EXPECT_FALSE(s.writeString("Misc", "GlobalTagId", "X"));
+  EXPECT_FALSE(std::filesystem::is_regular_file(path));
+  std::filesystem::remove(path);
+
+  qvtest::writeFile(path, "[Misc]\r\nGlobalTagId=ABC\r\n");
+  std::filesystem::resize_file(path, IniFile::kMaxIniBytes + 1);
+  EXPECT_EQ(s.readString("Misc", "GlobalTagId", "dflt"), "dflt");
+  EXPECT_FALSE(s.writeString("Misc", "Other", "1"));
+  EXPECT_EQ(std::filesystem::file_size(path), IniFile::kMaxIniBytes + 1);
+  std::filesystem::resize_file(path, 25);
+  EXPECT_EQ(s.readString("Misc", "GlobalTagId", "dflt"), "ABC");
+
+  const std::string victim = dir.file("victim");
+  qvtest::writeFile(victim, "mine");
+  std::filesystem::create_symlink(victim, path + ".saving");
+  ASSERT_TRUE(s.writeString("Misc", "GlobalTagId", "XYZ"));
+  EXPECT_EQ(qvtest::readFile(victim), "mine");
+  EXPECT_EQ(s.readString("Misc", "GlobalTagId", ""), "XYZ");
+  EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
 }

@@ -1,9 +1,13 @@
 // System tables: created when missing (with their tag), kept aside when
-// unreadable, delivered tables never created, FIELDS.LST; and the delivered
-// templates and states copied into a fresh home.
+// unreadable or of another structure, delivered tables never created,
+// FIELDS.LST, the layout file names they hold; and the delivered templates
+// and states copied into a fresh home.
+#include <sys/stat.h>
+
 #include <set>
 
 #include "data/delivered_data.h"
+#include "data/layout_file_names.h"
 #include "data/system_files.h"
 #include "platform/prompts.h"
 #include "data_test_support.h"
@@ -151,4 +155,222 @@ TEST(DeliveredData, AFreshHomeGetsTheTemplatesAndStates) {
   std::set<std::string> states;
   for (bool ok = set.first(); ok; ok = set.next()) states.insert(set.text("STATE"));
   EXPECT_EQ(states.size(), 51u + 5u + 3u + 3u + 13u);  // 50 states and DC, 5 territories, 3 freely associated states, 3 military, 13 Canadian
+}
+
+// The layout file a system table names: a plain 8.3 name in SYSDATA, or
+// nothing (the caller then treats the layout's file as missing).
+TEST(LayoutFileNames, OnlyAPlainNameLeadsToAFileOfSysdata) {
+  qvtest::TestHome home;
+  qvtest::writeFile(home.sysdata("BIN00007.L"), "layout");
+  const struct {
+    const char* binary;
+    std::string path;  // "" : refused
+  } cases[] = {
+      {"BIN00001.L", home.sysdata("BIN00001.L")},  // a new file's name
+      {"bin00007.l  ", home.sysdata("BIN00007.L")},  // the file as it exists, trailing blanks ignored
+      {"REPORT", home.sysdata("REPORT")},
+      {"A_B-C~1.$$$", home.sysdata("A_B-C~1.$$$")},
+      {"", ""},
+      {"../../vic.L", ""},
+      {"..", ""},
+      {".", ""},
+      {"/etc/passwd", ""},
+      {"/BIN1.L", ""},
+      {"SUB/BIN1.L", ""},
+      {"SUB\\BIN1.L", ""},
+      {"C:BIN1.L", ""},
+      {".L", ""},
+      {"BIN1.", ""},
+      {"BIN00001.LAY", home.sysdata("BIN00001.LAY")},
+      {"BIN00001.LAYO", ""},
+      {"BIN000001.L", ""},
+      {"BIN 1.L", ""},
+      {"BIN.1.L", ""},
+      {" BIN1.L", ""},
+      {"BIN\x01.L", ""},
+      {"B\xC3\x9CN.L", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(layoutFilePath(c.binary), c.path) << c.binary;
+}
+
+// A system table whose fields are not those the program gives it is damaged:
+// kept aside and made again, or for a delivered one refused. What other
+// programs may do differently (numeric widths of the delivered tables, a
+// field more) is let be.
+TEST(SystemFiles, ATableOfAnotherStructureIsDamaged) {
+  qvtest::TestHome home;
+  xbase::Environment env;
+  DataSet set(env);
+  std::vector<xbase::FieldSpec> label = labelTable().fields;
+  auto with = [&](const char* name, xbase::FieldSpec spec) {
+    std::vector<xbase::FieldSpec> fields = label;
+    for (auto& f : fields)
+      if (f.name == name) f = spec;
+    return fields;
+  };
+  const struct {
+    const char* what;
+    std::vector<xbase::FieldSpec> fields;
+  } damaged[] = {
+      {"a wide BINARY", with("BINARY", {"BINARY", 'C', 60, 0})},
+      {"a narrow BINARY", with("BINARY", {"BINARY", 'C', 8, 0})},
+      {"BINARY a memo", with("BINARY", {"BINARY", 'M', 10, 0})},
+      {"a wide DESCRIPT", with("DESCRIPT", {"DESCRIPT", 'C', 200, 0})},
+      {"no BINARY", with("BINARY", {"BINARYX", 'C', 12, 0})},
+      {"other decimals", with("LBLHEIGHT", {"LBLHEIGHT", 'N', 6, 2})},
+  };
+  for (const auto& c : damaged) {
+    for (const char* name : {"LABEL.DBF", "LABEL.CDX", "LABEL.DBF.bad", "LABEL.CDX.bad", "LABEL.FPT.bad"})
+      std::filesystem::remove(home.sysdata(name));
+    // As such a table comes: with its index and rows.
+    xbase::Table::create(home.sysdata("LABEL.DBF"), c.fields);
+    {
+      auto t = xbase::Table::open(home.sysdata("LABEL.DBF"));
+      t->indexes().createTag("DESCRIPT", "UPPER(descript)");
+      xbase::Record r = t->blankRecord();
+      r.setText("DESCRIPT", "Someone's");
+      t->append(r);
+    }
+    ASSERT_TRUE(openLabelTable(set)) << c.what;
+    EXPECT_EQ(set.table().recordCount(), 0u) << c.what;
+    EXPECT_EQ(set.table().field(set.table().fieldIndex("BINARY")).width, 12) << c.what;
+    EXPECT_TRUE(xbase::fileExists(home.sysdata("LABEL.DBF.bad"))) << c.what;
+    EXPECT_TRUE(xbase::fileExists(home.sysdata("LABEL.CDX.bad"))) << c.what;
+    // The new table takes rows: the old index did not stay with it.
+    set.insert();
+    set.setText("DESCRIPT", "Mine");
+    EXPECT_TRUE(set.post()) << c.what;
+    set.close();
+  }
+  std::filesystem::remove(home.sysdata("LABEL.FPT"));
+  // One field more, the fields in another order: the rows are the user's.
+  std::vector<xbase::FieldSpec> more(label.rbegin(), label.rend());
+  more.push_back({"EXTRA", 'C', 5, 0});
+  std::filesystem::remove(home.sysdata("LABEL.DBF"));
+  std::filesystem::remove(home.sysdata("LABEL.CDX"));
+  xbase::Table::create(home.sysdata("LABEL.DBF"), more);
+  {
+    auto t = xbase::Table::open(home.sysdata("LABEL.DBF"));
+    xbase::Record blank = t->blankRecord();
+    t->append(blank);
+  }
+  ASSERT_TRUE(openLabelTable(set));
+  EXPECT_EQ(set.table().recordCount(), 1u);
+  set.close();
+
+  // Delivered tables: numeric widths are free, text widths are not; a
+  // refused one is never made again, nor moved.
+  std::vector<xbase::FieldSpec> templates = deliveredTables()[0].fields;
+  for (auto& f : templates)
+    if (f.type == 'N') f = {f.name, 'N', 10, 4};
+  xbase::Table::create(home.sysdata("LBLTPL.DBF"), templates);
+  EXPECT_TRUE(openTemplateTable(set));
+  set.close();
+  for (auto& f : templates)
+    if (f.name == "DESCRIPT") f.width = 254;
+  std::filesystem::remove(home.sysdata("LBLTPL.DBF"));
+  std::filesystem::remove(home.sysdata("LBLTPL.CDX"));
+  xbase::Table::create(home.sysdata("LBLTPL.DBF"), templates);
+  home.prompts.clear();
+  EXPECT_FALSE(openTemplateTable(set));
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"Unable to Open LBLTPL.DBF"});
+  EXPECT_TRUE(xbase::fileExists(home.sysdata("LBLTPL.DBF")));
+  xbase::Table::create(home.sysdata("CSZ.DBF"),
+                       xbase::parseFieldList("NAME:C:20,STATE:C:40,LOW_ZIP:C:10,HIGH_ZIP:C:10"));
+  EXPECT_FALSE(openStateTable(set));
+}
+
+// FIELDS.LST is read only when it is a small regular file, and written
+// through a fresh temporary: a link planted beside it or in its place is
+// never written through.
+TEST(SystemFiles, FieldsListReadsNoDeviceAndWritesNoLink) {
+  qvtest::TestHome home;
+  const std::string list = home.sysdata("FIELDS.LST");
+  ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+  EXPECT_TRUE(readFieldsList().empty());  // at once, though nobody writes to the FIFO
+  std::filesystem::remove(list);
+  std::filesystem::create_symlink("/dev/zero", list);
+  EXPECT_TRUE(readFieldsList().empty());
+  std::filesystem::remove(list);
+
+  const std::string victim = home.dir.file("victim");
+  qvtest::writeFile(victim, "mine");
+  std::filesystem::create_symlink(victim, list + ".new");
+  ASSERT_TRUE(writeFieldsList({"LNAME"}));
+  std::filesystem::create_symlink(victim, home.dir.file("link"));
+  std::filesystem::rename(home.dir.file("link"), list);  // the list itself a link now
+  ASSERT_TRUE(writeFieldsList({"FNAME"}));
+  EXPECT_EQ(qvtest::readFile(victim), "mine");
+  EXPECT_FALSE(std::filesystem::is_symlink(list));
+  EXPECT_EQ(readFieldsList(), std::vector<std::string>{"FNAME"});
+}
+
+// The delivered tables are copied through fresh temporaries (a link planted
+// at a ".new" name is never written through) and get the permissions the
+// umask leaves, whatever the delivered files have.
+TEST(DeliveredData, CopiesHonourTheUmaskAndFollowNoPlantedLink) {
+  qvtest::TestHome home;
+  const std::string victim = home.dir.file("victim");
+  qvtest::writeFile(victim, "mine");
+  const char* copies[] = {"LBLTPL.DBF", "LBLTPL.CDX", "CSZ.DBF", "CSZ.CDX"};
+  for (const char* name : copies) std::filesystem::create_symlink(victim, home.sysdata(name) + ".new");
+  const mode_t before = ::umask(027);
+  const std::vector<std::string> copied = prepareHome();
+  ::umask(before);
+  EXPECT_EQ(copied, (std::vector<std::string>{"LBLTPL.DBF", "CSZ.DBF"}));
+  EXPECT_EQ(qvtest::readFile(victim), "mine");
+  for (const char* name : copies) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(home.sysdata(name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+    EXPECT_FALSE(std::filesystem::exists(home.sysdata(name) + ".new")) << name;
+  }
+}
+
+// A table kept aside takes its memo file and index along: the letters'
+// texts stay with their rows, and the new table starts clean.
+TEST(SystemFiles, ATableKeptAsideKeepsItsMemos) {
+  qvtest::TestHome home;
+  xbase::Table::create(home.sysdata("LETTER.DBF"), xbase::parseFieldList("DESCRIPT:C:200,RTF:M"));
+  {
+    auto t = xbase::Table::open(home.sysdata("LETTER.DBF"));
+    xbase::Record r = t->blankRecord();
+    r.setText("DESCRIPT", "Invitation");
+    r.setText("RTF", "{\\rtf1 Dear friend}");
+    t->append(r);
+  }
+  xbase::Environment env;
+  DataSet set(env);
+  ASSERT_TRUE(openLetterTable(set));
+  EXPECT_EQ(set.table().recordCount(), 0u);
+  set.close();
+  ASSERT_TRUE(xbase::fileExists(home.sysdata("LETTER.FPT.bad")));
+  std::filesystem::rename(home.sysdata("LETTER.DBF.bad"), home.dir.file("OLD.DBF"));
+  std::filesystem::rename(home.sysdata("LETTER.FPT.bad"), home.dir.file("OLD.FPT"));
+  auto old = xbase::Table::open(home.dir.file("OLD.DBF"), xbase::OpenMode::SharedReadOnly);
+  EXPECT_EQ(old->read(1).text("RTF"), "{\\rtf1 Dear friend}");
+}
+
+// Links someone left in SYSDATA that lead nowhere: no table or index is made
+// at their far end; they are set aside and the table is made in SYSDATA.
+TEST(SystemFiles, NoTableIsMadeThroughALinkThatLeadsNowhere) {
+  qvtest::TestHome home;
+  const std::string outside = home.dir.file("outside");
+  std::filesystem::create_directory(outside);
+  std::filesystem::create_symlink(outside + "/made.dbf", home.sysdata("LABEL.DBF"));
+  std::filesystem::create_symlink(outside + "/made.cdx", home.sysdata("LABEL.CDX"));
+  xbase::Environment env;
+  DataSet set(env);
+  ASSERT_TRUE(openLabelTable(set));
+  set.close();
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  EXPECT_FALSE(std::filesystem::is_symlink(home.sysdata("LABEL.DBF")));
+  EXPECT_TRUE(std::filesystem::is_symlink(home.sysdata("LABEL.DBF.bad")));
+
+  // An index name that is such a link: nothing made at its far end either.
+  std::filesystem::remove(home.sysdata("LABEL.CDX"));
+  std::filesystem::create_symlink(outside + "/made.cdx", home.sysdata("LABEL.CDX"));
+  ASSERT_TRUE(openLabelTable(set));
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
 }

@@ -15,6 +15,7 @@
 #include "design/elements/shape_elements.h"
 #include "design/forms/image_browser.h"
 #include "design/label_object_filer.h"
+#include "design/layout_picture.h"
 #include "design/element_classes.h"
 #include "every_kind.h"
 #include "fake_panel.h"
@@ -110,6 +111,27 @@ TEST(Picture, EmptyAndLoaded) {
   EXPECT_FALSE(image->LoadFile(junk));
   EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Error loading file!"});
   EXPECT_TRUE(image->Picture().empty());
+}
+
+// A picture file is read only when it is a regular file of a picture's size:
+// a device is not read at all, a good picture padded past the cap is refused
+// unread.
+TEST(Picture, OnlyRegularFilesOfAPicturesSizeAreRead) {
+  QTemporaryDir dir;
+  QImage small(4, 4, QImage::Format_RGB32);
+  small.fill(qRgb(0, 0, 255));
+  const QString png = dir.filePath("small.png");
+  ASSERT_TRUE(small.save(png, "PNG"));
+  ASSERT_TRUE(LayoutPicture::fromFile(png).has_value());
+  const QString padded = dir.filePath("padded.png");
+  ASSERT_TRUE(QFile::copy(png, padded));
+  {
+    QFile f(padded);
+    ASSERT_TRUE(f.resize(65 << 20));  // sparse: takes no room
+  }
+  EXPECT_FALSE(LayoutPicture::fromFile(padded).has_value());
+  EXPECT_FALSE(LayoutPicture::fromFile(QStringLiteral("/dev/zero")).has_value());
+  EXPECT_FALSE(LayoutPicture::fromFile(dir.path()).has_value());
 }
 
 TEST(Shape, ScreenAndPrintedSizes) {

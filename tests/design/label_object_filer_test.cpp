@@ -218,3 +218,42 @@ TEST_F(FilerTest, ManyElementsTakeTheNextFreeNames) {
   EXPECT_EQ(panel.zOrder[999]->Name(), QStringLiteral("Component1000"));
   EXPECT_EQ(panel.zOrder[1000]->Name(), QStringLiteral("E1000"));  // past Component1000 the stored name stays
 }
+
+// Layout files are written through a fresh temporary ("BIN00002.L.new"): a
+// link planted there, or a hard link to someone's file, is never written
+// through; a layout file that is itself a link is replaced. Reading takes
+// only a regular file.
+TEST_F(FilerTest, NoPlantedLinkIsWrittenThroughAndOnlyRegularFilesRead) {
+  FakePanel source;
+  add(source, "Component1", {10, 20, 142, 33}, "Hi");
+  const std::string victim = path("victim");
+  writeBytes(victim, "the victim's own data");
+  std::filesystem::create_symlink(victim, path("BIN00002.L.new"));
+  TGLabelObjectFiler::SaveLayout(source, path("BIN00002.L"));
+  std::filesystem::create_hard_link(victim, path("BIN00003.L.new"));
+  TGLabelObjectFiler::SaveLayout(source, path("BIN00003.L"));
+  std::filesystem::create_symlink(victim, path("BIN00004.L"));
+  TGLabelObjectFiler::SaveLayout(source, path("BIN00004.L"));
+  EXPECT_EQ(fileBytes(victim), "the victim's own data");
+  for (const char* name : {"BIN00002.L", "BIN00003.L", "BIN00004.L"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(path(name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(path(name) + std::string(".new"))) << name;
+    FakePanel back;
+    TGLabelObjectFiler::LoadLayout(&back.owner, back, path(name));
+    EXPECT_EQ(back.zOrder.size(), 1u) << name;
+  }
+
+  FakePanel none;
+  std::filesystem::create_directory(path("folder.L"));
+  try {
+    TGLabelObjectFiler::LoadLayout(&none.owner, none, path("folder.L"));
+    ADD_FAILURE() << "a folder read as a layout";
+  } catch (const LayoutError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + path("folder.L") + ": is a folder, not a file");
+  }
+  EXPECT_THROW(TGLabelObjectFiler::LoadLayout(&none.owner, none, "/dev/zero"), LayoutError);
+  writeBytes(path("huge.L"), "");
+  std::filesystem::resize_file(path("huge.L"), design::kMaxLayoutFileBytes + 1);
+  EXPECT_THROW(TGLabelObjectFiler::LoadLayout(&none.owner, none, path("huge.L")), LayoutError);
+  EXPECT_TRUE(none.zOrder.empty());
+}

@@ -14,6 +14,7 @@
 #include "data/system_files.h"
 #include "label_home.h"
 #include "labels/label_stock.h"
+#include "xbase/table.h"
 
 using labeltest::Address;
 using labeltest::LabelHome;
@@ -272,6 +273,89 @@ TEST_F(LabelRun, ANewLayoutHoldsOneAddressBlockFillingTheLabel) {
   EXPECT_EQ(other.output, "labels: layout \"Shipping\" (Avery 5160  Address, BIN00002.L)\n");
   auto missing = home.labels({"--new", "Big", "--template", "No Such Stock"});
   EXPECT_EQ(missing.exitCode, 2);
+}
+
+// Someone's SYSDATA: a LABEL.DBF whose BINARY leads out of SYSDATA (the
+// home two folders down the scratch folder, so that "../../" stays in it), a
+// wide BINARY, links planted where new layouts are written.
+TEST(LabelCommand, FilesFromSomeoneElsesSysdata) {
+  LabelHome home;
+  const std::string file = home.addressFile({labeltest::numbered(1)});
+  const std::filesystem::path outer = home.dir.path() / "outer";
+  std::filesystem::create_directories(outer / "home" / "SYSDATA");
+  platform::setHomeFolder((outer / "home").string());
+  const std::string sysdata = platform::sysdataFolder();
+  const QString out = QString::fromStdString(home.dir.file("out.pdf"));
+  const QStringList print{"--file", QString::fromStdString(file), "--layout", "Shared", "--pdf", out};
+
+  // A link at the temporary name of the new layout file: its target stays as it was.
+  const std::string victim = home.dir.file("victim");
+  qvtest::writeFile(victim, "the victim's own data");
+  std::filesystem::create_symlink(victim, sysdata + "BIN00001.L.new");
+  ASSERT_EQ(home.labels({"--new", "Shared"}).exitCode, 0);
+  EXPECT_EQ(qvtest::readFile(victim), "the victim's own data");
+  EXPECT_FALSE(std::filesystem::is_symlink(sysdata + "BIN00001.L"));
+  EXPECT_FALSE(std::filesystem::exists(sysdata + "BIN00001.L.new"));
+  ASSERT_EQ(home.labels(print).exitCode, 0);
+
+  // A row naming a layout outside SYSDATA prints nothing, as a missing file.
+  std::filesystem::copy_file(sysdata + "BIN00001.L", outer / "vic.L");
+  {
+    xbase::Environment env;
+    data::DataSet table(env);
+    ASSERT_TRUE(data::openLabelTable(table));
+    table.first();
+    table.edit();
+    table.setText("BINARY", "../../vic.L");
+    ASSERT_TRUE(table.post());
+  }
+  std::filesystem::remove(out.toStdString());
+  auto run = home.labels(print);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.error, "quillvane labels: Label definition file has been removed from the sysdata directory\n");
+  EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
+
+  // A BINARY field wider than its 12 characters: the table is set aside.
+  std::vector<xbase::FieldSpec> fields = data::labelTable().fields;
+  fields.back() = {"BINARY", 'C', 60, 0};
+  std::filesystem::remove(sysdata + "LABEL.DBF");
+  std::filesystem::remove(sysdata + "LABEL.CDX");
+  xbase::Table::create(sysdata + "LABEL.DBF", fields);
+  {
+    auto t = xbase::Table::open(sysdata + "LABEL.DBF");
+    xbase::Record r = t->blankRecord();
+    r.setText("DESCRIPT", "Shared");
+    r.setText("BINARY", "../../../outer/vic.L");
+    t->append(r);
+  }
+  run = home.labels(print);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.error, "quillvane labels: no label layout \"Shared\"\n");
+  EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
+  EXPECT_TRUE(std::filesystem::exists(sysdata + "LABEL.DBF.bad"));
+}
+
+// A filter file that is not one: refused at once with the reason.
+TEST(LabelCommand, AFilterThatIsNoFilterFileIsRefused) {
+  LabelHome home;
+  ASSERT_EQ(home.labels({"--new", "Address"}).exitCode, 0);
+  const std::string file = home.addressFile({labeltest::numbered(1)});
+  const QString out = QString::fromStdString(home.dir.file("out.pdf"));
+  std::filesystem::create_directory(home.dir.file("folder.flt"));
+  qvtest::writeFile(home.dir.file("huge.flt"), "");
+  std::filesystem::resize_file(home.dir.file("huge.flt"), 500u << 20);
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "/dev/zero: is a device, not a file"},
+      {home.dir.file("folder.flt"), home.dir.file("folder.flt") + ": is a folder, not a file"},
+      {home.dir.file("huge.flt"), home.dir.file("huge.flt") + ": is larger than 64 KiB, more than such a file can be"},
+  };
+  for (const auto& [filter, problem] : cases) {
+    auto run = home.labels({"--file", QString::fromStdString(file), "--layout", "Address", "--pdf", out, "--filter",
+                            QString::fromStdString(filter)});
+    EXPECT_EQ(run.exitCode, 2) << filter;
+    EXPECT_EQ(run.error, "quillvane labels: filter file " + problem + "\n");
+    EXPECT_FALSE(std::filesystem::exists(out.toStdString())) << filter;
+  }
 }
 
 TEST(LabelCommand, TheProgramRunsItWithoutAWindowOrADisplay) {

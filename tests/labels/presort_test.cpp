@@ -70,3 +70,20 @@ TEST(Presort, TheListFileIsWholeOrAbsent) {
   EXPECT_FALSE(print_run::writePresortFile(blocked, {"12345"}));
   EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp"));
 }
+
+// The list goes through a fresh "PRESORT.PSL.tmp": a link planted there is
+// never written through. Only a regular file is read back.
+TEST(Presort, TheListFileWritesNoPlantedLinkAndReadsNoDevice) {
+  qvtest::TestHome home;
+  const std::string path = print_run::presortPath();
+  const std::string victim = home.dir.file("victim");
+  qvtest::writeFile(victim, "mine");
+  std::filesystem::create_symlink(victim, path + ".tmp");
+  ASSERT_TRUE(print_run::writePresortFile(path, {"12345"}));
+  EXPECT_EQ(qvtest::readFile(victim), "mine");
+  EXPECT_EQ(qvtest::readFile(path), "12345\r\n");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink("/dev/zero", path);
+  EXPECT_EQ(print_run::readPresortFile(path), std::nullopt);
+}

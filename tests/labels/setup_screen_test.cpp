@@ -10,10 +10,12 @@
 #include "design/design_screen.h"
 #include "labels/label_design_screen.h"
 #include "labels/label_edit.h"
+#include "labels/label_printer.h"
 #include "labels/label_setup_screen.h"
 #include "labels/label_stock_rows.h"
 #include "print_run/layout_files.h"
 #include "labels/select_label.h"
+#include "labels/select_specific_labels.h"
 #include "labels_test_support.h"
 #include "platform/print/printers.h"
 #include "xbase/file.h"
@@ -194,6 +196,102 @@ TEST_F(SetupScreen, ADamagedLayoutFileIsNeverOverwritten) {
   std::ifstream old(home_.sysdata("BIN00001.L"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "not a layout");
   EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00002.L")));
+}
+
+// Someone's LABEL.DBF names files outside SYSDATA. The home lies two
+// folders down the scratch folder here, so that "../../" from its SYSDATA
+// leads to a file of the test's own.
+class SharedLabelTable : public SetupScreen {
+ protected:
+  void SetUp() override {
+    SetupScreen::SetUp();
+    std::filesystem::create_directories(outer / "home" / "SYSDATA");
+    platform::setHomeFolder((outer / "home").string());
+  }
+  void setBinary(TLabelSetupScreen& w, const char* value) {
+    w.LabelTable().edit();
+    w.LabelTable().setText("BINARY", value);
+    ASSERT_TRUE(w.LabelTable().post());
+  }
+  const std::filesystem::path outer = home_.dir.path() / "outer";
+};
+
+TEST_F(SharedLabelTable, ALayoutFileNamedOutsideSysdataIsAMissingOne) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Shared"));
+  // A layout the window could read and would rewrite, were the name followed.
+  const std::string victim = (outer / "vic.L").string();
+  std::filesystem::copy_file(platform::sysdataFolder() + "BIN00001.L", victim);
+  const std::string before = qvtest::readFile(victim);
+  setBinary(*w, "../../vic.L");
+  home_.prompts.clear();
+
+  home_.prompts.answer(true);
+  w->CloneButtonClick();
+  EXPECT_EQ(home_.prompts.texts(),
+            (std::vector<std::string>{"Clone \"Shared\"?",
+                                      "Label definition file has been removed from the sysdata directory"}));
+  EXPECT_EQ(w->Layouts(), QStringList{"Shared"});
+
+  home_.prompts.clear();
+  bool statusShown = false;
+  Answer<TSelectSpecificLabels> sheet([](TSelectSpecificLabels&) { return int(QDialog::Accepted); });
+  Answer<TLabelPrinter> status([&](TLabelPrinter&) {
+    statusShown = true;
+    return int(QDialog::Rejected);
+  });
+  w->PreviewButtonClick();
+  EXPECT_EQ(home_.prompts.texts(),
+            std::vector<std::string>{"Label definition file has been removed from the sysdata directory"});
+  EXPECT_FALSE(statusShown);
+
+  // Modify starts an empty design and saves it under a new name in SYSDATA.
+  std::size_t loaded = 99;
+  Answer<TLabelDesignScreen> designer([&](TLabelDesignScreen& d) {
+    d.FormActivate();
+    loaded = d.LabelPanel()->elements().size();
+    d.DescriptionEdit->setText(QStringLiteral("Mine now"));
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  EXPECT_EQ(loaded, 0u);
+  EXPECT_EQ(fieldText(w->LabelTable(), "BINARY"), "BIN00002.L");
+  EXPECT_TRUE(xbase::fileExists(platform::sysdataFolder() + "BIN00002.L"));
+
+  // Delete takes the row alone.
+  setBinary(*w, "../../vic.L");
+  home_.prompts.answer(true);
+  w->DeleteButtonClick();
+  EXPECT_TRUE(w->Layouts().isEmpty());
+  EXPECT_EQ(qvtest::readFile(victim), before);
+}
+
+// A BINARY wider than 8.3 names can be makes the table another structure:
+// it is set aside (LABEL.DBF.bad) and the list starts empty; nothing it
+// names is read or deleted.
+TEST_F(SharedLabelTable, AWideBinaryFieldSetsTheTableAside) {
+  const std::string secret = (outer / "secret.txt").string();
+  qvtest::writeFile(secret, "keep me");
+  std::vector<xbase::FieldSpec> fields = data::labelTable().fields;
+  fields.back() = {"BINARY", 'C', 60, 0};
+  const std::string table = platform::sysdataFolder() + "LABEL.DBF";
+  xbase::Table::create(table, fields);
+  {
+    auto t = xbase::Table::open(table);
+    xbase::Record r = t->blankRecord();
+    r.setText("DESCRIPT", "Wide");
+    r.setText("BINARY", "../../secret.txt");
+    t->append(r);
+  }
+  auto w = open();
+  EXPECT_TRUE(w->Layouts().isEmpty());
+  home_.prompts.answer(true);
+  w->DeleteButtonClick();
+  home_.prompts.answer(true);
+  w->CloneButtonClick();
+  EXPECT_EQ(qvtest::readFile(secret), "keep me");
+  EXPECT_TRUE(xbase::fileExists(table + ".bad"));
 }
 
 TEST_F(SetupScreen, WhatToPrintRules) {

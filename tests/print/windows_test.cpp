@@ -1,5 +1,6 @@
-// The run status window and the print preview window, driven headless; and
-// the printer list with the built-in "PDF file" printer.
+// The run status window and the print preview window, driven headless; the
+// printer list with the built-in "PDF file" printer; and the single-instance
+// guard.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/modal.h"
 #include "platform/single_instance.h"
@@ -258,4 +267,131 @@ TEST(SingleInstance, ASecondStartAsksTheFirstToComeForward) {
   EXPECT_TRUE(second.anotherIsRunning());
   for (int i = 0; i < 100 && raised == 0; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(raised, 1);
+}
+
+namespace {
+
+// A user id of nobody on this machine, for the "other user" below.
+constexpr uid_t kOtherUser = 54321;
+
+mode_t modeOf(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+  return st.st_mode & 07777;
+}
+
+// A process of another user listening on `path` and answering every
+// connection as a copy of the program would. Needs root (setuid).
+class OtherUsersServer {
+ public:
+  explicit OtherUsersServer(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", QFile::encodeName(path).constData());
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Only system calls from here on: the child of a threaded process.
+      ::close(ready[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(1);
+      const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(s, 4) != 0)
+        ::_exit(1);
+      if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+      for (;;) {
+        const int c = ::accept(s, nullptr, nullptr);
+        if (c < 0) ::_exit(0);
+        if (::write(c, "ok", 2) != 2) ::_exit(1);
+        ::close(c);
+      }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    listening_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~OtherUsersServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool listening() const { return listening_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool listening_ = false;
+};
+
+}  // namespace
+
+// Another user's process on the socket's name is not a copy of the program:
+// it is not believed, and this copy says it runs unguarded.
+TEST(SingleInstance, AnotherUsersServerIsNotBelieved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second user's process needs root (setuid); not run as " << ::geteuid();
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("theirs"));
+  ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString name = folder + QStringLiteral("/Quillvane-0-0123456789abcdef");
+  OtherUsersServer server(name);
+  ASSERT_TRUE(server.listening());
+  platform::SingleInstance guard(name);
+  EXPECT_FALSE(guard.anotherIsRunning());
+  EXPECT_EQ(guard.problem(), QStringLiteral("another user's program answers on ") + name);
+}
+
+// When it cannot listen, it says so instead of running silently unguarded.
+TEST(SingleInstance, AFailedListenIsReported) {
+  QTemporaryDir dir;
+  platform::SingleInstance guard(dir.filePath(QStringLiteral("no such folder/Quillvane-1")));
+  EXPECT_FALSE(guard.anotherIsRunning());
+  EXPECT_FALSE(guard.problem().isEmpty());
+  platform::SingleInstance none{QString()};
+  EXPECT_FALSE(none.anotherIsRunning());
+  EXPECT_FALSE(none.problem().isEmpty());
+}
+
+// The socket's folder: the runtime folder when it is private to the user;
+// else "Quillvane-<uid>" in the shared temporary folder, made 0700; else one
+// in the user's home. Links and other users' folders never count.
+TEST(SingleInstance, TheSocketFolderIsTheUsersAlone) {
+  QTemporaryDir dir;
+  const QString shared = dir.filePath(QStringLiteral("tmp")), home = dir.filePath(QStringLiteral("home")),
+                runtime = dir.filePath(QStringLiteral("run"));
+  ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  ASSERT_EQ(::mkdir(QFile::encodeName(home).constData(), 0700), 0);
+  ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+  const QString mine = shared + QStringLiteral("/Quillvane-%1").arg(::getuid());
+  const QString inHome = home + QStringLiteral("/.cache/Quillvane");
+  using platform::SingleInstance;
+
+  EXPECT_EQ(SingleInstance::socketFolder(runtime, shared, home), runtime);
+  ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+  EXPECT_EQ(SingleInstance::socketFolder(runtime, shared, home), mine);  // a runtime folder others may enter
+  EXPECT_EQ(modeOf(mine), 0700u);
+  ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0777), 0);
+  EXPECT_EQ(SingleInstance::socketFolder({}, shared, home), mine);  // the user's own, tightened
+  EXPECT_EQ(modeOf(mine), 0700u);
+
+  // A link in its place, even to a folder of the user's: refused.
+  ASSERT_EQ(::rmdir(QFile::encodeName(mine).constData()), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(runtime).constData(), QFile::encodeName(mine).constData()), 0);
+  QString problem;
+  EXPECT_EQ(SingleInstance::socketFolder({}, shared, home, &problem), inHome);
+  EXPECT_EQ(modeOf(inHome), 0700u);
+  EXPECT_EQ(SingleInstance::socketFolder({}, shared, {}, &problem), QString());
+  EXPECT_EQ(problem, mine + QStringLiteral(" is not a folder (or is a link)"));
+
+  // Another user's folder of that name: refused.
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root (chown); not run as " << ::geteuid();
+  ASSERT_EQ(::unlink(QFile::encodeName(mine).constData()), 0);
+  ASSERT_EQ(::mkdir(QFile::encodeName(mine).constData(), 0700), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(SingleInstance::socketFolder({}, shared, home, &problem), inHome);
+  EXPECT_EQ(SingleInstance::socketFolder({}, shared, {}, &problem), QString());
+  EXPECT_EQ(problem, mine + QStringLiteral(" belongs to another user"));
 }

@@ -133,6 +133,28 @@ with tempfile.TemporaryDirectory() as tmp:
     out = qv("export", "--file", book, "--csv", outfile, "--order", "NOSUCH")
     check("export order missing", out.returncode == 2, out.stderr)
 
+    # A filter that is not a filter file (a device, a folder, 500 MB that take
+    # no room) and a source that is not a file: refused at once, exit 2.
+    folder = os.path.join(tmp, "folder.flt")
+    os.mkdir(folder)
+    huge = write("huge.flt", b"")
+    os.truncate(huge, 500 << 20)
+    for what, path, message in [("device", "/dev/zero", "/dev/zero: is a device, not a file"),
+                                ("folder", folder, folder + ": is a folder, not a file"),
+                                ("500 MB", huge, huge + ": is larger than 64 KiB, more than such a file can be")]:
+        out = qv("export", "--file", book, "--csv", outfile, "--filter", path)
+        check(f"filter {what}: exit", out.returncode == 2, out.returncode)
+        check(f"filter {what}: message", out.stderr.endswith(f"quillvane: Unable to read the filter {message}\n"),
+              out.stderr)
+    fifo = os.path.join(tmp, "fifo.csv")
+    os.mkfifo(fifo)
+    for what, path, message in [("device", "/dev/zero", "/dev/zero: is a device, not a file"),
+                                ("folder", folder, folder + ": is a folder, not a file"),
+                                ("FIFO", fifo, fifo + ": is a pipe, not a file")]:
+        out = qv("import", "--file", book, "--csv", path)
+        check(f"import {what}: exit", out.returncode == 2, out.returncode)
+        check(f"import {what}: message", out.stderr.endswith(f"quillvane: {message}\n"), out.stderr)
+
     # vCard out and in again: the same records.
     vcf = os.path.join(tmp, "out.vcf")
     out = qv("export", "--file", book, "--vcard", vcf)

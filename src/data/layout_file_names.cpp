@@ -1,0 +1,36 @@
+#include "layout_file_names.h"
+
+#include <cstring>
+
+#include "platform/home.h"
+
+namespace data {
+
+namespace {
+
+bool dosNameCharacter(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+}  // namespace
+
+bool isPlainFileName(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  const std::size_t base = dot == std::string::npos ? name.size() : dot;
+  const std::size_t extension = dot == std::string::npos ? 0 : name.size() - dot - 1;
+  if (base < 1 || base > 8 || extension > 3) return false;
+  if (dot != std::string::npos && extension == 0) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (i != dot && !dosNameCharacter(name[i])) return false;
+  return true;
+}
+
+std::string layoutFilePath(const std::string& binary) {
+  std::string name = binary;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (!isPlainFileName(name)) return {};
+  return platform::pathNoCase(platform::sysdataFolder(), name);
+}
+
+}  // namespace data
