@@ -1,6 +1,7 @@
 #include "layout_file_names.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "platform/home.h"
 
@@ -26,10 +27,12 @@ bool isPlainFileName(const std::string& name) {
   return true;
 }
 
-std::string layoutFilePath(const std::string& binary) {
+std::string layoutFilePath(const std::string& binary, const std::string& extension) {
   std::string name = binary;
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (!isPlainFileName(name)) return {};
+  if (!isPlainFileName(name) || name.size() <= extension.size() ||
+      ::strcasecmp(name.c_str() + name.size() - extension.size(), extension.c_str()) != 0)
+    return {};
   return platform::pathNoCase(platform::sysdataFolder(), name);
 }
 

@@ -15,8 +15,10 @@ bool isPlainFileName(const std::string& name);
 
 // The path of the layout file a BINARY field names (trailing blanks ignored),
 // in SYSDATA and found without regard to case; "" when the value is not a
-// plain file name. Every caller treats "" as a layout whose file is missing,
-// as it does a name whose file is not there.
-std::string layoutFilePath(const std::string& binary);
+// plain file name with the kind's `extension` (".L", ".E" or ".R", any case):
+// a row naming LABEL.DBF, or another kind's layout, must not lead Delete to
+// it. Every caller treats "" as a layout whose file is missing, as it does a
+// name whose file is not there.
+std::string layoutFilePath(const std::string& binary, const std::string& extension);
 
 }  // namespace data

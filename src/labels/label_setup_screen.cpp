@@ -309,7 +309,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
       designer->SetNewLayout(true);
     } else {
       binary = fieldText(labels_, "BINARY");
-      const std::string path = data::layoutFilePath(binary);
+      const std::string path = data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label));
       bool loaded = false;
       if (!path.empty() && xbase::fileExists(path)) {
         try {
@@ -334,7 +334,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
       stock_ = designer->Stock();
       writeStockToRow(labels_, stock_, designer->Description(), binary);
       designer->LabelPanel()->ClearDataValues();
-      designer->LabelPanel()->SaveToFile(data::layoutFilePath(binary));
+      designer->LabelPanel()->SaveToFile(data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label)));
       if (!labels_.post()) labels_.cancel();
     } catch (const std::exception& e) {
       labels_.cancel();
@@ -360,7 +360,7 @@ void TLabelSetupScreen::DeleteButtonClick() {
     platform::prompts().error(e.what());
     return;
   }
-  const std::string path = data::layoutFilePath(binary);
+  const std::string path = data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label));
   if (!path.empty() && xbase::fileExists(path)) std::remove(path.c_str());
   fillList(labels_.recno());
 }
@@ -373,7 +373,7 @@ void TLabelSetupScreen::CloneButtonClick() {
   Hourglass wait;
   hidden_->DeleteAll();
   loadCurrentRow();
-  const std::string path = data::layoutFilePath(fieldText(labels_, "BINARY"));
+  const std::string path = data::layoutFilePath(fieldText(labels_, "BINARY"), print_run::layoutExtension(print_run::LayoutKind::Label));
   if (path.empty() || !xbase::fileExists(path)) {
     platform::prompts().info(kRemovedFile);
     return;
@@ -392,7 +392,7 @@ void TLabelSetupScreen::CloneButtonClick() {
       labels_.cancel();
       return;
     }
-    hidden_->SaveToFile(data::layoutFilePath(binary));
+    hidden_->SaveToFile(data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label)));
   } catch (const std::exception& e) {
     if (labels_.state() != data::DataSet::State::Browse) labels_.cancel();
     platform::prompts().error(e.what());
@@ -412,7 +412,7 @@ void TLabelSetupScreen::run(bool printing) {
   request.addresses = &addresses_;
   request.panel = hidden_;
   request.stock = stock_;
-  request.layoutFile = data::layoutFilePath(fieldText(labels_, "BINARY"));
+  request.layoutFile = data::layoutFilePath(fieldText(labels_, "BINARY"), print_run::layoutExtension(print_run::LayoutKind::Label));
   request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
                                                                                       : RecordChoice::Filter;
   request.startFromCurrent = cbStartFromCurrent->isChecked();

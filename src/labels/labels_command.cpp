@@ -118,7 +118,7 @@ std::string printLabels(const Options& o, std::string& notices) {
   const std::string problem = geometryProblem(stock);
   if (!problem.empty()) throw Failure{"layout \"" + layoutName + "\": " + problem};
   const std::string binary = fieldText(layouts, "BINARY");
-  const std::string layoutPath = data::layoutFilePath(binary);
+  const std::string layoutPath = data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label));
   layouts.close();
   if (layoutPath.empty() || !xbase::fileExists(layoutPath))
     throw Failure{"Label definition file has been removed from the sysdata directory"};

@@ -157,40 +157,48 @@ TEST(DeliveredData, AFreshHomeGetsTheTemplatesAndStates) {
   EXPECT_EQ(states.size(), 51u + 5u + 3u + 3u + 13u);  // 50 states and DC, 5 territories, 3 freely associated states, 3 military, 13 Canadian
 }
 
-// The layout file a system table names: a plain 8.3 name in SYSDATA, or
-// nothing (the caller then treats the layout's file as missing).
-TEST(LayoutFileNames, OnlyAPlainNameLeadsToAFileOfSysdata) {
+// The layout file a system table names: a plain 8.3 name of the kind's
+// extension in SYSDATA, or nothing (the caller then treats the layout's file
+// as missing): a row naming a system table or another kind's layout must not
+// lead Delete to it.
+TEST(LayoutFileNames, OnlyAPlainNameOfTheKindLeadsToAFileOfSysdata) {
   qvtest::TestHome home;
   qvtest::writeFile(home.sysdata("BIN00007.L"), "layout");
   const struct {
     const char* binary;
+    const char* extension;
     std::string path;  // "" : refused
   } cases[] = {
-      {"BIN00001.L", home.sysdata("BIN00001.L")},  // a new file's name
-      {"bin00007.l  ", home.sysdata("BIN00007.L")},  // the file as it exists, trailing blanks ignored
-      {"REPORT", home.sysdata("REPORT")},
-      {"A_B-C~1.$$$", home.sysdata("A_B-C~1.$$$")},
-      {"", ""},
-      {"../../vic.L", ""},
-      {"..", ""},
-      {".", ""},
-      {"/etc/passwd", ""},
-      {"/BIN1.L", ""},
-      {"SUB/BIN1.L", ""},
-      {"SUB\\BIN1.L", ""},
-      {"C:BIN1.L", ""},
-      {".L", ""},
-      {"BIN1.", ""},
-      {"BIN00001.LAY", home.sysdata("BIN00001.LAY")},
-      {"BIN00001.LAYO", ""},
-      {"BIN000001.L", ""},
-      {"BIN 1.L", ""},
-      {"BIN.1.L", ""},
-      {" BIN1.L", ""},
-      {"BIN\x01.L", ""},
-      {"B\xC3\x9CN.L", ""},
+      {"BIN00001.L", ".L", home.sysdata("BIN00001.L")},  // a new file's name
+      {"bin00007.l  ", ".L", home.sysdata("BIN00007.L")},  // the file as it exists, trailing blanks ignored
+      {"OFFICE.E", ".E", home.sysdata("OFFICE.E")},
+      {"A_B-C~1.R", ".R", home.sysdata("A_B-C~1.R")},
+      {"BIN00001.E", ".L", ""},  // another kind's layout
+      {"LABEL.DBF", ".L", ""},   // a system table
+      {"LABEL.CDX", ".L", ""},
+      {"QUILLV.INI", ".L", ""},
+      {"REPORT", ".R", ""},
+      {"BIN00001.LAY", ".L", ""},
+      {"", ".L", ""},
+      {"../../vic.L", ".L", ""},
+      {"..", ".L", ""},
+      {".", ".L", ""},
+      {"/etc/passwd", ".L", ""},
+      {"/BIN1.L", ".L", ""},
+      {"SUB/BIN1.L", ".L", ""},
+      {"SUB\\BIN1.L", ".L", ""},
+      {"C:BIN1.L", ".L", ""},
+      {".L", ".L", ""},
+      {"BIN1.", ".L", ""},
+      {"BIN00001.LAYO", ".L", ""},
+      {"BIN000001.L", ".L", ""},
+      {"BIN 1.L", ".L", ""},
+      {"BIN.1.L", ".L", ""},
+      {" BIN1.L", ".L", ""},
+      {"BIN\x01.L", ".L", ""},
+      {"B\xC3\x9CN.L", ".L", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(layoutFilePath(c.binary), c.path) << c.binary;
+  for (const auto& c : cases) EXPECT_EQ(layoutFilePath(c.binary, c.extension), c.path) << c.binary;
 }
 
 // A system table whose fields are not those the program gives it is damaged:

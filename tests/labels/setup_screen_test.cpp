@@ -267,6 +267,32 @@ TEST_F(SharedLabelTable, ALayoutFileNamedOutsideSysdataIsAMissingOne) {
   EXPECT_EQ(qvtest::readFile(victim), before);
 }
 
+// A row of a shared LABEL.DBF may name a file of SYSDATA that is no label
+// layout: the table itself, the templates, an envelope layout. Delete takes
+// the row alone; the other layouts and the files stay.
+TEST_F(SharedLabelTable, DeleteLeavesAFileOfSysdataThatIsNoLabelLayout) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Kept"));
+  makeNew(*w, QStringLiteral("Pointing"));
+  qvtest::writeFile(platform::sysdataFolder() + "BIN00001.E", "envelope");
+  for (const char* named : {"LABEL.DBF", "LABEL.CDX", "BIN00001.E"}) {
+    SCOPED_TRACE(named);
+    const std::string file = platform::sysdataFolder() + named;
+    w->SetCurrentLayout(int(w->Layouts().indexOf(QStringLiteral("Pointing"))));
+    setBinary(*w, named);
+    home_.prompts.answer(true);
+    w->DeleteButtonClick();
+    EXPECT_TRUE(xbase::fileExists(file));
+    EXPECT_EQ(w->Layouts(), QStringList{"Kept"});
+    makeNew(*w, QStringLiteral("Pointing"));
+  }
+  EXPECT_EQ(qvtest::readFile(platform::sysdataFolder() + "BIN00001.E"), "envelope");
+  // The table still opens with its rows.
+  w.reset();
+  auto again = open();
+  EXPECT_EQ(again->Layouts(), (QStringList{"Kept", "Pointing"}));
+}
+
 // A BINARY wider than 8.3 names can be makes the table another structure:
 // it is set aside (LABEL.DBF.bad) and the list starts empty; nothing it
 // names is read or deleted.
