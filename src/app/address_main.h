@@ -117,6 +117,7 @@ class TAddressMain : public QMainWindow {
   void DateLabelClick();
   void ToClipboard1Click();
   void mnuPrintLabelsClick();
+  void mnuPrintEnvelopesClick();  // address_main_envelopes.cpp
   // File menu, "&Import" and "&Export " (address_main_imports.cpp).
   void mnuImportDBFClick();
   void mnuImportASCIIClick();
