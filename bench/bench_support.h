@@ -28,6 +28,7 @@ struct Measure {
   double seconds = 0;
   long maxRssKb = 0;
   std::string output;
+  double cpuSeconds = 0;  // user and system time of the child
 };
 
 // Runs `work` in a child process and measures its wall time and peak memory.
@@ -55,6 +56,7 @@ inline Measure inChild(const std::function<std::string()>& work) {
   wait4(pid, &status, 0, &ru);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.maxRssKb = ru.ru_maxrss;
+  m.cpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "step failed: %s\n", m.output.c_str());
     std::exit(1);

@@ -117,6 +117,7 @@ class TAddressMain : public QMainWindow {
   void DateLabelClick();
   void ToClipboard1Click();
   void mnuPrintLabelsClick();
+  void mnuPrintEnvelopesClick();  // address_main_envelopes.cpp
   // "Dial Phone 1" (PHONE) and "Dial Phone 2" (PHONE2).
   void DialButtonClick(bool secondPhone);
   // File menu, "&Import" and "&Export " (address_main_imports.cpp).

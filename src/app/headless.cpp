@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "envelopes/envelopes_command.h"
 #include "labels/labels_command.h"
 #include "tools/headless_commands.h"
 
@@ -18,6 +19,7 @@ const std::map<std::string, Command>& commands() {
       {"import", &tools::runImportCommand},
       {"export", &tools::runExportCommand},
       {"labels", &labels::runLabelsCommand},
+      {"envelopes", &envelopes::runEnvelopesCommand},
   };
   return table;
 }

@@ -1,4 +1,4 @@
-// Commands that run without a window: `quillvane labels|import|export ...`.
+// Commands that run without a window: `quillvane labels|envelopes|import|export ...`.
 // Each one runs the same loop as its window, prints counts on standard output
 // and exits 0, or 2 with a message on standard error.
 #pragma once

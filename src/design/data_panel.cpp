@@ -10,6 +10,7 @@
 #include "elements/imail_element.h"
 #include "elements/multiline_label.h"
 #include "elements/postnet_element.h"
+#include "elements/return_address_label.h"
 #include "elements/shape_elements.h"
 #include "elements/stamp_labels.h"
 #include "elements/symbol_label.h"
@@ -118,6 +119,15 @@ TGGraphicControl* TGDataPanel::CreateKind(ElementKind kind, QRect rect, bool rep
       e->ApplyFont(PanelFont());
       PlaceNewElement(e, rect);
       RefreshDataValues();
+      e->SizeToContents();
+      return e;
+    }
+    case ElementKind::ReturnAddress: {
+      auto* e = new TGReturnAddressLabel(owner);
+      made(e);
+      e->ApplyFont(PanelFont());
+      PlaceNewElement(e, rect);
+      e->RefreshData();
       e->SizeToContents();
       return e;
     }

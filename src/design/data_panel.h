@@ -22,7 +22,7 @@ class RecordSource {
 // What a palette state creates.
 enum class ElementKind {
   FreeText, Counter, Symbol, DataField, MultiLine, Memo, Address, Rectangle, Ellipse, RoundRectangle, Line, Image,
-  PostNet, Fim, DateTime, PageNumber, IntelligentMail
+  PostNet, Fim, DateTime, PageNumber, IntelligentMail, ReturnAddress
 };
 
 class TGDataPanel : public TGBasePanel {

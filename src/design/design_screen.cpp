@@ -120,6 +120,8 @@ void TDesignScreen::BuildToolBar(QVBoxLayout* layout) {
   FieldNamesButton = small("FieldNamesButton", QStringLiteral("Names"),
                            QStringLiteral("Toggle display of field names or field values"), true);
   ShowArtButton->setEnabled(false);
+  toolSide_ = new QHBoxLayout;
+  bar->addLayout(toolSide_);
   bar->addStretch();
   layout->addLayout(bar);
   connect(ZoomOutButton, &QToolButton::clicked, this, &TDesignScreen::ZoomOut);
@@ -207,8 +209,13 @@ void TDesignScreen::BuildBottomBar(QVBoxLayout* layout) {
 
 // The default font for new text and field elements.
 void TDesignScreen::LoadDefaultFont() {
-  data::Settings settings;
   const std::string& s = kind_.fontSection;
+  if (s.empty()) {
+    panel_->SetPanelFont(design::ElementFont::of(QStringLiteral("Arial"), 10));
+    RefreshFontCaption();
+    return;
+  }
+  data::Settings settings;
   design::ElementFont font = design::ElementFont::of(
       QString::fromStdString(settings.readString(s, "DefaultFontName", "Arial")),
       settings.readInteger(s, "DefaultFontSize", 10));
@@ -283,13 +290,13 @@ void TDesignScreen::SetZoom(double factor) {
   firstActivation_ = before;
 }
 
-// Steps of 0.1 keep the factor between 0.4 and 1.6.
+// Steps of 0.1 keep the factor between the kind's lowest and highest.
 void TDesignScreen::ZoomOut() {
-  if (zoom_ >= 0.5 - 1e-9) SetZoom(std::round((zoom_ - 0.1) * 10) / 10);
+  if (zoom_ >= kind_.zoomLowest + 0.1 - 1e-9) SetZoom(std::round((zoom_ - 0.1) * 10) / 10);
 }
 
 void TDesignScreen::ZoomIn() {
-  if (zoom_ <= 1.5 + 1e-9) SetZoom(std::round((zoom_ + 0.1) * 10) / 10);
+  if (zoom_ <= kind_.zoomHighest - 0.1 + 1e-9) SetZoom(std::round((zoom_ + 0.1) * 10) / 10);
 }
 
 void TDesignScreen::UpdateCoordinates(QPoint p) {
@@ -353,14 +360,21 @@ void TDesignScreen::FontButtonClick() {
   start.setBold(f.bold);
   start.setItalic(f.italic);
   QFontDialog dialog(start, this);
-  if (platform::runModal(dialog) != QDialog::Accepted) return;
+  if (platform::runModal(dialog) != QDialog::Accepted) {
+    RefreshFontCaption();
+    return;
+  }
   const QFont chosen = dialog.selectedFont();
   design::ElementFont font = design::ElementFont::of(chosen.family(), chosen.pointSize() > 0 ? chosen.pointSize() : 10);
   font.bold = chosen.bold();
   font.italic = chosen.italic();
   panel_->SetPanelFont(font);
-  data::Settings settings;
   const std::string& s = kind_.fontSection;
+  if (s.empty()) {
+    RefreshFontCaption();
+    return;
+  }
+  data::Settings settings;
   settings.writeString(s, "DefaultFontName", font.name.toStdString());
   settings.writeInteger(s, "DefaultFontSize", font.size());
   settings.writeBool(s, "DefaultFontBold", font.bold);

@@ -35,11 +35,13 @@ class DataSetRecords;
 struct DesignerKind {
   QString caption;           // "Label Design Screen"
   QString className;         // the window's class for placement: "TLabelDesignScreen"
-  std::string fontSection;   // settings section of the default font: "Label"
+  std::string fontSection;   // settings section of the default font: "Label"; "" keeps it out of the settings
   std::vector<PaletteTool> palette;  // the first is the selection tool
   std::function<void(design::TGDataPanel&, int)> setPanelState;
   // Makes the panel, owned by the designer window.
   std::function<design::TGDataPanel*(QObject* owner)> makePanel;
+  // The zoom factor stays within these, in steps of 0.1.
+  double zoomLowest = 0.4, zoomHighest = 1.6;
 };
 
 class TDesignScreen : public QDialog {
@@ -89,6 +91,8 @@ class TDesignScreen : public QDialog {
   virtual bool ToolChosen(int index) { (void)index; return true; }
   // Where side controls go (the bottom bar, after the record buttons).
   QHBoxLayout* SideControls() const { return side_; }
+  // Where the kind's own toggles go (the tool bar, after the common ones).
+  QHBoxLayout* ToolBarControls() const { return toolSide_; }
   void SelectPointer();
   void UpdateCoordinates(QPoint p);
   void SetZoom(double factor);
@@ -119,6 +123,7 @@ class TDesignScreen : public QDialog {
   data::DataSet* addresses_ = nullptr;
   QButtonGroup* palette_;
   QHBoxLayout* side_;
+  QHBoxLayout* toolSide_;
   QWidget* holder_;  // the white sheet the panel stands on
   double zoom_ = 1.0;
   bool activated_ = false;

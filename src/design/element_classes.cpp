@@ -10,6 +10,7 @@
 #include "elements/imail_element.h"
 #include "elements/multiline_label.h"
 #include "elements/postnet_element.h"
+#include "elements/return_address_label.h"
 #include "elements/shape_elements.h"
 #include "elements/stamp_labels.h"
 #include "elements/symbol_label.h"
@@ -45,6 +46,7 @@ const ElementClass kClasses[] = {
     {"TGPostNetBarCode", make<TGPostNetBarCode>},
     {"TGFIMBarCode", make<TGFIMBarCode>},
     {"TGIntelligentMailBarCode", make<TGIntelligentMailBarCode>},
+    {"TGReturnAddressLabel", make<TGReturnAddressLabel>},
 };
 
 }  // namespace

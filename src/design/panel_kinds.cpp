@@ -42,7 +42,8 @@ void TGLabelPanel::CreateElementInRect(QRect rect) {
 
 TEnvelopePanel::TEnvelopePanel(QObject* owner, QWidget* parent) : TGDataPanel(owner, parent) {
   RegisterElementClasses({"TGLineShape", "TGPostNetBarCode", "TGFIMBarCode", "TGImage", "TGLabelShapes", "TGPLabel",
-                          "TGPDLabel", "TGMultiLineLabel", "TGDMultiLineAddressLabel", "TGIntelligentMailBarCode"});
+                          "TGPDLabel", "TGMultiLineLabel", "TGDMultiLineAddressLabel", "TGIntelligentMailBarCode",
+                          "TGReturnAddressLabel"});
 }
 
 void TEnvelopePanel::SetPanelState(TLPanelState state) {
@@ -56,7 +57,7 @@ void TEnvelopePanel::CreateElementInRect(QRect rect) {
                                       ElementKind::MultiLine, ElementKind::Address,   ElementKind::Rectangle,
                                       ElementKind::Ellipse,   ElementKind::RoundRectangle, ElementKind::Line,
                                       ElementKind::Image,     ElementKind::PostNet,   ElementKind::Fim,
-                                      ElementKind::IntelligentMail};
+                                      ElementKind::IntelligentMail, ElementKind::ReturnAddress};
   if (state_ == psPointing) return;
   CreateKind(kinds[state_], rect, false);
 }

@@ -34,7 +34,7 @@ class TEnvelopePanel : public TGDataPanel {
  public:
   enum TLPanelState {
     psPointing, psLabel, psDataLabel, psMultiLineLabel, psAddressLabel, psRectangle, psEllipse, psRoundRectangle,
-    psLine, psImage, psPostNetBarCode, psFIMBarCode, psIntelligentMailBarCode
+    psLine, psImage, psPostNetBarCode, psFIMBarCode, psIntelligentMailBarCode, psReturnAddress
   };
   explicit TEnvelopePanel(QObject* owner = nullptr, QWidget* parent = nullptr);
 

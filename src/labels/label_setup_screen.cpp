@@ -12,7 +12,6 @@
 #include "label_design_screen.h"
 #include "label_run.h"
 #include "label_stock_rows.h"
-#include "data/layout_file_names.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "platform/home.h"
@@ -309,7 +308,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
       designer->SetNewLayout(true);
     } else {
       binary = fieldText(labels_, "BINARY");
-      const std::string path = data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label));
+      const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Label, binary);
       bool loaded = false;
       if (!path.empty() && xbase::fileExists(path)) {
         try {
@@ -334,7 +333,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
       stock_ = designer->Stock();
       writeStockToRow(labels_, stock_, designer->Description(), binary);
       designer->LabelPanel()->ClearDataValues();
-      designer->LabelPanel()->SaveToFile(data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label)));
+      designer->LabelPanel()->SaveToFile(print_run::layoutFilePath(print_run::LayoutKind::Label, binary));
       if (!labels_.post()) labels_.cancel();
     } catch (const std::exception& e) {
       labels_.cancel();
@@ -360,7 +359,7 @@ void TLabelSetupScreen::DeleteButtonClick() {
     platform::prompts().error(e.what());
     return;
   }
-  const std::string path = data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label));
+  const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Label, binary);
   if (!path.empty() && xbase::fileExists(path)) std::remove(path.c_str());
   fillList(labels_.recno());
 }
@@ -373,7 +372,7 @@ void TLabelSetupScreen::CloneButtonClick() {
   Hourglass wait;
   hidden_->DeleteAll();
   loadCurrentRow();
-  const std::string path = data::layoutFilePath(fieldText(labels_, "BINARY"), print_run::layoutExtension(print_run::LayoutKind::Label));
+  const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Label, fieldText(labels_, "BINARY"));
   if (path.empty() || !xbase::fileExists(path)) {
     platform::prompts().info(kRemovedFile);
     return;
@@ -392,7 +391,7 @@ void TLabelSetupScreen::CloneButtonClick() {
       labels_.cancel();
       return;
     }
-    hidden_->SaveToFile(data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label)));
+    hidden_->SaveToFile(print_run::layoutFilePath(print_run::LayoutKind::Label, binary));
   } catch (const std::exception& e) {
     if (labels_.state() != data::DataSet::State::Browse) labels_.cancel();
     platform::prompts().error(e.what());
@@ -412,7 +411,7 @@ void TLabelSetupScreen::run(bool printing) {
   request.addresses = &addresses_;
   request.panel = hidden_;
   request.stock = stock_;
-  request.layoutFile = data::layoutFilePath(fieldText(labels_, "BINARY"), print_run::layoutExtension(print_run::LayoutKind::Label));
+  request.layoutFile = print_run::layoutFilePath(print_run::LayoutKind::Label, fieldText(labels_, "BINARY"));
   request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
                                                                                       : RecordChoice::Filter;
   request.startFromCurrent = cbStartFromCurrent->isChecked();

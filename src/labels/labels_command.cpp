@@ -6,7 +6,6 @@
 #include "label_stock_rows.h"
 #include "new_layout.h"
 #include "data/data_set.h"
-#include "data/layout_file_names.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
@@ -118,7 +117,7 @@ std::string printLabels(const Options& o, std::string& notices) {
   const std::string problem = geometryProblem(stock);
   if (!problem.empty()) throw Failure{"layout \"" + layoutName + "\": " + problem};
   const std::string binary = fieldText(layouts, "BINARY");
-  const std::string layoutPath = data::layoutFilePath(binary, print_run::layoutExtension(print_run::LayoutKind::Label));
+  const std::string layoutPath = print_run::layoutFilePath(print_run::LayoutKind::Label, binary);
   layouts.close();
   if (layoutPath.empty() || !xbase::fileExists(layoutPath))
     throw Failure{"Label definition file has been removed from the sysdata directory"};

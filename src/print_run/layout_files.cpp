@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/layout_file_names.h"
 #include "platform/home.h"
 #include "xbase/file.h"
 
@@ -28,6 +29,10 @@ const char* layoutExtension(LayoutKind kind) {
 
 std::string nextLayoutFileName(LayoutKind kind) {
   return nextLayoutFileName(platform::sysdataFolder(), layoutExtension(kind));
+}
+
+std::string layoutFilePath(LayoutKind kind, const std::string& binary) {
+  return data::layoutFilePath(binary, layoutExtension(kind));
 }
 
 }  // namespace print_run

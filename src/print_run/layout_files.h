@@ -20,4 +20,9 @@ std::string nextLayoutFileName(LayoutKind kind);
 // in `folder` (a file of any case counts as taken); "" when all are taken.
 std::string nextLayoutFileName(const std::string& folder, const std::string& extension);
 
+// The path of the kind's layout file a BINARY field names, in SYSDATA; "" when
+// the value names none (data/layout_file_names.h), which every caller treats
+// as a missing layout file.
+std::string layoutFilePath(LayoutKind kind, const std::string& binary);
+
 }  // namespace print_run

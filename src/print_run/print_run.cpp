@@ -42,6 +42,13 @@ std::optional<std::vector<std::string>> presortList(const WindowRun& r) {
 bool runInWindow(const WindowRun& r, const PageLoop& loop) {
   if (!r.records || !r.records->active() || !r.makeStatus) return false;
   data::DataSet& records = *r.records;
+  // The windows bound to the address file stay as they were while the run
+  // walks it, and show its record again once the selection is back.
+  struct Frozen {
+    data::DataSet& records;
+    explicit Frozen(data::DataSet& d) : records(d) { records.disableControls(); }
+    ~Frozen() { records.enableControls(); }
+  } frozen(records);
   SelectionGuard guard(records);
   if (!selectRecords(records, guard, r.choice, r.startFromCurrent)) return false;
 
@@ -53,7 +60,7 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     if (!lines) return false;
     context.presort = std::move(*lines);
   }
-  if (r.printing && !paperConfirmed(r.paper)) return false;
+  if (r.printing && r.checkPaper && !paperConfirmed(r.paper)) return false;
   if (r.printing) {
     const PrinterOffset offset = readPrinterOffset(data::Settings(), print::currentPrinter().toStdString());
     context.offsetX = offset.x;
@@ -88,7 +95,7 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     print::TPreviewForm preview(r.parent);
     preview.setWindowTitle(r.previewCaption);
     preview.setStream(&stream);
-    preview.setZoomMode(print::TPreviewForm::kPageWidth);
+    preview.setZoomMode(r.previewWholePage ? print::TPreviewForm::kWholePage : print::TPreviewForm::kPageWidth);
     platform::runModal(preview);
   }
   return completed;

@@ -50,9 +50,11 @@ struct WindowRun {
   bool* presortDone = nullptr;       // the window's flag: a presort done since the selection last changed
   std::string presortNotice;         // said before a presorted run (the order of the groups)
   PaperRequest paper;                // asked of the printer before printing
+  bool checkPaper = true;            // false: the kind checked the page itself, no question
   QSizeF sheet;                      // the job's page, inches, as the canvas sees it
   bool printing = true;              // false: preview
   QString previewCaption;            // "Preview Labels"
+  bool previewWholePage = false;     // the preview starts on the whole page, not the page width
   std::function<std::unique_ptr<PrintRunStatus>(bool printing, QWidget* parent)> makeStatus;
   QWidget* parent = nullptr;
 };

@@ -9,19 +9,23 @@ namespace print_run {
 PrintRunStatus::PrintRunStatus(bool printing, StatusTexts texts, QWidget* parent)
     : print::RunStatusWindow(parent), printing_(printing), texts_(std::move(texts)) {
   setObjectName(texts_.objectName);
-  setWindowTitle(printing ? QStringLiteral("Print Status ") : QStringLiteral("Preview Status"));
-  confirmCancel = [question = texts_.cancelQuestion] { return platform::prompts().ask("Confirm", question, false); };
+  setWindowTitle(printing ? texts_.printCaption : texts_.previewCaption);
+  if (!texts_.initialText.isEmpty()) StatusLabel->setText(texts_.initialText);
+  if (!texts_.cancelQuestion.empty())
+    confirmCancel = [question = texts_.cancelQuestion] { return platform::prompts().ask("Confirm", question, false); };
 }
 
 void PrintRunStatus::start(print::PrintJob& job, std::function<bool(print::PrintJob&)> run, const int& pages) {
   // Two status lines below the page line, as the run fills them.
-  job.setStatusFormat(printing_ ? QStringLiteral("Printing Page %p\n\n") : QStringLiteral("Preparing Preview Page %p\n\n"));
+  job.setStatusFormat(printing_ ? texts_.printFormat : texts_.previewFormat);
   setJob(&job, [this, &pages, run = std::move(run)](print::PrintJob& j) {
     const bool ok = run(j);
-    const QString stopped = QStringLiteral("\nPreview Stopped at page %1!").arg(pages);
+    QString stopped = texts_.previewStopped;
+    if (stopped.contains(QLatin1String("%1"))) stopped = stopped.arg(pages);
     setEndTexts(printing_ ? texts_.printCompleted : texts_.previewCompleted,
                 printing_ ? texts_.printCanceled : texts_.previewCanceled, stopped);
-    if (!printing_ || j.aborted()) QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+    if (!printing_ || j.aborted() || texts_.closeWhenPrinted)
+      QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
     return ok;
   }, printing_ ? Mode::Printing : Mode::Previewing);
 }

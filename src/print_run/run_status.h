@@ -1,8 +1,9 @@
 // The status window of a print run: "Print Status " with "Cancel" (which
-// asks the kind's question) while printing, "Preview Status" with "Stop"
-// while previewing, and the kind's end texts. A preview that ends, or a run
-// stopped or cancelled, closes the window by itself; a finished print waits
-// for "Ok". Labels, envelopes and reports give only their texts.
+// asks the kind's question, if it has one) while printing, "Preview Status"
+// with "Stop" while previewing, and the kind's end texts. A preview that
+// ends, or a run stopped or cancelled, closes the window by itself; a
+// finished print waits for "Ok" unless the kind closes it too. Labels,
+// envelopes and reports give only their texts.
 #pragma once
 
 #include <string>
@@ -13,9 +14,17 @@ namespace print_run {
 
 struct StatusTexts {
   QString objectName;          // the window's class: "TLabelPrinter"
-  std::string cancelQuestion;  // "Cancel Label Printing?"
+  std::string cancelQuestion;  // "Cancel Label Printing?"; "" cancels at once, unasked
   QString printCompleted, previewCompleted;  // "\nLabel Print Completed!"
   QString printCanceled, previewCanceled;    // "\nLabel Print Canceled!"
+  QString printCaption = QStringLiteral("Print Status ");
+  QString previewCaption = QStringLiteral("Preview Status");
+  // The status line while the job runs; "%p" the page, two status lines below.
+  QString printFormat = QStringLiteral("Printing Page %p\n\n");
+  QString previewFormat = QStringLiteral("Preparing Preview Page %p\n\n");
+  QString previewStopped = QStringLiteral("\nPreview Stopped at page %1!");  // %1: the pages made
+  QString initialText;            // the status line before the job starts
+  bool closeWhenPrinted = false;  // a finished print closes the window too, without "Ok"
 };
 
 class PrintRunStatus : public print::RunStatusWindow {

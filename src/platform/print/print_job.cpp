@@ -5,7 +5,31 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace print {
+
+namespace {
+
+// Every page written to a PDF or a printer compresses its content through
+// buffers of a few hundred kilobytes that are taken and freed per page. Given
+// back to the system each time, they are paged in afresh for the next page,
+// which for a run of one-page envelopes costs about as much as drawing them:
+// the memory is kept for the next page instead (the peak stays the same).
+void keepFreedMemoryForPages() {
+#ifdef __GLIBC__
+  static const bool once = [] {
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+  }();
+  (void)once;
+#endif
+}
+
+}  // namespace
 
 QString PrintJob::statusText() const {
   QString s = statusFormat_;
@@ -13,6 +37,7 @@ QString PrintJob::statusText() const {
 }
 
 void PrintJob::run(int dpi, const std::function<void(Page&&)>& sink, double offsetLeft, double offsetTop) {
+  keepFreedMemoryForPages();
   aborted_ = false;
   if (onBeforeRun) onBeforeRun(*this);
   Canvas canvas(paper_, dpi, sink);

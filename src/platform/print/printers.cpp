@@ -57,17 +57,28 @@ QString currentPrinter() {
 
 void setCurrentPrinter(const QString& name) { current() = name; }
 
+QList<QPageSize> paperSizes(const QString& printer) {
+  if (printer != kPdfPrinter) return QPrinterInfo::printerInfo(printer).supportedPageSizes();
+  QList<QPageSize> sizes;
+  for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+    QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+    if (size.isValid() && size.id() != QPageSize::Custom) sizes.append(size);
+  }
+  return sizes;
+}
+
 QStringList paperNames(const QString& printer) {
   QStringList names;
-  if (printer == kPdfPrinter) {
-    for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
-      QPageSize size(static_cast<QPageSize::PageSizeId>(id));
-      if (size.isValid() && size.id() != QPageSize::Custom) names.append(size.name());
-    }
-    return names;
-  }
-  for (const QPageSize& size : QPrinterInfo::printerInfo(printer).supportedPageSizes()) names.append(size.name());
+  for (const QPageSize& size : paperSizes(printer)) names.append(size.name());
   return names;
+}
+
+QPageSize defaultPaper(const QString& printer) {
+  if (printer != kPdfPrinter) {
+    const QPageSize size = QPrinterInfo::printerInfo(printer).defaultPageSize();
+    if (size.isValid()) return size;
+  }
+  return QPageSize(QPageSize::Letter);
 }
 
 QStringList paperSources(const QString& printer) {

@@ -28,6 +28,10 @@ void setCurrentPrinter(const QString& name);
 // paper sources (trays) by name; "PDF file" offers every standard size and
 // one source. CUPS trays are chosen in the printer's own dialog ("Auto" here).
 QStringList paperNames(const QString& printer);
+// The same papers as page sizes, in the same order.
+QList<QPageSize> paperSizes(const QString& printer);
+// The paper a printer starts with (Letter on "PDF file").
+QPageSize defaultPaper(const QString& printer);
 QStringList paperSources(const QString& printer);
 
 // Windows paper codes: 1 Letter, 9 A4, 11 A5, and the envelope codes 19 to 38.

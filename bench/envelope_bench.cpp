@@ -1,0 +1,150 @@
+// Envelope runs to PDF through the headless command, beside label runs of
+// the same records in the same run: 10,000 #10 envelopes (the return
+// address, an address block, a POSTNET barcode and a FIM mark on each) and
+// 10,000 labels of the label benchmark's layout (Avery 5160, an address
+// block over a POSTNET barcode). Prints time, pieces per second and peak
+// memory of each run (the best time and CPU time of three, the highest
+// peak), and the cost of an envelope against a label.
+//
+//   build/bench/envelope_bench [RECORDS=10000] [FOLDER]
+#include <QApplication>
+#include <QRect>
+#include <cmath>
+#include <fstream>
+
+#include "address_home.h"
+#include "design/elements/fim_element.h"
+#include "design/elements/postnet_element.h"
+#include "design/graphic_control.h"
+#include "design/panel_kinds.h"
+#include "design/screen_ppi.h"
+#include "labels/label_stock.h"
+
+using namespace qvbench;
+
+namespace {
+
+// The envelope layout the command makes (return address, address block),
+// with a POSTNET barcode in the barcode clear zone and a FIM mark in the FIM area.
+void addBarcodes(const std::string& path) {
+  const double ppi = design::PixelsPerInch();
+  design::TEnvelopePanel panel;
+  panel.LoadFromFile(path);
+  const int w = int(std::nearbyint(9.5 * ppi)), h = int(std::nearbyint(4.125 * ppi));
+  panel.resize(w, h);
+  auto* postnet = new design::TGPostNetBarCode(panel.Owner());
+  postnet->BuildMenu();
+  postnet->SetZipCodeField(QStringLiteral("ZIP"));
+  postnet->SetAddressField(QStringLiteral("STREET"));
+  panel.PlaceNewElement(postnet, QRect(w - int(3.9 * ppi), h - int(0.5 * ppi), 283, 14));
+  auto* fim = new design::TGFIMBarCode(panel.Owner());
+  fim->BuildMenu();
+  panel.PlaceNewElement(fim, QRect(w - int(2.9 * ppi), 0, 60, 60));
+  panel.SaveToFile(path);
+}
+
+// The label benchmark's layout: an address block over a POSTNET barcode.
+void writeLabelLayout(const std::string& path) {
+  const labels::LabelStock stock;
+  const double ppi = design::PixelsPerInch();
+  const int w = int(std::nearbyint(stock.lblWidth * ppi)), h = int(std::nearbyint(stock.lblHeight * ppi));
+  design::TGLabelPanel panel;
+  panel.resize(w, h);
+  panel.SetPanelState(design::TGLabelPanel::psAddressLabel);
+  const QRect block(QPoint(5, 5), QPoint(w - 10, h - 30));
+  panel.CreateElementInRect(block);
+  panel.elements().back()->SetBounds(block.left(), block.top(), block.width(), block.height());
+  panel.SetPanelState(design::TGLabelPanel::psPostNetBarCode);
+  panel.CreateElementInRect(QRect(QPoint(5, h - 24), QPoint(w - 10, h - 8)));
+  panel.SaveToFile(path);
+}
+
+// Every generated record not deleted, so that each prints.
+void undelete(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), {}), out;
+  in.close();
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    std::string line = all.substr(start, end - start);
+    std::size_t at = 0;
+    for (int field = 0; field < 20 && at != std::string::npos; ++field) at = line.find(',', at + (field ? 1 : 0));
+    if (at != std::string::npos && at + 1 < line.size() && line[at + 1] == 'T') line[at + 1] = 'F';
+    out += line + "\n";
+    start = end + 1;
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+}
+
+long countAfter(const std::string& output, const char* word) {
+  const std::size_t at = output.find(word);
+  return at == std::string::npos ? 0 : std::atol(output.c_str() + at + std::strlen(word));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    static char def[] = "10000";
+    static char* args[] = {argv[0], def, nullptr};
+    argv = args;
+    argc = 2;
+  }
+  BenchSetup setup(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  // The records, all of them printable.
+  std::filesystem::create_directories(setup.file("DATA"));
+  std::filesystem::create_directories(setup.file("SYSDATA"));
+  platform::setHomeFolder(setup.folder);
+  const std::string csv = setup.file("addresses.csv"), dbf = setup.file("DATA/ADD0001.DBF");
+  generateCsv(csv, setup.records);
+  undelete(csv);
+  if (!data::createAddressFile(dbf, data::defaultFieldWidths())) return 1;
+  run({QVDBF_PATH, "append-csv", dbf, csv});
+  setenv("QUILLVANE_HOME", setup.folder.c_str(), 1);
+  {
+    data::Settings s;
+    s.writeString("Return Address", "Line1", "Quillvane Benchmarks");
+    s.writeString("Return Address", "Line2", "12 Sender Street");
+    s.writeString("Return Address", "Line3", "Springfield, IL 62701");
+  }
+  run({QUILLVANE_PATH, "envelopes", "--new", "Bench"});
+  addBarcodes(setup.file("SYSDATA/BIN00001.E"));
+  run({QUILLVANE_PATH, "labels", "--new", "Bench"});
+  writeLabelLayout(setup.file("SYSDATA/BIN00001.L"));
+
+  const std::string limit = std::to_string(setup.records);
+  Measure bestEnvelopes{1e9, 0, {}, 1e9}, bestLabels{1e9, 0, {}, 1e9};
+  long envelopes = 0, labelCount = 0;
+  for (int round = 0; round < 3; ++round) {
+    Measure e = run({QUILLVANE_PATH, "envelopes", "--file", dbf, "--layout", "Bench", "--pdf", setup.file("env.pdf")});
+    envelopes = countAfter(e.output, "envelopes: ");
+    if (e.seconds < bestEnvelopes.seconds) bestEnvelopes.seconds = e.seconds, bestEnvelopes.output = e.output;
+    bestEnvelopes.cpuSeconds = std::min(bestEnvelopes.cpuSeconds, e.cpuSeconds);
+    bestEnvelopes.maxRssKb = std::max(bestEnvelopes.maxRssKb, e.maxRssKb);
+    Measure l = run({QUILLVANE_PATH, "labels", "--file", dbf, "--layout", "Bench", "--pdf", setup.file("lbl.pdf"),
+                     "--limit", limit});
+    labelCount = countAfter(l.output, "records, ");
+    if (l.seconds < bestLabels.seconds) bestLabels.seconds = l.seconds, bestLabels.output = l.output;
+    bestLabels.cpuSeconds = std::min(bestLabels.cpuSeconds, l.cpuSeconds);
+    bestLabels.maxRssKb = std::max(bestLabels.maxRssKb, l.maxRssKb);
+  }
+  std::printf("    %s    %s", bestEnvelopes.output.c_str(), bestLabels.output.c_str());
+  auto line = [](const char* what, long pieces, const Measure& m) {
+    std::printf("%-52s %6.2f s (%5.2f s CPU) %7.0f /s %7.1f us each %6.1f MiB peak\n", what, m.seconds,
+                m.cpuSeconds, double(pieces) / m.seconds, m.seconds * 1e6 / double(std::max(1L, pieces)),
+                double(m.maxRssKb) / 1024.0);
+  };
+  line("envelopes #10 (return address, address, POSTNET, FIM)", envelopes, bestEnvelopes);
+  line("labels Avery 5160 (address, POSTNET)", labelCount, bestLabels);
+  const double ratio = (bestEnvelopes.seconds / double(std::max(1L, envelopes))) /
+                       (bestLabels.seconds / double(std::max(1L, labelCount)));
+  const double cpuRatio = (bestEnvelopes.cpuSeconds / double(std::max(1L, envelopes))) /
+                          (bestLabels.cpuSeconds / double(std::max(1L, labelCount)));
+  std::printf("an envelope costs %.2f labels in time, %.2f in CPU (at most 2 wanted): %s\n", ratio, cpuRatio,
+              ratio <= 2.0 ? "ok" : "OVER");
+  return 0;
+}

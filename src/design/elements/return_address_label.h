@@ -1,0 +1,35 @@
+// The return address, TGReturnAddressLabel: the sender's lines kept in the
+// settings file (data/return_address.h), set once and printed by every
+// envelope whose layout holds the element. A layout stores the element's
+// place, font and alignment, never the lines, so a changed address reaches
+// every layout.
+#pragma once
+
+#include "design/elements/multiline_label.h"
+
+namespace design {
+
+class TGReturnAddressLabel : public TGMultiLineBaseLabel {
+  Q_OBJECT
+
+ public:
+  explicit TGReturnAddressLabel(QObject* owner) : TGMultiLineBaseLabel(owner) {}
+  QString ClassName() const override { return QStringLiteral("TGReturnAddressLabel"); }
+
+  void BuildMenu() override;
+  // The lines of the settings file; read once a run while printing.
+  void RefreshData() override;
+  void ClearData() override;
+  void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
+  // The "Return Address" form; the new lines show at once.
+  bool EditReturnAddress();
+
+ protected:
+  QString Placeholder() const override { return QStringLiteral("<return address>"); }
+
+ private:
+  QStringList storedLines() const;
+  bool read_ = false;  // the lines were taken since the last ClearData
+};
+
+}  // namespace design

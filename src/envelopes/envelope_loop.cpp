@@ -1,0 +1,61 @@
+#include "envelope_loop.h"
+
+#include <cmath>
+
+#include "data/data_set.h"
+#include "design/base_panel.h"
+#include "design/screen_ppi.h"
+#include "platform/print/canvas.h"
+
+namespace envelopes {
+
+EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInput& in,
+                                    const std::function<bool()>& keepGoing) {
+  EnvelopeLoopResult result;
+  if (!in.panel || !in.records || !in.records->active()) return result;
+  design::TGBasePanel& panel = *in.panel;
+  data::DataSet& records = *in.records;
+  canvas.setMarginLeft(0);
+  canvas.setMarginTop(0);
+  const print::PenSpec thin{Qt::black, print::PenStyle::Solid, print::PenMode::Copy, 0};
+  canvas.setPen(thin);
+
+  struct PrintingMode {
+    design::TGBasePanel& panel;
+    bool before;
+    ~PrintingMode() { panel.SetPrinting(before); }
+  } mode{panel, panel.Printing()};
+  panel.SetPrinting(true);
+  // Barcodes numbered by piece count from their start in every run; the
+  // panel has the envelope's size, as in the designer.
+  panel.ResetAll();
+  const double ppi = design::PixelsPerInch();
+  panel.resize(int(std::nearbyint(in.envelope.width() * ppi)), int(std::nearbyint(in.envelope.height() * ppi)));
+
+  bool first = true;
+  while (!records.eof()) {
+    if (!first) canvas.newPage();
+    first = false;
+    if (in.preview) {
+      canvas.setPen({QColor(255, 0, 0), print::PenStyle::Dot, print::PenMode::Copy, 0});
+      canvas.setBrush(print::BrushSpec{});
+      canvas.rectangle(in.unprintable.left(), in.unprintable.top(), in.page.width() - in.unprintable.right(),
+                       in.page.height() - in.unprintable.bottom());
+      canvas.setPen(thin);
+    }
+    panel.RefreshDataValues();
+    panel.PrintElements(canvas, in.x, in.y);
+    panel.AdvanceAll();
+    ++result.envelopes;
+    if (in.onlyCurrent) break;
+    // A move past the last record fails and stays on it: its answer, not eof(), says the records are done.
+    if (!records.next()) break;
+    if (keepGoing && !keepGoing()) {
+      result.stopped = true;
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace envelopes

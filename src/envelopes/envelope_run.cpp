@@ -1,0 +1,108 @@
+#include "envelope_run.h"
+
+#include <memory>
+
+#include "envelope_form.h"
+#include "envelope_loop.h"
+#include "envelope_pre_print.h"
+#include "envelope_sizes.h"
+#include "data/data_set.h"
+#include "design/data_set_records.h"
+#include "design/panel_kinds.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+#include "print_run/layout_files.h"
+#include "print_run/print_run.h"
+#include "print_run/printer_settings.h"
+#include "xbase/file.h"
+
+namespace envelopes {
+
+const char* const kRemovedLayoutFile = "Envelope definition file has been removed from the sysdata directory";
+
+bool runEnvelopeJob(const EnvelopeJobRequest& r) {
+  if (!r.addresses || !r.panel || !r.feed || !r.printer || !r.addresses->active()) return false;
+  data::DataSet& records = *r.addresses;
+  FeedSettings& feed = *r.feed;
+  print_run::PrinterSettings& printer = *r.printer;
+
+  // The settings, as the user last left them.
+  data::Settings settings;
+  feed = readFeedSettings(settings);
+  loadEnvelopePrinter(settings, printer);
+
+  // The layout.
+  design::TEnvelopePanel& panel = *r.panel;
+  panel.DeleteAll();
+  const std::string layoutFile = r.binary.empty() ? std::string() : print_run::layoutFilePath(print_run::LayoutKind::Envelope, r.binary);
+  if (layoutFile.empty() || !xbase::fileExists(layoutFile)) {
+    platform::prompts().info(kRemovedLayoutFile);
+    return false;
+  }
+  // A size in no table is no page size to ask the printer for.
+  const auto size = envelopeSize(r.sizeCode);
+  if (!size) {
+    platform::prompts().info(unknownSizeMessage(r.sizeCode) + "\r\nNothing is printed: choose its size with Modify.");
+    return false;
+  }
+  std::unique_ptr<design::DataSetRecords> source;
+  if (!panel.DataSet()) {
+    source = std::make_unique<design::DataSetRecords>(records);
+    panel.SetDataSet(source.get());
+  }
+  struct PanelReset {
+    design::TEnvelopePanel& panel;
+    bool ownSource;
+    ~PanelReset() {
+      panel.SetPrinting(false);
+      if (ownSource) panel.SetDataSet(nullptr);
+    }
+  } panelReset{panel, bool(source)};
+  try {
+    panel.LoadFromFile(layoutFile);
+  } catch (const std::exception& e) {
+    // A damaged file prints nothing, not the elements read before the damage.
+    panel.DeleteAll();
+    platform::prompts().error(e.what());
+    return false;
+  }
+
+  // The envelope's paper, turned as the envelope is fed; then the user's word.
+  printer.selectPaperCode(r.sizeCode);
+  printer.setLandscape(feed.landscape);
+  TEnvelopePrePrint prePrint(printer, feed, r.sizeCode, r.parent);
+  if (platform::runModal(prePrint) != QDialog::Accepted) return false;
+  feed = prePrint.Feed();
+  printer = prePrint.Printer();
+  saveEnvelopeSettings(settings, feed, printer);
+
+  const QSizeF page = printer.page();
+  const DesignOffsets offsets = designOffsets(size->width, size->height, page.width(), page.height(), feed);
+  print_run::WindowRun run;
+  run.records = &records;
+  run.choice = r.records;
+  run.startFromCurrent = r.records != RecordChoice::Current && r.startFromCurrent;
+  run.checkPaper = false;  // the dialog warned of a page that does not fit
+  run.sheet = page;
+  run.printing = r.printing;
+  run.previewCaption = QStringLiteral("Preview Envelope");
+  run.previewWholePage = true;
+  run.makeStatus = [](bool printing, QWidget* parent) { return std::make_unique<TEnvelopeForm>(printing, parent); };
+  run.parent = r.parent;
+  EnvelopeLoopInput in;
+  in.panel = &panel;
+  in.envelope = QSizeF(size->width, size->height);
+  in.onlyCurrent = r.records == RecordChoice::Current;
+  in.preview = !r.printing;
+  in.page = page;
+  in.unprintable = printer.unprintable();
+  return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
+    EnvelopeLoopInput input = in;
+    input.records = context.records;
+    input.x = offsets.x + context.offsetX;
+    input.y = offsets.y + context.offsetY;
+    composeEnvelopes(canvas, input, context.keepGoing);
+  });
+}
+
+}  // namespace envelopes

@@ -1,0 +1,59 @@
+// How the user feeds envelopes and which printer takes them, kept in the
+// settings file: section "Envelope Feed" (Orientation, Facing, Position,
+// ClockWiseRotation) and section "Envelope Printer" (Printer, Bin, Paper,
+// Orientation). The feed says where on the printer's page the envelope
+// lies, which gives the offsets its design is printed at.
+#pragma once
+
+#include <string>
+
+#include "data/settings.h"
+
+namespace print_run {
+class PrinterSettings;
+}
+
+namespace envelopes {
+
+enum class FeedPosition { Left = 0, Right = 1, Center = 2 };
+
+struct FeedSettings {
+  FeedPosition position = FeedPosition::Center;
+  bool landscape = true;    // Orientation 1
+  bool clockwise = false;   // ClockWiseRotation, meaningful in landscape
+  bool facingDown = true;   // Facing 1
+  bool operator==(const FeedSettings&) const = default;
+};
+
+// The four keys of "Envelope Feed"; a missing key or a value out of range
+// keeps the default.
+FeedSettings readFeedSettings(const data::Settings& settings);
+bool writeFeedSettings(data::Settings& settings, const FeedSettings& feed);
+
+// "Position: Center\r\nOrientation : Landscape\r\nFacing Down", as the
+// pre-print dialog describes the feed.
+std::string feedDescription(const FeedSettings& feed);
+
+struct DesignOffsets {
+  double x = 0, y = 0;  // inches from the page's top-left corner
+  bool operator==(const DesignOffsets&) const = default;
+};
+
+// Where on a page of `pageWidth` x `pageHeight` inches (as printed, its
+// unprintable margins included) an envelope of `width` x `height` inches
+// lies, by how it is fed. A page of the envelope's size (to a tenth of an
+// inch) puts it at 0, 0; nothing is ever negative.
+DesignOffsets designOffsets(double width, double height, double pageWidth, double pageHeight,
+                            const FeedSettings& feed);
+
+// Puts the printer of "Envelope Printer" in force on `printer`: the printer
+// by its listed name, then its paper source and paper by their names, then
+// the orientation. A name nothing answers to keeps the choice in force, and
+// so does a missing key.
+void loadEnvelopePrinter(const data::Settings& settings, print_run::PrinterSettings& printer);
+// Writes the feed, and the printer's name, source and paper (each only when
+// the printer lists it) and orientation; false when the file could not be written.
+bool saveEnvelopeSettings(data::Settings& settings, const FeedSettings& feed,
+                          const print_run::PrinterSettings& printer);
+
+}  // namespace envelopes

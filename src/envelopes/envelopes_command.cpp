@@ -1,0 +1,175 @@
+#include "envelopes_command.h"
+
+#include <cstdio>
+
+#include "envelope_loop.h"
+#include "envelope_rows.h"
+#include "envelope_run.h"
+#include "envelope_settings.h"
+#include "envelope_sizes.h"
+#include "new_envelope.h"
+#include "data/data_set.h"
+#include "data/system_files.h"
+#include "design/data_set_records.h"
+#include "design/panel_kinds.h"
+#include "platform/home.h"
+#include "platform/print/printers.h"
+#include "print_run/headless_run.h"
+#include "print_run/layout_files.h"
+#include "print_run/printer_settings.h"
+#include "xbase/file.h"
+
+namespace envelopes {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillvane envelopes --new DESCRIPTION [--size CODE]\n"
+    "       quillvane envelopes --file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf\n"
+    "                           [--filter FLTFILE | --current RECNO]\n";
+
+using Failure = platform::CommandFailure;
+using Options = platform::CommandOptions;
+
+Options parse(const platform::CommandArgs& args) {
+  return Options(args, {"--new", "--size", "--file", "--layout", "--pdf", "--filter", "--current"});
+}
+
+EnvelopeSize sizeOf(int code) {
+  const auto size = envelopeSize(code);
+  if (!size) throw Failure{unknownSizeMessage(code)};
+  return *size;
+}
+
+std::string newLayout(const Options& o) {
+  const std::string description = o.value("--new");
+  if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the layout needs a description"};
+  for (const char* other : {"--file", "--layout", "--pdf", "--filter", "--current"})
+    if (o.has(other)) throw Failure{std::string(other) + " does not go with --new"};
+  EnvelopeRow row;
+  row.descript = description.substr(0, 50);
+  if (o.has("--size")) row.number = int(o.number("--size", 0, 99999));
+  const EnvelopeSize size = sizeOf(row.number);
+
+  xbase::Environment env;
+  data::DataSet layouts(env);
+  if (!data::openEnvelopeTable(layouts)) throw Failure{"Unable to Open or Create ENVELOPE.DBF"};
+  if (findEnvelopeRow(layouts, row.descript))
+    throw Failure{"an envelope layout \"" + row.descript + "\" already exists"};
+  row.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Envelope);
+  if (row.binary.empty()) throw Failure{"no free layout file name in " + platform::sysdataFolder()};
+  const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Envelope, row.binary);
+
+  design::TEnvelopePanel panel;
+  sizeEnvelopePanel(panel, size.width, size.height);
+  addFirstElements(panel);
+  panel.SetPrinting(true);  // no record: the elements keep no values to save
+  try {
+    panel.SaveToFile(path);
+  } catch (const std::exception& e) {
+    throw Failure{"cannot write " + path + ": " + e.what()};
+  }
+  layouts.insert();
+  writeEnvelopeRow(layouts, row);
+  if (!layouts.post()) {
+    std::remove(path.c_str());
+    throw Failure{"cannot add the layout to ENVELOPE.DBF"};
+  }
+  return "envelopes: layout \"" + row.descript + "\" (" + size.entry + ", " + row.binary + ")\n";
+}
+
+std::string printEnvelopes(const Options& o, std::string& notices) {
+  for (const char* needed : {"--file", "--layout", "--pdf"})
+    if (!o.has(needed)) throw Failure{std::string(needed) + " is needed"};
+  if (o.has("--filter") && o.has("--current")) throw Failure{"--filter and --current do not go together"};
+  if (o.has("--size")) throw Failure{"--size goes with --new"};
+  const std::string layoutName = o.value("--layout");
+  const std::string pdf = o.value("--pdf");
+
+  xbase::Environment envelopeEnv;
+  data::DataSet layouts(envelopeEnv);
+  if (!xbase::fileExists(platform::pathNoCase(platform::sysdataFolder(), "ENVELOPE.DBF")))
+    throw Failure{"no envelope layouts in " + platform::sysdataFolder() + " (ENVELOPE.DBF is missing)"};
+  if (!data::openEnvelopeTable(layouts)) throw Failure{"Unable to Open or Create ENVELOPE.DBF"};
+  if (!findEnvelopeRow(layouts, layoutName)) throw Failure{"no envelope layout \"" + layoutName + "\""};
+  const EnvelopeRow row = readEnvelopeRow(layouts);
+  layouts.close();
+  const std::string layoutPath = row.binary.empty() ? std::string() : print_run::layoutFilePath(print_run::LayoutKind::Envelope, row.binary);
+  if (layoutPath.empty() || !xbase::fileExists(layoutPath)) throw Failure{kRemovedLayoutFile};
+  const EnvelopeSize size = sizeOf(row.number);
+
+  print_run::HeadlessSelection selection;
+  selection.addressFile = o.value("--file");
+  selection.filterFile = o.value("--filter");
+  if (o.has("--current")) selection.current = o.number("--current", 1, 2147483647);
+  print_run::HeadlessRun run(selection);
+
+  design::TEnvelopePanel panel;
+  design::DataSetRecords source(run.records());
+  panel.SetDataSet(&source);
+  panel.SetPrinting(true);
+  try {
+    panel.LoadFromFile(layoutPath);
+  } catch (const std::exception& e) {
+    throw Failure{layoutPath + ": " + e.what()};
+  }
+
+  // The envelope's paper, turned as the settings file says envelopes are fed.
+  // The PDF is the printer: it takes every paper.
+  const FeedSettings feed = readFeedSettings(data::Settings());
+  print_run::PrinterSettings printer;
+  printer.selectPrinter(print::kPdfPrinter);
+  printer.selectPaperCode(row.number);
+  printer.setLandscape(feed.landscape);
+  const QSizeF page = printer.page();
+  const DesignOffsets offsets = designOffsets(size.width, size.height, page.width(), page.height(), feed);
+
+  EnvelopeLoopInput in;
+  in.panel = &panel;
+  in.envelope = QSizeF(size.width, size.height);
+  in.x = offsets.x;
+  in.y = offsets.y;
+  in.onlyCurrent = o.has("--current");
+  in.page = page;
+  EnvelopeLoopResult result;
+  const auto outcome = run.toPdf(pdf, page, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
+    EnvelopeLoopInput input = in;
+    input.records = context.records;
+    result = composeEnvelopes(canvas, input);
+  });
+  for (const std::string& n : outcome.notices) notices += "quillvane envelopes: " + n + "\n";
+  char where[64];
+  std::snprintf(where, sizeof where, "%.3f x %.3f in at %.3f, %.3f", page.width(), page.height(), offsets.x,
+                offsets.y);
+  return "envelopes: " + std::to_string(result.envelopes) + " envelopes, " + std::to_string(outcome.pages) +
+         " pages (" + where + ") -> " + pdf + "\n";
+}
+
+}  // namespace
+
+CommandOutcome envelopesCommand(const platform::CommandArgs& args) {
+  CommandOutcome out;
+  try {
+    const Options o = parse(args);
+    if (o.has("--new")) out.output = newLayout(o);
+    else if (o.empty()) throw Failure{"nothing to do", true};
+    else out.output = printEnvelopes(o, out.error);
+  } catch (const Failure& f) {
+    out.exitCode = 2;
+    out.error = "quillvane envelopes: " + f.message + "\n";
+    if (f.showUsage) out.error += kUsage;
+  } catch (const std::exception& e) {
+    out.exitCode = 2;
+    out.error = std::string("quillvane envelopes: ") + e.what() + "\n";
+  }
+  return out;
+}
+
+int runEnvelopesCommand(const platform::CommandArgs& args) {
+  const CommandOutcome out = envelopesCommand(args);
+  std::fputs(out.output.c_str(), stdout);
+  std::fputs(out.error.c_str(), stderr);
+  return out.exitCode;
+}
+
+}  // namespace envelopes

@@ -1,0 +1,57 @@
+#include "new_envelope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "design/graphic_control.h"
+#include "design/panel_kinds.h"
+#include "design/screen_ppi.h"
+
+namespace envelopes {
+
+namespace {
+
+int pixels(double inches) { return int(std::trunc(design::PixelsPerInch() * inches)); }
+
+}  // namespace
+
+QRect returnAddressArea(QSize size) {
+  // A quarter inch in from the corner, inside the template's return-address area.
+  const int w = size.width(), h = size.height();
+  const int bottom = std::min(h - pixels(2.75), h / 3);
+  const int inset = pixels(0.25);
+  return QRect(QPoint(inset, inset), QPoint(std::max(inset + 50, w / 2 - 8), std::max(inset + 15, bottom - 4)));
+}
+
+QRect addressBlockArea(QSize size) {
+  // Inside the template's address area, from about two fifths across and
+  // nearly half down, as addresses are commonly placed.
+  const int w = size.width(), h = size.height();
+  const int areaLeft = w < pixels(10.25) ? pixels(0.5) : w - pixels(9.75);
+  const int left = std::max(areaLeft, int(std::lround(w * 0.4)));
+  const int top = std::max(h - pixels(2.75), int(std::lround(h * 0.45)));
+  const int right = w - pixels(0.5), bottom = h - pixels(0.625);
+  return QRect(QPoint(left, top), QPoint(std::max(left + 50, right), std::max(top + 15, bottom)));
+}
+
+void addFirstElements(design::TEnvelopePanel& panel) {
+  using P = design::TEnvelopePanel;
+  auto place = [&](P::TLPanelState state, QRect area) {
+    panel.SetPanelState(state);
+    panel.CreateElementInRect(area);
+    // Each sizes itself to its lines, which are none while nothing is set
+    // or no record is at hand: it is to hold its lines whatever comes.
+    if (!panel.elements().empty()) panel.elements().back()->SetBounds(area.left(), area.top(), area.width(), area.height());
+  };
+  place(P::psReturnAddress, returnAddressArea(panel.size()));
+  place(P::psAddressLabel, addressBlockArea(panel.size()));
+  panel.SetPanelState(P::psPointing);
+}
+
+void sizeEnvelopePanel(design::TEnvelopePanel& panel, double width, double height) {
+  const double ppi = design::PixelsPerInch();
+  panel.resize(int(std::nearbyint(ppi * width)), int(std::nearbyint(ppi * height)));
+  panel.SetShape(design::LabelShape::Rectangle);
+}
+
+}  // namespace envelopes

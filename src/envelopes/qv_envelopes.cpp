@@ -1,0 +1,516 @@
+#include "qv_envelopes.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "choose_envelope_layout.h"
+#include "envelope_design_screen.h"
+#include "envelope_run.h"
+#include "new_envelope.h"
+#include "data/return_address.h"
+#include "data/system_files.h"
+#include "design/data_set_records.h"
+#include "design/forms/return_address_form.h"
+#include "design/screen_ppi.h"
+#include "platform/ansi_text.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+#include "print_run/layout_files.h"
+#include "print_run/printer_setup_dialog.h"
+#include "xbase/error.h"
+#include "xbase/file.h"
+
+namespace envelopes {
+
+namespace {
+
+constexpr double kPictureScale = 0.3;
+
+// The hourglass while a step prepares.
+struct Hourglass {
+  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+// The layout file a BINARY value names, or "" when it names none that exists.
+std::string existingLayout(const std::string& binary) {
+  if (binary.empty()) return {};
+  const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Envelope, binary);
+  return xbase::fileExists(path) ? path : std::string();
+}
+
+// Copies a file in blocks of 2048 bytes; false when it could not be read or written whole.
+bool copyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!in || !out) return false;
+  char block[2048];
+  while (in) {
+    in.read(block, sizeof block);
+    out.write(block, in.gcount());
+  }
+  out.flush();
+  return in.eof() && bool(out);
+}
+
+int pixels(double inches) { return int(std::trunc(inches * design::PixelsPerInch())); }
+
+}  // namespace
+
+TQVEnvelopes::TQVEnvelopes(data::DataSet& addresses, QWidget* parent) : QDialog(parent), addresses_(addresses) {
+  setObjectName(QStringLiteral("TQVEnvelopes"));
+  setWindowTitle(QStringLiteral("Print Envelope"));
+  auto* layout = new QVBoxLayout(this);
+  auto button = [&](const char* name, const char* caption, QBoxLayout* to) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    to->addWidget(b);
+    return b;
+  };
+
+  // Upper half: the layouts and the picture of the current one.
+  auto* upper = new QHBoxLayout;
+  auto* listSide = new QVBoxLayout;
+  auto* listCaption = new QLabel(QStringLiteral("&Select Envelope Setup"), this);
+  listSide->addWidget(listCaption);
+  EnvelopeGrid = new QTableWidget(0, 1, this);
+  EnvelopeGrid->setObjectName(QStringLiteral("EnvelopeGrid"));
+  listCaption->setBuddy(EnvelopeGrid);
+  EnvelopeGrid->setHorizontalHeaderLabels({QStringLiteral("Description")});
+  EnvelopeGrid->horizontalHeader()->setStretchLastSection(true);
+  EnvelopeGrid->verticalHeader()->hide();
+  EnvelopeGrid->verticalHeader()->setDefaultSectionSize(EnvelopeGrid->fontMetrics().height() + 6);
+  EnvelopeGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  EnvelopeGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  EnvelopeGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  EnvelopeGrid->setMinimumSize(260, 200);
+  listSide->addWidget(EnvelopeGrid);
+  upper->addLayout(listSide, 1);
+  auto* listButtons = new QVBoxLayout;
+  listButtons->addSpacing(listCaption->sizeHint().height());
+  ModifyButton = button("ModifyButton", "Modify", listButtons);
+  NewButton = button("NewButton", "New", listButtons);
+  DeleteButton = button("DeleteButton", "Delete", listButtons);
+  CloneButton = button("CloneButton", "Clone", listButtons);
+  listButtons->addSpacing(12);
+  ReturnAddressButton = button("ReturnAddressButton", "Return &Address...", listButtons);
+  ReturnAddressButton->setToolTip(QStringLiteral("The sender's address every envelope prints"));
+  listButtons->addStretch();
+  upper->addLayout(listButtons);
+  // The picture: a disabled envelope panel at 30 %, on grey so that the white envelope shows.
+  pictureHolder_ = new QWidget(this);
+  pictureHolder_->setObjectName(QStringLiteral("PictureHolder"));
+  pictureHolder_->setStyleSheet(QStringLiteral("#PictureHolder { background: #c8ccd0; }"));
+  pictureHolder_->setFixedSize(420, 300);
+  PicturePanel = new design::TEnvelopePanel(nullptr, pictureHolder_);
+  PicturePanel->setObjectName(QStringLiteral("PicturePanel"));
+  PicturePanel->SetShape(design::LabelShape::Rectangle);
+  PicturePanel->SetDrawOutline(true);
+  PicturePanel->setEnabled(false);
+  upper->addWidget(pictureHolder_, 0, Qt::AlignTop);
+  layout->addLayout(upper);
+
+  // Lower half: the current record and what to print.
+  auto* lower = new QHBoxLayout;
+  CurrentRecordBox = new QGroupBox(QStringLiteral("Current Record"), this);
+  CurrentRecordBox->setObjectName(QStringLiteral("CurrentRecordBox"));
+  auto* record = new QGridLayout(CurrentRecordBox);
+  auto value = [&](const char* name, const char* caption, int row, int column) {
+    record->addWidget(new QLabel(QString::fromLatin1(caption), CurrentRecordBox), row, column);
+    auto* v = new QLabel(CurrentRecordBox);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setFrameShape(QFrame::StyledPanel);
+    v->setMinimumWidth(150);
+    record->addWidget(v, row, column + 1);
+    return v;
+  };
+  FirstText = value("FirstText", "First", 0, 0);
+  LastText = value("LastText", "Last", 0, 2);
+  OrgText = value("OrgText", "Org", 1, 0);
+  CityText = value("CityText", "City", 1, 2);
+  auto* navigator = new QHBoxLayout;
+  FirstRecordButton = button("FirstRecordButton", "|<", navigator);
+  PriorRecordButton = button("PriorRecordButton", "<", navigator);
+  NextRecordButton = button("NextRecordButton", ">", navigator);
+  LastRecordButton = button("LastRecordButton", ">|", navigator);
+  FirstRecordButton->setToolTip(QStringLiteral("First record"));
+  PriorRecordButton->setToolTip(QStringLiteral("Previous record"));
+  NextRecordButton->setToolTip(QStringLiteral("Next record"));
+  LastRecordButton->setToolTip(QStringLiteral("Last record"));
+  for (QPushButton* b : {FirstRecordButton, PriorRecordButton, NextRecordButton, LastRecordButton})
+    b->setMaximumWidth(40);
+  navigator->addStretch();
+  record->addLayout(navigator, 2, 0, 1, 4);
+  lower->addWidget(CurrentRecordBox, 1);
+  WhatToPrintBox = new QGroupBox(QStringLiteral("What to Print"), this);
+  WhatToPrintBox->setObjectName(QStringLiteral("WhatToPrintBox"));
+  auto* what = new QVBoxLayout(WhatToPrintBox);
+  rbQAll = new QRadioButton(QStringLiteral("All records"), WhatToPrintBox);
+  rbQFilter = new QRadioButton(QStringLiteral("Records matching filter"), WhatToPrintBox);
+  rbQCurrent = new QRadioButton(QStringLiteral("Only current record"), WhatToPrintBox);
+  cbStartFromCurrent = new QCheckBox(QStringLiteral("Start from current record"), WhatToPrintBox);
+  rbQAll->setObjectName(QStringLiteral("rbQAll"));
+  rbQFilter->setObjectName(QStringLiteral("rbQFilter"));
+  rbQCurrent->setObjectName(QStringLiteral("rbQCurrent"));
+  cbStartFromCurrent->setObjectName(QStringLiteral("cbStartFromCurrent"));
+  rbQCurrent->setChecked(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{rbQAll, rbQFilter, rbQCurrent, cbStartFromCurrent})
+    what->addWidget(w);
+  lower->addWidget(WhatToPrintBox);
+  layout->addLayout(lower);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  PrintButton = button("PrintButton", "&Print", bottom);
+  PreviewButton = button("PreviewButton", "Pre&view", bottom);
+  PrinterSetupButton = button("PrinterSetupButton", "Printer Setup", bottom);
+  OkButton = button("OkButton", "Ok", bottom);
+  PrintButton->setDefault(true);
+  layout->addLayout(bottom);
+
+  hidden_ = new design::TEnvelopePanel(this, this);
+  hidden_->hide();
+  records_ = std::make_unique<design::DataSetRecords>(addresses_);
+  hidden_->SetDataSet(records_.get());
+  PicturePanel->SetDataSet(records_.get());
+
+  connect(EnvelopeGrid, &QTableWidget::currentCellChanged, this, [this] {
+    loadCurrentRow();
+    drawPicture();
+  });
+  connect(EnvelopeGrid, &QTableWidget::cellDoubleClicked, this, [this] { ModifyButtonClick(); });
+  connect(ModifyButton, &QPushButton::clicked, this, &TQVEnvelopes::ModifyButtonClick);
+  connect(NewButton, &QPushButton::clicked, this, &TQVEnvelopes::NewButtonClick);
+  connect(DeleteButton, &QPushButton::clicked, this, &TQVEnvelopes::DeleteButtonClick);
+  connect(CloneButton, &QPushButton::clicked, this, &TQVEnvelopes::CloneButtonClick);
+  connect(ReturnAddressButton, &QPushButton::clicked, this, &TQVEnvelopes::ReturnAddressButtonClick);
+  connect(PrintButton, &QPushButton::clicked, this, &TQVEnvelopes::PrintButtonClick);
+  connect(PreviewButton, &QPushButton::clicked, this, &TQVEnvelopes::PreviewButtonClick);
+  connect(PrinterSetupButton, &QPushButton::clicked, this, &TQVEnvelopes::PrinterSetupButtonClick);
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  auto move = [this](bool (data::DataSet::*step)()) {
+    return [this, step] {
+      if (!addresses_.active()) return;
+      (addresses_.*step)();
+      RecordMoved();
+    };
+  };
+  connect(FirstRecordButton, &QPushButton::clicked, this, move(&data::DataSet::first));
+  connect(LastRecordButton, &QPushButton::clicked, this, move(&data::DataSet::last));
+  connect(PriorRecordButton, &QPushButton::clicked, this, [this] {
+    if (!addresses_.active()) return;
+    if (!addresses_.prior()) addresses_.first();
+    RecordMoved();
+  });
+  connect(NextRecordButton, &QPushButton::clicked, this, [this] {
+    if (!addresses_.active()) return;
+    if (!addresses_.next()) addresses_.last();
+    RecordMoved();
+  });
+}
+
+TQVEnvelopes::~TQVEnvelopes() {
+  hidden_->SetDataSet(nullptr);
+  PicturePanel->SetDataSet(nullptr);
+}
+
+void TQVEnvelopes::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!shown_) FormShow();
+}
+
+bool TQVEnvelopes::OpenLayouts() {
+  if (!data::openEnvelopeTable(envelopes_)) return false;
+  try {
+    envelopes_.cursor().setOrder(1);
+    envelopes_.first();
+  } catch (const xbase::Error& e) {
+    platform::prompts().error(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TQVEnvelopes::FormShow() {
+  shown_ = true;
+  data::Settings settings;
+  feed_ = readFeedSettings(settings);
+  loadEnvelopePrinter(settings, printer_);
+  showRecord();
+  fillList(envelopes_.active() ? envelopes_.recno() : 0);
+  drawPicture();
+}
+
+void TQVEnvelopes::fillList(uint32_t keepRecno) {
+  rows_.clear();
+  if (envelopes_.active()) {
+    try {
+      auto& cursor = envelopes_.cursor();
+      for (bool on = cursor.first(); on; on = cursor.next())
+        rows_.push_back({cursor.recno(), platform::fromFileText(envelopes_.textOf(cursor.recno(), "DESCRIPT")).trimmed()});
+    } catch (const xbase::Error& e) {
+      platform::prompts().error(e.what());
+    }
+  }
+  const QSignalBlocker block(EnvelopeGrid);
+  EnvelopeGrid->setRowCount(int(rows_.size()));
+  int current = rows_.empty() ? -1 : 0;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    EnvelopeGrid->setItem(int(i), 0, new QTableWidgetItem(rows_[i].descript));
+    if (rows_[i].recno == keepRecno) current = int(i);
+  }
+  if (current >= 0) EnvelopeGrid->setCurrentCell(current, 0);
+  loadCurrentRow();
+  updateButtons();
+}
+
+QStringList TQVEnvelopes::Layouts() const {
+  QStringList list;
+  for (const ListRow& r : rows_) list << r.descript;
+  return list;
+}
+
+void TQVEnvelopes::SetCurrentLayout(int row) { EnvelopeGrid->setCurrentCell(row, 0); }
+
+void TQVEnvelopes::loadCurrentRow() {
+  const int i = EnvelopeGrid->currentRow();
+  if (i < 0 || i >= int(rows_.size())) {
+    // A table without rows: a #10 envelope.
+    row_ = EnvelopeRow{"Envelope #10", kDefaultEnvelopeCode, {}};
+    return;
+  }
+  envelopes_.go(rows_[std::size_t(i)].recno);
+  row_ = readEnvelopeRow(envelopes_);
+}
+
+void TQVEnvelopes::updateButtons() {
+  const bool any = !rows_.empty() && EnvelopeGrid->currentRow() >= 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{ModifyButton, CloneButton, PrintButton, PreviewButton,
+                                                    DeleteButton, EnvelopeGrid})
+    w->setEnabled(any);
+}
+
+void TQVEnvelopes::drawPicture() {
+  design::TEnvelopePanel& p = *PicturePanel;
+  p.SetScale(1.0f);
+  p.DeleteAll();
+  const auto size = envelopeSize(row_.number);
+  if (rows_.empty() || !size) {
+    // No layout, or one of no known size: no envelope to show.
+    p.hide();
+    return;
+  }
+  sizeEnvelopePanel(p, size->width, size->height);
+  if (const std::string file = existingLayout(row_.binary); !file.empty()) {
+    try {
+      p.LoadFromFile(file);
+    } catch (const std::exception&) {
+      // A damaged file shows what could be read; printing it says what is wrong.
+    }
+  }
+  p.SetScale(float(kPictureScale));
+  p.RefreshDataValues();
+  p.move((pictureHolder_->width() - p.width()) / 2, (pictureHolder_->height() - p.height()) / 2);
+  p.show();
+  p.update();
+}
+
+void TQVEnvelopes::showRecord() {
+  auto text = [this](const char* field) {
+    if (!addresses_.active() || addresses_.eof() || addresses_.fieldIndex(field) < 0) return QString();
+    return platform::fromFileText(addresses_.text(field)).trimmed();
+  };
+  FirstText->setText(text("FNAME"));
+  LastText->setText(text("LNAME"));
+  OrgText->setText(text("ORG"));
+  CityText->setText(text("CITY"));
+}
+
+void TQVEnvelopes::RecordMoved() {
+  showRecord();
+  PicturePanel->RefreshDataValues();
+  PicturePanel->update();
+}
+
+void TQVEnvelopes::showPrinterAreas(design::TEnvelopePanel& panel, int code) const {
+  // The page as the run asks for it: the envelope's paper, turned by the feed.
+  print_run::PrinterSettings page = printer_;
+  page.selectPaperCode(code);
+  page.setLandscape(feed_.landscape);
+  const QMarginsF margins = page.unprintable();
+  panel.MarginLeft = pixels(margins.left());
+  panel.MarginTop = pixels(margins.top());
+  panel.MarginRight = pixels(margins.right());
+  panel.MarginBottom = pixels(margins.bottom());
+  panel.PageWidth = pixels(page.page().width());
+  panel.PageHeight = pixels(page.page().height());
+}
+
+void TQVEnvelopes::NewButtonClick() {
+  const auto chosen = chooseEnvelopeSize(row_.number, this);
+  if (!chosen) return;
+  // The first envelope of a user who never gave a return address asks for it.
+  if (data::printedReturnAddress(data::readReturnAddress(data::Settings())).empty()) design::editReturnAddress(this);
+  newLayout_ = true;
+  row_.number = *chosen;
+  ModifyButtonClick();
+}
+
+void TQVEnvelopes::ModifyButtonClick() {
+  if (!envelopes_.active()) return;
+  if (!newLayout_ && rows_.empty()) return;
+  if (!newLayout_) loadCurrentRow();
+  EnvelopeRow edited = row_;
+  // A size in no table gives no panel to design on: one is chosen first.
+  if (!envelopeSize(edited.number)) {
+    platform::prompts().info(unknownSizeMessage(edited.number) + "\r\nChoose its size now.");
+    const auto chosen = chooseEnvelopeSize(edited.number, this);
+    if (!chosen) return;
+    edited.number = *chosen;
+  }
+  std::unique_ptr<TEnvelopeDesignScreen> designer;
+  {
+    Hourglass wait;
+    designer = std::make_unique<TEnvelopeDesignScreen>(this);
+    designer->SetAddresses(&addresses_);
+    design::TEnvelopePanel* panel = designer->EnvelopePanel();
+    designer->ShowPrinterAreas = [this](design::TEnvelopePanel& p, int code) { showPrinterAreas(p, code); };
+    panel->DeleteAll();
+    if (newLayout_) {
+      designer->SetDescription("<New envelope>");
+      edited.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Envelope);
+      designer->SetNewLayout(true);
+    } else {
+      designer->SetDescription(platform::fromFileText(edited.descript).toStdString());
+      bool loaded = false;
+      if (const std::string file = existingLayout(edited.binary); !file.empty()) {
+        try {
+          panel->LoadFromFile(file);
+          loaded = true;
+        } catch (const std::exception& e) {
+          // What could be read stays; a save goes to a new file and the damaged one is left as it is.
+          platform::prompts().error(e.what());
+        }
+      }
+      if (!loaded) edited.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Envelope);
+    }
+    panel->RefreshDataValues();
+    designer->SetSizeCode(edited.number);
+  }
+  const uint32_t keep = envelopes_.recno();
+  uint32_t saved = keep;
+  if (platform::runModal(*designer) == QDialog::Accepted) {
+    edited.descript = platform::toFileText(QString::fromStdString(designer->Description()));
+    edited.number = designer->SizeCode();
+    try {
+      if (edited.binary.empty()) throw std::runtime_error("There is no free envelope layout file name left in the sysdata directory");
+      // The file first: a row never names a layout that was not written.
+      designer->EnvelopePanel()->ClearDataValues();
+      designer->EnvelopePanel()->SaveToFile(print_run::layoutFilePath(print_run::LayoutKind::Envelope, edited.binary));
+      if (newLayout_) envelopes_.insert();
+      else envelopes_.edit();
+      writeEnvelopeRow(envelopes_, edited);
+      if (!envelopes_.post()) envelopes_.cancel();
+      saved = envelopes_.recno() ? envelopes_.recno() : keep;
+    } catch (const std::exception& e) {
+      if (envelopes_.state() != data::DataSet::State::Browse) envelopes_.cancel();
+      platform::prompts().error(e.what());
+    }
+  }
+  designer.reset();
+  newLayout_ = false;
+  fillList(saved);
+  drawPicture();
+}
+
+void TQVEnvelopes::DeleteButtonClick() {
+  if (rows_.empty() || EnvelopeGrid->currentRow() < 0) return;
+  loadCurrentRow();
+  const EnvelopeRow row = row_;
+  const std::string shown = platform::fromFileText(row.descript).toStdString();
+  if (!platform::prompts().ask("DELETE", "Delete \"" + shown + "\"?", false)) return;
+  try {
+    envelopes_.deleteRecord();
+  } catch (const std::exception& e) {
+    platform::prompts().error(e.what());
+    return;
+  }
+  if (const std::string file = existingLayout(row.binary); !file.empty()) std::remove(file.c_str());
+  fillList(envelopes_.recno());
+  drawPicture();
+}
+
+void TQVEnvelopes::CloneButtonClick() {
+  if (rows_.empty() || EnvelopeGrid->currentRow() < 0) return;
+  loadCurrentRow();
+  const EnvelopeRow old = row_;
+  const std::string shown = platform::fromFileText(old.descript).toStdString();
+  if (!platform::prompts().ask("CLONE", "Clone \"" + shown + "\"?", false)) return;
+  Hourglass wait;
+  EnvelopeRow clone{"Clone of " + old.descript, old.number, {}};
+  // A layout whose file is missing has nothing to copy; its clone names no
+  // file either, so that two clones never share a name no file holds yet.
+  if (const std::string file = existingLayout(old.binary); !file.empty()) {
+    clone.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Envelope);
+    if (clone.binary.empty() || !copyFile(file, print_run::layoutFilePath(print_run::LayoutKind::Envelope, clone.binary))) {
+      if (!clone.binary.empty()) std::remove(print_run::layoutFilePath(print_run::LayoutKind::Envelope, clone.binary).c_str());
+      platform::prompts().error("Unable to copy " + file);
+      return;
+    }
+  }
+  try {
+    envelopes_.insert();
+    writeEnvelopeRow(envelopes_, clone);
+    if (!envelopes_.post()) envelopes_.cancel();
+  } catch (const std::exception& e) {
+    if (envelopes_.state() != data::DataSet::State::Browse) envelopes_.cancel();
+    if (!clone.binary.empty()) std::remove(print_run::layoutFilePath(print_run::LayoutKind::Envelope, clone.binary).c_str());
+    platform::prompts().error(e.what());
+  }
+  fillList(envelopes_.recno());
+  drawPicture();
+}
+
+void TQVEnvelopes::ReturnAddressButtonClick() {
+  if (design::editReturnAddress(this)) drawPicture();
+}
+
+void TQVEnvelopes::run(bool printing) {
+  if (rows_.empty() || EnvelopeGrid->currentRow() < 0) return;
+  loadCurrentRow();
+  EnvelopeJobRequest request;
+  request.addresses = &addresses_;
+  request.panel = hidden_;
+  request.sizeCode = row_.number;
+  request.binary = row_.binary;
+  request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
+                                                                                      : RecordChoice::Filter;
+  request.startFromCurrent = cbStartFromCurrent->isChecked();
+  request.printing = printing;
+  request.feed = &feed_;
+  request.printer = &printer_;
+  request.parent = this;
+  runEnvelopeJob(request);
+  hidden_->DeleteAll();
+  showRecord();
+}
+
+void TQVEnvelopes::PrintButtonClick() { run(true); }
+
+void TQVEnvelopes::PreviewButtonClick() { run(false); }
+
+void TQVEnvelopes::PrinterSetupButtonClick() {
+  if (!print_run::runPrinterSetup(printer_, this)) return;
+  data::Settings settings;
+  saveEnvelopeSettings(settings, feed_, printer_);
+}
+
+}  // namespace envelopes

@@ -1,0 +1,111 @@
+// TQVEnvelopes, the "Print Envelope" window: the list of envelope layouts
+// with Modify / New / Delete / Clone and a picture of the current one at 30 %
+// of its size, the current address record with its navigator, what to
+// print, the printer set-up, the return address, and Print and Preview,
+// which hand the run to envelope_run.h. The main window has it open
+// ENVELOPE.DBF (OpenLayouts) before showing it.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/data_set.h"
+#include "design/panel_kinds.h"
+#include "envelope_rows.h"
+#include "envelope_settings.h"
+#include "print_run/printer_settings.h"
+#include "xbase/environment.h"
+
+namespace design {
+class DataSetRecords;
+}
+
+namespace envelopes {
+
+class TQVEnvelopes : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TQVEnvelopes(data::DataSet& addresses, QWidget* parent = nullptr);
+  ~TQVEnvelopes() override;
+
+  // ENVELOPE.DBF, opened by OpenLayouts.
+  data::DataSet& EnvelopeTable() { return envelopes_; }
+  // Opens ENVELOPE.DBF (creating it when missing) in its first index order
+  // on its first row; false, with the message shown, when it cannot.
+  bool OpenLayouts();
+  // Fills the list, reads the feed and printer settings and draws the
+  // picture (also run when first shown).
+  void FormShow();
+  // The layouts in the list, as shown.
+  QStringList Layouts() const;
+  int CurrentLayout() const { return EnvelopeGrid->currentRow(); }
+  void SetCurrentLayout(int row);
+  const EnvelopeRow& Row() const { return row_; }
+  const FeedSettings& Feed() const { return feed_; }
+  const print_run::PrinterSettings& Printer() const { return printer_; }
+  design::TEnvelopePanel* Picture() const { return PicturePanel; }
+
+  QTableWidget* EnvelopeGrid;
+  QPushButton *ModifyButton, *NewButton, *DeleteButton, *CloneButton, *ReturnAddressButton;
+  design::TEnvelopePanel* PicturePanel;
+  QGroupBox* CurrentRecordBox;
+  QLabel *FirstText, *LastText, *OrgText, *CityText;
+  QPushButton *FirstRecordButton, *PriorRecordButton, *NextRecordButton, *LastRecordButton;
+  QGroupBox* WhatToPrintBox;
+  QRadioButton *rbQAll, *rbQFilter, *rbQCurrent;
+  QCheckBox* cbStartFromCurrent;
+  QPushButton *PrintButton, *PreviewButton, *PrinterSetupButton, *OkButton;
+
+ public slots:
+  void ModifyButtonClick();
+  void NewButtonClick();
+  void DeleteButtonClick();
+  void CloneButtonClick();
+  void ReturnAddressButtonClick();
+  void PrintButtonClick();
+  void PreviewButtonClick();
+  void PrinterSetupButtonClick();
+  void RecordMoved();  // the navigator moved: the fields and the picture follow
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct ListRow {
+    uint32_t recno;
+    QString descript;
+  };
+  void fillList(uint32_t keepRecno);
+  void loadCurrentRow();
+  void updateButtons();
+  void drawPicture();
+  void showRecord();
+  void run(bool printing);
+  // Gives the designer's panel the printer's unprintable areas and page, as
+  // the envelope would be printed.
+  void showPrinterAreas(design::TEnvelopePanel& panel, int code) const;
+
+  data::DataSet& addresses_;
+  xbase::Environment env_;
+  data::DataSet envelopes_{env_};
+  std::vector<ListRow> rows_;
+  EnvelopeRow row_;
+  bool newLayout_ = false;
+  bool shown_ = false;
+  FeedSettings feed_;
+  print_run::PrinterSettings printer_;
+  std::unique_ptr<design::DataSetRecords> records_;
+  design::TEnvelopePanel* hidden_;  // the layout being printed
+  QWidget* pictureHolder_;
+};
+
+}  // namespace envelopes

@@ -1,0 +1,275 @@
+#!/usr/bin/python3
+"""The envelope windows in the real program: Print Envelope, Envelope Size,
+Return Address, the Envelope Design Screen, Envelope Print, Paper Feed
+Method, Print Setup and the run's status window and preview, driven with
+real keys and clicks, their questions and messages met and answered, the
+files, the settings and the printed PDF checked afterwards.
+
+Run with /usr/bin/python3 (-v for each step); exit 77 when the display
+tools are missing.
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quillvane_e2e import QUILLVANE, QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
+
+SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
+
+# Controls by their place in each window's client area, at the windows'
+# default sizes (the windows lay themselves out the same every time).
+WINDOW = dict(modify=(332, 35), new=(332, 63), delete=(332, 91), clone=(332, 119), return_address=(332, 159),
+              first_row=(140, 61), second_row=(140, 84), printer_setup=(684, 472), ok=(773, 472))
+DESIGNER = dict(description=(380, 21), template=(828, 52), margins=(890, 52))
+DESIGNER_BOTTOM = dict(save=(50, 23), change_size=(138, 23), change_size_after_save=(224, 23))  # from the bottom left
+PRE_PRINT = dict(printer_setup=(66, 187), feed=(372, 187))
+FEED = dict(left=(55, 84), portrait=(160, 84), up=(145, 177))
+
+PEOPLE = [("Baker", "John", "1 Oak St", "Springfield", "IL", "62701"),
+          ("Chen", "Wei", "2 Elm St", "Salem", "OR", "97301"),
+          ("Dunn", "Amy", "3 Ash St", "Shelbyville", "IL", "62702")]
+
+REMOVED = "Envelope definition file has been removed from the sysdata directory"
+
+
+def pdf_words(pdf, page=1):
+    """(text, x, y) of each word of a page, in inches from its top-left corner."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
+                         capture_output=True, text=True, check=True).stdout
+    return [(m.group(3), float(m.group(1)) / 72, float(m.group(2)) / 72)
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
+
+
+def pdf_info(pdf):
+    info = subprocess.run(["pdfinfo", str(pdf)], capture_output=True, text=True, check=True).stdout
+    pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+    w, h = map(float, re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info).groups())
+    return pages, w / 72, h / 72
+
+
+class EnvelopeWindows(unittest.TestCase):
+    def setUp(self):
+        self.display = Display()
+        self.addCleanup(self.display.close)
+        self.q = Quillvane(self.display)
+        self.addCleanup(self.q.close)
+        self.env = dict(os.environ, QUILLVANE_HOME=str(self.q.home))
+        self.env.pop("DISPLAY", None)
+        subprocess.run([str(QVDBF), "setup-home"], env=self.env, check=True, capture_output=True, timeout=60)
+        people = self.q.tmp / "people.csv"
+        with open(people, "w") as f:
+            for last, first, street, city, state, zip_code in PEOPLE:
+                f.write(",".join([last, first, "", "", "", "", street, "", city, state, zip_code] + [""] * 9 +
+                                 ["F", "", ""]) + "\n")
+        qvdbf("append-csv", self.q.data("add0001.DBF"), people)
+        self.before = qvdbf("list", self.q.data("add0001.DBF"))
+        self.sysdata = self.q.home / "SYSDATA"
+        self.step = 0
+
+    def shot(self, name):
+        if SHOTS:
+            self.step += 1
+            self.q.screenshot(Path(SHOTS) / ("envelopes-%s-%02d-%s.png" % (self._testMethodName[5:12], self.step, name)))
+
+    def open_print_envelope(self):
+        main = self.q.main_window()
+        self.q.activate(main)
+        self.q.key("ctrl+e")
+        return self.q.window("^Print Envelope$")
+
+    def bottom_left(self, wid, where):
+        _, _, _, h = self.q.geometry(wid)
+        dx, dy = where
+        self.q.click(wid, dx, h - dy)
+
+    def test_a_first_envelope_from_new_to_paper(self):
+        q = self.q
+        q.write_settings({"Printer Offsets": {"PDF file": "0.100,0.200"}})
+        q.start()
+        window = self.open_print_envelope()
+        self.shot("print-envelope-empty")
+
+        # New: the size, then (never given before) the return address, then the designer.
+        q.click(window, *WINDOW["new"])
+        size = q.window("^Envelope Size$")
+        self.shot("envelope-size")
+        q.activate(size)
+        q.key("End", "Up", "Return")  # "Envelope Monarch 3 7/8 x 7 1/2 inches"
+        sender = q.window("^Return Address$")
+        self.shot("return-address")
+        q.activate(sender)
+        for n, line in enumerate(["Ann Sender", "9 Home Rd", "Boise, ID 83702"]):
+            if n:
+                q.key("Tab")
+            q.type(line)
+        q.key("Return")
+        designer = q.window("^Envelope Design Screen$")
+        q.no_new_prompt()  # a new envelope opens without a message
+        self.shot("designer-new")
+        q.click(designer, *DESIGNER["template"])
+        q.click(designer, *DESIGNER["margins"])
+        self.shot("designer-template")
+        # Change Size to #10: the envelope grows, the elements stay.
+        self.bottom_left(designer, DESIGNER_BOTTOM["change_size"])
+        size = q.window("^Envelope Size$")
+        q.activate(size)
+        q.key("Home", "Down", "Return")
+        q.gone("^Envelope Size$")
+        q.click(designer, *DESIGNER["description"])
+        q.key("ctrl+a")
+        q.type("Office")
+        self.shot("designer-ten")
+        self.bottom_left(designer, DESIGNER_BOTTOM["save"])
+        q.gone("^Envelope Design Screen$")
+        self.assertTrue((self.sysdata / "BIN00001.E").exists())
+        self.shot("print-envelope-one")
+
+        # Preview: fed upright, left, facing up; the page then does not fit the envelope.
+        q.activate(window)
+        q.key("alt+v")
+        pre = q.window("^Envelope Print$")
+        self.shot("envelope-print")
+        q.click(pre, *PRE_PRINT["feed"])
+        feed = q.window("^Paper Feed Method$")
+        for choice in ("portrait", "left", "up"):
+            q.click(feed, *FEED[choice])
+        self.shot("paper-feed-method")
+        q.key("Return")
+        q.gone("^Paper Feed Method$")
+        self.shot("envelope-print-warning")
+        q.activate(pre)
+        q.key("Return")
+        preview = q.window(r"^Preview Page 1 of 1 ")
+        self.shot("preview")
+        q.activate(preview)
+        q.key("Escape")
+        q.gone("^Preview Page")
+        q.no_new_prompt()
+        feed_keys = q.settings().get("Envelope Feed", {})
+        self.assertEqual((feed_keys.get("Position"), feed_keys.get("Orientation"), feed_keys.get("Facing")),
+                         ("0", "0", "0"))
+        printer_keys = q.settings().get("Envelope Printer", {})
+        self.assertEqual((printer_keys.get("Printer"), printer_keys.get("Paper"), printer_keys.get("Orientation")),
+                         ("PDF file", "Envelope US 10", "0"))
+
+        # Print on the built-in "PDF file" printer: the file asked for, the status window closing by itself.
+        pdf = q.tmp / "envelope.pdf"
+        q.activate(window)
+        q.key("alt+p")
+        pre = q.window("^Envelope Print$")
+        q.activate(pre)
+        q.key("Return")
+        chooser = q.window("^Print to PDF file$")
+        q.activate(chooser)
+        q.type(str(pdf))
+        q.key("Return")
+        q.gone("^Print to PDF file$")
+        # The status window comes and goes by itself, perhaps before it can be seen: the file says it ran.
+        end = time.monotonic() + 20
+        while not (pdf.exists() and pdf.stat().st_size > 0) and time.monotonic() < end:
+            time.sleep(0.1)
+        q.gone("^Print Status$")
+        q.no_new_prompt()
+        self.assertTrue(pdf.exists())
+
+        # Clone and Delete ask first.
+        q.click(window, *WINDOW["clone"])
+        self.assertEqual(q.prompt("CLONE", 'Clone "Office"?', "n"), "No")
+        q.click(window, *WINDOW["clone"])
+        self.assertEqual(q.prompt("CLONE", 'Clone "Office"?', "y"), "Yes")
+        self.assertTrue((self.sysdata / "BIN00002.E").exists())
+        self.shot("print-envelope-cloned")
+        q.click(window, *WINDOW["first_row"])
+        q.click(window, *WINDOW["delete"])
+        self.assertEqual(q.prompt("DELETE", 'Delete "Clone of Office"?', "y"), "Yes")
+        self.assertFalse((self.sysdata / "BIN00002.E").exists())
+
+        # A damaged layout file, then a missing one: their messages, nothing printed.
+        layout = self.sysdata / "BIN00001.E"
+        kept = layout.read_bytes()
+        layout.write_bytes(b"not a layout")
+        q.activate(window)
+        q.key("alt+v")
+        q.prompt("Error", "Invalid stream format", "Return")
+        layout.unlink()
+        q.activate(window)
+        q.key("alt+v")
+        q.prompt("Information", REMOVED, "Return")
+        q.no_new_prompt()
+        layout.write_bytes(kept)
+        q.click(window, *WINDOW["ok"])
+        q.gone("^Print Envelope$")
+        self.assertEqual(q.quit(), 0)
+
+        rows = records(self.sysdata / "ENVELOPE.DBF", fields=("DESCRIPT", "NUMBER", "BINARY"))
+        self.assertEqual([r[1:] for r in rows], [["Office", "20", "BIN00001.E"]])
+        self.assertEqual(q.settings()["Return Address"]["Line3"], "Boise, ID 83702")
+        self.assertEqual(qvdbf("list", self.q.data("add0001.DBF")), self.before, "the address file changed")
+
+        # One envelope (the current record), on the #10 paper upright as it is fed: the design
+        # at the page's corner, moved by the printer's offsets.
+        pages, width, height = pdf_info(pdf)
+        self.assertEqual(pages, 1)
+        self.assertAlmostEqual(width, 4.125, places=2)
+        self.assertAlmostEqual(height, 9.5, places=2)
+        words = pdf_words(pdf)
+        texts = [w[0] for w in words]
+        self.assertEqual(texts[:2], ["Ann", "Sender"])
+        self.assertIn("Baker", texts)
+        self.assertNotIn("Chen", texts)
+        _, x, y = words[0]
+        self.assertAlmostEqual(x, 0.25 + 0.1, delta=0.02)
+        self.assertAlmostEqual(y, 0.25 + 0.2, delta=0.04)
+
+    def test_printer_setup_and_settings_naming_no_such_printer(self):
+        q = self.q
+        made = subprocess.run([str(QUILLVANE), "envelopes", "--new", "Office"], env=self.env, capture_output=True,
+                              text=True, timeout=60)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        # A printer, paper and bin this machine does not have: the current choice stays, unasked.
+        q.write_settings({"Envelope Printer": {"Printer": "LaserWriter 9000 on LPT1:", "Paper": "Papyrus",
+                                               "Bin": "Tray 9", "Orientation": "1"}})
+        q.start()
+        window = self.open_print_envelope()
+        q.no_new_prompt()
+        self.shot("print-envelope")
+        q.click(window, *WINDOW["printer_setup"])
+        setup = q.window("^Print Setup$")
+        self.shot("print-setup")
+        q.activate(setup)
+        q.key("alt+z")
+        q.type("Tabloid")
+        self.shot("print-setup-tabloid")
+        q.key("alt+r")  # portrait
+        q.key("Return")
+        q.gone("^Print Setup$")
+        printer_keys = q.settings()["Envelope Printer"]
+        self.assertEqual((printer_keys["Printer"], printer_keys["Paper"], printer_keys["Orientation"]),
+                         ("PDF file", "Tabloid / ANSI B", "0"))
+
+        # Every run asks for the envelope's paper in the feed's orientation: no warning.
+        q.activate(window)
+        q.key("alt+v")
+        pre = q.window("^Envelope Print$")
+        self.shot("envelope-print")
+        q.activate(pre)
+        q.key("Escape")
+        q.gone("^Envelope Print$")
+        q.click(window, *WINDOW["ok"])
+        q.gone("^Print Envelope$")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+
+
+if __name__ == "__main__":
+    try:
+        Display().close()
+    except E2EError as e:
+        print("skipped:", e)
+        sys.exit(77)
+    unittest.main()

@@ -1,0 +1,452 @@
+// The Print Envelope window's layout list, its picture and navigator, the
+// Envelope Size dialog and the envelope designer, driven headless through
+// the prompt and modal seams, and the main window's hand-over to them.
+#include <QApplication>
+#include <QFontDialog>
+#include <fstream>
+
+#include "../labels/labels_test_support.h"
+#include "data/ini_file.h"
+#include "data/return_address.h"
+#include "data/system_files.h"
+#include "design/elements/address_label.h"
+#include "design/elements/return_address_label.h"
+#include "design/forms/return_address_form.h"
+#include "envelopes/choose_envelope_layout.h"
+#include "envelopes/envelope_design_screen.h"
+#include "envelopes/envelope_rows.h"
+#include "envelopes/qv_envelopes.h"
+#include "platform/print/printers.h"
+#include "xbase/file.h"
+
+using namespace envelopes;
+using labelstest::Answer;
+
+namespace {
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The size dialog's row of a code.
+int rowOf(int code) {
+  for (std::size_t i = 0; i < envelopeSizes().size(); ++i)
+    if (envelopeSizes()[i].code == code) return int(i);
+  return -1;
+}
+
+class EnvelopeWindow : public labelstest::WithAddresses {
+ protected:
+  void SetUp() override {
+    labelstest::WithAddresses::SetUp();
+    print::setCurrentPrinter(print::kPdfPrinter);
+  }
+  std::unique_ptr<TQVEnvelopes> open() {
+    auto w = std::make_unique<TQVEnvelopes>(addresses(), window_.get());
+    EXPECT_TRUE(w->OpenLayouts());
+    w->FormShow();
+    return w;
+  }
+  // Makes a layout with "New" on the size of `code`, typing `description` in the designer.
+  void makeNew(TQVEnvelopes& w, const QString& description, int code = 20) {
+    data::Settings s;
+    if (data::printedReturnAddress(data::readReturnAddress(s)).empty())
+      data::writeReturnAddress(s, {"Ann Sender", "9 Home Rd", "Boise, ID 83702"});
+    Answer<TChooseEnvelopeLayout> size([code](TChooseEnvelopeLayout& c) {
+      c.SizeList->setCurrentRow(rowOf(code));
+      c.accept();
+      return c.result();
+    });
+    Answer<TEnvelopeDesignScreen> save([&](TEnvelopeDesignScreen& d) {
+      d.FormActivate();
+      d.DescriptionEdit->setText(description);
+      d.SaveButtonClick();
+      return d.result();
+    });
+    w.NewButtonClick();
+  }
+};
+
+}  // namespace
+
+TEST_F(EnvelopeWindow, NewMonarchOpensTheDesignerAtItsSizeWithAReturnAddressAndAnAddressBlock) {
+  auto w = open();
+  EXPECT_TRUE(w->Layouts().isEmpty());
+  for (QWidget* b : std::initializer_list<QWidget*>{w->ModifyButton, w->DeleteButton, w->CloneButton, w->PrintButton,
+                                                    w->PreviewButton, w->EnvelopeGrid})
+    EXPECT_FALSE(b->isEnabled());
+  EXPECT_TRUE(w->NewButton->isEnabled());
+  EXPECT_TRUE(w->rbQCurrent->isChecked());
+
+  int presetRow = -1;
+  Answer<TChooseEnvelopeLayout> size([&](TChooseEnvelopeLayout& c) {
+    presetRow = c.SizeList->currentRow();
+    EXPECT_EQ(c.windowTitle(), "Envelope Size");
+    c.SizeList->setCurrentRow(rowOf(37));
+    c.accept();
+    return c.result();
+  });
+  // A user who never gave a return address is asked for it before the first envelope.
+  int asked = 0;
+  Answer<design::TReturnAddressForm> sender([&](design::TReturnAddressForm& f) {
+    ++asked;
+    EXPECT_EQ(f.Lines.size(), 5u);
+    f.Lines[0]->setText(QStringLiteral("Ann Sender"));
+    f.Lines[1]->setText(QStringLiteral("9 Home Rd"));
+    f.Lines[2]->setText(QStringLiteral("Boise, ID 83702"));
+    f.accept();
+    return f.result();
+  });
+  QSize panel;
+  QString caption, title, description, layoutCaption;
+  QRect returnRect, addressRect;
+  QStringList returnLines;
+  bool saveHidden = false, artHidden = false;
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    title = d.windowTitle();
+    description = d.DescriptionEdit->text();
+    layoutCaption = d.LayoutCaption->text();
+    panel = d.EnvelopePanel()->size();
+    saveHidden = d.SaveButton->isHidden();
+    artHidden = d.ShowArtButton->isHidden();
+    for (design::TGGraphicControl* e : d.EnvelopePanel()->elements()) {
+      if (auto* r = dynamic_cast<design::TGReturnAddressLabel*>(e)) {
+        returnRect = r->BoundsRect();
+        returnLines = r->Items();
+      }
+      if (dynamic_cast<design::TGDMultiLineAddressLabel*>(e)) addressRect = e->BoundsRect();
+    }
+    EXPECT_EQ(d.EnvelopePanel()->elements().size(), 2u);
+    d.DescriptionEdit->setText(QStringLiteral("Office"));
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->NewButtonClick();
+  EXPECT_EQ(presetRow, rowOf(20)) << "a table without rows starts from #10";
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(title, "Envelope Design Screen");
+  EXPECT_EQ(layoutCaption, "Layout:");
+  EXPECT_EQ(description, "<New envelope>");
+  EXPECT_EQ(panel, QSize(720, 372));  // 7.5 x 3.875 inches at 96 pixels per inch
+  EXPECT_TRUE(saveHidden);
+  EXPECT_TRUE(artHidden);
+  // Inside the postal template's return-address area (1, 1)-(W div 2, min(H - 264, H div 3))
+  // and address area (48, H - 264)-(W - 48, H - 60).
+  EXPECT_TRUE(QRect(QPoint(1, 1), QPoint(360, 108)).contains(returnRect)) << returnRect.x() << "," << returnRect.y();
+  EXPECT_TRUE(QRect(QPoint(48, 108), QPoint(672, 312)).contains(addressRect)) << addressRect.x() << "," << addressRect.y();
+  EXPECT_EQ(returnLines, (QStringList{"Ann Sender", "9 Home Rd", "Boise, ID 83702"}));
+  EXPECT_TRUE(home_.prompts.texts().empty()) << "no information box for a new envelope";
+
+  ASSERT_EQ(w->Layouts(), QStringList{"Office"});
+  const EnvelopeRow row = readEnvelopeRow(w->EnvelopeTable());
+  EXPECT_EQ(row.descript, "Office");
+  EXPECT_EQ(row.number, 37);
+  EXPECT_EQ(row.binary, "BIN00001.E");
+  // The layout keeps where the return address goes, never its lines.
+  const std::string layout = bytesOf(home_.sysdata("BIN00001.E"));
+  EXPECT_NE(layout.find("TGReturnAddressLabel"), std::string::npos);
+  EXPECT_EQ(layout.find("Ann Sender"), std::string::npos);
+  for (QWidget* b : std::initializer_list<QWidget*>{w->ModifyButton, w->DeleteButton, w->CloneButton, w->PrintButton,
+                                                    w->PreviewButton, w->EnvelopeGrid})
+    EXPECT_TRUE(b->isEnabled());
+
+  // The picture: the layout at 30 %, with the current record's values.
+  design::TEnvelopePanel* picture = w->Picture();
+  EXPECT_FALSE(picture->isHidden());
+  EXPECT_EQ(picture->size(), QSize(216, 112));
+  EXPECT_FLOAT_EQ(picture->GetScale(), 0.3f);
+  ASSERT_EQ(picture->elements().size(), 2u);
+  auto* block = dynamic_cast<design::TGDMultiLineAddressLabel*>(picture->elements()[1]);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->Items().value(0).trimmed(), "John Baker");
+}
+
+TEST_F(EnvelopeWindow, TheSizeDialogSelectsTheGivenCodeOrTheFirstEntry) {
+  TChooseEnvelopeLayout c4(30);
+  EXPECT_EQ(c4.SizeList->currentItem()->text(), "Envelope C4  229 x 324 mm");
+  EXPECT_EQ(c4.Code(), 30);
+  c4.SizeList->setCurrentRow(rowOf(27));
+  EXPECT_EQ(c4.Code(), 27);
+  c4.SizeList->clearSelection();
+  EXPECT_EQ(c4.Code(), 30) << "no entry selected: the code given";
+  TChooseEnvelopeLayout unknown(99);
+  EXPECT_EQ(unknown.SizeList->currentRow(), 0);
+  EXPECT_EQ(unknown.Code(), 19);
+  EXPECT_EQ(unknown.SizeList->count(), 16);
+  EXPECT_EQ(unknown.SizeList->item(6)->text(), "Envelope C5 162 x 229 mm ");
+}
+
+TEST_F(EnvelopeWindow, PanelsHaveTheEnvelopesTrueSize) {
+  struct Case {
+    int code;
+    QSize pixels;
+  };
+  // Round(96 x inches): C4 is 12.76 x 9.02 inches, DL 8.66 x 4.33.
+  const Case cases[] = {{30, {1225, 866}}, {27, {831, 416}}, {20, {912, 396}}, {35, {665, 472}}, {38, {624, 348}}};
+  for (const Case& c : cases) {
+    TEnvelopeDesignScreen d;
+    d.SetSizeCode(c.code);
+    d.FormActivate();
+    EXPECT_EQ(d.EnvelopePanel()->size(), c.pixels) << c.code;
+  }
+}
+
+TEST_F(EnvelopeWindow, CloneCopiesTheLayoutFileAndDeleteTakesRowAndFile) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"), 22);
+  home_.prompts.clear();
+
+  // No changes nothing; Yes: "Clone of " and the description, the same size, a copy of the file.
+  w->CloneButtonClick();
+  EXPECT_EQ(home_.prompts.shown().back(), (platform::ScriptedPrompts::Shown{"ask", "CLONE", "Clone \"Office\"?"}));
+  EXPECT_EQ(w->Layouts(), QStringList{"Office"});
+  home_.prompts.answer(true);
+  w->CloneButtonClick();
+  EXPECT_EQ(w->Layouts(), (QStringList{"Clone of Office", "Office"}));
+  const EnvelopeRow clone = readEnvelopeRow(w->EnvelopeTable());
+  EXPECT_EQ(clone.descript, "Clone of Office");
+  EXPECT_EQ(clone.number, 22);
+  EXPECT_EQ(clone.binary, "BIN00002.E");
+  EXPECT_EQ(bytesOf(home_.sysdata("BIN00002.E")), bytesOf(home_.sysdata("BIN00001.E")));
+  EXPECT_FALSE(bytesOf(home_.sysdata("BIN00001.E")).empty());
+
+  // Delete asks; No keeps, Yes takes the row and its file.
+  w->SetCurrentLayout(1);
+  home_.prompts.clear();
+  w->DeleteButtonClick();
+  EXPECT_EQ(home_.prompts.shown().back(), (platform::ScriptedPrompts::Shown{"ask", "DELETE", "Delete \"Office\"?"}));
+  EXPECT_EQ(w->Layouts().size(), 2);
+  home_.prompts.answer(true);
+  w->DeleteButtonClick();
+  EXPECT_EQ(w->Layouts(), QStringList{"Clone of Office"});
+  EXPECT_FALSE(xbase::fileExists(home_.sysdata("BIN00001.E")));
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00002.E")));
+}
+
+// A row whose file went: Clone copies nothing and names no file, so that two
+// such clones never end up sharing one; Modify starts an empty design under
+// a new name; Delete deletes the row only.
+TEST_F(EnvelopeWindow, ALayoutWhoseFileIsMissing) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Gone"));
+  std::remove(home_.sysdata("BIN00001.E").c_str());
+  w->FormShow();
+  EXPECT_TRUE(w->Picture()->elements().empty()) << "the picture shows an empty envelope";
+  EXPECT_FALSE(w->Picture()->isHidden());
+  home_.prompts.answer(true);
+  w->CloneButtonClick();
+  home_.prompts.answer(true);
+  w->SetCurrentLayout(0);
+  w->CloneButtonClick();
+  EXPECT_EQ(w->Layouts(), (QStringList{"Clone of Clone of Gone", "Clone of Gone", "Gone"}));
+  EXPECT_EQ(readEnvelopeRow(w->EnvelopeTable()).binary, "");
+  EXPECT_FALSE(xbase::fileExists(home_.sysdata("BIN00001.E")));
+
+  w->SetCurrentLayout(2);
+  std::size_t elements = 99;
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    elements = d.EnvelopePanel()->elements().size();
+    d.DescriptionEdit->setText(QStringLiteral("Back"));
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  EXPECT_EQ(elements, 0u);
+  EXPECT_EQ(readEnvelopeRow(w->EnvelopeTable()).binary, "BIN00001.E");
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00001.E")));
+  home_.prompts.clear();
+}
+
+TEST_F(EnvelopeWindow, ChangeSizePullsElementsBackInsideAndIsStoredOnSave) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  QRect before, after;
+  QSize panel;
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    design::TGGraphicControl* e = d.EnvelopePanel()->elements().back();
+    e->SetBounds(900, 380, 60, 15);  // near the right and bottom edges of #10 (912 x 396)
+    before = e->BoundsRect();
+    Answer<TChooseEnvelopeLayout> size([](TChooseEnvelopeLayout& c) {
+      EXPECT_EQ(c.SizeList->currentRow(), rowOf(20));
+      c.SizeList->setCurrentRow(rowOf(19));
+      c.accept();
+      return c.result();
+    });
+    EXPECT_EQ(d.EnvelopePanel()->PageWidth, 912);
+    d.ChangeSizeButtonClick();
+    panel = d.EnvelopePanel()->size();
+    after = e->BoundsRect();
+    // The printer's page follows: the #9 paper in landscape.
+    EXPECT_EQ(d.EnvelopePanel()->PageWidth, 852);
+    EXPECT_EQ(d.EnvelopePanel()->PageHeight, 372);
+    EXPECT_FALSE(d.SaveButton->isHidden());
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  EXPECT_EQ(panel, QSize(852, 372));
+  EXPECT_EQ(before.topLeft(), QPoint(900, 380));
+  EXPECT_EQ(after.topLeft(), QPoint(852 - 20, 372 - 10));
+  EXPECT_EQ(readEnvelopeRow(w->EnvelopeTable()).number, 19);
+}
+
+TEST_F(EnvelopeWindow, DesignerZoomTogglesPaletteAndTheFontKeptOutOfTheSettings) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    // Zoom steps of 0.1 between 0.5 and 1.5.
+    for (int i = 0; i < 10; ++i) d.ZoomOut();
+    EXPECT_DOUBLE_EQ(d.Zoom(), 0.5);
+    for (int i = 0; i < 15; ++i) d.ZoomIn();
+    EXPECT_DOUBLE_EQ(d.Zoom(), 1.5);
+    EXPECT_EQ(d.EnvelopePanel()->width(), 1368);
+    for (int i = 0; i < 5; ++i) d.ZoomOut();
+    EXPECT_DOUBLE_EQ(d.Zoom(), 1.0);
+    EXPECT_EQ(d.EnvelopePanel()->size(), QSize(912, 396));
+
+    // The template and the printer's unprintable areas as toggles.
+    EXPECT_EQ(d.TemplateButton->toolTip(), "Show USPS Automation Template");
+    EXPECT_EQ(d.UnprintableButton->toolTip(),
+              "Show current printer 's \"unprintable' \nareas (shown as red dotted line)");
+    d.TemplateButton->click();
+    EXPECT_TRUE(d.EnvelopePanel()->ShowTemplate);
+    d.TemplateButton->click();
+    EXPECT_FALSE(d.EnvelopePanel()->ShowTemplate);
+    d.UnprintableButton->click();
+    EXPECT_TRUE(d.EnvelopePanel()->ShowUnprintable);
+    // The PDF printer's page, as the envelope is printed: #10 in landscape.
+    EXPECT_EQ(d.EnvelopePanel()->PageWidth, 912);
+    EXPECT_EQ(d.EnvelopePanel()->PageHeight, 396);
+    EXPECT_EQ(d.EnvelopePanel()->MarginLeft, 0);
+
+    // The palette: FIM, both postal barcodes and the return address; no counters, symbols, memos or art.
+    QStringList names;
+    for (QToolButton* b : d.PaletteButtons) names << b->objectName();
+    EXPECT_EQ(names, (QStringList{"Pointerbutton", "DrawLabelButton", "DrawMLTextButton", "DrawRectanglebutton",
+                                  "DrawEllipseButton", "DrawRoundrectbutton", "DrawLinebutton", "DrawImageButton",
+                                  "DrawPostNetBarCodeButton", "DrawIntelligentMailBarCodeButton",
+                                  "DrawFIMBarcodeButton", "DrawFieldButton", "DrawAddressButton",
+                                  "DrawReturnAddressButton"}));
+    EXPECT_EQ(d.PaletteButtons[10]->toolTip(), "FIM Barcode tool");
+    EXPECT_EQ(d.PaletteButtons[10]->text(), "FIM");
+    // The FIM tool: the next click makes a FIM mark and the selection tool comes back.
+    d.PaletteClick(10);
+    EXPECT_EQ(d.EnvelopePanel()->PanelState(), design::TEnvelopePanel::psFIMBarCode);
+    d.EnvelopePanel()->CreateElementInRect(QRect(600, 2, 10, 10));
+    QRect dropped;
+    d.EnvelopePanel()->DroppedObjectEvent(dropped);
+    EXPECT_EQ(d.EnvelopePanel()->PanelState(), design::TEnvelopePanel::psPointing);
+    EXPECT_EQ(d.EnvelopePanel()->elements().back()->ClassName(), "TGFIMBarCode");
+
+    // The default font: chosen for this designer only, the caption rebuilt.
+    Answer<QFontDialog> font([](QFontDialog& f) {
+      f.setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 14));
+      f.accept();
+      return f.result();
+    });
+    d.FontButtonClick();
+    EXPECT_EQ(d.FontButton->text(), "Default Font: Liberation Serif, 14 pt ");
+    return int(QDialog::Rejected);
+  });
+  w->ModifyButtonClick();
+  const data::IniFile ini(data::settingsPath());
+  EXPECT_TRUE(ini.keys("Envelope").empty());
+  EXPECT_EQ(ini.get("Label", "DefaultFontName"), std::nullopt);
+  TEnvelopeDesignScreen fresh;
+  EXPECT_EQ(fresh.FontButton->text(), "Default Font: Arial, 10 pt ");
+}
+
+TEST_F(EnvelopeWindow, ALayoutOfAnUnknownSizeAsksForOneBeforeTheDesigner) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Odd"));
+  data::DataSet& t = w->EnvelopeTable();
+  t.edit();
+  t.setText("NUMBER", "99");
+  ASSERT_TRUE(t.post());
+  w->FormShow();
+  EXPECT_TRUE(w->Picture()->isHidden()) << "no page size to draw";
+  home_.prompts.clear();
+  int designers = 0;
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    ++designers;
+    d.FormActivate();
+    EXPECT_EQ(d.EnvelopePanel()->size(), QSize(624, 348));
+    return int(QDialog::Rejected);
+  });
+  {
+    Answer<TChooseEnvelopeLayout> cancel([](TChooseEnvelopeLayout&) { return int(QDialog::Rejected); });
+    w->ModifyButtonClick();
+  }
+  EXPECT_EQ(designers, 0);
+  EXPECT_EQ(home_.prompts.texts(),
+            std::vector<std::string>{"The envelope size of this layout (code 99) is not a known envelope size.\r\n"
+                                     "Choose its size now."});
+  Answer<TChooseEnvelopeLayout> size([](TChooseEnvelopeLayout& c) {
+    c.SizeList->setCurrentRow(rowOf(38));
+    c.accept();
+    return c.result();
+  });
+  w->ModifyButtonClick();
+  EXPECT_EQ(designers, 1);
+}
+
+TEST_F(EnvelopeWindow, TheNavigatorMovesTheAddressFileAndThePictureFollows) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  EXPECT_EQ(w->FirstText->text(), "John");
+  EXPECT_EQ(w->LastText->text(), "Baker");
+  EXPECT_EQ(w->CityText->text(), "Springfield");
+  w->NextRecordButton->click();
+  EXPECT_EQ(w->LastText->text(), "Chen");
+  EXPECT_EQ(addresses().text("LNAME").substr(0, 4), "Chen");
+  auto* block = dynamic_cast<design::TGDMultiLineAddressLabel*>(w->Picture()->elements()[1]);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->Items().value(0).trimmed(), "Wei Chen");
+  w->LastRecordButton->click();
+  EXPECT_EQ(w->LastText->text(), "Dunn");
+  w->NextRecordButton->click();
+  EXPECT_EQ(w->LastText->text(), "Dunn");
+  w->FirstRecordButton->click();
+  EXPECT_EQ(w->LastText->text(), "Baker");
+
+  // A changed return address shows at once.
+  Answer<design::TReturnAddressForm> sender([](design::TReturnAddressForm& f) {
+    EXPECT_EQ(f.Lines[0]->text(), "Ann Sender");
+    f.Lines[0]->setText(QStringLiteral("Bea Sender"));
+    f.accept();
+    return f.result();
+  });
+  w->ReturnAddressButtonClick();
+  auto* from = dynamic_cast<design::TGReturnAddressLabel*>(w->Picture()->elements()[0]);
+  ASSERT_NE(from, nullptr);
+  EXPECT_EQ(from->Items().value(0), "Bea Sender");
+}
+
+TEST_F(EnvelopeWindow, MainWindowHandsOverAndRestores) {
+  addresses().next();
+  const uint32_t record = addresses().recno();
+  print::setCurrentPrinter(print::kPdfPrinter);
+  bool extra = false, currentChecked = false;
+  QString title;
+  Answer<TQVEnvelopes> envelopes([&](TQVEnvelopes& w) {
+    extra = addresses().extraFields();
+    title = w.windowTitle();
+    currentChecked = w.rbQCurrent->isChecked();
+    w.NextRecordButton->click();
+    return int(QDialog::Accepted);
+  });
+  window_->actions["Print Envelopes"]->trigger();
+  EXPECT_TRUE(extra);
+  EXPECT_EQ(title, "Print Envelope");
+  EXPECT_TRUE(currentChecked);
+  EXPECT_FALSE(addresses().extraFields());
+  // The navigator moved the main window's record, and it stays there.
+  EXPECT_NE(addresses().recno(), record);
+  EXPECT_EQ(print::currentPrinter(), print::kPdfPrinter);
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("ENVELOPE.DBF")));
+}

@@ -1,0 +1,188 @@
+// `quillvane envelopes`: a new layout as the designer's "New" makes it, and
+// runs to PDF of the records not deleted, a filter or one record, one page
+// an envelope on the envelope's paper turned as the feed settings say; and
+// every refusal with its message.
+#include <gtest/gtest.h>
+
+#include "../labels/label_home.h"
+#include "data/filters.h"
+#include "envelopes/envelope_rows.h"
+#include "envelopes/envelopes_command.h"
+#include "data/system_files.h"
+#include "xbase/file.h"
+
+using namespace envelopes;
+
+namespace {
+
+class EnvelopesCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data::Settings s;
+    s.writeString("Return Address", "Line1", "Ann Sender");
+    s.writeString("Return Address", "Line3", "Boise, ID 83702");
+  }
+  CommandOutcome run(const std::vector<std::string>& args) { return envelopesCommand(args); }
+  EnvelopeRow row(const std::string& description) {
+    xbase::Environment env;
+    data::DataSet t(env);
+    EXPECT_TRUE(data::openEnvelopeTable(t));
+    EXPECT_TRUE(findEnvelopeRow(t, description));
+    return readEnvelopeRow(t);
+  }
+  // The "Rec" names of every page, in page order.
+  std::vector<QString> names(const QString& pdf) {
+    std::vector<QString> found;
+    const int pages = labeltest::pdfInfo(pdf).pages;
+    for (int p = 1; p <= pages; ++p) {
+      int onPage = 0;
+      for (const auto& w : labeltest::pageWords(pdf, p))
+        if (w.text.startsWith("Rec")) {
+          found.push_back(w.text);
+          ++onPage;
+        }
+      EXPECT_EQ(onPage, 1) << "page " << p;
+    }
+    return found;
+  }
+  labeltest::LabelHome home;
+};
+
+}  // namespace
+
+TEST_F(EnvelopesCommand, NewLayoutsOfTheDefaultAndAChosenSize) {
+  auto made = run({"--new", "Office"});
+  ASSERT_EQ(made.exitCode, 0) << made.error;
+  EXPECT_EQ(made.output, "envelopes: layout \"Office\" (Envelope #10 4 1/8 x 9 1/2 inches, BIN00001.E)\n");
+  EXPECT_EQ(row("office").number, 20);
+  EXPECT_EQ(row("Office").binary, "BIN00001.E");
+  const std::string layout = qvtest::readFile(home.sysdata("BIN00001.E"));
+  EXPECT_NE(layout.find("TGReturnAddressLabel"), std::string::npos);
+  EXPECT_NE(layout.find("TGDMultiLineAddressLabel"), std::string::npos);
+  EXPECT_EQ(layout.find("Ann Sender"), std::string::npos) << "the lines stay in the settings file";
+
+  made = run({"--new", "Small", "--size", "37"});
+  ASSERT_EQ(made.exitCode, 0) << made.error;
+  EXPECT_EQ(row("Small").number, 37);
+  EXPECT_EQ(row("Small").binary, "BIN00002.E");
+  made = run({"--new", std::string(60, 'x')});
+  ASSERT_EQ(made.exitCode, 0) << made.error;
+  EXPECT_EQ(row(std::string(50, 'x')).descript, std::string(50, 'x'));
+}
+
+TEST_F(EnvelopesCommand, Refusals) {
+  ASSERT_EQ(run({"--new", "Office"}).exitCode, 0);
+  const std::string f = home.addressFile({labeltest::numbered(1)});
+  const std::string out = home.dir.file("out.pdf");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"nothing", {}, "quillvane envelopes: nothing to do\n"},
+      {"unknown size", {"--new", "Odd", "--size", "99"},
+       "quillvane envelopes: The envelope size of this layout (code 99) is not a known envelope size.\n"},
+      {"twice", {"--new", "OFFICE"}, "quillvane envelopes: an envelope layout \"OFFICE\" already exists\n"},
+      {"blank", {"--new", "  "}, "quillvane envelopes: the layout needs a description\n"},
+      {"new and file", {"--new", "X", "--file", f}, "quillvane envelopes: --file does not go with --new\n"},
+      {"no pdf", {"--file", f, "--layout", "Office"}, "quillvane envelopes: --pdf is needed\n"},
+      {"no layout", {"--file", f, "--layout", "Home", "--pdf", out}, "quillvane envelopes: no envelope layout \"Home\"\n"},
+      {"size with a run", {"--file", f, "--layout", "Office", "--pdf", out, "--size", "20"},
+       "quillvane envelopes: --size goes with --new\n"},
+      {"filter and current", {"--file", f, "--layout", "Office", "--pdf", out, "--filter", "x", "--current", "1"},
+       "quillvane envelopes: --filter and --current do not go together\n"},
+      {"no such record", {"--file", f, "--layout", "Office", "--pdf", out, "--current", "2"},
+       "quillvane envelopes: record 2 is not in " + f + "\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.what;
+    EXPECT_EQ(r.error.substr(0, r.error.find("usage:")), c.error) << c.what;
+  }
+  EXPECT_FALSE(xbase::fileExists(out));
+
+  // The layout file gone, or a row of a size in no table: the layout's own messages, nothing written.
+  std::filesystem::rename(home.sysdata("BIN00001.E"), home.sysdata("KEPT.E"));
+  auto r = run({"--file", f, "--layout", "Office", "--pdf", out});
+  EXPECT_EQ(r.error, "quillvane envelopes: Envelope definition file has been removed from the sysdata directory\n");
+  std::filesystem::rename(home.sysdata("KEPT.E"), home.sysdata("BIN00001.E"));
+  {
+    xbase::Environment env;
+    data::DataSet t(env);
+    ASSERT_TRUE(data::openEnvelopeTable(t));
+    ASSERT_TRUE(findEnvelopeRow(t, "Office"));
+    t.edit();
+    t.setText("NUMBER", "-1");
+    ASSERT_TRUE(t.post());
+  }
+  r = run({"--file", f, "--layout", "Office", "--pdf", out});
+  EXPECT_EQ(r.error,
+            "quillvane envelopes: The envelope size of this layout (code -1) is not a known envelope size.\n");
+  EXPECT_FALSE(xbase::fileExists(out));
+}
+
+TEST_F(EnvelopesCommand, OnePageAnEnvelopeOfTheSelectedRecords) {
+  ASSERT_EQ(run({"--new", "Office"}).exitCode, 0);
+  std::vector<labeltest::Address> records;
+  for (int i = 1; i <= 12; ++i) records.push_back(labeltest::numbered(i));
+  records[4].deleted = true;  // Rec05
+  const std::string f = home.addressFile(records);
+  const std::string flt = home.dir.file("rec1.flt");
+  data::FilterValues values;
+  values.entries[0] = "Rec1";  // last name
+  ASSERT_TRUE(data::saveFilterTo(flt, values));
+  const QString pdf = QString::fromStdString(home.dir.file("out.pdf"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<QString> names;
+  };
+  const Case cases[] = {
+      {"all", {}, {"Rec01", "Rec02", "Rec03", "Rec04", "Rec06", "Rec07", "Rec08", "Rec09", "Rec10", "Rec11", "Rec12"}},
+      {"filter", {"--filter", flt}, {"Rec10", "Rec11", "Rec12"}},
+      {"current", {"--current", "7"}, {"Rec07"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--file", f, "--layout", "Office", "--pdf", pdf.toStdString()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.error;
+    EXPECT_EQ(r.output, "envelopes: " + std::to_string(c.names.size()) + " envelopes, " +
+                            std::to_string(c.names.size()) + " pages (9.500 x 4.125 in at 0.000, 0.000) -> " +
+                            pdf.toStdString() + "\n")
+        << c.what;
+    EXPECT_EQ(names(pdf), c.names) << c.what;
+  }
+}
+
+// By default a #10 envelope is a landscape page of its own size, the return
+// address a quarter inch from its corner and the address in the address
+// area; fed in portrait it is the same paper upright, the design at 0, 0.
+TEST_F(EnvelopesCommand, ThePageFollowsTheFeedSettings) {
+  ASSERT_EQ(run({"--new", "Office"}).exitCode, 0);
+  const std::string f = home.addressFile({labeltest::numbered(1)});
+  const QString pdf = QString::fromStdString(home.dir.file("out.pdf"));
+  ASSERT_EQ(run({"--file", f, "--layout", "Office", "--pdf", pdf.toStdString()}).exitCode, 0);
+  auto info = labeltest::pdfInfo(pdf);
+  EXPECT_NEAR(info.width, 9.5, 0.01);
+  EXPECT_NEAR(info.height, 4.125, 0.01);
+  const auto words = labeltest::pageWords(pdf, 1);
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words[0].text, "Ann");
+  EXPECT_NEAR(words[0].x, 0.25, 0.02);
+  EXPECT_NEAR(words[0].y, 0.25, 0.04);
+  for (const auto& w : words)
+    if (w.text == "Rec01") {
+      EXPECT_GE(w.x, 0.5);      // the address area: half an inch in from the left
+      EXPECT_GE(w.y, 4.125 - 2.75);
+      EXPECT_LE(w.y, 4.125 - 0.625);
+    }
+
+  data::Settings().writeInteger("Envelope Feed", "Orientation", 0);
+  ASSERT_EQ(run({"--file", f, "--layout", "Office", "--pdf", pdf.toStdString()}).exitCode, 0);
+  info = labeltest::pdfInfo(pdf);
+  EXPECT_NEAR(info.width, 4.125, 0.01);
+  EXPECT_NEAR(info.height, 9.5, 0.01);
+  EXPECT_NEAR(labeltest::pageWords(pdf, 1)[0].x, 0.25, 0.02);
+}
