@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "delivered_data.h"
@@ -28,18 +29,20 @@ bool present(const std::string& path) {
 // under the same ending: its rows (and memos) may still be recovered by hand,
 // and the table made in its place starts without an index or memo file that
 // is not its own. A link at any of the names goes too, so that nothing new is
-// made through it.
-bool keepAside(const std::string& path) {
+// made through it. Returns the ending the files got ("" when nothing was
+// there), or nothing when they could not be moved.
+std::optional<std::string> keepAside(const std::string& path) {
   const std::string companions[] = {xbase::companionPath(path, ".cdx"), xbase::companionPath(path, ".fpt")};
   for (int i = 0; i < 1000; ++i) {
     const std::string ending = i == 0 ? ".bad" : ".bad" + std::to_string(i);
     if (present(path + ending) || present(companions[0] + ending) || present(companions[1] + ending)) continue;
-    if (present(path) && std::rename(path.c_str(), (path + ending).c_str()) != 0) return false;
+    const bool table = present(path);
+    if (table && std::rename(path.c_str(), (path + ending).c_str()) != 0) return std::nullopt;
     for (const std::string& c : companions)
-      if (present(c) && std::rename(c.c_str(), (c + ending).c_str()) != 0) return false;
-    return true;
+      if (present(c) && std::rename(c.c_str(), (c + ending).c_str()) != 0) return std::nullopt;
+    return table ? ending : std::string();
   }
-  return false;
+  return std::nullopt;
 }
 
 // The structure a table must have: its own, or for a delivered table the one
@@ -93,8 +96,10 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
       platform::prompts().info(failure);
       return false;
     }
+    std::optional<std::string> ending;
     try {
-      if (!keepAside(path)) throw xbase::Error(path, "cannot be moved aside");
+      ending = keepAside(path);
+      if (!ending) throw xbase::Error(path, "cannot be moved aside");
       xbase::Table::create(path, t.fields);
       opened = dataSet.openTableFile(path);
     } catch (const xbase::Error&) {
@@ -104,6 +109,10 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
       platform::prompts().info(failure);
       return false;
     }
+    // The user's rows are not lost, but they are no longer listed: say where they went.
+    if (ending && !ending->empty())
+      platform::prompts().info(std::string(t.fileName) + " could not be read and was put aside as " + t.fileName +
+                               *ending + "; a new, empty " + t.fileName + " was started.");
   }
   // A missing CDX is created; failing to is not an error: the table is used
   // without it. Nor is one made through a link that leads nowhere.

@@ -72,6 +72,16 @@ TEST(SystemFiles, UnreadableTablesAreKeptAside) {
   qvtest::writeFile(home.sysdata("REPORT.DBF"), "garbage again");
   ASSERT_TRUE(openReportTable(set));
   EXPECT_EQ(qvtest::readFile(home.sysdata("REPORT.DBF.bad1")), "garbage again");
+  // The user is told where the rows went; a table that was simply missing is made without a word.
+  EXPECT_EQ(home.prompts.texts(),
+            (std::vector<std::string>{
+                "REPORT.DBF could not be read and was put aside as REPORT.DBF.bad; a new, empty REPORT.DBF was started.",
+                "REPORT.DBF could not be read and was put aside as REPORT.DBF.bad1; a new, empty REPORT.DBF was started."}));
+  set.close();
+  std::filesystem::remove(home.sysdata("REPORT.DBF"));
+  home.prompts.clear();
+  ASSERT_TRUE(openReportTable(set));
+  EXPECT_TRUE(home.prompts.texts().empty());
 }
 
 // A table another window (or a headless run) holds is busy, not damaged: it
