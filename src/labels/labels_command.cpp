@@ -213,7 +213,7 @@ std::string printLabels(const Options& o, std::string& notices) {
   }
 
   if (o.presort) {
-    auto lines = sortForBulkMail(records.cursor(), records.table().fieldIndex("ZIP"), {}, {});
+    auto lines = sortForBulkMail(records.cursor(), records.table().fieldIndex("ZIP"), {});
     const std::string psl = presortPath();
     if (!lines || !writePresortFile(psl, *lines))
       throw Failure{"Unable to write " + psl + "; no labels printed"};
