@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
@@ -80,30 +77,20 @@ bool memoContains(const std::string& memo, const std::string& upperText) {
 }
 
 TQVWSearching::TQVWSearching(data::DataSet& dataSet, const std::string& text, bool fromStart, QWidget* parent)
-    : QDialog(parent), dataSet_(dataSet), fromStart_(fromStart) {
+    : platform::TaskWindow(parent), dataSet_(dataSet), fromStart_(fromStart) {
   setObjectName(QStringLiteral("TQVWSearching"));
   setWindowTitle(QStringLiteral("Searching"));
   for (char c : text) text_.push_back(upperAZ(c));
-  SearchingLabel = new QLabel(QStringLiteral("Searching for: ") + QString::fromLocal8Bit(text.c_str()), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(SearchingLabel);
-  layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
-  connect(CancelButton, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+  SearchingLabel = StatusLabel;
+  SearchingLabel->setText(QStringLiteral("Searching for: ") + QString::fromLocal8Bit(text.c_str()));
+  Gauge->setVisible(false);
 }
 
-void TQVWSearching::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!started_) {
-    started_ = true;
-    QTimer::singleShot(0, this, &TQVWSearching::run);
-  }
-}
-
-void TQVWSearching::run() {
+void TQVWSearching::firstShown() {
   dataSet_.disableControls();
   const uint32_t start = dataSet_.recno();
-  const uint32_t hit = search(fromStart_ ? 0 : start);
+  uint32_t hit = 0;
+  runTask([&](xbase::Progress& progress) { hit = search(fromStart_ ? 0 : start, progress); });
   found_ = hit != 0;
   if (found_) {
     dataSet_.go(hit);
@@ -115,7 +102,7 @@ void TQVWSearching::run() {
   accept();
 }
 
-uint32_t TQVWSearching::search(uint32_t after) {
+uint32_t TQVWSearching::search(uint32_t after, xbase::Progress& progress) {
   xbase::Cursor& cursor = dataSet_.cursor();
   xbase::Table& table = dataSet_.table();
   const int memo = table.fieldIndex("MEMO");
@@ -135,9 +122,7 @@ uint32_t TQVWSearching::search(uint32_t after) {
   for (std::size_t i = from; i < rows.size(); ++i) wanted[rows[i]] = true;
   const bool wasSequential = table.sequentialReading();
   table.setSequentialReading(true);
-  QElapsedTimer sinceEvents;
-  sinceEvents.start();
-  for (uint32_t r = 1; r <= total && !cancelled_; ++r) {
+  for (uint32_t r = 1; r <= total && progress.step(r, total); ++r) {
     if (!wanted[r]) continue;
     ++examined_;
     std::string text;
@@ -147,14 +132,9 @@ uint32_t TQVWSearching::search(uint32_t after) {
       text.clear();  // a damaged memo holds nothing to find
     }
     holds[r] = memoContains(text, text_);
-    // Window messages run as the search goes, often enough for "Cancel" to answer at once.
-    if (sinceEvents.elapsed() >= 15) {
-      QCoreApplication::processEvents();
-      sinceEvents.restart();
-    }
   }
   table.setSequentialReading(wasSequential);
-  if (cancelled_) return 0;
+  if (progress.cancelled()) return 0;
   for (std::size_t i = from; i < rows.size(); ++i)
     if (holds[rows[i]]) return rows[i];
   return 0;

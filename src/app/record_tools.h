@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "data/data_set.h"
+#include "platform/task_window.h"
 
 namespace app {
 
@@ -32,24 +33,24 @@ class TSearchBox : public QDialog {
 };
 
 // Finds the first record of the view (or the first after the current one)
-// whose memo contains the text, letting window messages run as it goes.
-class TQVWSearching : public QDialog {
+// whose memo contains the text: a task window whose status line reads
+// "Searching for: " + text, without a gauge; "Cancel" stops at once.
+class TQVWSearching : public platform::TaskWindow {
   Q_OBJECT
  public:
   TQVWSearching(data::DataSet& dataSet, const std::string& text, bool fromStart, QWidget* parent = nullptr);
-  QLabel* SearchingLabel;
-  QPushButton* CancelButton;
+  QLabel* SearchingLabel;  // the status line
   bool found() const { return found_; }
   uint64_t examined() const { return examined_; }
  protected:
-  void showEvent(QShowEvent* event) override;
+  void firstShown() override;
+  void idleCancel() override {}  // the window closes itself once the search ends
  private:
-  void run();
   // The record found after `after` (0: from the top), 0 for none or when cancelled.
-  uint32_t search(uint32_t after);
+  uint32_t search(uint32_t after, xbase::Progress& progress);
   data::DataSet& dataSet_;
   std::string text_;  // upper-cased (a to z only)
-  bool fromStart_, started_ = false, cancelled_ = false, found_ = false;
+  bool fromStart_, found_ = false;
   uint64_t examined_ = 0;
 };
 

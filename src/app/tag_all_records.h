@@ -1,39 +1,34 @@
 // "Tagging" (TTagAllRecords): writes the tag identifier into every record of
-// the data set's view once shown, counting on a progress label; "Cancel"
-// asks before it stops the loop, "Ok" closes at the end.
+// the data set's view once shown, counting on its progress label (the task
+// window's status line, no gauge); "Cancel" asks before it stops the loop,
+// "Ok" closes at the end.
 #pragma once
 
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
-
 #include "data/data_set.h"
+#include "platform/task_window.h"
 
 namespace app {
 
-class TTagAllRecords : public QDialog {
+class TTagAllRecords : public platform::TaskWindow {
   Q_OBJECT
 
  public:
   TTagAllRecords(data::DataSet& dataSet, std::string tagIdentifier, QWidget* parent = nullptr);
 
-  QLabel *TaggingLabel, *ProgressLabel;
-  QPushButton *CancelButton, *OkButton;
+  QLabel *TaggingLabel, *ProgressLabel;  // ProgressLabel is the status line
+  QPushButton* OkButton;
   uint32_t tagged() const { return tagged_; }
   bool finished() const { return finished_; }
 
- public slots:
-  void CancelButtonClick();
-
  protected:
-  void showEvent(QShowEvent* event) override;
+  void firstShown() override;
+  // n + " tagged".
+  void showProgress(const xbase::Progress& progress) override;
 
  private:
-  void run();
-
   data::DataSet& dataSet_;
   std::string tagId_;
-  bool started_ = false, cancelRequested_ = false, finished_ = false;
+  bool finished_ = false;
   uint32_t tagged_ = 0;
 };
 

@@ -71,7 +71,7 @@ bool createAddressFile(const std::string& path, const FieldWidths& widths) {
   return true;
 }
 
-bool buildAddressIndexes(xbase::Table& table, const xbase::ProgressFunction& progress) {
+bool buildAddressIndexes(xbase::Table& table, xbase::Progress* progress) {
   try {
     // The 26 tags are written into a new index file that replaces the old
     // one only when complete: an interruption leaves the old index whole
@@ -79,15 +79,7 @@ bool buildAddressIndexes(xbase::Table& table, const xbase::ProgressFunction& pro
     xbase::IndexSet& indexes = table.indexes();
     std::vector<xbase::TagSpec> tags;
     for (const TagDef& tag : kAddressTags) tags.push_back({tag.name, tag.expression});
-    const uint32_t perTag = table.recordCount();
-    const uint64_t total = uint64_t(perTag) * kAddressTags.size();
-    uint64_t base = 0;
-    bool done = indexes.writeProduction(tags, [&](uint32_t d, uint32_t) {
-      bool go = !progress || progress(uint32_t((base + d) * 10000 / (total ? total : 1)), 10000);
-      if (d == perTag) base += perTag;
-      return go;
-    });
-    if (!done) throw xbase::Error("cancelled");
+    if (!indexes.writeProduction(tags, progress)) throw xbase::Error("cancelled");
   } catch (const xbase::Error&) {
     platform::prompts().info(kUnableToCreateIndexes);
     return false;

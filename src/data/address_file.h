@@ -18,9 +18,9 @@ namespace data {
 // "Unable to create index files". The file is closed afterwards.
 bool createAddressFile(const std::string& path, const FieldWidths& widths);
 // BuildAddressIndexes: deletes the table's index file, if any, and creates
-// the 26 tags. "Unable to create index files" on failure. Progress counts
-// records over all tags.
-bool buildAddressIndexes(xbase::Table& table, const xbase::ProgressFunction& progress = {});
+// the 26 tags. "Unable to create index files" on failure (a cancel too).
+// `progress` counts the records read over all tags.
+bool buildAddressIndexes(xbase::Table& table, xbase::Progress* progress = nullptr);
 // True when the table has the 23 stored fields of an address file (by name).
 bool hasAddressFields(const xbase::Table& table);
 // The address tags an address file's index lacks, in creation order; empty

@@ -213,9 +213,7 @@ bool restoreFilterFrom(const std::string& path, FilterValues& values, std::strin
   return true;
 }
 
-uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier,
-                       const std::function<bool(uint32_t tagged)>& afterRecord, bool& cancelled) {
-  cancelled = false;
+uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier, xbase::Progress* progress) {
   uint32_t tagged = 0;
   dataSet.disableControls();
   dataSet.first();
@@ -229,10 +227,7 @@ uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier,
     ++tagged;
     dataSet.go(current);
     bool more = dataSet.next();
-    if (afterRecord && !afterRecord(tagged)) {
-      cancelled = true;
-      break;
-    }
+    if (progress && !progress->step(tagged, 0)) break;
     if (!more) break;
   }
   dataSet.enableControls();

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "data_set.h"
+#include "xbase/progress.h"
 
 namespace data {
 
@@ -67,10 +67,9 @@ bool restoreFilterFrom(const std::string& path, FilterValues& values, std::strin
 FilterValues readFilterValues(std::istream& in);
 
 // TagAllRecords: writes the tag identifier into every record of the view,
-// from the first. After each record `afterRecord(n)` runs (n from 1), where
-// the window repaints and lets Cancel be pressed; returning false stops the
-// loop after that record. Returns the number tagged; `cancelled` tells why it ended.
-uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier,
-                       const std::function<bool(uint32_t tagged)>& afterRecord, bool& cancelled);
+// from the first. `progress` counts the records tagged (the total is not
+// known); a cancel stops the loop after the record in hand, and
+// progress->cancelled() then tells why it ended. Returns the number tagged.
+uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier, xbase::Progress* progress = nullptr);
 
 }  // namespace data

@@ -71,7 +71,7 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s) : records_(std::make_unique
   context_.records = &records;
   context_.presorted = s.presort;
   if (s.presort) {
-    auto lines = sortForBulkMail(records.cursor(), records.table().fieldIndex("ZIP"), {}, {});
+    auto lines = sortForBulkMail(records.cursor(), records.table().fieldIndex("ZIP"), {});
     const std::string psl = presortPath();
     if (!lines || !writePresortFile(psl, *lines)) throw CommandFailure{"Unable to write " + psl + "; no labels printed"};
     context_.presort = std::move(*lines);

@@ -108,25 +108,26 @@ std::optional<std::vector<std::string>> readPresortFile(const std::string& path)
 }
 
 std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, int zipField,
-                                                       const std::function<void(const std::string&)>& status,
-                                                       const std::function<bool()>& cancelled) {
+                                                       xbase::Progress* progress) {
   PresortTally tally;
-  if (status) status("Reading database records...");
+  if (progress) progress->setText("Reading database records...");
   cursor.setOrder(0);
   cursor.setSequentialReading(true);
+  const uint32_t records = cursor.table().recordCount();
   bool stopped = false;
   for (bool more = cursor.first(); more; more = cursor.next()) {
     tally.add(cursor.read().text(zipField));
+    if (!progress) continue;
     const uint32_t recno = cursor.recno();
-    if (status && recno % 100 == 0) status("Reading record " + std::to_string(recno));
-    if (cancelled && cancelled()) {
+    if (recno % 100 == 0) progress->setText("Reading record " + std::to_string(recno));
+    if (!progress->step(recno, records)) {
       stopped = true;
       break;
     }
   }
   cursor.setSequentialReading(false);
   if (stopped) return std::nullopt;
-  if (status) status("Sorting Zip Codes...");
+  if (progress) progress->setText("Sorting Zip Codes...");
   return tally.lines();
 }
 

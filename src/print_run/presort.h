@@ -7,11 +7,12 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "xbase/progress.h"
 
 namespace xbase {
 class Cursor;
@@ -49,11 +50,11 @@ bool writePresortFile(const std::string& path, const std::vector<std::string>& l
 std::optional<std::vector<std::string>> readPresortFile(const std::string& path);
 
 // The sort of the selected records (the cursor's query in force), in natural
-// order with read-ahead on. `status` gets "Reading database records...",
-// "Reading record " + N every 100 records and "Sorting Zip Codes...";
-// `cancelled` is asked after every record. Nothing when cancelled.
+// order with read-ahead on. `progress` counts record numbers over the
+// table's records; its text is "Reading database records...", "Reading
+// record " + N every 100 records and "Sorting Zip Codes...". Nothing when
+// cancelled.
 std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, int zipField,
-                                                       const std::function<void(const std::string&)>& status,
-                                                       const std::function<bool()>& cancelled);
+                                                       xbase::Progress* progress);
 
 }  // namespace print_run

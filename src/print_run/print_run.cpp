@@ -1,7 +1,5 @@
 #include "print_run.h"
 
-#include <QCoreApplication>
-
 #include "presort.h"
 #include "printer_offsets.h"
 #include "sort_bulk_mail.h"
@@ -71,10 +69,10 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
   job.setTitle(QStringLiteral("Quillvane"));
   job.setPaper(r.sheet);
   int pages = 0;
-  context.keepGoing = [&job] {
-    QCoreApplication::processEvents();
-    return !job.aborted();
-  };
+  // Each piece is a step of the job's progress: the status window hears it
+  // (and lets the window's messages run now and then), and a cancel or stop
+  // ends the loop after the piece in hand.
+  context.keepGoing = [&job, pieces = uint64_t(0)]() mutable { return job.progress().step(++pieces, 0); };
   job.onPrint = [&](print::Canvas& canvas) {
     loop(canvas, context);
     pages = canvas.pageNumber();

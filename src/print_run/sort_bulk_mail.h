@@ -1,12 +1,12 @@
-// The presort window "Bulk Mail Presorting" (TSortBulkMail): runs the sort
-// of the selected records when first shown, with its status line and a
-// "Cancel" button that asks first, writes "PRESORT.PSL" and closes itself.
+// The presort window "Bulk Mail Presorting" (TSortBulkMail): a task window
+// that runs the sort of the selected records when first shown, with its bold
+// status line (no gauge) and a "Cancel" button that asks first, writes
+// "PRESORT.PSL" and closes itself.
 #pragma once
 
 #include <QCheckBox>
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
+
+#include "platform/task_window.h"
 
 namespace xbase {
 class Cursor;
@@ -14,7 +14,7 @@ class Cursor;
 
 namespace print_run {
 
-class TSortBulkMail : public QDialog {
+class TSortBulkMail : public platform::TaskWindow {
   Q_OBJECT
 
  public:
@@ -23,23 +23,15 @@ class TSortBulkMail : public QDialog {
   // Set when the sort completed and the file was written.
   bool completed() const { return ResultCheck->isChecked(); }
 
-  QLabel* StatusLabel;
-  QPushButton* CancelButton;
   QCheckBox* ResultCheck;  // hidden; carries the result
 
- public slots:
-  void CancelButtonClick();
-
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void firstShown() override;
+  void idleCancel() override {}  // the window closes itself once the sort ends
 
  private:
-  void sort();
-
   xbase::Cursor& cursor_;
   int zipField_;
-  bool started_ = false, running_ = false, cancelRequested_ = false;
 };
 
 }  // namespace print_run

@@ -167,7 +167,7 @@ std::vector<std::string> proposeMatch(const AsciiScan& scan, const std::vector<T
 }
 
 ImportCounts importRows(xbase::Table& destination, const std::string& path, const AsciiFormat& format,
-                        const std::vector<std::string>& columnFields, const Gauge& gauge) {
+                        const std::vector<std::string>& columnFields, xbase::Progress* progress) {
   ImportCounts counts;
   std::vector<int> target(columnFields.size(), -1);
   for (std::size_t i = 0; i < columnFields.size(); ++i)
@@ -196,7 +196,6 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
   std::vector<std::string> values;
   if (format.kind == SourceKind::Text && format.header && rows->next(values) && total) --total;
 
-  GaugeStep progress(gauge);
   const xbase::Record blank = importedRecordTemplate(destination);
   const uint32_t before = destination.recordCount();
   std::string text;
@@ -219,7 +218,7 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
       destination.append(record);
       ++counts.imported;
       const uint64_t done = cards ? cards->position() : counts.imported;
-      if (!progress.step(done, total)) break;
+      if (progress && !progress->step(done, total)) break;
     }
     destination.endBulk();
   } catch (const xbase::Error&) {
@@ -227,10 +226,13 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
     return counts;
   }
   counts.skipped = rows->damaged();
-  if (progress.cancelled()) {
+  if (progress && progress->cancelled()) {
     counts.end = ImportCounts::End::Cancelled;
   } else {
-    progress.finish();
+    // The gauge ends full, whatever the estimate of the total was (a heading
+    // line, lines joined by quotes).
+    const uint64_t whole = std::max<uint64_t>(total, 1);
+    if (progress) progress->step(whole, whole);
     if (rows->readError()) counts.end = ImportCounts::End::ReadError;
   }
   return counts;

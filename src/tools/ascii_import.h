@@ -65,11 +65,12 @@ std::unique_ptr<RowSource> openRows(const std::string& path, const AsciiFormat& 
 // Appends one record per row. `columnFields[i]` names the field column i
 // fills ("" for none); values longer than a field keep what fits, empty
 // values leave the field empty, line breaks in a value become blanks except
-// in a memo. The gauge goes from 0 to 100 by lines (counted first) or cards.
+// in a memo. `progress` counts lines (counted first) or a vCard file's bytes,
+// and ends full.
 // Records go through the table's bulk path; the caller drops the index
 // before and rebuilds the tags after (import_run.h).
 ImportCounts importRows(xbase::Table& destination, const std::string& path, const AsciiFormat& format,
-                        const std::vector<std::string>& columnFields, const Gauge& gauge);
+                        const std::vector<std::string>& columnFields, xbase::Progress* progress);
 
 // The proposal for a file with headings (or a vCard): each column's field by
 // name or synonym.

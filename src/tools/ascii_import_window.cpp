@@ -1,6 +1,5 @@
 #include "ascii_import_window.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <algorithm>
@@ -119,13 +118,10 @@ void TAsciiImport::ImportButtonClick() {
   for (QWidget* w : {static_cast<QWidget*>(HeaderBox), static_cast<QWidget*>(DelimiterBox), static_cast<QWidget*>(EncodingBox)})
     w->setEnabled(false);
   const std::string path = path_.toLocal8Bit().toStdString();
-  runImport(Destination, ImportRun::Messages::Ascii, [&](const tools::Gauge& gauge) {
-    if (format_.kind == SourceKind::Text) {
-      StatusLabel->setText(QStringLiteral("Counting total lines"));
-      QCoreApplication::processEvents();
-    }
-    StatusLabel->setText(QStringLiteral("Importing records"));
-    return importRows(Destination.table(), path, format_, columnFields_, gauge);
+  runImport(Destination, Messages::Ascii, [&](xbase::Progress& progress) {
+    if (format_.kind == SourceKind::Text) progress.setText("Counting total lines");
+    progress.setText("Importing records");
+    return importRows(Destination.table(), path, format_, columnFields_, &progress);
   });
 }
 

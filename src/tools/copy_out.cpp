@@ -30,19 +30,18 @@ struct FileCloser {
   }
 };
 
-// Walks the view from its first record, counting for the gauge; `each`
+// Walks the view from its first record, counting on `progress`; `each`
 // returns false to stop on a failure.
 template <typename Each>
-void walk(xbase::Cursor& view, CopyCounts& counts, const Gauge& gauge, Each each) {
+void walk(xbase::Cursor& view, CopyCounts& counts, xbase::Progress* progress, Each each) {
   const uint32_t total = view.count();
-  GaugeStep progress(gauge);
   // Read-ahead pays in the file's own order only: an index order jumps.
   const bool natural = view.orderNumber() == 0;
   if (natural) view.setSequentialReading(true);
   for (bool more = view.first(); more && counts.copied < total; more = view.next()) {
     if (!each(view.rawRecord())) break;
     ++counts.copied;
-    if (!progress.step(counts.copied, total)) {
+    if (progress && !progress->step(counts.copied, total)) {
       counts.cancelled = true;
       break;
     }
@@ -71,7 +70,7 @@ std::string textExportLine(const xbase::Table& table, const char* record) {
   return line;
 }
 
-CopyCounts copyToText(xbase::Cursor& view, const std::string& path, const Gauge& gauge) {
+CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress) {
   CopyCounts counts;
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
   if (!out) {
@@ -88,7 +87,7 @@ CopyCounts copyToText(xbase::Cursor& view, const std::string& path, const Gauge&
   std::string buffer;
   buffer.reserve(1 << 20);
   bool ok = true;
-  walk(view, counts, gauge, [&](const char* record) {
+  walk(view, counts, progress, [&](const char* record) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i) buffer.push_back(',');
       buffer.push_back('"');
@@ -111,7 +110,7 @@ CopyCounts copyToText(xbase::Cursor& view, const std::string& path, const Gauge&
   return counts;
 }
 
-CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, const Gauge& gauge) {
+CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, xbase::Progress* progress) {
   CopyCounts counts;
   std::error_code ignored;
   std::filesystem::path cdx(path);
@@ -138,7 +137,7 @@ CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, const Gauge& 
   const xbase::Record blank = target->blankRecord();
   target->beginBulk();
   try {
-    walk(view, counts, gauge, [&](const char* record) {
+    walk(view, counts, progress, [&](const char* record) {
       xbase::Record out = blank;
       for (auto [s, d] : pairs) out.setText(d, fieldOf(source, record, s));
       if (sourceMemo >= 0 && targetMemo >= 0 && source.field(sourceMemo).isMemo()) {
@@ -156,7 +155,7 @@ CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, const Gauge& 
   return counts;
 }
 
-CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, const Gauge& gauge) {
+CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, xbase::Progress* progress) {
   CopyCounts counts;
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
   if (!out) {
@@ -174,7 +173,7 @@ CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, const Gauge
   for (const char* f : fields) index.push_back(f ? table.fieldIndex(f) : -1);
   bool ok = true;
   std::vector<std::string> values(kVCardColumns.size());
-  walk(view, counts, gauge, [&](const char* record) {
+  walk(view, counts, progress, [&](const char* record) {
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = fileTextToUtf8(fieldOf(table, record, index[i]));
     std::string first = values[1] + " " + values[2];
     while (!first.empty() && first.back() == ' ') first.pop_back();

@@ -1,6 +1,8 @@
 // Export without its window: the records of a view (the address file's
 // cursor with its query and order in force) copied to a new DBF table with
 // the address-file layout, to comma-delimited text, or to vCard 3.0.
+// `progress` counts the records copied over the view's count; a cancel
+// stops the copy after the record in hand.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +28,10 @@ std::string textExportLine(const xbase::Table& table, const char* record);
 
 // DBF: deletes a CDX of the target's name, creates the target with the
 // view's table structure, and copies 20 fields and the memo per record.
-CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, const Gauge& gauge);
+CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
 // Text: one line per record, CR LF, every value in double quotes.
-CopyCounts copyToText(xbase::Cursor& view, const std::string& path, const Gauge& gauge);
+CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
 // vCard 3.0, UTF-8, one card per record.
-CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, const Gauge& gauge);
+CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
 
 }  // namespace tools

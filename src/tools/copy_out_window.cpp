@@ -1,10 +1,7 @@
 #include "copy_out_window.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QWhatsThis>
 
 #include "platform/home.h"
@@ -13,16 +10,17 @@
 
 namespace tools {
 
-TCopyOut::TCopyOut(data::DataSet& table, QWidget* parent) : QDialog(parent), TableQVW(table) {
+TCopyOut::TCopyOut(data::DataSet& table, QWidget* parent) : platform::TaskWindow(parent), TableQVW(table) {
   setObjectName(QStringLiteral("TCopyOut"));
   setWindowTitle(QStringLiteral("Copy Records Out"));
-  auto* layout = new QVBoxLayout(this);
+  setCancelQuestion("Cancel", "Cancel copy?", true);
   DbfOption = new QRadioButton(QStringLiteral("Copy to a &DBF file"), this);
   AsciiOption = new QRadioButton(QStringLiteral("Copy to an &ASCII file (comma delimited)"), this);
   VCardOption = new QRadioButton(QStringLiteral("Copy to a &vCard file"), this);
   DbfOption->setChecked(true);
+  int row = 0;
   for (QRadioButton* o : {DbfOption, AsciiOption, VCardOption}) {
-    layout->addWidget(o);
+    rows()->insertWidget(row++, o);
     // Another kind of file needs another name.
     connect(o, &QRadioButton::toggled, this, [this](bool on) {
       if (on) FileNameLabel->setText(QStringLiteral("(none)"));
@@ -30,25 +28,17 @@ TCopyOut::TCopyOut(data::DataSet& table, QWidget* parent) : QDialog(parent), Tab
   }
   FileNameLabel = new QLabel(QStringLiteral("(none)"), this);
   FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
-  layout->addWidget(FileNameLabel);
-  ProgressPanel = new QWidget(this);
-  auto* progress = new QVBoxLayout(ProgressPanel);
-  ProgressLabel = new QLabel(ProgressPanel);
-  Gauge = new QProgressBar(ProgressPanel);
-  Gauge->setRange(0, 100);
-  progress->addWidget(ProgressLabel);
-  progress->addWidget(Gauge);
-  ProgressPanel->setVisible(false);
-  layout->addWidget(ProgressPanel);
-  auto* buttons = new QHBoxLayout;
+  rows()->insertWidget(row, FileNameLabel);
+  // The status line and the gauge show while the copy runs.
+  StatusLabel->setVisible(false);
+  Gauge->setVisible(false);
   SaveAsButton = new QPushButton(QStringLiteral("Save As"), this);
   HelpButton = new QPushButton(QStringLiteral("Help"), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   SaveAsButton->setDefault(true);
-  for (QPushButton* b : {SaveAsButton, HelpButton, CancelButton}) buttons->addWidget(b);
-  layout->addLayout(buttons);
+  buttons()->setAlignment(CancelButton, Qt::Alignment());
+  buttons()->insertWidget(0, SaveAsButton);
+  buttons()->insertWidget(1, HelpButton);
   connect(SaveAsButton, &QPushButton::clicked, this, &TCopyOut::SaveAsButtonClick);
-  connect(CancelButton, &QPushButton::clicked, this, &TCopyOut::CancelButtonClick);
   connect(HelpButton, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
   resize(420, 180);
 }
@@ -93,31 +83,18 @@ void TCopyOut::copyTo(const QString& path) {
   for (QWidget* w : {static_cast<QWidget*>(DbfOption), static_cast<QWidget*>(AsciiOption),
                      static_cast<QWidget*>(VCardOption), static_cast<QWidget*>(HelpButton), static_cast<QWidget*>(SaveAsButton)})
     w->setVisible(false);
-  ProgressLabel->setText(QStringLiteral("Copying to ") + path);
-  ProgressPanel->setVisible(true);
-  copying_ = true;
-  cancelRequested_ = false;
-  const tools::Gauge gauge = [this](int percent) {
-    Gauge->setValue(percent);
-    QCoreApplication::processEvents();
-    return !cancelRequested_;
-  };
+  StatusLabel->setText(QStringLiteral("Copying to ") + path);
+  StatusLabel->setVisible(true);
+  Gauge->setVisible(true);
   xbase::Cursor& view = TableQVW.cursor();
-  counts_ = dbf ? copyToDbf(view, file, gauge) : vcard ? copyToVCard(view, file, gauge) : copyToText(view, file, gauge);
-  copying_ = false;
+  runTask([&](xbase::Progress& progress) {
+    counts_ = dbf     ? copyToDbf(view, file, &progress)
+              : vcard ? copyToVCard(view, file, &progress)
+                      : copyToText(view, file, &progress);
+  });
   if (counts_.failed)
     platform::prompts().info(dbf ? std::string("There was an error copying") : "Unable to write the file " + file);
   accept();
 }
-
-void TCopyOut::CancelButtonClick() {
-  if (!copying_) {
-    QDialog::reject();
-    return;
-  }
-  if (platform::prompts().ask("Cancel", "Cancel copy?", true)) cancelRequested_ = true;
-}
-
-void TCopyOut::reject() { CancelButtonClick(); }
 
 }  // namespace tools

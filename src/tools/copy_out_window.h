@@ -1,30 +1,26 @@
 // TCopyOut, "Copy Records Out": copies the records of the main window's view
 // (filter and order in force) to a new DBF file, a comma-delimited text file
-// or a vCard file, with a gauge and a cancel that asks first.
+// or a vCard file. A task window: its status line ("Copying to " + path)
+// and gauge show while the copy runs, and "Cancel" asks before it stops it.
 #pragma once
 
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 
 #include "copy_out.h"
 #include "data/data_set.h"
+#include "platform/task_window.h"
 
 namespace tools {
 
-class TCopyOut : public QDialog {
+class TCopyOut : public platform::TaskWindow {
   Q_OBJECT
 
  public:
   TCopyOut(data::DataSet& table, QWidget* parent = nullptr);
 
   QRadioButton *DbfOption, *AsciiOption, *VCardOption;
-  QLabel *FileNameLabel, *ProgressLabel;
-  QWidget* ProgressPanel;
-  QProgressBar* Gauge;
-  QPushButton *SaveAsButton, *HelpButton, *CancelButton;
+  QLabel* FileNameLabel;
+  QPushButton *SaveAsButton, *HelpButton;
 
   data::DataSet& TableQVW;
 
@@ -34,14 +30,8 @@ class TCopyOut : public QDialog {
 
  public slots:
   void SaveAsButtonClick();
-  void CancelButtonClick();
-
- protected:
-  void reject() override;
 
  private:
-  bool copying_ = false;
-  bool cancelRequested_ = false;
   CopyCounts counts_;
 };
 

@@ -29,9 +29,8 @@ constexpr std::array<const char*, 2> kOlder1 = {"NOTES", "DATE"};
 // The loop both imports share: one destination record per visible source
 // record, `fill` copying the values.
 template <typename Fill>
-ImportCounts copyRecords(xbase::Table& destination, const xbase::Table& source, const Gauge& gauge, Fill fill) {
+ImportCounts copyRecords(xbase::Table& destination, const xbase::Table& source, xbase::Progress* progress, Fill fill) {
   ImportCounts counts;
-  GaugeStep progress(gauge);
   const xbase::Record blank = importedRecordTemplate(destination);
   const uint32_t total = source.recordCount();
   const uint32_t before = destination.recordCount();
@@ -51,14 +50,15 @@ ImportCounts copyRecords(xbase::Table& destination, const xbase::Table& source, 
       fill(raw, record);
       destination.append(record);
       ++counts.imported;
-      if (!progress.step(recno, total)) break;
+      if (progress && !progress->step(recno, total)) break;
     }
     destination.endBulk();
   } catch (const xbase::Error&) {
     endFailedImport(destination, before, counts);
   }
   source.setSequentialReading(false);
-  if (progress.cancelled() && counts.end == ImportCounts::End::Complete) counts.end = ImportCounts::End::Cancelled;
+  if (progress && progress->cancelled() && counts.end == ImportCounts::End::Complete)
+    counts.end = ImportCounts::End::Cancelled;
   return counts;
 }
 
@@ -160,14 +160,14 @@ std::string sourceText(const xbase::Table& source, const char* record, int field
 }
 
 ImportCounts importDbf(xbase::Table& destination, const xbase::Table& source,
-                       const std::vector<std::string>& destForSource, const Gauge& gauge) {
+                       const std::vector<std::string>& destForSource, xbase::Progress* progress) {
   std::vector<std::pair<int, int>> pairs;  // source field, destination field
   for (std::size_t i = 0; i < destForSource.size() && int(i) < source.fieldCount(); ++i) {
     if (destForSource[i].empty()) continue;
     int d = destination.fieldIndex(destForSource[i]);
     if (d >= 0) pairs.emplace_back(int(i), d);
   }
-  return copyRecords(destination, source, gauge, [&](const char* raw, xbase::Record& record) {
+  return copyRecords(destination, source, progress, [&](const char* raw, xbase::Record& record) {
     for (auto [s, d] : pairs) {
       std::string text = sourceText(source, raw, s);
       if (!text.empty()) setQuietly(record, d, text);
@@ -237,7 +237,8 @@ std::string memoForSaving(std::string memo) {
   return memo;
 }
 
-ImportCounts importOlder(xbase::Table& destination, const xbase::Table& source, bool version2, const Gauge& gauge) {
+ImportCounts importOlder(xbase::Table& destination, const xbase::Table& source, bool version2,
+                         xbase::Progress* progress) {
   std::vector<std::pair<int, int>> copies;  // source field, destination field, copied as text
   auto pair = [&](const char* from, const char* to) {
     int s = source.fieldIndex(from), d = destination.fieldIndex(to);
@@ -255,7 +256,7 @@ ImportCounts importOlder(xbase::Table& destination, const xbase::Table& source, 
   const int sourceIsdel = source.fieldIndex("ISDEL"), destIsdel = destination.fieldIndex("ISDEL");
   const int sourceMemo = source.fieldIndex("MEMO"), destMemo = destination.fieldIndex("MEMO");
   const int year = xbase::today().year;
-  return copyRecords(destination, source, gauge, [&](const char* raw, xbase::Record& record) {
+  return copyRecords(destination, source, progress, [&](const char* raw, xbase::Record& record) {
     for (auto [s, d] : copies) {
       const xbase::FieldDef& f = source.field(s);
       // A 2.x DATE of type character is copied as stored; other types as text.

@@ -36,15 +36,16 @@ std::string sourceText(const xbase::Table& source, const char* record, int field
 
 // Appends one record per source record that is not marked deleted, in the
 // source's order. `destForSource[i]` names the address field source field i
-// fills. Gauge: source record number over the source's record count.
+// fills. `progress` counts source record numbers over the source's records.
 ImportCounts importDbf(xbase::Table& destination, const xbase::Table& source,
-                       const std::vector<std::string>& destForSource, const Gauge& gauge);
+                       const std::vector<std::string>& destForSource, xbase::Progress* progress);
 
 // The first field of the older layout that `source` lacks ("" when it has all).
 std::string missingOlderField(const xbase::Table& source, bool version2);
 
 // The fixed copy from a 1.x (version2 false) or 2.x address file.
-ImportCounts importOlder(xbase::Table& destination, const xbase::Table& source, bool version2, const Gauge& gauge);
+ImportCounts importOlder(xbase::Table& destination, const xbase::Table& source, bool version2,
+                         xbase::Progress* progress);
 
 // A 1.x DATE value as the program keeps dates: eight digits kept, a short
 // date (two-digit years in the current century) turned into eight digits,

@@ -76,8 +76,8 @@ void TDBFImport::MatchButtonClick() {
 
 void TDBFImport::ImportButtonClick() {
   if (!source_) return;
-  runImport(Destination, ImportRun::Messages::Dbf,
-            [&](const tools::Gauge& gauge) { return importDbf(Destination.table(), *source_, match_, gauge); });
+  runImport(Destination, Messages::Dbf,
+            [&](xbase::Progress& progress) { return importDbf(Destination.table(), *source_, match_, &progress); });
   source_.reset();
 }
 

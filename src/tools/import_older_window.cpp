@@ -61,8 +61,9 @@ void TImportOlder::ImportButtonClick() {
   if (!source_) return;
   // The data set's order stands on the tags about to be dropped.
   TableQVW.cursor().setOrder(0);
-  runImport(TableQVW, ImportRun::Messages::Dbf,
-            [&](const tools::Gauge& gauge) { return importOlder(TableQVW.table(), *source_, version2_, gauge); });
+  runImport(TableQVW, Messages::Dbf, [&](xbase::Progress& progress) {
+    return importOlder(TableQVW.table(), *source_, version2_, &progress);
+  });
   source_.reset();
 }
 

@@ -35,15 +35,8 @@ void dropIndexForImport(xbase::Table& table) {
   std::remove(file.c_str());
 }
 
-bool rebuildAddressTags(xbase::Table& table, const Gauge& gauge) {
-  int last = -1;
-  return data::buildAddressIndexes(table, [&](uint32_t done, uint32_t total) {
-    const int percent = total ? int(uint64_t(done) * 100 / total) : 100;
-    if (percent == last || !gauge) return true;
-    last = percent;
-    gauge(percent);  // the tags are built to the end: their loss would leave the file unusable
-    return true;
-  });
+bool rebuildAddressTags(xbase::Table& table, xbase::Progress* progress) {
+  return data::buildAddressIndexes(table, progress);
 }
 
 namespace {
@@ -77,16 +70,6 @@ xbase::Record importedRecordTemplate(const xbase::Table& table) {
   const int isdel = table.fieldIndex("ISDEL");
   if (isdel >= 0 && table.field(isdel).type == xbase::FieldType::Logical) record.setText(isdel, "F");
   return record;
-}
-
-bool GaugeStep::step(uint64_t done, uint64_t total) {
-  if (cancelled_) return false;
-  const int percent = total ? int(std::min<uint64_t>(done * 100 / total, 100)) : 100;
-  if (++sinceLast_ < every_ && percent == lastPercent_) return true;
-  sinceLast_ = 0;
-  lastPercent_ = percent;
-  if (gauge_ && !gauge_(percent)) cancelled_ = true;
-  return !cancelled_;
 }
 
 }  // namespace tools

@@ -1,20 +1,17 @@
-// What every import shares: the gauge callback, how a run ended and the
-// message that reports it, and the frame around the record loop (the index
-// file removed before, the 26 tags rebuilt after, whatever happened).
+// What every import shares: how a run ended and the message that reports
+// it, and the frame around the record loop (the index file removed before,
+// the 26 tags rebuilt after, whatever happened). The loops report through an
+// xbase::Progress (a window's, or none); a cancel stops them after the
+// record in hand.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "xbase/progress.h"
 #include "xbase/table.h"
 
 namespace tools {
-
-// Called with a percentage (0-100) as the work goes on; returning false asks
-// the loop to stop after the record in hand. Called at most every few
-// records, so that a window can let its messages run each time.
-using Gauge = std::function<bool(int percent)>;
 
 struct ImportCounts {
   enum class End { Complete, Cancelled, ReadError, WriteError };
@@ -32,9 +29,11 @@ std::string importMessage(const ImportCounts& counts);
 // order 1 (or the production index), so that appending updates no tag.
 void dropIndexForImport(xbase::Table& table);
 
-// After the loop: builds the 26 tags (BuildAddressIndexes), the gauge going
-// from 0 to 100 over all of them. False when the tags could not be built.
-bool rebuildAddressTags(xbase::Table& table, const Gauge& gauge);
+// After the loop: builds the 26 tags (BuildAddressIndexes), `progress`
+// counting over all of them. The tags are built to the end, as their loss
+// would leave the file unusable: whoever shows `progress` lets nobody cancel
+// it. False when the tags could not be built.
+bool rebuildAddressTags(xbase::Table& table, xbase::Progress* progress = nullptr);
 
 // After a write failed during an import's bulk append: writes what it can
 // of the rest, marks the run a write error, and counts as imported only the
@@ -43,27 +42,5 @@ void endFailedImport(xbase::Table& destination, uint32_t before, ImportCounts& c
 
 // The record every import starts from: blank, with ISDEL false (not deleted).
 xbase::Record importedRecordTemplate(const xbase::Table& table);
-
-// Calls the gauge every `every` records and whenever the percentage moves;
-// remembers a cancel.
-class GaugeStep {
- public:
-  explicit GaugeStep(const Gauge& gauge, uint32_t every = 64) : gauge_(gauge), every_(every) {}
-  // After a record: `done` of `total` units. False once cancelled.
-  bool step(uint64_t done, uint64_t total);
-  bool cancelled() const { return cancelled_; }
-  // At the end of a whole run: the gauge shows it full, whatever the
-  // estimate of the total was (a heading line, lines joined by quotes).
-  void finish() {
-    if (!cancelled_ && gauge_ && lastPercent_ != 100) gauge_(100);
-  }
-
- private:
-  const Gauge& gauge_;
-  uint32_t every_;
-  uint32_t sinceLast_ = 0;
-  int lastPercent_ = -1;
-  bool cancelled_ = false;
-};
 
 }  // namespace tools

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QWhatsThis>
 
 #include "platform/modal.h"
@@ -13,35 +12,26 @@ namespace tools {
 
 TImportWindow::TImportWindow(const QString& objectName, const QString& title, const QString& selectCaption,
                              bool withMatch, QWidget* parent)
-    : QDialog(parent), selectCaption_(selectCaption), run_(nullptr, nullptr, nullptr) {
+    : platform::TaskWindow(parent), selectCaption_(selectCaption) {
   setObjectName(objectName);
   setWindowTitle(title);
-  rows_ = new QVBoxLayout(this);
   FileNameLabel = new QLabel(QStringLiteral("(none)"), this);
   FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
-  rows_->addWidget(FileNameLabel);
-  StatusLabel = new QLabel(this);
-  rows_->addWidget(StatusLabel);
-  Gauge = new QProgressBar(this);
-  Gauge->setRange(0, 100);
+  rows()->insertWidget(0, FileNameLabel);
   Gauge->setVisible(false);
-  rows_->addWidget(Gauge);
-  auto* buttons = new QHBoxLayout;
   SelectButton = new QPushButton(selectCaption, this);
   MatchButton = withMatch ? new QPushButton(QStringLiteral("Match Fields"), this) : nullptr;
   ImportButton = new QPushButton(QStringLiteral("Import"), this);
   HelpButton = new QPushButton(QStringLiteral("Help"), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  for (QPushButton* b : {SelectButton, MatchButton, ImportButton, HelpButton, CancelButton}) {
-    if (!b) continue;
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  rows_->addLayout(buttons);
-  run_ = ImportRun(StatusLabel, Gauge, CancelButton);
+  // The row fills the window's width, "Cancel" last.
+  buttons()->setAlignment(CancelButton, Qt::Alignment());
+  int at = 0;
+  for (QPushButton* b : {SelectButton, MatchButton, ImportButton, HelpButton})
+    if (b) buttons()->insertWidget(at++, b);
+  for (QPushButton* b : {SelectButton, MatchButton, ImportButton, HelpButton, CancelButton})
+    if (b) b->setAutoDefault(false);
   if (MatchButton) MatchButton->setEnabled(false);
   ImportButton->setEnabled(false);
-  connect(CancelButton, &QPushButton::clicked, this, &TImportWindow::CancelButtonClick);
   connect(HelpButton, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
   // Each step leads to the next: select, match, import.
   SelectButton->setFocus();
@@ -77,23 +67,48 @@ std::unique_ptr<xbase::Table> TImportWindow::openSourceTable(const QString& path
   return table;
 }
 
-void TImportWindow::runImport(data::DataSet& dataSet, ImportRun::Messages messages,
-                              const std::function<ImportCounts(const tools::Gauge&)>& loop) {
+void TImportWindow::runImport(data::DataSet& dataSet, Messages messages,
+                              const std::function<ImportCounts(xbase::Progress&)>& loop) {
   for (QPushButton* b : {SelectButton, MatchButton, ImportButton, HelpButton})
     if (b) b->setVisible(false);
   dataSet.disableControls();
-  run_.run(dataSet, messages, [&](const tools::Gauge& gauge) {
-    ImportCounts counts = loop(gauge);
+  Gauge->setValue(0);
+  Gauge->setVisible(true);
+  dropIndexForImport(dataSet.table());
+  ImportCounts counts;
+  runTask([&](xbase::Progress& progress) {
+    progress.setText("Importing records");
+    counts = loop(progress);
     dataSet.enableControls();
-    return counts;
   });
+  StatusLabel->clear();
+  const bool failed = counts.end == ImportCounts::End::ReadError || counts.end == ImportCounts::End::WriteError;
+  if (messages == Messages::Dbf && failed) {
+    platform::prompts().info("Unknown error while importing.");
+    ImportCounts reported = counts;
+    reported.end = ImportCounts::End::Complete;  // the count is reported as the import's result
+    platform::prompts().info(importMessage(reported));
+  } else {
+    platform::prompts().info(importMessage(counts));
+  }
+  bool reopened = true;
+  if (counts.end == ImportCounts::End::WriteError) {
+    // Appends gathered in memory but never written must not get keys.
+    const std::string path = dataSet.path();
+    dataSet.close();
+    reopened = dataSet.openTableFile(path);
+  }
+  if (reopened) {
+    setCancellable(false);
+    Gauge->setValue(0);
+    runTask([&](xbase::Progress& progress) {
+      progress.setText("Rebuilding Indexes ");
+      rebuildAddressTags(dataSet.table(), &progress);
+    });
+    Gauge->setValue(0);
+    setCancellable(true);
+  }
   accept();
 }
-
-void TImportWindow::CancelButtonClick() {
-  if (!run_.cancelPressed()) QDialog::reject();
-}
-
-void TImportWindow::reject() { CancelButtonClick(); }
 
 }  // namespace tools

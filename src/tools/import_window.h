@@ -1,42 +1,34 @@
-// The frame the import windows share: the chosen file's name, the status
-// line and gauge, the row of buttons ("Select ... File", "Match Fields" for
-// the imports that pair fields, "Import", "Help", "Cancel"), the file dialog,
-// and the run itself, during which only "Cancel" stays and presses stop it.
+// The frame the import windows share, a task window: the chosen file's
+// name, the status line and gauge, the row of buttons ("Select ... File",
+// "Match Fields" for the imports that pair fields, "Import", "Help",
+// "Cancel"), the file dialog, and the run itself: the import with the gauge
+// moving (only "Cancel" stays, and a press stops it without asking), the
+// closing message, then the rebuild of the 26 tags, which "Cancel" cannot stop.
 #pragma once
 
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "data/data_set.h"
-#include "import_progress.h"
+#include "import_run.h"
+#include "platform/task_window.h"
 
 namespace tools {
 
-class TImportWindow : public QDialog {
+class TImportWindow : public platform::TaskWindow {
   Q_OBJECT
 
  public:
-  QLabel *FileNameLabel, *StatusLabel;
-  QPushButton *SelectButton, *MatchButton, *ImportButton, *HelpButton, *CancelButton;  // MatchButton may be null
-  QProgressBar* Gauge;
+  QLabel* FileNameLabel;
+  QPushButton *SelectButton, *MatchButton, *ImportButton, *HelpButton;  // MatchButton may be null
 
- public slots:
-  void CancelButtonClick();
+  enum class Messages { Ascii, Dbf };
 
  protected:
   // `selectCaption` names the select button and its file dialog.
   TImportWindow(const QString& objectName, const QString& title, const QString& selectCaption, bool withMatch,
                 QWidget* parent);
-
-  // The window's rows: the file name first, then the status line, the gauge
-  // and the buttons; a window adds its own rows with insertRow.
-  QVBoxLayout* rows() const { return rows_; }
 
   // The file dialog over the current folder, which it leaves as it was;
   // nothing when the user cancels. `name` starts the name box;
@@ -47,17 +39,18 @@ class TImportWindow : public QDialog {
   // it cannot be opened or holds no records.
   static std::unique_ptr<xbase::Table> openSourceTable(const QString& path);
 
-  // The import: the buttons but "Cancel" go, `dataSet`'s controls are
-  // disabled while `loop` runs, then the window closes.
-  void runImport(data::DataSet& dataSet, ImportRun::Messages messages,
-                 const std::function<ImportCounts(const tools::Gauge&)>& loop);
-
-  void reject() override;  // Escape and the close box behave as "Cancel"
+  // The import: the buttons but "Cancel" go and `dataSet`'s controls are
+  // disabled; the index of its table is dropped and `loop` runs
+  // ("Importing records"); the closing message follows (the DBF imports say
+  // "Unknown error while importing." first after a failure), then
+  // "Rebuilding Indexes " with "Cancel" hidden while the 26 tags are built;
+  // then the window closes. After a failed write the table is opened again
+  // first, so that the tags are built over the records the file really holds.
+  void runImport(data::DataSet& dataSet, Messages messages,
+                 const std::function<ImportCounts(xbase::Progress&)>& loop);
 
  private:
-  QVBoxLayout* rows_;
   QString selectCaption_;
-  ImportRun run_;
 };
 
 }  // namespace tools

@@ -215,7 +215,7 @@ int IndexFile::findTag(std::string_view name) const {
   return -1;
 }
 
-uint32_t IndexFile::buildSorted(IndexTag& tag, const Table& table, const ProgressFunction& progress) {
+uint32_t IndexFile::buildSorted(IndexTag& tag, const Table& table, const ProgressPart& progress) {
   const uint32_t total = table.recordCount();
   const std::size_t L = tag.keyForm.length;
   struct Item {
@@ -237,7 +237,7 @@ uint32_t IndexFile::buildSorted(IndexTag& tag, const Table& table, const Progres
       items.push_back({prefix, uint32_t(items.size()), r});
       keys.append(key);
     }
-    if (progress && (r % 4096 == 0 || r == total) && !progress(r, total)) {
+    if (!progress.step(r, total)) {
       table.setSequentialReading(wasSequential);
       return 0;
     }
@@ -263,7 +263,7 @@ uint32_t IndexFile::buildSorted(IndexTag& tag, const Table& table, const Progres
 }
 
 bool IndexFile::addTag(const std::string& name, const std::string& expression, const Table& table,
-                       const ProgressFunction& progress, const std::string& forExpression) {
+                       const ProgressPart& progress, const std::string& forExpression) {
   if (kind_ != Kind::Compound) throw Error(path(), "tags can be added only to a compound index");
   std::string tagName = checkTagName(name);
   Expression key = Expression::compile(expression, table.fields());
@@ -304,7 +304,7 @@ bool IndexFile::addTag(const std::string& name, const std::string& expression, c
   return true;
 }
 
-bool IndexFile::rebuildTag(std::size_t i, const Table& table, const ProgressFunction& progress) {
+bool IndexFile::rebuildTag(std::size_t i, const Table& table, const ProgressPart& progress) {
   IndexTag& tag = *tags_[i];
   uint32_t root = buildSorted(tag, table, progress);
   if (root == 0) return false;

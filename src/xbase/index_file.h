@@ -69,11 +69,12 @@ class IndexFile {
   // Compound files: builds a tag over every record of the table (keys sorted
   // in bulk, pages written in one pass) and adds it, replacing a tag of the
   // same name; with a FOR condition, only the records it accepts have keys.
-  // Returns false when cancelled (nothing is added then).
+  // `progress` counts the records read; returns false when cancelled
+  // (nothing is added then).
   bool addTag(const std::string& name, const std::string& expression, const Table& table,
-              const ProgressFunction& progress = {}, const std::string& forExpression = {});
+              const ProgressPart& progress = {}, const std::string& forExpression = {});
   // Rebuilds one tag's tree from the table.
-  bool rebuildTag(std::size_t i, const Table& table, const ProgressFunction& progress = {});
+  bool rebuildTag(std::size_t i, const Table& table, const ProgressPart& progress = {});
 
   // Compound files: the mark that a change is under way, kept in bytes 36-39
   // of the directory header (reserved, zero in every file other programs
@@ -93,7 +94,7 @@ class IndexFile {
   void readDirectory(const Table& table);
   std::unique_ptr<IndexTag> loadTag(const std::string& name, uint32_t headerOffset, const Table& table);
   // Builds a sorted tree of the table's keys; 0 when cancelled.
-  uint32_t buildSorted(IndexTag& tag, const Table& table, const ProgressFunction& progress);
+  uint32_t buildSorted(IndexTag& tag, const Table& table, const ProgressPart& progress);
 
   Kind kind_ = Kind::Compound;
   std::unique_ptr<IndexPages> pages_;

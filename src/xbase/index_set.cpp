@@ -120,7 +120,7 @@ std::string IndexSet::orderFile(int number) const {
   return standalone_[s]->path();
 }
 
-bool IndexSet::createTag(const std::string& name, const std::string& expression, const ProgressFunction& progress) {
+bool IndexSet::createTag(const std::string& name, const std::string& expression, Progress* progress) {
   if (table_.readOnly()) throw Error(table_.path(), "the table is open read-only");
   checkTagName(name);
   // A bad expression, or one that gives no key (a memo), is reported before
@@ -201,12 +201,17 @@ std::vector<TagSpec> IndexSet::productionTags() {
   return tags;
 }
 
-bool IndexSet::rebuildProduction(const ProgressFunction& progress) {
+bool IndexSet::rebuildProduction() {
   if (!production_) return true;
-  return writeProduction(productionTags(), progress);
+  return writeProduction(productionTags());
 }
 
-bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressFunction& progress) {
+bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, Progress* progress) {
+  return writeProduction(tags, progress, 0, uint64_t(table_.recordCount()) * tags.size());
+}
+
+bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, Progress* progress, uint64_t before,
+                               uint64_t whole) {
   if (table_.readOnly()) throw Error(table_.path(), "the table is open read-only");
   for (const TagSpec& t : tags) {
     checkTagName(t.name);
@@ -222,8 +227,12 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressF
     }
   } unfinished{temp};
   auto fresh = IndexFile::createCompound(temp, File::Mode::CreateFresh);
-  for (const TagSpec& t : tags)
-    if (!fresh->addTag(t.name, t.expression, table_, progress, t.forExpression)) return false;
+  const uint64_t perTag = table_.recordCount();
+  for (const TagSpec& t : tags) {
+    if (!fresh->addTag(t.name, t.expression, table_, ProgressPart(progress, before, whole), t.forExpression))
+      return false;
+    before += perTag;
+  }
   fresh->sync();
   fresh->renameTo(path);
   unfinished.name.clear();
@@ -237,23 +246,18 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, const ProgressF
   return true;
 }
 
-bool IndexSet::reindex(const ProgressFunction& progress) {
+bool IndexSet::reindex(Progress* progress) {
   if (!production_ && !error_.empty())
     throw Error(error_ + " (its tags are unknown, so it cannot be rebuilt from them)");
   const uint64_t perTag = table_.recordCount();
-  const std::size_t steps = (production_ ? production_->tagCount() : 0) + standalone_.size();
-  const uint64_t total = std::max<uint64_t>(1, perTag * steps);
-  uint64_t base = 0;
-  // Progress over all tags: each tag's pass moves the base on by one table.
-  auto overall = [&](uint32_t done, uint32_t) {
-    if (!progress) return true;
-    bool go = progress(uint32_t((base + done) * 10000 / total), 10000);
-    if (done == perTag) base += perTag;
-    return go;
-  };
-  if (!rebuildProduction(overall)) return false;
-  for (auto& file : standalone_)
-    if (!file->rebuildTag(0, table_, overall)) return false;
+  const std::size_t produced = production_ ? production_->tagCount() : 0;
+  const uint64_t whole = perTag * (produced + standalone_.size());
+  if (production_ && !writeProduction(productionTags(), progress, 0, whole)) return false;
+  uint64_t before = perTag * produced;
+  for (auto& file : standalone_) {
+    if (!file->rebuildTag(0, table_, ProgressPart(progress, before, whole))) return false;
+    before += perTag;
+  }
   table_.indexRebuilt();
   return true;
 }
@@ -307,7 +311,7 @@ void IndexSet::recordsAppended(uint32_t first, uint32_t last) {
   // rewrite per key and tag. Past a tenth of the table, the pass wins.
   const uint64_t added = uint64_t(last) - first + 1;
   if (added > 10000 && added * 10 > table_.recordCount()) {
-    rebuildProduction({});
+    rebuildProduction();
     return;
   }
   for (uint32_t r = first; r <= last; ++r) recordAppended(r, table_.rawRecord(r));
@@ -325,6 +329,6 @@ void IndexSet::recordChanged(uint32_t recno, const char* before, const char* aft
   }
 }
 
-void IndexSet::tableRewritten() { rebuildProduction({}); }
+void IndexSet::tableRewritten() { rebuildProduction(); }
 
 }  // namespace xbase

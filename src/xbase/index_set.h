@@ -48,8 +48,9 @@ class IndexSet {
   std::string orderFile(int number) const;
 
   // Creates or replaces a production tag, creating the production index when
-  // none is open and setting the table's flag. False when cancelled.
-  bool createTag(const std::string& name, const std::string& expression, const ProgressFunction& progress = {});
+  // none is open and setting the table's flag. `progress` counts the records
+  // read. False when cancelled.
+  bool createTag(const std::string& name, const std::string& expression, Progress* progress = nullptr);
   // Closes every index file, production and standalone, so that they can be deleted.
   void closeAll();
   // Closes the production index, deletes its file and clears the table's flag.
@@ -63,13 +64,14 @@ class IndexSet {
   void addKey(int number, uint32_t recno);
   // Rebuilds every tag from its expression: the production index is written
   // anew (dropping abandoned pages), standalone ones get a fresh tree. False
-  // when cancelled; progress counts records over all tags.
-  bool reindex(const ProgressFunction& progress = {});
+  // when cancelled; `progress` counts the records read over all tags.
+  bool reindex(Progress* progress = nullptr);
   // Writes a new production index holding `tags` (built from the records,
   // in that order) beside the current one and puts it in place with one
   // rename, so that an interruption at any moment leaves the old index as it
   // was. Sets the table's flag. False when cancelled (the old index stays).
-  bool writeProduction(const std::vector<TagSpec>& tags, const ProgressFunction& progress = {});
+  // `progress` counts the records read over all tags.
+  bool writeProduction(const std::vector<TagSpec>& tags, Progress* progress = nullptr);
   // The production index's tags in creation order.
   std::vector<TagSpec> productionTags();
   // True when the production index carried the mark of an interrupted change
@@ -104,7 +106,10 @@ class IndexSet {
   // True when the header's production-index flag announces a CDX.
   bool flagMeansCdx() const;
   // Writes the production index anew with the same tags, from the table.
-  bool rebuildProduction(const ProgressFunction& progress);
+  bool rebuildProduction();
+  // writeProduction, its records read counting from `before` within `whole`
+  // on `progress` (the tags of a reindex fill one count).
+  bool writeProduction(const std::vector<TagSpec>& tags, Progress* progress, uint64_t before, uint64_t whole);
   // False when a tag that must hold every record (no FOR condition, not
   // UNIQUE) holds other than each of records 1..count once.
   bool listsEveryRecordOnce();

@@ -403,7 +403,7 @@ void Table::zap() {
   updateIndex([&] { indexes_->tableRewritten(); });
 }
 
-bool Table::pack(const ProgressFunction& progress, bool rebuildIndex) {
+bool Table::pack(Progress* progress, bool rebuildIndex) {
   // The index is rebuilt whole at the end: one out of step (or missing) is
   // what a pack and reindex are there to mend, so it does not stop the pack.
   requireWritableFile();
@@ -469,7 +469,7 @@ bool Table::pack(const ProgressFunction& progress, bool rebuildIndex) {
         buffer.clear();
       }
     }
-    if (progress && (r % 1024 == 0 || r == total) && !progress(r, total)) return false;
+    if (progress && !progress->step(r, total)) return false;
   }
   buffer.push_back(kEndMarker);
   out.writeAt(outPos, buffer.data(), buffer.size());

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "dbf_header.h"
 #include "file.h"
 #include "memo_file.h"
+#include "progress.h"
 #include "record.h"
 
 namespace xbase {
@@ -26,9 +26,6 @@ namespace xbase {
 class IndexSet;
 
 enum class OpenMode { Exclusive, SharedReadOnly };
-
-// Called with (records done, records in all); returning false cancels.
-using ProgressFunction = std::function<bool(uint32_t done, uint32_t total)>;
 
 class Table {
  public:
@@ -103,10 +100,11 @@ class Table {
   // no record uses any more. The table is rebuilt in temporary files that
   // replace the originals only when complete (see pack_swap.h), so a cancel,
   // a failure or a kill leaves it whole. Refuses (throws Error, changing
-  // nothing) when a record's memo cannot be read. Returns false when cancelled.
+  // nothing) when a record's memo cannot be read. `progress` counts records
+  // read; returns false when cancelled.
   // With `rebuildIndex` false the index is not rebuilt but left marked out
   // of step, for a caller that writes it anew next (IndexSet::writeProduction).
-  bool pack(const ProgressFunction& progress = {}, bool rebuildIndex = true);
+  bool pack(Progress* progress = nullptr, bool rebuildIndex = true);
   // Removes every record.
   void zap();
   // Sets or clears the header flag that says a production index exists.

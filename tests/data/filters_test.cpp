@@ -148,8 +148,9 @@ TEST_F(FilterOnFile, TheQueryMayNotExceed255Characters) {
 
 TEST_F(FilterOnFile, TaggingEveryRecordOfTheViewAndCancelling) {
   set_.cursor().setQuery("!ISDEL");
-  bool cancelled = false;
-  EXPECT_EQ(tagAllRecords(set_, "TAG1", {}, cancelled), 4u);
+  xbase::Progress progress;
+  EXPECT_EQ(tagAllRecords(set_, "TAG1", &progress), 4u);
+  bool cancelled = progress.cancelled();
   EXPECT_FALSE(cancelled);
   set_.setTagIdentifier("TAG1");
   for (bool ok = set_.first(); ok; ok = set_.next()) EXPECT_EQ(set_.text("Tagged"), "Yes");
@@ -158,7 +159,12 @@ TEST_F(FilterOnFile, TaggingEveryRecordOfTheViewAndCancelling) {
 
   // Cancelled after the second record: exactly two tagged.
   uint32_t seen = 0;
-  EXPECT_EQ(tagAllRecords(set_, "TAG2", [&](uint32_t n) { seen = n; return n < 2; }, cancelled), 2u);
+  xbase::Progress stopAtTwo([&](xbase::Progress& p) {
+    seen = uint32_t(p.done());
+    if (p.done() >= 2) p.cancel();
+  });
+  EXPECT_EQ(tagAllRecords(set_, "TAG2", &stopAtTwo), 2u);
+  cancelled = stopAtTwo.cancelled();
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(seen, 2u);
   EXPECT_EQ(set_.cursor().recno(), 1u);  // back on the first record

@@ -15,10 +15,10 @@ using Values = std::vector<std::string>;
 
 // Columns matched by field name, in order ("" leaves a column unused).
 tools::ImportCounts importInto(qvtest::AddressHome& home, const std::string& file, const Values& fields,
-                               tools::AsciiFormat format = {}, const tools::Gauge& gauge = {}) {
+                               tools::AsciiFormat format = {}, xbase::Progress* progress = nullptr) {
   auto table = home.open();
   tools::dropIndexForImport(*table);
-  tools::ImportCounts counts = tools::importRows(*table, file, format, fields, gauge);
+  tools::ImportCounts counts = tools::importRows(*table, file, format, fields, progress);
   EXPECT_TRUE(tools::rebuildAddressTags(*table, {}));
   return counts;
 }
@@ -85,7 +85,10 @@ TEST(AsciiImport, CancelKeepsWhatWasImportedAndRebuildsTheTags) {
   for (int i = 0; i < 5000; ++i) text += "Name" + std::to_string(i) + ",City\r\n";
   const std::string file = home.write("many.txt", text);
   int calls = 0;
-  tools::ImportCounts counts = importInto(home, file, {"LNAME", "CITY"}, {}, [&](int) { return ++calls < 3; });
+  xbase::Progress progress([&](xbase::Progress& p) {
+    if (++calls >= 3) p.cancel();
+  }, 64);
+  tools::ImportCounts counts = importInto(home, file, {"LNAME", "CITY"}, {}, &progress);
   EXPECT_EQ(counts.end, tools::ImportCounts::End::Cancelled);
   EXPECT_GT(counts.imported, 0u);
   EXPECT_LT(counts.imported, 5000u);
@@ -129,10 +132,8 @@ TEST(AsciiImport, SpreadsheetFileWithHeadingsAndUtf8) {
   // The heading line and the quoted line break make three of the four lines
   // fewer than records; the gauge still ends full.
   int lastPercent = -1;
-  tools::ImportCounts counts = importInto(home, file, match, format, [&](int percent) {
-    lastPercent = percent;
-    return true;
-  });
+  xbase::Progress progress([&](xbase::Progress& p) { lastPercent = p.percent(); });
+  tools::ImportCounts counts = importInto(home, file, match, format, &progress);
   EXPECT_EQ(lastPercent, 100);
   EXPECT_EQ(counts.imported, 2u);
   EXPECT_EQ(counts.approximated, 2u);  // l with stroke and e with ogonek

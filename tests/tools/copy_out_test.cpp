@@ -77,10 +77,8 @@ TEST_F(CopyOutTest, DbfCopyOpensAsAnAddressFileWithoutIndex) {
   const std::string out = home.dir.file("COPY.DBF");
   qvtest::writeFile(home.dir.file("COPY.CDX"), "stale index");
   int last = -1;
-  tools::CopyCounts counts = tools::copyToDbf(view, out, [&](int p) {
-    last = p;
-    return true;
-  });
+  xbase::Progress progress([&](xbase::Progress& p) { last = p.percent(); });
+  tools::CopyCounts counts = tools::copyToDbf(view, out, &progress);
   EXPECT_EQ(counts.copied, 2u);
   EXPECT_EQ(last, 100);
   EXPECT_FALSE(std::filesystem::exists(home.dir.file("COPY.CDX")));

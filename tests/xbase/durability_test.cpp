@@ -409,7 +409,8 @@ TEST(Durability, RebuildsReplaceTheIndexFileWhole) {
   EXPECT_EQ(qvtest::readFile(dir.file("old.cdx")), before);
   EXPECT_FALSE(fs::exists(cdx + ".new"));
   // A cancelled rebuild leaves the index as it was.
-  ASSERT_FALSE(t->indexes().reindex([](uint32_t, uint32_t) { return false; }));
+  Progress cancelled([](Progress& p) { p.cancel(); });
+  ASSERT_FALSE(t->indexes().reindex(&cancelled));
   EXPECT_FALSE(fs::exists(cdx + ".new"));
   EXPECT_TRUE(checkIndexes(*t).empty());
 }

@@ -418,8 +418,8 @@ TEST_F(IndexedTable, ProductionIndexLifecycle) {
   EXPECT_THROW(set.createTag("BAD NAME", "AGE"), Error);
   EXPECT_THROW(set.createTag("MEMO", "NOTE"), ExpressionError);
   EXPECT_THROW(set.createTag("X", "NOSUCH"), ExpressionError);
-  bool stopped = false;
-  EXPECT_FALSE(set.createTag("SLOW", "UPPER(LNAME)", [&](uint32_t, uint32_t) { return stopped = false; }));
+  Progress cancelled([](Progress& p) { p.cancel(); });
+  EXPECT_FALSE(set.createTag("SLOW", "UPPER(LNAME)", &cancelled));
   EXPECT_EQ(set.orderNumber("SLOW"), 0);
   expectTagsMatchRecords();
 
@@ -432,11 +432,11 @@ TEST_F(IndexedTable, ProductionIndexLifecycle) {
   ASSERT_TRUE(set.createTag("AGE", "AGE"));
   expectTagsMatchRecords();
   uint32_t calls = 0;
-  ASSERT_TRUE(set.reindex([&](uint32_t done, uint32_t total) {
+  Progress progress([&](Progress& p) {
     ++calls;
-    EXPECT_LE(done, total);
-    return true;
-  }));
+    EXPECT_LE(p.done(), p.total());
+  });
+  ASSERT_TRUE(set.reindex(&progress));
   EXPECT_GT(calls, 0u);
   expectTagsMatchRecords();
 }

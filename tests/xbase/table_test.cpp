@@ -348,11 +348,11 @@ TEST(Table, PackRemovesDeletedRecordsAndUnusedMemoSpace) {
   std::size_t before = fptSize();
 
   std::vector<uint32_t> calls;
-  EXPECT_TRUE(t->pack([&](uint32_t done, uint32_t total) {
-    calls.push_back(done);
-    EXPECT_EQ(total, 10u);
-    return true;
-  }));
+  Progress progress([&](Progress& p) {
+    calls.push_back(uint32_t(p.done()));
+    EXPECT_EQ(p.total(), 10u);
+  });
+  EXPECT_TRUE(t->pack(&progress));
   EXPECT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), 10u);
   EXPECT_EQ(t->recordCount(), 5u);
@@ -387,7 +387,10 @@ TEST(Table, CancelledPackLeavesTheTableAsItWas) {
   }
   t->endBulk();
   std::string before = qvtest::readFile(dir.file("t.dbf"));
-  EXPECT_FALSE(t->pack([](uint32_t done, uint32_t) { return done < 2000; }));
+  Progress stopAt2000([](Progress& p) {
+    if (p.done() >= 2000) p.cancel();
+  });
+  EXPECT_FALSE(t->pack(&stopAt2000));
   EXPECT_EQ(qvtest::readFile(dir.file("t.dbf")), before);
   EXPECT_EQ(t->recordCount(), 3000u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);

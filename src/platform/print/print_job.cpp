@@ -36,20 +36,25 @@ QString PrintJob::statusText() const {
   return s.replace(QStringLiteral("%p"), QString::number(pageNumber()));
 }
 
+void PrintJob::reportStatus() {
+  const QString text = statusText();
+  if (onStatus) onStatus(text);
+  progress_.setText(text.toStdString());
+}
+
 void PrintJob::run(int dpi, const std::function<void(Page&&)>& sink, double offsetLeft, double offsetTop) {
   keepFreedMemoryForPages();
-  aborted_ = false;
   if (onBeforeRun) onBeforeRun(*this);
   Canvas canvas(paper_, dpi, sink);
   canvas.setPrintableOffsets(offsetLeft, offsetTop);
-  canvas.setAbortCheck([this] { return aborted_; });
+  canvas.setAbortCheck([this] { return aborted(); });
   canvas_ = &canvas;
   canvas.setNewPageHandler([this](Canvas& c) {
-    if (onStatus) onStatus(statusText());
+    reportStatus();
     if (onNewPage) onNewPage(c);
   });
-  if (onStatus) onStatus(statusText());
-  if (onPrint && !aborted_) onPrint(canvas);
+  reportStatus();
+  if (onPrint && !aborted()) onPrint(canvas);
   canvas.finish();
   notices_ = canvas.notices();
   canvas_ = nullptr;
@@ -57,7 +62,7 @@ void PrintJob::run(int dpi, const std::function<void(Page&&)>& sink, double offs
 
 bool PrintJob::runToStream(PageStream& stream) {
   run(600, [&](Page&& page) { stream.add(std::move(page)); }, 0, 0);
-  return !aborted_;
+  return !aborted();
 }
 
 bool PrintJob::runToPdf(const QString& path) {
@@ -80,7 +85,7 @@ bool PrintJob::runToPdf(const QString& path) {
     if (ok) PageStream::render(page, painter, kResolution);
   }, 0, 0);
   if (started && ok) ok = painter.end();
-  return ok && started && !aborted_;
+  return ok && started && !aborted();
 }
 
 bool PrintJob::runToPrinter(QPrinter& printer) {
@@ -105,9 +110,9 @@ bool PrintJob::runToPrinter(QPrinter& printer) {
     }
     if (ok) PageStream::render(page, painter, dpi);
   }, printable.left(), printable.top());
-  if (aborted_ && started && ok) printer.abort();
+  if (aborted() && started && ok) printer.abort();
   if (started && ok) ok = painter.end();
-  return ok && started && !aborted_;
+  return ok && started && !aborted();
 }
 
 }  // namespace print

@@ -1,8 +1,10 @@
 // A print job: the paper, the handlers that draw it (before-run, print, new
 // page) and where its pages go: a printer, a PDF file (the built-in "PDF
 // file" printer), or a page stream for the preview. Jobs run in the calling
-// (user-interface) thread; the print handler checks aborted() between items
-// and the status callback lets the run status window repaint.
+// (user-interface) thread; the print handler checks aborted() between items.
+// The job reports through its progress: the status text at every page, and
+// aborting is cancelling it, so the run status window shows the progress
+// and its "Cancel" aborts the job.
 #pragma once
 
 #include <QPrinter>
@@ -12,6 +14,7 @@
 
 #include "canvas.h"
 #include "page_stream.h"
+#include "xbase/progress.h"
 
 namespace print {
 
@@ -36,8 +39,11 @@ class PrintJob {
   bool runToPdf(const QString& path);
   bool runToPrinter(QPrinter& printer);
 
-  void abort() { aborted_ = true; }
-  bool aborted() const { return aborted_; }
+  // An aborted job stays aborted.
+  void abort() { progress_.cancel(); }
+  bool aborted() const { return progress_.cancelled(); }
+  // The status text as the pages start; cancelled when the job is aborted.
+  xbase::Progress& progress() { return progress_; }
   int pageNumber() const { return canvas_ ? canvas_->pageNumber() : 0; }
   // What the last run's canvas was told to report (Canvas::notice).
   const QStringList& notices() const { return notices_; }
@@ -45,11 +51,13 @@ class PrintJob {
  private:
   // Runs the handlers on a canvas whose pages go to `sink`.
   void run(int dpi, const std::function<void(Page&&)>& sink, double offsetLeft, double offsetTop);
+  // onStatus and the progress hear statusText().
+  void reportStatus();
 
   QSizeF paper_{8.5, 11};
   QString title_;
   QString statusFormat_ = QStringLiteral("Printing Page %p");
-  bool aborted_ = false;
+  xbase::Progress progress_;
   Canvas* canvas_ = nullptr;  // while running
   QStringList notices_;
 };

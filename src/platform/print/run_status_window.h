@@ -1,22 +1,20 @@
-// The run status window: a small modal window in which a print or preview
-// job runs, with a bold centred status line ("Printing Page %p") and one
-// button: "Cancel" while printing (asking the job's own question before it
-// aborts), "Stop" while previewing, "Ok" once the job has ended. The job's
-// status updates let window messages run, so the button works mid-job. The
-// status windows of labels, envelopes, reports and ZIP counts build on it
-// with their own texts.
+// The run status window: the task window in which a print or preview job
+// runs, with a bold centred status line ("Printing Page %p"), no gauge and
+// one button: "Cancel" while printing (asking the job's own question before
+// it aborts), "Stop" while previewing, "Ok" once the job has ended. It shows
+// the job's progress, so its status line follows the pages and the button
+// works mid-job. The status windows of labels, envelopes, reports and ZIP
+// counts build on it with their own texts.
 #pragma once
 
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
 #include <functional>
 
+#include "platform/task_window.h"
 #include "print_job.h"
 
 namespace print {
 
-class RunStatusWindow : public QDialog {
+class RunStatusWindow : public platform::TaskWindow {
   Q_OBJECT
 
  public:
@@ -32,35 +30,25 @@ class RunStatusWindow : public QDialog {
   void setEndTexts(const QString& completed, const QString& cancelled, const QString& stopped,
                    const QString& failed = QStringLiteral("Printing failed"));
   // The question asked before a printing job is aborted; true aborts. Without
-  // one, "Cancel" aborts at once.
+  // one, the window's cancel question is asked, or "Cancel" aborts at once.
   std::function<bool()> confirmCancel;
 
   Outcome outcome() const { return outcome_; }
-  bool running() const { return running_; }
 
-  QLabel* StatusLabel;
   // What could not be printed, once per problem, under the outcome: plain
   // lines, the window sized to show each whole.
   QLabel* NoticeLabel;
-  QPushButton* CancelButton;
-
- public slots:
-  void CancelButtonClick();
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void firstShown() override;
+  bool askBeforeCancel() override;
+  void idleCancel() override { accept(); }  // "Ok"
 
  private:
-  void start();
-
   PrintJob* job_ = nullptr;
   std::function<bool(PrintJob&)> run_;
   Mode mode_ = Mode::Printing;
   QString completed_, cancelled_, stopped_, failed_;
-  bool running_ = false;
-  bool started_ = false;
-  bool cancelRequested_ = false;
   Outcome outcome_ = Outcome::NotRun;
 };
 
