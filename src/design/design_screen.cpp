@@ -228,10 +228,19 @@ void TDesignScreen::LoadDefaultFont() {
 TDesignScreen::~TDesignScreen() {
   // The panel reads the record source until it goes.
   panel_->SetDataSet(nullptr);
+  putBackRecord();
+}
+
+void TDesignScreen::putBackRecord() {
+  // The record buttons only show the design on other records: the window
+  // that opened the designer prints "the current record" it shows.
+  if (addresses_ && addresses_->active() && startRecord_ && addresses_->recno() != startRecord_)
+    addresses_->go(startRecord_);
 }
 
 void TDesignScreen::SetAddresses(data::DataSet* addresses) {
   addresses_ = addresses;
+  startRecord_ = addresses && addresses->active() ? addresses->recno() : 0;
   records_ = addresses ? std::make_unique<DataSetRecords>(*addresses) : nullptr;
   panel_->SetDataSet(records_.get());
 }
@@ -401,6 +410,7 @@ void TDesignScreen::closeEvent(QCloseEvent* event) {
 // Save and Cancel end here without a close event.
 void TDesignScreen::done(int result) {
   if (isVisible()) savePlacement();
+  putBackRecord();
   QDialog::done(result);
 }
 

@@ -115,12 +115,14 @@ class TDesignScreen : public QDialog {
   void LoadDefaultFont();
 
   void moved(bool toFirst);
+  void putBackRecord();
   void savePlacement();
 
   DesignerKind kind_;
   design::TGDataPanel* panel_;
   std::unique_ptr<DataSetRecords> records_;
   data::DataSet* addresses_ = nullptr;
+  uint32_t startRecord_ = 0;  // the address file's record when the designer opened, put back when it closes
   QButtonGroup* palette_;
   QHBoxLayout* side_;
   QHBoxLayout* toolSide_;

@@ -63,7 +63,7 @@ bool runEnvelopeJob(const EnvelopeJobRequest& r) {
   } catch (const std::exception& e) {
     // A damaged file prints nothing, not the elements read before the damage.
     panel.DeleteAll();
-    platform::prompts().error(e.what());
+    platform::prompts().error(print_run::damagedLayoutMessage(r.binary, e.what()));
     return false;
   }
 

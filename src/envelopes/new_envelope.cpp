@@ -1,5 +1,8 @@
 #include "new_envelope.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,7 +46,16 @@ void addFirstElements(design::TEnvelopePanel& panel) {
     // or no record is at hand: it is to hold its lines whatever comes.
     if (!panel.elements().empty()) panel.elements().back()->SetBounds(area.left(), area.top(), area.width(), area.height());
   };
-  place(P::psReturnAddress, returnAddressArea(panel.size()));
+  // Room for the five lines a return address may have, in the panel's font,
+  // on the smallest envelopes too (the address block stays clear below).
+  QRect returnArea = returnAddressArea(panel.size());
+  const design::ElementFont& font = panel.PanelFont();
+  QFont screenFont(font.name);
+  screenFont.setPixelSize(std::max(1, std::abs(font.height ? font.height : 13)));
+  const int fiveLines = 5 * QFontMetrics(screenFont).lineSpacing() + 4;
+  const int room = addressBlockArea(panel.size()).top() - 4 - returnArea.top();
+  if (returnArea.height() < fiveLines) returnArea.setHeight(std::min(fiveLines, std::max(returnArea.height(), room)));
+  place(P::psReturnAddress, returnArea);
   place(P::psAddressLabel, addressBlockArea(panel.size()));
   panel.SetPanelState(P::psPointing);
 }

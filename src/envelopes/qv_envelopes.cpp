@@ -397,7 +397,7 @@ void TQVEnvelopes::ModifyButtonClick() {
           loaded = true;
         } catch (const std::exception& e) {
           // What could be read stays; a save goes to a new file and the damaged one is left as it is.
-          platform::prompts().error(e.what());
+          platform::prompts().error(print_run::damagedLayoutMessage(edited.binary, e.what()));
         }
       }
       if (!loaded) edited.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Envelope);

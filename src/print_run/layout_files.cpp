@@ -31,6 +31,12 @@ std::string nextLayoutFileName(LayoutKind kind) {
   return nextLayoutFileName(platform::sysdataFolder(), layoutExtension(kind));
 }
 
+std::string damagedLayoutMessage(const std::string& binary, const std::string& reason) {
+  std::string name = binary;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return "The layout file " + name + " in the sysdata directory is damaged and cannot be read (" + reason + ").";
+}
+
 std::string layoutFilePath(LayoutKind kind, const std::string& binary) {
   return data::layoutFilePath(binary, layoutExtension(kind));
 }

@@ -25,4 +25,7 @@ std::string nextLayoutFileName(const std::string& folder, const std::string& ext
 // as a missing layout file.
 std::string layoutFilePath(LayoutKind kind, const std::string& binary);
 
+// What the user is told when a layout file cannot be read: the file, and why.
+std::string damagedLayoutMessage(const std::string& binary, const std::string& reason);
+
 }  // namespace print_run

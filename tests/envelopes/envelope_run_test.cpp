@@ -122,7 +122,10 @@ TEST_F(EnvelopeJob, AMissingDamagedOrUnsizedLayoutPrintsNothing) {
   qvtest::writeFile(layout, "TPF0 is not how a layout starts");
   EXPECT_FALSE(runEnvelopeJob(request));
   ASSERT_EQ(home.prompts.shown().size(), 1u);
-  EXPECT_EQ(home.prompts.shown()[0], (platform::ScriptedPrompts::Shown{"error", "Error", "Invalid stream format"}));
+  EXPECT_EQ(home.prompts.shown()[0],
+            (platform::ScriptedPrompts::Shown{
+                "error", "Error",
+                "The layout file BIN00001.E in the sysdata directory is damaged and cannot be read (Invalid stream format)."}));
   EXPECT_TRUE(panel.elements().empty()) << "nothing of a damaged layout stays on the panel";
 
   home.prompts.clear();

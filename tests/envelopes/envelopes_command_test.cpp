@@ -186,3 +186,24 @@ TEST_F(EnvelopesCommand, ThePageFollowsTheFeedSettings) {
   EXPECT_NEAR(info.height, 9.5, 0.01);
   EXPECT_NEAR(labeltest::pageWords(pdf, 1)[0].x, 0.25, 0.02);
 }
+
+// A return address of five lines prints whole on the smallest envelopes a
+// new layout is made for, as on a #10.
+TEST_F(EnvelopesCommand, AFiveLineReturnAddressPrintsWholeOnSmallEnvelopes) {
+  data::Settings s;
+  const char* lines[] = {"First Presbyterian Church of Greater Springfield", "Attn: Office", "1200 Long Meadow Road",
+                         "Springfield, IL 62704", "United States of America"};
+  for (int i = 0; i < 5; ++i) s.writeString("Return Address", "Line" + std::to_string(i + 1), lines[i]);
+  const std::string file = home.addressFile({labeltest::numbered(1)});
+  for (const char* size : {"38", "37", "20"}) {
+    SCOPED_TRACE(size);
+    const std::string name = std::string("Small ") + size;
+    ASSERT_EQ(run({"--new", name, "--size", size}).exitCode, 0);
+    const std::string pdf = home.dir.file(name + ".pdf");
+    const auto printed = run({"--file", file, "--layout", name, "--pdf", pdf});
+    ASSERT_EQ(printed.exitCode, 0) << printed.error;
+    QStringList words;
+    for (const auto& w : labeltest::pageWords(QString::fromStdString(pdf), 1)) words << w.text;
+    for (const char* last : {"Springfield", "62704", "America"}) EXPECT_TRUE(words.contains(last)) << last;
+  }
+}

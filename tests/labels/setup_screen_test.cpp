@@ -394,9 +394,12 @@ TEST_F(SetupScreen, DesignerZoomToolsAndRecordButtons) {
     EXPECT_FALSE(d.SaveButton->isHidden());
     return int(QDialog::Rejected);
   });
+  const uint32_t shown = addresses().recno();
   w->ModifyButtonClick();
   EXPECT_EQ(home_.prompts.texts(),
             std::vector<std::string>{"This label is not wide enough for a \rpostnet barcode. At least 2.85 inches are needed"});
+  // The designer's record buttons leave the window on the record it shows ("Only current record").
+  EXPECT_EQ(addresses().recno(), shown);
 }
 
 TEST_F(SetupScreen, ChangeLayoutToANarrowStockDropsOneBarcode) {
