@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -210,6 +211,19 @@ bool writeFieldsList(const std::vector<std::string>& names, const std::string& p
     return false;
   }
   return true;
+}
+
+bool findByDescription(DataSet& table, const std::string& description) {
+  const auto key = [](std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string wanted = key(description);
+  if (table.fieldIndex("DESCRIPT") < 0) return false;
+  for (bool more = table.first(); more; more = table.next())
+    if (key(table.text("DESCRIPT")) == wanted) return true;
+  return false;
 }
 
 }  // namespace data

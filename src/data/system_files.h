@@ -38,6 +38,12 @@ bool openLabelTable(DataSet& dataSet);
 bool openTemplateTable(DataSet& dataSet);
 bool openStateTable(DataSet& dataSet);
 
+// Moves the data set to the first visible row whose DESCRIPT, without
+// trailing blanks, equals `description` (trailing blanks ignored, any case);
+// false when there is none. The headless commands find layouts and
+// templates by it.
+bool findByDescription(DataSet& table, const std::string& description);
+
 // FIELDS.LST in SYSDATA: the browse grid's column order, one name a line (CR
 // LF). A missing file gives an empty list.
 std::string fieldsListPath();

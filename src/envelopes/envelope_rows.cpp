@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "data/data_set.h"
+#include "data/system_files.h"
 
 namespace envelopes {
 
@@ -16,11 +17,6 @@ std::string trimmed(std::string s) {
 
 std::string field(const data::DataSet& t, const char* name) {
   return t.fieldIndex(name) < 0 ? std::string() : trimmed(t.text(name));
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -41,10 +37,7 @@ void writeEnvelopeRow(data::DataSet& t, const EnvelopeRow& row) {
 }
 
 bool findEnvelopeRow(data::DataSet& table, const std::string& description) {
-  const std::string wanted = upper(trimmed(description));
-  for (bool more = table.first(); more; more = table.next())
-    if (upper(field(table, "DESCRIPT")) == wanted) return true;
-  return false;
+  return data::findByDescription(table, description);
 }
 
 }  // namespace envelopes

@@ -148,28 +148,14 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
 }  // namespace
 
 CommandOutcome envelopesCommand(const platform::CommandArgs& args) {
-  CommandOutcome out;
-  try {
+  return platform::runCommand("envelopes", kUsage, [&](std::string& notices) {
     const Options o = parse(args);
-    if (o.has("--new")) out.output = newLayout(o);
-    else if (o.empty()) throw Failure{"nothing to do", true};
-    else out.output = printEnvelopes(o, out.error);
-  } catch (const Failure& f) {
-    out.exitCode = 2;
-    out.error = "quillvane envelopes: " + f.message + "\n";
-    if (f.showUsage) out.error += kUsage;
-  } catch (const std::exception& e) {
-    out.exitCode = 2;
-    out.error = std::string("quillvane envelopes: ") + e.what() + "\n";
-  }
-  return out;
+    if (o.has("--new")) return newLayout(o);
+    if (o.empty()) throw Failure{"nothing to do", true};
+    return printEnvelopes(o, notices);
+  });
 }
 
-int runEnvelopesCommand(const platform::CommandArgs& args) {
-  const CommandOutcome out = envelopesCommand(args);
-  std::fputs(out.output.c_str(), stdout);
-  std::fputs(out.error.c_str(), stderr);
-  return out.exitCode;
-}
+int runEnvelopesCommand(const platform::CommandArgs& args) { return platform::printOutcome(envelopesCommand(args)); }
 
 }  // namespace envelopes

@@ -14,11 +14,7 @@
 
 namespace envelopes {
 
-struct CommandOutcome {
-  int exitCode = 0;
-  std::string output;  // the counts printed on success
-  std::string error;   // the message on failure (and the usage where it helps); the run's notices
-};
+using platform::CommandOutcome;
 
 // Runs the command without printing anything.
 CommandOutcome envelopesCommand(const platform::CommandArgs& args);

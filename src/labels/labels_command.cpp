@@ -26,11 +26,6 @@ constexpr const char* kUsage =
 
 using Failure = platform::CommandFailure;
 
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 using Options = platform::CommandOptions;
 
 Options parse(const platform::CommandArgs& args) {
@@ -38,17 +33,6 @@ Options parse(const platform::CommandArgs& args) {
                  {"--new", "--template", "--file", "--layout", "--pdf", "--filter", "--current", "--copies",
                   "--positions", "--start-at", "--limit"},
                  {"--presort"});
-}
-
-// Moves the data set to the first visible row whose trimmed DESCRIPT equals
-// `description` (any case); false when there is none.
-bool findByDescription(data::DataSet& table, const std::string& description) {
-  std::string wanted = description;
-  while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
-  wanted = upper(wanted);
-  for (bool more = table.first(); more; more = table.next())
-    if (upper(fieldText(table, "DESCRIPT")) == wanted) return true;
-  return false;
 }
 
 std::string newLayout(const Options& o) {
@@ -63,7 +47,7 @@ std::string newLayout(const Options& o) {
     xbase::Environment env;
     data::DataSet templates(env);
     if (!data::openTemplateTable(templates)) throw Failure{"Unable to Open LBLTPL.DBF"};
-    if (!findByDescription(templates, name)) throw Failure{"no label template \"" + name + "\" in LBLTPL.DBF"};
+    if (!data::findByDescription(templates, name)) throw Failure{"no label template \"" + name + "\" in LBLTPL.DBF"};
     stock = stockFromRow(templates);
     stock.tplDescrip = fieldText(templates, "DESCRIPT");
   }
@@ -74,7 +58,7 @@ std::string newLayout(const Options& o) {
   xbase::Environment env;
   data::DataSet layouts(env);
   if (!data::openLabelTable(layouts)) throw Failure{"Unable to Open or Create LABEL.DBF"};
-  if (findByDescription(layouts, stock.descript))
+  if (data::findByDescription(layouts, stock.descript))
     throw Failure{"a label layout \"" + stock.descript + "\" already exists"};
   const std::string folder = platform::sysdataFolder();
   const std::string binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
@@ -112,7 +96,7 @@ std::string printLabels(const Options& o, std::string& notices) {
   if (!xbase::fileExists(platform::pathNoCase(platform::sysdataFolder(), "LABEL.DBF")))
     throw Failure{"no label layouts in " + platform::sysdataFolder() + " (LABEL.DBF is missing)"};
   if (!data::openLabelTable(layouts)) throw Failure{"Unable to Open or Create LABEL.DBF"};
-  if (!findByDescription(layouts, layoutName)) throw Failure{"no label layout \"" + layoutName + "\""};
+  if (!data::findByDescription(layouts, layoutName)) throw Failure{"no label layout \"" + layoutName + "\""};
   LabelStock stock = stockFromRow(layouts);
   const std::string problem = geometryProblem(stock);
   if (!problem.empty()) throw Failure{"layout \"" + layoutName + "\": " + problem};
@@ -170,33 +154,17 @@ std::string printLabels(const Options& o, std::string& notices) {
 }  // namespace
 
 CommandOutcome labelsCommand(const platform::CommandArgs& args) {
-  CommandOutcome out;
-  try {
+  return platform::runCommand("labels", kUsage, [&](std::string& notices) {
     const Options o = parse(args);
     if (o.has("--new")) {
       if (o.has("--presort")) throw Failure{"--presort does not go with --new"};
-      out.output = newLayout(o);
-    } else if (o.empty()) {
-      throw Failure{"nothing to do", true};
-    } else {
-      out.output = printLabels(o, out.error);
+      return newLayout(o);
     }
-  } catch (const Failure& f) {
-    out.exitCode = 2;
-    out.error = "quillvane labels: " + f.message + "\n";
-    if (f.showUsage) out.error += kUsage;
-  } catch (const std::exception& e) {
-    out.exitCode = 2;
-    out.error = std::string("quillvane labels: ") + e.what() + "\n";
-  }
-  return out;
+    if (o.empty()) throw Failure{"nothing to do", true};
+    return printLabels(o, notices);
+  });
 }
 
-int runLabelsCommand(const platform::CommandArgs& args) {
-  const CommandOutcome out = labelsCommand(args);
-  std::fputs(out.output.c_str(), stdout);
-  std::fputs(out.error.c_str(), stderr);
-  return out.exitCode;
-}
+int runLabelsCommand(const platform::CommandArgs& args) { return platform::printOutcome(labelsCommand(args)); }
 
 }  // namespace labels

@@ -14,11 +14,7 @@
 
 namespace labels {
 
-struct CommandOutcome {
-  int exitCode = 0;
-  std::string output;  // the counts printed on success
-  std::string error;   // the message on failure (and the usage where it helps); the run's notices
-};
+using platform::CommandOutcome;
 
 // Runs the command without printing anything.
 CommandOutcome labelsCommand(const platform::CommandArgs& args);

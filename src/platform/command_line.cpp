@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace platform {
 
@@ -64,6 +65,28 @@ int CommandOptions::countOf(const std::vector<std::string>& names) const {
   int n = 0;
   for (const std::string& name : names) n += has(name) ? 1 : 0;
   return n;
+}
+
+CommandOutcome runCommand(const std::string& name, const std::string& usage,
+                          const std::function<std::string(std::string& notices)>& body) {
+  CommandOutcome out;
+  try {
+    out.output = body(out.error);
+  } catch (const CommandFailure& f) {
+    out.exitCode = 2;
+    out.error = "quillvane " + name + ": " + f.message + "\n";
+    if (f.showUsage) out.error += usage;
+  } catch (const std::exception& e) {
+    out.exitCode = 2;
+    out.error = "quillvane " + name + ": " + e.what() + "\n";
+  }
+  return out;
+}
+
+int printOutcome(const CommandOutcome& outcome) {
+  std::fputs(outcome.output.c_str(), stdout);
+  std::fputs(outcome.error.c_str(), stderr);
+  return outcome.exitCode;
 }
 
 void StderrPrompts::info(const std::string& text) { say(text); }

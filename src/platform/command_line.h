@@ -4,6 +4,7 @@
 // bytes they were given, so a file name in any encoding opens as it is.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ class CommandOptions {
  private:
   std::vector<std::pair<std::string, std::string>> given_;  // name, value ("" for a switch), in order
 };
+
+// What a command made: its counts on success, its message (and the usage
+// where it helps) on failure, and what a run could not print.
+struct CommandOutcome {
+  int exitCode = 0;
+  std::string output;  // the counts printed on success
+  std::string error;   // the message on failure; the run's notices on success
+};
+
+// Runs a command's `body`, which returns the counts to print and may add
+// notice lines to `notices`. A CommandFailure, or any other error, becomes
+// exit code 2 and "quillvane NAME: message", with `usage` when asked for.
+CommandOutcome runCommand(const std::string& name, const std::string& usage,
+                          const std::function<std::string(std::string& notices)>& body);
+// Prints the outcome on standard output and standard error; its exit code.
+int printOutcome(const CommandOutcome& outcome);
 
 // Without a window, what a box would say goes to standard error after
 // "quillvane: ", and a question is answered No (and says so): nothing
