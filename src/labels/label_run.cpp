@@ -20,6 +20,10 @@
 
 namespace labels {
 
+std::string damagedLayoutMessage(const std::string& layout, const std::string& file, const std::string& problem) {
+  return "The label layout \"" + layout + "\" cannot be read from " + file + ": " + problem;
+}
+
 bool runLabelJob(const LabelJobRequest& r) {
   if (!r.addresses || !r.panel || !r.mask || !r.addresses->active()) return false;
   data::DataSet& records = *r.addresses;
@@ -34,6 +38,7 @@ bool runLabelJob(const LabelJobRequest& r) {
   if (platform::runModal(sheet) != QDialog::Accepted) return false;
   *r.mask = sheet.mask();
   const int copies = std::max(1, sheet.copies());
+  const int startAt = sheet.startAt();
 
   design::TGLabelPanel& panel = *r.panel;
   panel.DeleteAll();
@@ -60,7 +65,7 @@ bool runLabelJob(const LabelJobRequest& r) {
   } catch (const std::exception& e) {
     // A damaged file prints nothing, not the elements read before the damage.
     panel.DeleteAll();
-    platform::prompts().error(e.what());
+    platform::prompts().error(damagedLayoutMessage(r.layoutName, r.layoutFile, e.what()));
     return false;
   }
 
@@ -87,6 +92,7 @@ bool runLabelJob(const LabelJobRequest& r) {
   in.stock = r.stock;
   in.mask = *r.mask;
   in.copies = copies;
+  in.startAt = startAt;
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
     panel.SetPrinting(true);
     composeLabels(canvas, withRun(in, context), context.keepGoing);

@@ -30,6 +30,7 @@ struct LabelJobRequest {
   design::TGLabelPanel* panel = nullptr;  // the window's hidden label panel
   LabelStock stock;                       // of the current layout row
   std::string layoutFile;                 // full path of the layout file ("BIN" + 5 digits + ".L")
+  std::string layoutName;                 // its description, for messages
   RecordChoice records = RecordChoice::Filter;
   bool startFromCurrent = false;
   bool presort = false;
@@ -38,6 +39,10 @@ struct LabelJobRequest {
   bool printing = true;                   // false: preview
   QWidget* parent = nullptr;
 };
+
+// What a layout file that cannot be read is said to be: the layout's name,
+// the file and what is wrong with it.
+std::string damagedLayoutMessage(const std::string& layout, const std::string& file, const std::string& problem);
 
 // Runs the sheet dialog and, unless cancelled, the print or preview; the
 // address file's query, order and record are as before afterwards. False

@@ -52,6 +52,7 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     auto lines = presortList(r);
     if (!lines) return false;
     context.presort = std::move(*lines);
+    context.notices = leftOutNotices(countLeftOut(records.cursor(), records.table().fieldIndex("ZIP")));
   }
   if (r.printing && !paperConfirmed(r.paper)) return false;
   if (r.printing) {
@@ -69,6 +70,7 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     return !job.aborted();
   };
   job.onPrint = [&](print::Canvas& canvas) {
+    for (const std::string& n : context.notices) canvas.notice(QString::fromStdString(n));
     loop(canvas, context);
     pages = canvas.pageNumber();
   };
