@@ -332,9 +332,11 @@ void TAddressMain::SetButtons() {
   EditMenu->setEnabled(A);
   for (const char* c : {"Rebuild Indexes for this file", "Import from ASCII File", "Import from DBF File"}) enable(c, A);
   for (QWidget* w : std::initializer_list<QWidget*>{SearchButton, BrowseButton, EditButton, DeleteButton, FirstButton,
-                                                    PrevButton, NextButton, LastButton, LabelsButton, LettersButton,
+                                                    PrevButton, NextButton, LastButton, LettersButton,
                                                     EnvelopesButton, ReportsButton})
     w->setEnabled(N);
+  // Without records it still answers, saying why there is nothing to print.
+  LabelsButton->setEnabled(A && !E);
   for (const char* c : {"Search", "Browse", "Edit", "Delete", "Export ", "Create a Duplicate Record (Clone)"})
     enable(c, N);
   SortMenu->setEnabled(N);

@@ -17,7 +17,14 @@ void TAddressMain::mnuPrintLabelsClick() {
     platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
     return;
   }
-  if (!table_->active() || table_->recno() == 0) return;
+  if (!table_->active()) return;
+  if (table_->recno() == 0) {
+    platform::prompts().info(filter_.userFilter.empty()
+                                 ? "There are no labels to print: the address file holds no records.\r\nAdd a record first."
+                                 : "There are no labels to print: no record matches the filter.\r\nClear the filter "
+                                   "or change it first.");
+    return;
+  }
   const QString printer = print::currentPrinter();
   const uint32_t record = table_->recno();
   const std::string query = table_->cursor().query();

@@ -14,10 +14,12 @@
 #include "address_main.h"
 #include "headless.h"
 #include "data/delivered_data.h"
+#include "design/elements/symbol_element.h"
 #include "design/fonts.h"
 #include "platform/home.h"
 #include "platform/message_box_prompts.h"
 #include "platform/single_instance.h"
+#include "tools/vcard.h"
 
 namespace {
 
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
   const bool headless = !args.empty() && app::isHeadlessCommand(args.front());
   if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QuillvaneApplication app(argc, argv);
+  // A QR code on a label may carry the record's card, written as the export writes it.
+  design::SetRecordCardWriter([](const std::function<std::string(const char*)>& field) {
+    return tools::addressVCard(field);
+  });
   if (headless) {
     QApplication::setApplicationName(QStringLiteral("Quillvane"));
     design::registerLayoutFonts();

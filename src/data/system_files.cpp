@@ -117,10 +117,25 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
   }
   // A missing CDX is created; failing to is not an error: the table is used
   // without it. Nor is one made through a link that leads nowhere.
-  if (dataSet.table().indexes().orderNumber(t.tagName) == 0 && !present(dataSet.table().indexes().productionPath())) {
+  xbase::IndexSet& indexes = dataSet.table().indexes();
+  if (indexes.orderNumber(t.tagName) == 0 && !present(indexes.productionPath())) {
     try {
-      dataSet.table().indexes().createTag(t.tagName, t.tagExpression);
+      indexes.createTag(t.tagName, t.tagExpression);
     } catch (const xbase::Error&) {
+    }
+  } else if (dataSet.table().indexOutOfStep() || !indexes.error().empty() || indexes.orderNumber(t.tagName) == 0) {
+    // An index that does not belong to the table (left behind when the table
+    // was lost and made anew, or copied from another) lists records that are
+    // not there: it is written anew from the table's records.
+    try {
+      if (!indexes.error().empty()) indexes.deleteProduction();
+      indexes.writeProduction({{t.tagName, t.tagExpression, {}}});
+    } catch (const xbase::Error&) {
+      try {
+        indexes.deleteProduction();
+        indexes.createTag(t.tagName, t.tagExpression);
+      } catch (const xbase::Error&) {
+      }
     }
   }
   dataSet.first();

@@ -120,6 +120,8 @@ class TGBasePanel : public QWidget, public ElementPanel {
   void ElementDblClick(TGGraphicControl* sender);
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
   QRect RubberBand() const { return rubberOn_ ? rubber_.normalized() : QRect(); }
+  // The last drag on the empty sheet, from where it began to where it ended.
+  QLine LastDrag() const { return QLine(rubber_.topLeft(), rubber_.bottomRight()); }
 
   // The cursor shown over the panel, and the menus it opens (a seam for tests).
   void SetScreenCursor(Cursor cursor);

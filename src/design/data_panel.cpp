@@ -1,5 +1,8 @@
 #include "data_panel.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "data/imail_settings.h"
 #include "elements/address_label.h"
 #include "elements/base_label.h"
@@ -13,6 +16,7 @@
 #include "elements/return_address_label.h"
 #include "elements/shape_elements.h"
 #include "elements/stamp_labels.h"
+#include "elements/symbol_element.h"
 #include "elements/symbol_label.h"
 
 namespace design {
@@ -45,7 +49,18 @@ std::vector<DataField> TGDataPanel::dataFields() const {
   return source_->fields();
 }
 
+LineStyle LineStyleOfDrag(QLine drag, LineStyle click) {
+  const int dx = drag.dx(), dy = drag.dy();
+  if (std::abs(dx) < 3 && std::abs(dy) < 3) return click;
+  // Within about 22 degrees of level or upright it is level or upright.
+  if (std::abs(dy) * 12 <= std::abs(dx) * 5) return LineStyle::Horizontal;
+  if (std::abs(dx) * 12 <= std::abs(dy) * 5) return LineStyle::Vertical;
+  // Up and to the right (or down and to the left) slopes up.
+  return (dx > 0) != (dy > 0) ? LineStyle::AngleSlopingUp : LineStyle::AngleSlopingDown;
+}
+
 TGGraphicControl* TGDataPanel::CreateKind(ElementKind kind, QRect rect, bool reportPanel) {
+  const QRect dragged = rect;
   if (rect.width() < 25) rect.setWidth(50);
   if (rect.height() < 15) rect.setHeight(15);
   QObject* owner = Owner();
@@ -144,7 +159,14 @@ TGGraphicControl* TGDataPanel::CreateKind(ElementKind kind, QRect rect, bool rep
     }
     case ElementKind::Line: {
       auto* e = new TGLineShape(owner);
-      e->SetLineStyle(reportPanel ? LineStyle::Horizontal : LineStyle::Vertical);
+      // The line runs the way it was dragged; a click gives the kind's own.
+      LineStyle style = reportPanel ? LineStyle::Horizontal : LineStyle::Vertical;
+      const QLine drag = LastDrag();
+      const bool fromDrag = std::min(drag.x1(), drag.x2()) == dragged.left() &&
+                            std::min(drag.y1(), drag.y2()) == dragged.top() &&
+                            std::abs(drag.dx()) == dragged.width() && std::abs(drag.dy()) == dragged.height();
+      if (fromDrag) style = LineStyleOfDrag(drag, style);
+      e->SetLineStyle(style);
       made(e);
       PlaceNewElement(e, rect);
       return e;
@@ -175,6 +197,30 @@ TGGraphicControl* TGDataPanel::CreateKind(ElementKind kind, QRect rect, bool rep
       RefreshDataValues();
       // Cancelling the dialog cancels the placing: a code with unchecked
       // identifiers would print nothing.
+      if (!e->EditSettings()) {
+        FreeElement(e);
+        return nullptr;
+      }
+      return e;
+    }
+    case ElementKind::Code128:
+    case ElementKind::QRCode: {
+      TGSymbolBarCode* e = kind == ElementKind::Code128 ? static_cast<TGSymbolBarCode*>(new TGCode128BarCode(owner))
+                                                        : new TGQRCodeBarCode(owner);
+      made(e);
+      // A click (or a small drag) gives the kind's own size.
+      QRect box = dragged;
+      if (box.width() < 25 || box.height() < 15) box.setSize(e->StoredBounds().size());
+      PlaceNewElement(e, box);
+      // Placed near an edge it is moved onto the label, as far as the label allows:
+      // a symbol cut at the edge cannot be read.
+      const QSize sheet = SheetSize();
+      QRect r = e->StoredBounds();
+      r.moveLeft(std::max(0, std::min(r.left(), sheet.width() - r.width())));
+      r.moveTop(std::max(0, std::min(r.top(), sheet.height() - r.height())));
+      if (r != e->StoredBounds()) e->SetStoredBounds(r);
+      RefreshDataValues();
+      // Cancelling the dialog cancels the placing: a symbol needs something to carry.
       if (!e->EditSettings()) {
         FreeElement(e);
         return nullptr;

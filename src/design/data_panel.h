@@ -3,6 +3,8 @@
 // kinds every panel kind can create.
 #pragma once
 
+#include <QLine>
+
 #include "base_panel.h"
 
 namespace design {
@@ -22,8 +24,13 @@ class RecordSource {
 // What a palette state creates.
 enum class ElementKind {
   FreeText, Counter, Symbol, DataField, MultiLine, Memo, Address, Rectangle, Ellipse, RoundRectangle, Line, Image,
-  PostNet, Fim, DateTime, PageNumber, IntelligentMail, ReturnAddress
+  PostNet, Fim, DateTime, PageNumber, IntelligentMail, ReturnAddress, Code128, QRCode
 };
+
+enum class LineStyle;
+// The direction of a line drawn by dragging from one end to the other:
+// level, upright or sloping as the drag went; `click` for a mere click.
+LineStyle LineStyleOfDrag(QLine drag, LineStyle click);
 
 class TGDataPanel : public TGBasePanel {
   Q_OBJECT

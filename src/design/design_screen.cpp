@@ -264,7 +264,7 @@ void TDesignScreen::FormActivate() {
   firstActivation_ = true;
   panel_->LabelChangedEvent = [this](design::TGBasePanel*) { ShowSave(); };
   FirstActivation();
-  SaveButton->hide();
+  SaveButton->setVisible(firstActivationIsChange_);
   firstActivation_ = false;
   QApplication::restoreOverrideCursor();
 }

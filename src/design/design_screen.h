@@ -97,6 +97,9 @@ class TDesignScreen : public QDialog {
   void UpdateCoordinates(QPoint p);
   void SetZoom(double factor);
   void RefreshFontCaption();
+  // What the first activation made for the user (a new layout's first
+  // element) counts as a change: Save shows from the start.
+  void CountFirstActivationAsChange() { firstActivationIsChange_ = true; }
   bool firstActivation_ = true;  // also keeps Save hidden while the window changes the panel
 
   void showEvent(QShowEvent* event) override;
@@ -129,6 +132,7 @@ class TDesignScreen : public QDialog {
   QWidget* holder_;  // the white sheet the panel stands on
   double zoom_ = 1.0;
   bool activated_ = false;
+  bool firstActivationIsChange_ = false;
 };
 
 }  // namespace design

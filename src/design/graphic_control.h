@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "element_style.h"
+#include "elements/text_fit.h"
 
 class QAction;
 class QMenu;
@@ -179,6 +180,13 @@ class TGGraphicControl : public QObject {
   virtual void Advance() {}
   virtual void ResetCount() {}
   virtual void PrintOn(print::Canvas&, double /*originLeft*/, double /*originTop*/) {}
+  // How the text of the last PrintOn came out: as designed, in a smaller
+  // size so that all of it fits, or cut even at the smallest size.
+  virtual FitOutcome LastPrintFit() const { return FitOutcome::AsDesigned; }
+  // Whether what PrintOn draws stays inside the element's rectangle (lines
+  // cut at it, pictures and symbols fitted into it); glyphs of single-line
+  // text, pens of shapes and lines, and POSTNET bars may reach past it.
+  virtual bool PrintsInsideBounds() const { return false; }
 
   // The menu's commands.
   void BringToFront();

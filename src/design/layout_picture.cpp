@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <algorithm>
 #include <cstring>
 
 #include "layout_stream.h"
@@ -148,7 +150,19 @@ std::optional<LayoutPicture> LayoutPicture::fromFile(const QString& path) {
     p.data = bytes;
     return p;
   }
-  const QImage image = QImage::fromData(QByteArray::fromStdString(bytes));
+  // PNG, JPEG (turned as the camera says), SVG and the other formats Qt reads.
+  QByteArray data = QByteArray::fromStdString(bytes);
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  if (reader.format() == "svg") {
+    // A drawing has no pixels of its own: one drawn small is made 300
+    // pixels on its longer side, enough to print sharp at the size it shows.
+    const QSize natural = reader.size();
+    const int longer = std::max(natural.width(), natural.height());
+    if (longer > 0 && longer < 300) reader.setScaledSize(natural * (300.0 / longer));
+  }
+  const QImage image = reader.read();
   if (image.isNull() || image.width() > 32767 || image.height() > 32767) return std::nullopt;
   return fromImage(image);
 }

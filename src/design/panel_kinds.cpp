@@ -21,7 +21,8 @@ void showStateCursor(TGBasePanel& panel, bool pointing) {
 TGLabelPanel::TGLabelPanel(QObject* owner, QWidget* parent) : TGDataPanel(owner, parent) {
   RegisterElementClasses({"TGLineShape", "TGPostNetBarCode", "TGImage", "TGLabelShapes", "TGPLabel", "TGPDLabel",
                           "TGCounterLabel", "TGSymbolLabel", "TGMultiLineLabel", "TGDMultiLineLabel",
-                          "TGDMultiLineAddressLabel", "TGIntelligentMailBarCode"});
+                          "TGDMultiLineAddressLabel", "TGIntelligentMailBarCode", "TGCode128BarCode",
+                          "TGQRCodeBarCode"});
 }
 
 void TGLabelPanel::SetPanelState(TLPanelState state) {
@@ -35,7 +36,8 @@ void TGLabelPanel::CreateElementInRect(QRect rect) {
                                       ElementKind::Symbol,    ElementKind::DataField,      ElementKind::MultiLine,
                                       ElementKind::Memo,      ElementKind::Address,        ElementKind::Rectangle,
                                       ElementKind::Ellipse,   ElementKind::RoundRectangle, ElementKind::Line,
-                                      ElementKind::Image,     ElementKind::PostNet,        ElementKind::IntelligentMail};
+                                      ElementKind::Image,     ElementKind::PostNet,        ElementKind::IntelligentMail,
+                                      ElementKind::Code128,   ElementKind::QRCode};
   if (state_ == psPointing) return;
   CreateKind(kinds[state_], rect, false);
 }

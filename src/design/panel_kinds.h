@@ -16,7 +16,7 @@ class TGLabelPanel : public TGDataPanel {
   enum TLPanelState {
     psPointing, psLabel, psCounterLabel, psSymbolLabel, psDataLabel, psMultiLineLabel, psMultiLineDataLabel,
     psAddressLabel, psRectangle, psEllipse, psRoundRectangle, psLine, psImage, psPostNetBarCode,
-    psIntelligentMailBarCode
+    psIntelligentMailBarCode, psCode128BarCode, psQRCode
   };
   explicit TGLabelPanel(QObject* owner = nullptr, QWidget* parent = nullptr);
 

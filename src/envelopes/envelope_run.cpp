@@ -9,6 +9,7 @@
 #include "data/data_set.h"
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
+#include "platform/ansi_text.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "print_run/layout_files.h"
@@ -63,7 +64,7 @@ bool runEnvelopeJob(const EnvelopeJobRequest& r) {
   } catch (const std::exception& e) {
     // A damaged file prints nothing, not the elements read before the damage.
     panel.DeleteAll();
-    platform::prompts().error(print_run::damagedLayoutMessage(r.binary, e.what()));
+    platform::prompts().error(print_run::damagedLayoutMessage("envelope", platform::fromFileText(r.descript).toStdString(), layoutFile, e.what()));
     return false;
   }
 

@@ -32,6 +32,7 @@ struct EnvelopeJobRequest {
   design::TEnvelopePanel* panel = nullptr;  // the window's hidden envelope panel
   int sizeCode = 20;                        // NUMBER of the layout row
   std::string binary;                       // BINARY of the layout row
+  std::string descript;                     // DESCRIPT of the layout row, for messages
   RecordChoice records = RecordChoice::Current;
   bool startFromCurrent = false;
   bool printing = true;                     // false: preview

@@ -397,7 +397,7 @@ void TQVEnvelopes::ModifyButtonClick() {
           loaded = true;
         } catch (const std::exception& e) {
           // What could be read stays; a save goes to a new file and the damaged one is left as it is.
-          platform::prompts().error(print_run::damagedLayoutMessage(edited.binary, e.what()));
+          platform::prompts().error(print_run::damagedLayoutMessage("envelope", platform::fromFileText(edited.descript).toStdString(), file, e.what()));
         }
       }
       if (!loaded) edited.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Envelope);
@@ -491,6 +491,7 @@ void TQVEnvelopes::run(bool printing) {
   request.panel = hidden_;
   request.sizeCode = row_.number;
   request.binary = row_.binary;
+  request.descript = row_.descript;
   request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
                                                                                       : RecordChoice::Filter;
   request.startFromCurrent = cbStartFromCurrent->isChecked();

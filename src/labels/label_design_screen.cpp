@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 
@@ -58,7 +60,9 @@ DesignerKind labelKind() {
   k.palette.insert(k.palette.end(),
                    {{"DrawFieldButton", "Database Field tool", "[F]", P::psDataLabel},
                     {"DrawMemoFieldButton", "Database Memo Field tool", "[M]", P::psMultiLineDataLabel},
-                    {"DrawAddressButton", "Database Mailing Address tool", "\u2709", P::psAddressLabel}});
+                    {"DrawAddressButton", "Database Mailing Address tool", "\u2709", P::psAddressLabel},
+                    {"DrawCode128Button", "Code 128 barcode tool", "|||", P::psCode128BarCode},
+                    {"DrawQRCodeButton", "QR code tool", "QR", P::psQRCode}});
   k.setPanelState = [](design::TGDataPanel& panel, int state) {
     static_cast<P&>(panel).SetPanelState(P::TLPanelState(state));
   };
@@ -135,14 +139,26 @@ void TLabelDesignScreen::FirstActivation() {
   ShowArtButton->setChecked(art);
   DrawArt();
   if (newLayout_) {
-    // A new layout starts with an address block filling the label.
+    // A new layout starts with an address block filling the label; it is
+    // the user's to save as it is.
     addFirstAddressBlock(*panel_);
     panel_->SelectAll();
-    platform::prompts().info(
-        "A new label has been created using the Avery 5160\rformat. To change to another label format, click on\r"
-        "the Change Layout button.\r\rA Database Mailing Address object has already been \radded to the label.\r\r"
-        "For additional assistance, click the Help button");
+    CountFirstActivationAsChange();
+    // The message speaks of the window: it comes once the window is on the screen.
+    if (isVisible()) QTimer::singleShot(0, this, [this] { ShowNewLayoutMessage(0); });
+    else ShowNewLayoutMessage(0);
   }
+}
+
+void TLabelDesignScreen::ShowNewLayoutMessage(int tries) {
+  if (isVisible() && windowHandle() && !windowHandle()->isExposed() && tries < 40) {
+    QTimer::singleShot(25, this, [this, tries] { ShowNewLayoutMessage(tries + 1); });
+    return;
+  }
+  platform::prompts().info(
+      "A new label has been created using the Avery 5160\rformat. To change to another label format, click on\r"
+      "the Change Layout button.\r\rA Database Mailing Address object has already been \radded to the label.\r\r"
+      "For additional assistance, click the Help button");
 }
 
 bool TLabelDesignScreen::ToolChosen(int index) {
@@ -163,6 +179,11 @@ bool TLabelDesignScreen::ToolChosen(int index) {
 
 void TLabelDesignScreen::ChangeLayoutButtonClick() {
   const bool artWasDown = ShowArtButton->isChecked();
+  const double ppi = design::PixelsPerInch();
+  auto labelPixels = [ppi](const LabelStock& s) {
+    return QSize(int(std::nearbyint(ppi * s.lblWidth)), int(std::nearbyint(ppi * s.lblHeight)));
+  };
+  const QSize before = labelPixels(stock_);
   TChooseLabelLayout choose(this);
   if (platform::runModal(choose) != QDialog::Accepted) return;
   if (choose.rbTemplate->isChecked()) {
@@ -190,6 +211,8 @@ void TLabelDesignScreen::ChangeLayoutButtonClick() {
     DrawArt();
   }
   SaveButton->show();
+  // An address block that filled the old label fills the new one.
+  refitFillingBlocks(*panel_, before, labelPixels(stock_));
   panel_->ClampElements();
   if (artWasDown && ShowArtButton->isEnabled()) {
     const QSignalBlocker block(ShowArtButton);

@@ -40,6 +40,9 @@ class TLabelDesignScreen : public design::TDesignScreen {
   bool ToolChosen(int index) override;
 
  private:
+  // The new layout's message, once the window is on the screen.
+  void ShowNewLayoutMessage(int tries);
+
   design::TGLabelPanel* panel_;
   LabelStock stock_;
   bool newLayout_ = false;

@@ -227,6 +227,13 @@ void TLabelEdit::OkButtonClick() {
     platform::prompts().info(e.what());
     return;
   }
+  // A stock that cannot print is refused now, as printing would refuse it
+  // (a stock typed by hand has no middle gaps).
+  s.midExtraX = s.midExtraY = 0.0;
+  if (const std::string problem = geometryProblem(s); !problem.empty()) {
+    platform::prompts().info(problem);
+    return;
+  }
   result_ = s;
   accept();
 }

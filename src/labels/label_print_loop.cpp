@@ -5,6 +5,8 @@
 
 #include "data/data_set.h"
 #include "design/base_panel.h"
+#include "design/element_classes.h"
+#include "design/elements/imail_element.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
@@ -88,6 +90,49 @@ LabelLoopInput withRun(LabelLoopInput input, const print_run::PageLoopContext& r
   return input;
 }
 
+namespace {
+
+// Elements that reach past the label's edge are cut there: the run says so
+// once for each, before anything prints.
+void noticeElementsOutside(print::Canvas& canvas, design::TGBasePanel& panel, QSize label) {
+  const QRect cell(QPoint(0, 0), label);
+  for (design::TGGraphicControl* e : panel.elements()) {
+    const QRect r = e->StoredBounds();
+    if (r.isEmpty() || cell.contains(r)) continue;
+    // An Intelligent Mail barcode off the label prints nothing and says so itself.
+    if (dynamic_cast<design::TGIntelligentMailBarCode*>(e)) continue;
+    canvas.notice(design::DescribeElement(*e).replace(0, 1, QStringLiteral("T")) +
+                  QStringLiteral(" lies partly outside the label: it is cut at the label's edge."));
+  }
+}
+
+// Whether anything of a label can reach past its edge, so that each label
+// must be cut at its cell: an element near the edge whose ink may run past
+// its box, or any element not inside the label. (Cutting costs a PDF a
+// clipping path on every label, so labels that cannot spill are not cut.)
+bool needsCut(const design::TGBasePanel& panel, QSize label) {
+  const int near = int(std::ceil(design::PixelsPerInch() * 0.03));
+  const int far = int(std::ceil(design::PixelsPerInch() * 0.1));
+  for (const design::TGGraphicControl* e : panel.elements()) {
+    const int inset = e->PrintsInsideBounds() ? near : far;
+    if (!QRect(QPoint(0, 0), label).adjusted(inset, inset, -inset, -inset).contains(e->StoredBounds())) return true;
+  }
+  return false;
+}
+
+void noticeFit(print::Canvas& canvas, const LabelLoopResult& r, const std::string& cutName) {
+  if (r.shrunk == 1)
+    canvas.notice(QStringLiteral("1 label was printed in smaller type so that all of its text fits."));
+  else if (r.shrunk > 1)
+    canvas.notice(QStringLiteral("%1 labels were printed in smaller type so that all of their text fits.").arg(r.shrunk));
+  if (r.firstCut > 0)
+    canvas.notice(QStringLiteral("Record %1%2 does not fit its label even at 6 points: part of its text is cut off.")
+                      .arg(r.firstCut)
+                      .arg(cutName.empty() ? QString() : QStringLiteral(" (") + platform::fromFileText(cutName) + QLatin1Char(')')));
+}
+
+}  // namespace
+
 LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
                               const std::function<bool()>& keepGoing) {
   LabelLoopResult result;
@@ -112,6 +157,9 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
   // stay on their label (a barcode) measure themselves against it.
   const double ppi = design::PixelsPerInch();
   in.panel->resize(int(std::nearbyint(s.lblWidth * ppi)), int(std::nearbyint(s.lblHeight * ppi)));
+  noticeElementsOutside(canvas, *in.panel, in.panel->size());
+  const bool cut = needsCut(*in.panel, in.panel->size());
+  std::string cutName;  // the last name of the first record that does not fit
   RecordWalk walk(in);
   int column = -1, row = 0, count = 0;
   bool firstSheet = true;
@@ -131,6 +179,8 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
     const LabelOrigin o = labelOrigin(s, column, row);
     const double x = o.x + in.offsetX, y = o.y + in.offsetY;
     const bool breakLabel = walk.breakPending();
+    // Nothing of a label lands on its neighbour, whatever its elements reach for.
+    if (cut) canvas.setClip(x, y, x + s.lblWidth, y + s.lblHeight);
     if (breakLabel) {
       canvas.setFont(breakFont);
       canvas.textRect(x, y, x + s.horizPitch, y + s.vertPitch, x + 0.15, y + s.vertPitch / 3.0,
@@ -140,9 +190,25 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
       in.panel->RefreshDataValues();
       in.panel->PrintElements(canvas, x, y);
       in.panel->AdvanceAll();
-      if (count == 0) ++result.records;
+      if (count == 0) {
+        ++result.records;
+        bool shrunk = false, lost = false;
+        for (design::TGGraphicControl* e : in.panel->elements()) {
+          shrunk = shrunk || e->LastPrintFit() == design::FitOutcome::Shrunk;
+          lost = lost || e->LastPrintFit() == design::FitOutcome::Cut;
+        }
+        if (shrunk || lost) ++result.shrunk;
+        if (lost && result.firstCut == 0) {
+          result.firstCut = long(in.records->recno());
+          if (in.records->table().fieldIndex("LNAME") >= 0) {
+            cutName = in.records->text("LNAME");
+            while (!cutName.empty() && cutName.back() == ' ') cutName.pop_back();
+          }
+        }
+      }
       ++count;
     }
+    if (cut) canvas.clearClip();
     ++result.labels;
     if (!breakLabel && count < copies) {
       if (keepGoing && !keepGoing()) {
@@ -158,6 +224,7 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
       break;
     }
   }
+  noticeFit(canvas, result, cutName);
   return result;
 }
 

@@ -1,8 +1,11 @@
 // The page-composition loop of a label run: walks the selected records (or
 // the presort list) and prints each record's label at the next used
-// position of the sheet, starting a new page when a sheet is full. The print
-// status window, the preview and the headless `labels` command all run it
-// on the canvas of their job.
+// position of the sheet, starting a new page when a sheet is full. Every
+// label is cut at its own cell, so nothing lands on its neighbour; the run's
+// notices say which elements lie partly outside the label, how many labels
+// printed their text smaller to fit, and the first record whose text does
+// not fit even so. The print status window, the preview and the headless
+// `labels` command all run it on the canvas of their job.
 #pragma once
 
 #include <functional>
@@ -48,6 +51,8 @@ struct LabelLoopResult {
   long records = 0;      // records printed
   long labels = 0;       // labels printed (copies and break labels included)
   long breakLabels = 0;  // group headers of a presorted run
+  long shrunk = 0;       // labels whose text printed smaller so that all of it fits
+  long firstCut = 0;     // the first record whose text does not fit even at 6 points (0: none)
   bool stopped = false;  // `keepGoing` said no
 };
 

@@ -15,6 +15,7 @@
 #include "platform/print/preview_form.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
+#include "print_run/layout_files.h"
 #include "print_run/print_run.h"
 #include "xbase/file.h"
 
@@ -34,6 +35,7 @@ bool runLabelJob(const LabelJobRequest& r) {
   if (platform::runModal(sheet) != QDialog::Accepted) return false;
   *r.mask = sheet.mask();
   const int copies = std::max(1, sheet.copies());
+  const int startAt = sheet.startAt();
 
   design::TGLabelPanel& panel = *r.panel;
   panel.DeleteAll();
@@ -60,7 +62,7 @@ bool runLabelJob(const LabelJobRequest& r) {
   } catch (const std::exception& e) {
     // A damaged file prints nothing, not the elements read before the damage.
     panel.DeleteAll();
-    platform::prompts().error(e.what());
+    platform::prompts().error(print_run::damagedLayoutMessage("label", r.layoutName, r.layoutFile, e.what()));
     return false;
   }
 
@@ -87,6 +89,7 @@ bool runLabelJob(const LabelJobRequest& r) {
   in.stock = r.stock;
   in.mask = *r.mask;
   in.copies = copies;
+  in.startAt = startAt;
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
     panel.SetPrinting(true);
     composeLabels(canvas, withRun(in, context), context.keepGoing);

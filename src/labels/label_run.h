@@ -30,6 +30,7 @@ struct LabelJobRequest {
   design::TGLabelPanel* panel = nullptr;  // the window's hidden label panel
   LabelStock stock;                       // of the current layout row
   std::string layoutFile;                 // full path of the layout file ("BIN" + 5 digits + ".L")
+  std::string layoutName;                 // its description, for messages
   RecordChoice records = RecordChoice::Filter;
   bool startFromCurrent = false;
   bool presort = false;

@@ -14,6 +14,7 @@
 #include "label_stock_rows.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
+#include "new_layout.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
@@ -285,7 +286,7 @@ void TLabelSetupScreen::SelectionClick() {
 }
 
 void TLabelSetupScreen::NewButtonClick() {
-  stock_ = LabelStock{};
+  stock_ = newLayoutStock();
   newLayout_ = true;
   ModifyButtonClick();
 }
@@ -316,7 +317,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
           loaded = true;
         } catch (const std::exception& e) {
           // What could be read stays; a save goes to a new file and the damaged one is left as it is.
-          platform::prompts().error(e.what());
+          platform::prompts().error(print_run::damagedLayoutMessage("label", fieldText(labels_, "DESCRIPT"), path, e.what()));
         }
       }
       if (!loaded) binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
@@ -380,7 +381,7 @@ void TLabelSetupScreen::CloneButtonClick() {
   try {
     hidden_->LoadFromFile(path);
   } catch (const std::exception& e) {
-    platform::prompts().error(e.what());
+    platform::prompts().error(print_run::damagedLayoutMessage("label", descript, path, e.what()));
     return;
   }
   const std::string binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
@@ -412,6 +413,7 @@ void TLabelSetupScreen::run(bool printing) {
   request.panel = hidden_;
   request.stock = stock_;
   request.layoutFile = print_run::layoutFilePath(print_run::LayoutKind::Label, fieldText(labels_, "BINARY"));
+  request.layoutName = fieldText(labels_, "DESCRIPT");
   request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
                                                                                       : RecordChoice::Filter;
   request.startFromCurrent = cbStartFromCurrent->isChecked();

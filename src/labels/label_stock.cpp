@@ -47,11 +47,14 @@ std::string geometryProblem(const LabelStock& s) {
     return "Vertical Pitch must be at least = Label Height";
   if (long(s.nbrAcross) * long(s.nbrDown) > kMostPositions)
     return "The label stock has more than " + std::to_string(kMostPositions) + " labels on a sheet";
-  // Every position must at least start on the sheet; a little overhang at
-  // the far edge is the stock's business (bleed labels).
   const LabelOrigin last = labelOrigin(s, s.nbrAcross - 1, s.nbrDown - 1);
   if (last.x >= s.sheetWidth) return "The labels across do not fit on the sheet's width";
   if (last.y >= s.sheetDepth) return "The rows of labels do not fit on the sheet's height";
+  // Labels end on the paper: a printer prints nothing past its edge. Real
+  // sheets measured in millimetres overhang by a few thousandths at most.
+  constexpr double kOverhang = 0.02;
+  if (last.x + s.lblWidth > s.sheetWidth + kOverhang) return "The labels across run off the sheet's right edge";
+  if (last.y + s.lblHeight > s.sheetDepth + kOverhang) return "The rows of labels run off the sheet's bottom edge";
   return {};
 }
 

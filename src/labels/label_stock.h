@@ -16,8 +16,8 @@ struct LabelStock {
   int nbrDown = 10;
   float topMarg = 0.5f;
   float leftMarg = 0.188f;
-  float horizPitch = 2.765f;
-  float vertPitch = 1.01f;
+  float horizPitch = 2.75f;        // the sheet as made (the catalogue's 5160 row)
+  float vertPitch = 1.0f;
   float sheetWidth = 8.5f;
   float sheetDepth = 11.0f;
   std::string paperSize = "LTR";   // "LTR", "LTRL", "A4", "A4L", "A5", "USERP", "USERL"
@@ -36,8 +36,9 @@ std::string inchesText(double inches);
 double roundToThousandths(double inches);
 
 // Why the stock cannot be printed ("" when it can): no labels, a label
-// larger than the sheet, pitches smaller than the labels, positions off the
-// sheet, lengths that are not numbers. The loop, the sheet dialog and the
+// larger than the sheet, pitches smaller than the labels, labels off the
+// sheet or running off its edge, lengths that are not numbers. The geometry
+// editor refuses such a stock on Ok with the same message. The loop, the sheet dialog and the
 // position mask all rely on a stock that passed this check.
 std::string geometryProblem(const LabelStock& stock);
 

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "label_print_loop.h"
+#include "label_run.h"
 #include "label_stock_rows.h"
 #include "new_layout.h"
+#include "template_filter.h"
 #include "data/data_set.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
@@ -19,7 +21,7 @@ namespace labels {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillvane labels --new DESCRIPTION [--template TPLDESCRIP]\n"
+    "usage: quillvane labels --new DESCRIPTION [--template TPLDESCRIP | --template PRODUCT]\n"
     "       quillvane labels --file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf\n"
     "                        [--filter FLTFILE | --current RECNO] [--presort] [--copies N]\n"
     "                        [--positions MASK] [--start-at N] [--limit N]\n";
@@ -41,13 +43,25 @@ std::string newLayout(const Options& o) {
   for (const char* other : {"--file", "--layout", "--pdf", "--filter", "--current", "--copies", "--positions",
                             "--start-at", "--limit"})
     if (o.has(other)) throw Failure{std::string(other) + " does not go with --new"};
-  LabelStock stock;  // the Avery 5160 of a new layout
+  LabelStock stock = newLayoutStock();
   if (o.has("--template")) {
     const std::string name = o.value("--template");
     xbase::Environment env;
     data::DataSet templates(env);
     if (!data::openTemplateTable(templates)) throw Failure{"Unable to Open LBLTPL.DBF"};
-    if (!data::findByDescription(templates, name)) throw Failure{"no label template \"" + name + "\" in LBLTPL.DBF"};
+    if (!data::findByDescription(templates, name)) {
+      // A product number ("5160") names the one template whose description carries it.
+      std::vector<uint32_t> matches;
+      std::string names;
+      for (bool more = templates.first(); more; more = templates.next())
+        if (descriptionNamesProduct(fieldText(templates, "DESCRIPT"), name)) {
+          matches.push_back(templates.recno());
+          names += (names.empty() ? "" : ", ") + std::string("\"") + fieldText(templates, "DESCRIPT") + "\"";
+        }
+      if (matches.empty()) throw Failure{"no label template \"" + name + "\" in LBLTPL.DBF"};
+      if (matches.size() > 1) throw Failure{"\"" + name + "\" names several label templates: " + names};
+      templates.go(matches.front());
+    }
     stock = stockFromRow(templates);
     stock.tplDescrip = fieldText(templates, "DESCRIPT");
   }
@@ -119,7 +133,7 @@ std::string printLabels(const Options& o, std::string& notices) {
   }
   if (o.has("--copies")) in.copies = int(o.number("--copies", 1, 99));
   if (o.has("--start-at")) in.startAt = int(o.number("--start-at", 1, positions));
-  if (o.has("--limit")) in.limit = o.number("--limit", 0, 2147483647);
+  if (o.has("--limit")) in.limit = o.number("--limit", 1, 2147483647);
 
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
@@ -136,7 +150,7 @@ std::string printLabels(const Options& o, std::string& notices) {
   try {
     panel.LoadFromFile(layoutPath);
   } catch (const std::exception& e) {
-    throw Failure{layoutPath + ": " + e.what()};
+    throw Failure{print_run::damagedLayoutMessage("label", layoutName, layoutPath, e.what())};
   }
   in.panel = &panel;
 

@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "data/system_files.h"
+#include "design/elements/address_label.h"
 #include "design/graphic_control.h"
 #include "design/panel_kinds.h"
 #include "design/screen_ppi.h"
+#include "label_stock_rows.h"
+#include "platform/home.h"
+#include "xbase/file.h"
 
 namespace labels {
 
@@ -27,6 +32,37 @@ void startNewLayout(design::TGLabelPanel& panel, const LabelStock& stock) {
                  : stock.lblShape == "EL" ? design::LabelShape::Ellipse
                                           : design::LabelShape::RoundRect);
   addFirstAddressBlock(panel);
+}
+
+LabelStock newLayoutStock() {
+  LabelStock stock;  // the same figures, should the catalogue be unreadable
+  if (!xbase::fileExists(platform::pathNoCase(platform::sysdataFolder(), data::templateTable().fileName)))
+    return stock;
+  xbase::Environment env;
+  data::DataSet templates(env);
+  if (!data::openTemplateTable(templates)) return stock;
+  for (bool more = templates.first(); more; more = templates.next())
+    if (fieldText(templates, "DESCRIPT") == stock.tplDescrip) {
+      LabelStock row = stockFromRow(templates, stock);
+      row.tplDescrip = row.descript;
+      row.descript.clear();
+      return geometryProblem(row).empty() ? row : stock;
+    }
+  return stock;
+}
+
+void refitFillingBlocks(design::TGLabelPanel& panel, QSize before, QSize after) {
+  if (before == after || before.isEmpty() || after.isEmpty()) return;
+  const int near = int(std::lround(design::PixelsPerInch() / 4.0));
+  for (design::TGGraphicControl* e : panel.elements()) {
+    if (!dynamic_cast<design::TGDMultiLineAddressLabel*>(e)) continue;
+    const QRect r = e->StoredBounds();
+    const int right = before.width() - (r.left() + r.width()), bottom = before.height() - (r.top() + r.height());
+    if (r.left() < 0 || r.top() < 0 || right < 0 || bottom < 0) continue;
+    if (r.left() > near || r.top() > near || right > near || bottom > near) continue;
+    const int width = after.width() - r.left() - right, height = after.height() - r.top() - bottom;
+    if (width > 0 && height > 0) e->SetStoredBounds(QRect(r.left(), r.top(), width, height));
+  }
 }
 
 }  // namespace labels

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "dialog_buttons.h"
@@ -39,7 +40,7 @@ TSelectLabel::TSelectLabel(const LabelStock& current, QWidget* parent) : QDialog
   auto* searchCaption = new QLabel(QStringLiteral("Search (product number or size)"), this);
   SearchEdit = new QLineEdit(this);
   SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
-  SearchEdit->setPlaceholderText(QStringLiteral("5160, 1 x 2.625, 25 x 70 mm"));
+  SearchEdit->setPlaceholderText(QStringLiteral("5160, 1 x 2.625, 25 x 70 mm (all templates)"));
   SearchEdit->setClearButtonEnabled(true);
   searchCaption->setBuddy(SearchEdit);
   choices->addWidget(searchCaption, 0, 2);
@@ -47,10 +48,12 @@ TSelectLabel::TSelectLabel(const LabelStock& current, QWidget* parent) : QDialog
   layout->addLayout(choices);
 
   auto* middle = new QHBoxLayout;
-  TemplateGrid = new QTableWidget(0, 1, this);
+  TemplateGrid = new QTableWidget(0, 2, this);
   TemplateGrid->setObjectName(QStringLiteral("TemplateGrid"));
-  TemplateGrid->setHorizontalHeaderLabels({QStringLiteral("Description")});
+  TemplateGrid->setHorizontalHeaderLabels({QStringLiteral("Description"), QStringLiteral("Listed under")});
   TemplateGrid->horizontalHeader()->setStretchLastSection(true);
+  TemplateGrid->setColumnWidth(0, 230);
+  TemplateGrid->hideColumn(1);  // shown while a search lists the whole catalogue
   TemplateGrid->verticalHeader()->hide();
   TemplateGrid->verticalHeader()->setDefaultSectionSize(TemplateGrid->fontMetrics().height() + 6);
   TemplateGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -88,13 +91,28 @@ TSelectLabel::TSelectLabel(const LabelStock& current, QWidget* parent) : QDialog
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   if (!data::openTemplateTable(templates_)) return;
-  // The makers the catalogue holds, for the entries after the four of old.
+  // The makers the catalogue holds, for the entries after the four of old,
+  // and every template for the search.
   std::set<std::string> makers;
   try {
     auto& cursor = templates_.cursor();
-    for (bool on = cursor.first(); on; on = cursor.next()) makers.insert(templates_.textOf(cursor.recno(), "MANUFAC"));
+    for (bool on = cursor.first(); on; on = cursor.next()) {
+      const uint32_t r = cursor.recno();
+      auto text = [&](const char* f) {
+        std::string v = templates_.textOf(r, f);
+        while (!v.empty() && v.back() == ' ') v.pop_back();
+        return v;
+      };
+      makers.insert(templates_.textOf(r, "MANUFAC"));
+      catalogue_.push_back({r, text("DESCRIPT"), std::strtod(text("LBLWIDTH").c_str(), nullptr),
+                            std::strtod(text("LBLHEIGHT").c_str(), nullptr), text("MANUFAC"), text("PRINTER"),
+                            text("PRODTYPE")});
+    }
   } catch (const xbase::Error&) {
   }
+  std::stable_sort(catalogue_.begin(), catalogue_.end(), [](const Row& a, const Row& b) {
+    return QString::fromStdString(a.descript).compare(QString::fromStdString(b.descript), Qt::CaseInsensitive) < 0;
+  });
   makers_ = manufacturerEntries({makers.begin(), makers.end()});
   for (const ManufacturerEntry& e : makers_) ManufacturerCombo->addItem(e.text);
 
@@ -112,6 +130,7 @@ TSelectLabel::TSelectLabel(const LabelStock& current, QWidget* parent) : QDialog
     std::size_t i = 0;
     while (i + 1 < rows_.size() && rows_[i].descript != current.tplDescrip) ++i;
     TemplateGrid->setCurrentCell(int(i), 0);
+    showCurrent();  // the figures beside the grid are the highlighted template's
   }
   connect(ManufacturerCombo, &QComboBox::currentIndexChanged, this, &TSelectLabel::BuildFilter);
   connect(ProductTypeCombo, &QComboBox::currentIndexChanged, this, &TSelectLabel::BuildFilter);
@@ -139,7 +158,8 @@ void TSelectLabel::BuildFilter() {
         return s;
       };
       matching_.push_back({r, text("DESCRIPT"), std::strtod(text("LBLWIDTH").c_str(), nullptr),
-                           std::strtod(text("LBLHEIGHT").c_str(), nullptr)});
+                           std::strtod(text("LBLHEIGHT").c_str(), nullptr), text("MANUFAC"), text("PRINTER"),
+                           text("PRODTYPE")});
     }
   } catch (const xbase::Error&) {
     matching_.clear();
@@ -149,15 +169,32 @@ void TSelectLabel::BuildFilter() {
 
 void TSelectLabel::SearchChange() { fillGrid(); }
 
+QString TSelectLabel::ListedUnder(uint32_t recno) const {
+  for (const Row& r : catalogue_) {
+    if (r.recno != recno) continue;
+    const int m = manufacturerEntryOf(makers_, r.maker, r.printer);
+    const QString maker = m >= 0 ? makers_[std::size_t(m)].text : QString::fromStdString(r.maker);
+    const QStringList products = productTypeEntries();
+    const int p = initialProductType(r.prodType);
+    return maker + QStringLiteral(", ") + products[p];
+  }
+  return {};
+}
+
 void TSelectLabel::fillGrid() {
-  const QString search = SearchEdit->text();
+  // A search looks through the whole catalogue, whatever the lists say.
+  const QString search = SearchEdit->text().trimmed();
+  const bool searching = !search.isEmpty();
   rows_.clear();
-  for (const Row& r : matching_)
+  for (const Row& r : searching ? catalogue_ : matching_)
     if (templateMatchesSearch(search, r.descript, r.width, r.height)) rows_.push_back(r);
   const QSignalBlocker block(TemplateGrid);
   TemplateGrid->setRowCount(int(rows_.size()));
-  for (std::size_t i = 0; i < rows_.size(); ++i)
+  TemplateGrid->setColumnHidden(1, !searching);
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
     TemplateGrid->setItem(int(i), 0, new QTableWidgetItem(QString::fromStdString(rows_[i].descript)));
+    if (searching) TemplateGrid->setItem(int(i), 1, new QTableWidgetItem(ListedUnder(rows_[i].recno)));
+  }
   const bool any = !rows_.empty();
   OkButton->setEnabled(any);
   TemplateGrid->setEnabled(any);

@@ -1,6 +1,7 @@
 // TSelectLabel, "Select Label Template": picks a stock from LBLTPL.DBF by
-// maker, product type and European paper, with a search box that narrows
-// the grid by product number or label size as the user types.
+// maker, product type and European paper, with a search box that finds
+// templates by product number or label size in the whole catalogue as the
+// user types, each with the maker and product type it is listed under.
 #pragma once
 
 #include <QCheckBox>
@@ -49,14 +50,18 @@ class TSelectLabel : public QDialog {
  public slots:
   // Rebuilds the query from the two lists and the check box, and the grid.
   void BuildFilter();
-  // Narrows the grid to the search text without touching the query.
+  // Lists the whole catalogue's templates that match the search text (the
+  // query's again when it is empty), without touching the query.
   void SearchChange();
+  // Where a template is listed: "Avery Laserjet, Diskette Labels".
+  QString ListedUnder(uint32_t recno) const;
 
  private:
   struct Row {
     uint32_t recno;
     std::string descript;
     double width, height;
+    std::string maker, printer, prodType;
   };
   void fillGrid();
   void showCurrent();
@@ -66,6 +71,7 @@ class TSelectLabel : public QDialog {
   data::DataSet templates_{env_};
   std::vector<ManufacturerEntry> makers_;
   std::string filter_;
+  std::vector<Row> catalogue_;  // every template, in DESCRIPT order
   std::vector<Row> matching_;  // the query's rows, in DESCRIPT order
   std::vector<Row> rows_;      // those the search leaves, as the grid shows them
   bool building_ = false;

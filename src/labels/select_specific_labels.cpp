@@ -41,6 +41,11 @@ void SheetPicture::setAll(bool used) {
   update();
 }
 
+void SheetPicture::setStartAt(int position) {
+  startAt_ = position;
+  update();
+}
+
 void SheetPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(Qt::black);
@@ -48,7 +53,10 @@ void SheetPicture::paintEvent(QPaintEvent*) {
   p.drawRect(QRect(QPoint(10, 10), QPoint(scaled(stock_.sheetWidth) + 10, scaled(stock_.sheetDepth) + 10)));
   for (int r = 0; r < stock_.nbrDown; ++r)
     for (int c = 0; c < stock_.nbrAcross; ++c) {
-      p.setBrush(mask_[std::size_t(c + r * stock_.nbrAcross)] ? QColor(Qt::red) : QColor(Qt::white));
+      const int index = c + r * stock_.nbrAcross;
+      p.setBrush(index < startAt_ - 1                 ? QColor(Qt::lightGray)
+                 : mask_[std::size_t(index)]          ? QColor(Qt::red)
+                                                      : QColor(Qt::white));
       p.drawRect(positionRect(c, r));
     }
 }
@@ -79,6 +87,20 @@ TSelectSpecificLabels::TSelectSpecificLabels(const LabelStock& stock, std::vecto
   pick->addWidget(AllButton);
   pick->addWidget(NoneButton);
   groupLayout->addLayout(pick);
+
+  // A sheet partly used before starts further on; later sheets start at the top.
+  auto* startRow = new QHBoxLayout;
+  auto* startCaption = new QLabel(QStringLiteral("Start at label"), this);
+  StartAtEdit = new QSpinBox(this);
+  StartAtEdit->setObjectName(QStringLiteral("StartAtEdit"));
+  StartAtEdit->setRange(1, std::max(1, stock.nbrAcross * stock.nbrDown));
+  StartAtEdit->setValue(1);
+  startCaption->setBuddy(StartAtEdit);
+  startRow->addWidget(startCaption);
+  startRow->addWidget(StartAtEdit);
+  startRow->addWidget(new QLabel(QStringLiteral("of the first sheet"), this));
+  startRow->addStretch();
+  groupLayout->addLayout(startRow);
 
   CopiesLabel = new QLabel(QStringLiteral("Number of each label to print"), this);
   CopiesEdit = new QSpinBox(this);
@@ -115,6 +137,7 @@ TSelectSpecificLabels::TSelectSpecificLabels(const LabelStock& stock, std::vecto
   connect(OkButton, &QPushButton::clicked, this, &TSelectSpecificLabels::OkButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(PrinterCombo, &QComboBox::currentTextChanged, this, &TSelectSpecificLabels::PrinterComboChange);
+  connect(StartAtEdit, &QSpinBox::valueChanged, Sheet, &SheetPicture::setStartAt);
 }
 
 const std::vector<bool>& TSelectSpecificLabels::mask() const { return Sheet->mask(); }

@@ -1,7 +1,8 @@
 // The sheet dialog "Labels Print" (TSelectSpecificLabels): a picture of the
 // sheet at 20 % scale in which clicking a label position switches it on or
-// off (red: printed), "&All" and "&None", the number of each label to print
-// (hidden for presorted runs) and the printer. The mask is sized across x
+// off (red: printed), "&All" and "&None", the position the first sheet
+// starts at (for a sheet partly used before), the number of each label to
+// print (hidden for presorted runs) and the printer. The mask is sized across x
 // down, so every stock the geometry check admits fits.
 #pragma once
 
@@ -27,11 +28,15 @@ class TSelectSpecificLabels : public QDialog {
 
   const std::vector<bool>& mask() const;
   int copies() const { return CopiesEdit->value(); }
+  // The first position used on the first sheet (1 = the top left label);
+  // the mask applies to every sheet, this to the first alone.
+  int startAt() const { return StartAtEdit->value(); }
 
   SheetPicture* Sheet;
   QPushButton *AllButton, *NoneButton, *OkButton, *CancelButton;
   QLabel* CopiesLabel;
   QSpinBox* CopiesEdit;
+  QSpinBox* StartAtEdit;
   QComboBox* PrinterCombo;
 
  public slots:
@@ -49,6 +54,8 @@ class SheetPicture : public QWidget {
   SheetPicture(const LabelStock& stock, std::vector<bool> mask, QWidget* parent = nullptr);
   const std::vector<bool>& mask() const { return mask_; }
   void setAll(bool used);
+  // Positions before `position` (1-based) are drawn grey: the first sheet skips them.
+  void setStartAt(int position);
   // The position's rectangle in widget pixels.
   QRect positionRect(int column, int row) const;
   QSize sizeHint() const override;
@@ -60,6 +67,7 @@ class SheetPicture : public QWidget {
  private:
   LabelStock stock_;
   std::vector<bool> mask_;
+  int startAt_ = 1;
 };
 
 }  // namespace labels

@@ -135,4 +135,32 @@ bool templateMatchesSearch(const QString& search, const std::string& descript, d
   return (near(*a, width) && near(*b, height)) || (near(*a, height) && near(*b, width));
 }
 
+bool descriptionNamesProduct(const std::string& descript, const std::string& product) {
+  const QString wanted = QString::fromStdString(product).trimmed();
+  if (wanted.isEmpty()) return false;
+  const QRegularExpression word(QStringLiteral("(^|[^0-9A-Za-z])") + QRegularExpression::escape(wanted) +
+                                    QStringLiteral("($|[^0-9A-Za-z])"),
+                                QRegularExpression::CaseInsensitiveOption);
+  return word.match(QString::fromStdString(descript)).hasMatch();
+}
+
+int manufacturerEntryOf(const std::vector<ManufacturerEntry>& entries, const std::string& maker,
+                        const std::string& printer) {
+  QString upperMaker = QString::fromStdString(maker).trimmed().toUpper();
+  const std::string m = upperMaker.toStdString();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ManufacturerEntry& e = entries[i];
+    if (!e.maker.empty()) {
+      if (e.maker == m) return int(i);
+      continue;
+    }
+    // One of the four of old: its query names the maker and the printer.
+    const std::string filter = templateFilter(&e, -1, false);
+    const bool makerOk = filter.find("\"" + m + "\"") != std::string::npos;
+    const bool printerOk = filter.find("UPPER(printer)=\"" + printer + "\"") != std::string::npos;
+    if (makerOk && printerOk) return int(i);
+  }
+  return -1;
+}
+
 }  // namespace labels

@@ -40,4 +40,13 @@ int initialProductType(const std::string& prodType);
 // either way round. An empty search matches everything.
 bool templateMatchesSearch(const QString& search, const std::string& descript, double width, double height);
 
+// True when `product` ("5160") stands in the description as a word of its
+// own ("Avery 5160  Address", not "Avery 15160  Address"); any case.
+bool descriptionNamesProduct(const std::string& descript, const std::string& product);
+
+// The manufacturer entry a template row sits under (-1: none of them), by
+// its maker and printer codes: the entry whose filter takes the row.
+int manufacturerEntryOf(const std::vector<ManufacturerEntry>& entries, const std::string& maker,
+                        const std::string& printer);
+
 }  // namespace labels

@@ -71,10 +71,12 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s) : records_(std::make_unique
   context_.records = &records;
   context_.presorted = s.presort;
   if (s.presort) {
-    auto lines = sortForBulkMail(records.cursor(), records.table().fieldIndex("ZIP"), {});
+    PresortLeftOut leftOut;
+    auto lines = sortForBulkMail(records.cursor(), records.table().fieldIndex("ZIP"), nullptr, &leftOut);
     const std::string psl = presortPath();
     if (!lines || !writePresortFile(psl, *lines)) throw CommandFailure{"Unable to write " + psl + "; no labels printed"};
     context_.presort = std::move(*lines);
+    context_.notices = leftOutNotices(leftOut);
   }
   records.first();
   if (records.eof() || (s.presort && context_.presort.empty()))
@@ -89,6 +91,7 @@ HeadlessRun::Outcome HeadlessRun::toPdf(const std::string& pdf, QSizeF sheet, co
   job.setPaper(sheet);
   Outcome outcome;
   job.onPrint = [&](print::Canvas& canvas) {
+    for (const std::string& n : context_.notices) canvas.notice(QString::fromStdString(n));
     loop(canvas, context_);
     outcome.pages = canvas.pageNumber();
   };

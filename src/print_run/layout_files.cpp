@@ -31,10 +31,9 @@ std::string nextLayoutFileName(LayoutKind kind) {
   return nextLayoutFileName(platform::sysdataFolder(), layoutExtension(kind));
 }
 
-std::string damagedLayoutMessage(const std::string& binary, const std::string& reason) {
-  std::string name = binary;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return "The layout file " + name + " in the sysdata directory is damaged and cannot be read (" + reason + ").";
+std::string damagedLayoutMessage(const std::string& kind, const std::string& layout, const std::string& file,
+                                 const std::string& problem) {
+  return "The " + kind + " layout \"" + layout + "\" cannot be read from " + file + ": " + problem;
 }
 
 std::string layoutFilePath(LayoutKind kind, const std::string& binary) {

@@ -25,7 +25,9 @@ std::string nextLayoutFileName(const std::string& folder, const std::string& ext
 // as a missing layout file.
 std::string layoutFilePath(LayoutKind kind, const std::string& binary);
 
-// What the user is told when a layout file cannot be read: the file, and why.
-std::string damagedLayoutMessage(const std::string& binary, const std::string& reason);
+// What the user is told when a layout file cannot be read: the kind ("label",
+// "envelope"), the layout's description, the file, and why.
+std::string damagedLayoutMessage(const std::string& kind, const std::string& layout, const std::string& file,
+                                 const std::string& problem);
 
 }  // namespace print_run

@@ -14,9 +14,25 @@ bool countsForPresort(const std::string& zip5) {
   return !zip5.empty() && zip5 >= "00000" && zip5 <= "99999-999" && zip5[0] >= '0' && zip5[0] <= '9';
 }
 
-void PresortTally::add(const std::string& zipField) {
+std::vector<std::string> leftOutNotices(const PresortLeftOut& o) {
+  std::vector<std::string> out;
+  auto say = [&](long n, const char* why) {
+    if (n <= 0) return;
+    out.push_back(std::to_string(n) + (n == 1 ? " record was" : " records were") +
+                  " not printed: a presorted run takes only US ZIP codes, and " + (n == 1 ? "it has " : "they have ") +
+                  why + ".");
+  };
+  say(o.noZip, "no ZIP code");
+  say(o.notUs, "a ZIP code that is not a US one");
+  return out;
+}
+
+void PresortTally::add(const std::string& zipField, PresortLeftOut* leftOut) {
   const std::string zip5 = zipField.substr(0, 5);
-  if (!countsForPresort(zip5)) return;
+  if (!countsForPresort(zip5)) {
+    if (leftOut) ++(zip5.find_first_not_of(' ') == std::string::npos ? leftOut->noZip : leftOut->notUs);
+    return;
+  }
   ++digits_[std::size_t(zip5[0] - '0')][zip5];
 }
 
@@ -108,7 +124,7 @@ std::optional<std::vector<std::string>> readPresortFile(const std::string& path)
 }
 
 std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, int zipField,
-                                                       xbase::Progress* progress) {
+                                                       xbase::Progress* progress, PresortLeftOut* leftOut) {
   PresortTally tally;
   if (progress) progress->setText("Reading database records...");
   cursor.setOrder(0);
@@ -116,7 +132,7 @@ std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, i
   const uint32_t records = cursor.table().recordCount();
   bool stopped = false;
   for (bool more = cursor.first(); more; more = cursor.next()) {
-    tally.add(cursor.read().text(zipField));
+    tally.add(cursor.read().text(zipField), leftOut);
     if (!progress) continue;
     const uint32_t recno = cursor.recno();
     if (recno % 100 == 0) progress->setText("Reading record " + std::to_string(recno));
@@ -129,6 +145,12 @@ std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, i
   if (stopped) return std::nullopt;
   if (progress) progress->setText("Sorting Zip Codes...");
   return tally.lines();
+}
+
+PresortLeftOut countLeftOut(xbase::Cursor& cursor, int zipField) {
+  PresortLeftOut leftOut;
+  sortForBulkMail(cursor, zipField, nullptr, &leftOut);
+  return leftOut;
 }
 
 }  // namespace print_run

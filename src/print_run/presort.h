@@ -30,11 +30,20 @@ const std::vector<AdcRow>& adcTable();
 // "00000", not above "99999-999" and start with a digit.
 bool countsForPresort(const std::string& zip5);
 
+// The records a presorted run leaves out, and why: no ZIP code at all, or
+// one that is not a US ZIP code (it must start with a digit).
+struct PresortLeftOut {
+  long noZip = 0, notUs = 0;
+};
+// What the run says about them ("3 records were not printed: ..."), a line each.
+std::vector<std::string> leftOutNotices(const PresortLeftOut& leftOut);
+
 // Counts pieces and makes the print order.
 class PresortTally {
  public:
   // One record's ZIP field as stored; only its first five characters count.
-  void add(const std::string& zipField);
+  // A record that does not count is counted in `leftOut` when given.
+  void add(const std::string& zipField, PresortLeftOut* leftOut = nullptr);
   // The lines of the presort list, in print order.
   std::vector<std::string> lines() const;
 
@@ -55,6 +64,11 @@ std::optional<std::vector<std::string>> readPresortFile(const std::string& path)
 // record " + N every 100 records and "Sorting Zip Codes...". Nothing when
 // cancelled.
 std::optional<std::vector<std::string>> sortForBulkMail(xbase::Cursor& cursor, int zipField,
-                                                       xbase::Progress* progress);
+                                                       xbase::Progress* progress,
+                                                       PresortLeftOut* leftOut = nullptr);
+
+// The records of the selection a presorted run leaves out (one pass, in
+// natural order), for a run whose list was sorted before.
+PresortLeftOut countLeftOut(xbase::Cursor& cursor, int zipField);
 
 }  // namespace print_run

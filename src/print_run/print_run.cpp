@@ -57,6 +57,7 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     auto lines = presortList(r);
     if (!lines) return false;
     context.presort = std::move(*lines);
+    context.notices = leftOutNotices(countLeftOut(records.cursor(), records.table().fieldIndex("ZIP")));
   }
   if (r.printing && r.checkPaper && !paperConfirmed(r.paper)) return false;
   if (r.printing) {
@@ -74,6 +75,7 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
   // ends the loop after the piece in hand.
   context.keepGoing = [&job, pieces = uint64_t(0)]() mutable { return job.progress().step(++pieces, 0); };
   job.onPrint = [&](print::Canvas& canvas) {
+    for (const std::string& n : context.notices) canvas.notice(QString::fromStdString(n));
     loop(canvas, context);
     pages = canvas.pageNumber();
   };

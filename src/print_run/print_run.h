@@ -36,6 +36,8 @@ struct PageLoopContext {
   bool presorted = false;
   std::vector<std::string> presort;  // the presort list, in print order
   double offsetX = 0, offsetY = 0;   // the printer's offsets, inches
+  // Said in the run's notices before the loop's own: the records a presort left out.
+  std::vector<std::string> notices;
   // Ask after each piece: false when the user stopped or cancelled the run.
   std::function<bool()> keepGoing;
 };

@@ -165,22 +165,13 @@ CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, xbase::Prog
   }
   const xbase::Table& table = view.table();
   // Each column's field; the full name is made from the name fields.
-  static const char* const fields[] = {"LNAME",  "FNAME", "MIDDLE", "PREFIX", nullptr, "TITLE", "ORG",   "STREET",
-                                       "STREET2", "CITY", "STATE",  "ZIP",    "COUNTRY", "PHONE", "PHONE2", "FAX",
-                                       "EMAIL",  "CODES", "USER1",  "USER2",  "DATE",  "MEMO"};
-  static_assert(std::size(fields) == kVCardColumns.size());
   std::vector<int> index;
-  for (const char* f : fields) index.push_back(f ? table.fieldIndex(f) : -1);
+  for (const char* f : kVCardFields) index.push_back(f ? table.fieldIndex(f) : -1);
   bool ok = true;
   std::vector<std::string> values(kVCardColumns.size());
   walk(view, counts, progress, [&](const char* record) {
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = fileTextToUtf8(fieldOf(table, record, index[i]));
-    std::string first = values[1] + " " + values[2];
-    while (!first.empty() && first.back() == ' ') first.pop_back();
-    std::string full = first + " " + values[0];
-    std::size_t b = full.find_first_not_of(' ');
-    values[4] = b == std::string::npos ? std::string() : full.substr(b);
-    while (!values[4].empty() && values[4].back() == ' ') values[4].pop_back();
+    fillVCardFullName(values);
     const std::string card = writeVCard(values);
     ok = std::fwrite(card.data(), 1, card.size(), out.get()) == card.size();
     return ok;

@@ -418,6 +418,24 @@ void putLine(std::string& out, const std::string& line) {
 
 }  // namespace
 
+void fillVCardFullName(std::vector<std::string>& values) {
+  values.resize(kVCardColumns.size());
+  std::string first = values[kFirst] + " " + values[kMiddle];
+  while (!first.empty() && first.back() == ' ') first.pop_back();
+  std::string full = first + " " + values[kLast];
+  const std::size_t b = full.find_first_not_of(' ');
+  values[kFull] = b == std::string::npos ? std::string() : full.substr(b);
+  while (!values[kFull].empty() && values[kFull].back() == ' ') values[kFull].pop_back();
+}
+
+std::string addressVCard(const std::function<std::string(const char* field)>& field) {
+  std::vector<std::string> values(kVCardColumns.size());
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (kVCardFields[i]) values[i] = field(kVCardFields[i]);
+  fillVCardFullName(values);
+  return writeVCard(values);
+}
+
 std::string writeVCard(const std::vector<std::string>& in) {
   std::vector<std::string> v = in;
   v.resize(kVCardColumns.size());

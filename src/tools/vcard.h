@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,18 @@ std::vector<std::vector<std::string>> readVCards(std::string_view text, std::siz
 // One address record as a card: the values by kVCardColumns, UTF-8. Lines
 // end in CR LF and are folded at 75 octets.
 std::string writeVCard(const std::vector<std::string>& values);
+
+// The address field each column is written from (none for the full name,
+// which is made from the name fields by fillVCardFullName).
+inline constexpr std::array<const char*, 22> kVCardFields = {
+    "LNAME",  "FNAME", "MIDDLE", "PREFIX", nullptr, "TITLE", "ORG",   "STREET", "STREET2", "CITY", "STATE",
+    "ZIP",    "COUNTRY", "PHONE", "PHONE2", "FAX",  "EMAIL", "CODES", "USER1",  "USER2",   "DATE", "MEMO"};
+void fillVCardFullName(std::vector<std::string>& values);
+
+// The card of an address record whose fields `field` gives by name (UTF-8,
+// without trailing blanks): what the export writes for it, and what a QR
+// code on a label carries.
+std::string addressVCard(const std::function<std::string(const char* field)>& field);
 
 // Escaping of a text value (backslash, comma, semicolon, line breaks).
 std::string escapeVCardText(std::string_view text);

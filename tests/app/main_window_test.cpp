@@ -291,3 +291,22 @@ TEST_F(MainWindow, AToolbarButtonLeftUnderTheMouseKeepsItsCaptionReadable) {
   button->setAttribute(Qt::WA_UnderMouse, false);
   EXPECT_LT(lightShare(button->parentWidget()->grab(button->geometry()).toImage()), 0.5);
 }
+
+TEST_F(MainWindow, TheLabelsButtonOfAnEmptyFileSaysWhyThereIsNothingToPrint) {
+  start();
+  bool labelWindow = false;
+  platform::setModalHandler("labels::TLabelSetupScreen", [&](QDialog&) {
+    labelWindow = true;
+    return int(QDialog::Rejected);
+  });
+  EXPECT_TRUE(window_->LabelsButton->isEnabled());
+  window_->LabelsButton->click();
+  EXPECT_FALSE(labelWindow);
+  EXPECT_EQ(home_.prompts.texts(),
+            std::vector<std::string>{"There are no labels to print: the address file holds no records.\r\nAdd a record first."});
+  // With a record the window opens.
+  home_.prompts.clear();
+  addPerson("Baker", "John");
+  window_->LabelsButton->click();
+  EXPECT_TRUE(labelWindow);
+}

@@ -4,6 +4,7 @@
 // and states copied into a fresh home.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 
 #include "data/delivered_data.h"
@@ -58,6 +59,49 @@ TEST(SystemFiles, AMissingIndexIsRebuiltAndTheRowsKept) {
   set.cursor().setOrder("DESCRIPT");
   set.first();
   EXPECT_EQ(set.text("DESCRIPT"), "apple");
+}
+
+TEST(SystemFiles, AnIndexThatDoesNotBelongToTheTableIsWrittenAnew) {
+  qvtest::TestHome home;
+  xbase::Environment env;
+  DataSet set(env);
+  auto fill = [&](std::initializer_list<const char*> rows) {
+    for (const char* d : rows) {
+      set.insert();
+      set.setText("DESCRIPT", d);
+      ASSERT_TRUE(set.post());
+    }
+  };
+  ASSERT_TRUE(openLabelTable(set));
+  fill({"Zebra", "apple", "Mango", "Kiwi", "Fig", "Date"});
+  set.close();
+  // LABEL.DBF lost, its index left behind: a new table, and an index for it.
+  std::filesystem::remove(home.sysdata("LABEL.DBF"));
+  ASSERT_TRUE(openLabelTable(set));
+  set.cursor().setQuery("not DELETED()");
+  set.cursor().setOrder("DESCRIPT");
+  EXPECT_FALSE(set.first());
+  EXPECT_EQ(set.table().recordCount(), 0u);
+  fill({"Pear"});
+  set.first();
+  EXPECT_EQ(set.text("DESCRIPT"), "Pear");
+  set.close();
+
+  // An older copy of the table beside a newer index.
+  const std::string copy = home.sysdata("copy.dbf");
+  std::filesystem::copy_file(home.sysdata("LABEL.DBF"), copy);
+  ASSERT_TRUE(openLabelTable(set));
+  fill({"Banana", "Cherry"});
+  set.close();
+  std::filesystem::copy_file(copy, home.sysdata("LABEL.DBF"), std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(openLabelTable(set));
+  set.cursor().setOrder("DESCRIPT");
+  std::vector<std::string> rows;
+  for (bool more = set.first(); more; more = set.next()) rows.push_back(set.text("DESCRIPT"));
+  EXPECT_EQ(rows, std::vector<std::string>{"Pear"});
+  EXPECT_FALSE(set.table().indexOutOfStep());
+  set.close();
+  EXPECT_TRUE(home.prompts.shown().empty());
 }
 
 TEST(SystemFiles, UnreadableTablesAreKeptAside) {

@@ -48,14 +48,14 @@ TEST(ElementMenus, EntriesOfEveryKind) {
   const QStringList expected[] = {
       kBase + kText + QStringList{"-", "Text", "-", "Rotation"},                              // free text
       kBase + kText + QStringList{"-", "Text", "-", "Rotation"},                              // turned free text
-      kBase + kText + QStringList{"-", "Field"},                                              // data field
+      kBase + kText + QStringList{"-", "Field", "-", "Rotation"},                             // data field
       kBase + kText + QStringList{"-", "Counter Settings", "-", "Rotation"},                  // counter
       kBase + QStringList{"-", "3D Effects", "Background Color", "Transparent", "-", "Symbol Selector"},
       kBase + kText + QStringList{"-", "Date Format", "Time Format"},                         // date/time
       kBase + kText,                                                                          // page number
       kBase + kLines + QStringList{"-", "Text", "Word Wrap"},                                 // multi-line text
       kBase + kLines + QStringList{"-", "Memo Field", "Word Wrap"},                           // memo
-      kBase + kLines + QStringList{"-", "Address Layout"},                                    // address block
+      kBase + kLines + QStringList{"-", "Address Layout", "-", "Rotation"},                   // address block
       kBase + QStringList{"-", "Load Image From Disk", "-", "Stretch to Fit", "AutoSize"},    // picture
       kBase + QStringList{"-", "Background Color", "Line Color", "Line Thickness", "-", "Transparent", "-",
                           "Degree of Rounding"},                                               // rounded rectangle

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -227,4 +230,57 @@ TEST(Ruler, Ticks) {
   THRuler ruler;
   EXPECT_EQ(ruler.size(), QSize(768, 33));
   EXPECT_EQ(ruler.Color(), clYellow);
+}
+
+TEST(Picture, TheBrowserListsPngJpegAndSvgAtOnceAndTakesATypedPath) {
+  AtPpi at(96);
+  QTemporaryDir dir;
+  QImage logo(40, 20, QImage::Format_RGB32);
+  logo.fill(qRgb(0, 128, 0));
+  ASSERT_TRUE(logo.save(dir.filePath("logo.png"), "PNG"));
+  ASSERT_TRUE(logo.save(dir.filePath("photo.JPG"), "JPEG"));
+  ASSERT_TRUE(logo.save(dir.filePath("old.bmp"), "BMP"));
+  {
+    QFile svg(dir.filePath("badge.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='12'>"
+              "<rect width='24' height='12' fill='#c00000'/></svg>");
+  }
+  {
+    QFile notes(dir.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+  }
+  const QString remembered = QDir::currentPath();
+  platform::ScriptedPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  {
+    TGImageBrowser browser(true, false);
+    browser.ShowFolder(dir.path());
+    // Listed as the folder opens, without waiting or a click.
+    QStringList listed;
+    for (int i = 0; i < browser.FileList->count(); ++i) listed << browser.FileList->item(i)->text();
+    EXPECT_EQ(listed, (QStringList{"badge.svg", "logo.png", "old.bmp", "photo.JPG"}));
+    // A path typed (or pasted) into the field is taken with Enter.
+    browser.PathEdit->setText(dir.filePath("badge.svg"));
+    browser.PathEntered();
+    EXPECT_EQ(browser.SelectedFile(), QFileInfo(dir.filePath("badge.svg")).absoluteFilePath());
+    EXPECT_EQ(browser.FileList->currentItem()->text(), "badge.svg");
+    EXPECT_FALSE(browser.Preview->pixmap().isNull());
+  }
+  QDir::setCurrent(remembered);
+  EXPECT_TRUE(prompts.texts().empty());
+
+  // Each loads as a picture the layout keeps; a drawing is made large enough to print sharp.
+  FakePanel panel;
+  auto* image = panel.place<TGImage>();
+  for (const char* name : {"logo.png", "photo.JPG"}) {
+    ASSERT_TRUE(image->LoadFile(dir.filePath(name))) << name;
+    EXPECT_EQ(image->Picture().kind, LayoutPicture::Kind::Bitmap) << name;
+    EXPECT_EQ(image->Picture().size(), QSize(40, 20)) << name;
+  }
+  ASSERT_TRUE(image->LoadFile(dir.filePath("badge.svg")));
+  EXPECT_EQ(image->Picture().size(), QSize(300, 150));
+  EXPECT_EQ(QColor(image->Picture().image.pixel(150, 75)), QColor(0xc0, 0, 0));
+  EXPECT_FALSE(image->Picture().stored().empty());
 }

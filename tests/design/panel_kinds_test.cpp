@@ -196,3 +196,32 @@ TEST(PanelKinds, EnvelopeZones) {
   EXPECT_EQ(image.pixel(40, 396 - 100), qRgb(255, 255, 255));   // left of it
   EXPECT_EQ(qRed(image.pixel(24, 200)), 255);                   // the unprintable margin's dotted line
 }
+
+TEST(PanelKinds, ALineRunsTheWayItWasDragged) {
+  designtest::AtPpi at(96);
+  QTemporaryDir home;
+  platform::setHomeFolder(home.path().toStdString() + "/");
+  TGLabelPanel panel;
+  panel.resize(400, 200);
+  const struct {
+    const char* what;
+    QPoint from, to;
+    LineStyle style;
+    QRect bounds;  // the element: a level line along its top, an upright one along its left
+  } cases[] = {
+      {"level, left to right", {20, 50}, {220, 52}, LineStyle::Horizontal, {20, 50, 200, 15}},
+      {"level, right to left", {220, 80}, {20, 80}, LineStyle::Horizontal, {20, 80, 200, 15}},
+      {"upright", {300, 20}, {301, 180}, LineStyle::Vertical, {300, 20, 50, 160}},
+      {"up and to the right", {40, 180}, {140, 100}, LineStyle::AngleSlopingUp, {40, 100, 100, 80}},
+      {"down and to the left", {140, 100}, {40, 180}, LineStyle::AngleSlopingUp, {40, 100, 100, 80}},
+      {"down and to the right", {40, 100}, {140, 180}, LineStyle::AngleSlopingDown, {40, 100, 100, 80}},
+  };
+  for (const auto& c : cases) {
+    panel.SetPanelState(TGLabelPanel::psLine);
+    dragOut(&panel, c.from, c.to);
+    auto* line = static_cast<TGLineShape*>(panel.elements().back());
+    EXPECT_EQ(line->GetLineStyle(), c.style) << c.what;
+    EXPECT_EQ(line->BoundsRect(), c.bounds) << c.what;
+  }
+  platform::setHomeFolder("");
+}

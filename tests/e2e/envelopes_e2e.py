@@ -195,8 +195,8 @@ class EnvelopeWindows(unittest.TestCase):
         layout.write_bytes(b"not a layout")
         q.activate(window)
         q.key("alt+v")
-        q.prompt("Error", "The layout file BIN00001.E in the sysdata directory is damaged and cannot be read "
-                 "(Invalid stream format).", "Return")
+        q.prompt("Error", 'The envelope layout "Office" cannot be read from %s: Invalid stream format' % layout,
+                 "Return")
         layout.unlink()
         q.activate(window)
         q.key("alt+v")

@@ -29,11 +29,11 @@ SETUP = dict(modify=(666, 21), new=(666, 49), delete=(666, 77), clone=(666, 105)
              first_row=(160, 58), second_row=(160, 86), calibrate=(534, 302), print=(495, 416), preview=(580, 416))
 SHEET = dict(ok=(100, 52))  # from the bottom right corner
 DESIGNER = dict(save=(50, 577), change=(146, 577), change_after_save=(232, 577), imb_tool=(410, 52),
-                label_bottom=(60, 240))
+                label_bottom=(60, 240), text_tool=(59, 52), label_middle=(150, 130))
 IMB_DIALOG = dict(barcode_id=(235, 21), service=(235, 49), mailer=(235, 77), ok=(127, 279))
 CHOOSE = dict(manual=(110, 47))
 TEMPLATE = dict(product=(251, 41), search=(442, 41))
-EDIT = dict(width=(156, 47))
+EDIT = dict(width=(156, 47), across=(149, 160))
 CALIBRATE = dict(mm=(116, 117), right=(148, 144), down=(148, 172))
 
 PEOPLE = [("Baker", "John", "1 Oak St", "Springfield", "IL", "62701"),
@@ -163,6 +163,11 @@ class LabelWindows(unittest.TestCase):
         q.click(edit, *EDIT["width"])
         q.key("ctrl+a")
         q.type("3")
+        q.key("Tab", "Return")  # three 3-inch labels across run off the paper: refused on Ok
+        q.prompt("Information", "The labels across run off the sheet's right edge", "Return")
+        q.click(edit, *EDIT["across"])
+        q.key("ctrl+a")
+        q.type("2")
         q.key("Tab", "Return")
         q.gone("^User Defined Label Layout$")
         self.shot("designer-user-defined")
@@ -513,6 +518,213 @@ class IntelligentMailLabels(unittest.TestCase):
         codes.sort(key=lambda c: c[1])
         for n, ((_, _, letters), person) in enumerate(zip(codes, self.PEOPLE), start=1):
             self.assertEqual(letters, zint_letters("00300567094%09d" % n, person[5]), person[0])
+
+
+SIX_LINES = [("Featherstonehaugh-Cholmondeley", "Harriet", "Dr.", "Director of Procurement",
+              "Northwestern Regional Hospital", "1200 Innovation Parkway", "Building C, Suite 400", "Albuquerque",
+              "NM", "87109-4321"),
+             ("Okonkwo-Abernathy", "Bartholomew", "Mr.", "Senior Vice President, Sales", "Consolidated Widgets",
+              "48 Old Farm Road", "Apartment 12B", "Saint Petersburg", "FL", "33701"),
+             ("Lindqvist", "Margaretha", "Ms.", "Head of Research", "Institute for Applied Studies",
+              "7 Harbour View Terrace", "Floor 3", "Portsmouth", "NH", "03801-5566")]
+
+
+def address_home_full(test, people):
+    """As address_home, with prefix, title, organisation and a second street line."""
+    test.display = Display()
+    test.addCleanup(test.display.close)
+    q = Quillvane(test.display)
+    test.addCleanup(q.close)
+    env = dict(os.environ, QUILLVANE_HOME=str(q.home))
+    env.pop("DISPLAY", None)
+    subprocess.run([str(QVDBF), "setup-home"], env=env, check=True, capture_output=True, timeout=60)
+    csv = q.tmp / "people.csv"
+    with open(csv, "w") as f:
+        for last, first, prefix, title, org, street, street2, city, state, zip_code in people:
+            f.write(",".join('"%s"' % v for v in [last, first, "", prefix, title, org, street, street2, city, state,
+                                                  zip_code] + [""] * 9 + ["F", "", ""]) + "\n")
+    qvdbf("append-csv", q.data("add0001.DBF"), csv)
+    return q, env
+
+
+def word_boxes(pdf, page=1):
+    """(text, left, top, right, bottom) of each word of a page, in inches."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
+                         capture_output=True, text=True, check=True).stdout
+    return [(m.group(5), float(m.group(1)) / 72, float(m.group(2)) / 72, float(m.group(3)) / 72,
+             float(m.group(4)) / 72)
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
+                                 out)]
+
+
+def stock_of(sysdata, description):
+    """The stock of a layout of LABEL.DBF: a dict of its numbers."""
+    fields = ("DESCRIPT", "LEFTMARG", "TOPMARG", "HORIZPITCH", "VERTPITCH", "LBLWIDTH", "LBLHEIGHT", "NBRACROSS")
+    for row in records(sysdata / "LABEL.DBF", fields=fields):
+        if row[1] == description:
+            return dict(zip(fields[1:], map(float, row[2:])))
+    raise AssertionError("no layout " + description)
+
+
+def cell(stock, position):
+    across = int(stock["NBRACROSS"])
+    column, row = position % across, position // across
+    left = stock["LEFTMARG"] + column * stock["HORIZPITCH"]
+    top = stock["TOPMARG"] + row * stock["VERTPITCH"]
+    return left, top, left + stock["LBLWIDTH"], top + stock["LBLHEIGHT"]
+
+
+class LabelFitting(unittest.TestCase):
+    """What a new user meets with real addresses: six-line addresses whole on
+    Avery 5160 (the new layout's stock) and on 5163 (chosen with Change
+    Layout, the block growing with the label), and text placed past the edge
+    of a small hand-made label cut there on paper, as the designer shows it."""
+
+    def setUp(self):
+        self.q, self.env = address_home_full(self, SIX_LINES)
+        self.sysdata = self.q.home / "SYSDATA"
+        self.step = 0
+
+    def shot(self, name):
+        if SHOTS:
+            self.step += 1
+            self.q.screenshot(Path(SHOTS) / ("fit-%02d-%s.png" % (self.step, name)))
+
+    def new_layout(self, setup):
+        """New: the designer on Avery 5160 with its message; Save shows at once."""
+        self.q.click(setup, *SETUP["new"])
+        self.q.prompt("Information", NEW_LABEL_INFO, "Return")
+        return self.q.window("^Label Design Screen$")
+
+    def assert_whole(self, pdf, stock, what):
+        words = word_boxes(pdf)
+        # The main window's order: by last name.
+        for n, person in enumerate(sorted(SIX_LINES, key=lambda p: p[0].upper())):
+            left, top, right, bottom = cell(stock, n)
+            inside = [w[0] for w in words
+                      if w[1] >= left - 0.005 and w[2] >= top - 0.005 and w[3] <= right + 0.005 and w[4] <= bottom + 0.005]
+            for part in person:
+                for word in part.split():
+                    self.assertIn(word, inside, "%s, label %d: %s" % (what, n + 1, word))
+
+    def test_six_line_addresses_print_whole_on_5160_and_5163(self):
+        q = self.q
+        made = subprocess.run([str(QUILLVANE), "labels", "--new", "Sheet"], env=self.env, capture_output=True,
+                              text=True, timeout=60)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+l")
+        setup = q.window("^Print Labels$")
+        q.click(setup, *SETUP["first_row"])
+        sheet_pdf = q.tmp / "sheet.pdf"
+        print_to_pdf(q, setup, sheet_pdf)
+
+        # A new layout, changed to 5163: the block that filled 5160 fills 5163.
+        designer = self.new_layout(setup)
+        self.shot("designer-5160")
+        q.click(designer, *DESIGNER["change_after_save"])
+        choose = q.window("^Label Layout$")
+        q.activate(choose)
+        q.key("Return")
+        template = q.window("^Select Label Template$")
+        q.click(template, *TEMPLATE["search"])
+        q.type("Avery 5163")
+        self.shot("search-5163")
+        q.key("Return")
+        q.gone("^Select Label Template$")
+        self.shot("designer-5163")
+        q.click(designer, *DESIGNER["save"])
+        q.gone("^Label Design Screen$")
+        shipping_pdf = q.tmp / "shipping.pdf"
+        print_to_pdf(q, setup, shipping_pdf)  # the saved layout is the current one
+        q.click(setup, *SETUP["ok"])
+        q.gone("^Print Labels$")
+        self.assertEqual(q.quit(), 0)
+
+        self.assert_whole(sheet_pdf, stock_of(self.sysdata, "Sheet"), "Avery 5160")
+        shipping = stock_of(self.sysdata, "<New Label>")
+        self.assertEqual((shipping["LBLWIDTH"], shipping["LBLHEIGHT"]), (4.0, 2.0))
+        self.assert_whole(shipping_pdf, shipping, "Avery 5163")
+
+    def test_text_past_a_small_labels_edge_is_cut_at_its_cell(self):
+        q = self.q
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+l")
+        setup = q.window("^Print Labels$")
+        designer = self.new_layout(setup)
+        q.activate(designer)
+        q.key("ctrl+a")
+        q.type("Tiny")
+        # Free text from the middle of the label on: longer than the small label will be.
+        q.click(designer, *DESIGNER["text_tool"])
+        q.click(designer, *DESIGNER["label_middle"])
+        text = q.window("^Text$")
+        q.activate(text)
+        q.key("ctrl+a")
+        q.type("Seasons greetings from all of us")
+        q.key("Return")
+        q.gone("^Text$")
+        # Change Layout: a hand-made stock of 0.5 x 0.3 inch labels.
+        q.click(designer, *DESIGNER["change_after_save"])
+        choose = q.window("^Label Layout$")
+        q.click(choose, *CHOOSE["manual"])
+        q.key("Return")
+        edit = q.window("^User Defined Label Layout$")
+        q.click(edit, *EDIT["width"])
+        q.key("ctrl+a")
+        q.type("0.5")
+        q.key("Tab", "ctrl+a")
+        q.type("0.3")
+        self.shot("small-stock")
+        q.key("Tab", "Return")
+        q.gone("^User Defined Label Layout$")
+        self.shot("designer-small")
+        q.click(designer, *DESIGNER["save"])
+        q.gone("^Label Design Screen$")
+        pdf = q.tmp / "tiny.pdf"
+        q.click(setup, *SETUP["print"])
+        sheet = q.window("^Labels Print$")
+        q.click_corner(sheet, *SHEET["ok"])
+        chooser = q.window("^Print to PDF file$")
+        q.activate(chooser)
+        q.type(str(pdf))
+        q.key("Return")
+        status = q.window("^Print Status $")
+        self.shot("status-notices")
+        q.activate(status)
+        q.key("Return")
+        q.gone("^Print Status $")
+        q.click(setup, *SETUP["ok"])
+        q.gone("^Print Labels$")
+        self.assertEqual(q.quit(), 0)
+
+        stock = stock_of(self.sysdata, "Tiny")
+        self.assertEqual((stock["LBLWIDTH"], stock["LBLHEIGHT"]), (0.5, 0.3))
+        dpi = 150
+        out = q.tmp / "tiny-page"
+        subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-f", "1", "-l", "1", "-singlefile", str(pdf), str(out)],
+                       check=True, timeout=60)
+        data = Path(str(out) + ".pgm").read_bytes()
+        fields = data.split(maxsplit=4)
+        width, height, pixels = int(fields[1]), int(fields[2]), fields[4]
+        cells = [cell(stock, n) for n in range(int(stock["NBRACROSS"]) * 10)]
+        slack = 1.5 / dpi
+        inked, outside = 0, []
+        for y in range(height):
+            row = pixels[y * width:(y + 1) * width]
+            for x in range(width):
+                if row[x] >= 160:
+                    continue
+                inked += 1
+                ix, iy = (x + 0.5) / dpi, (y + 0.5) / dpi
+                if not any(l - slack <= ix <= r + slack and t - slack <= iy <= b + slack for l, t, r, b in cells):
+                    outside.append((round(ix, 3), round(iy, 3)))
+        self.assertGreater(inked, 0, "the labels print")
+        self.assertEqual(outside[:10], [], "ink outside the label cells")
 
 
 if __name__ == "__main__":

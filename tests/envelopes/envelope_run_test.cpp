@@ -118,14 +118,14 @@ TEST_F(EnvelopeJob, AMissingDamagedOrUnsizedLayoutPrintsNothing) {
     return int(QDialog::Rejected);
   });
   const std::string layout = home.sysdata("BIN00001.E");
+  request.descript = "Office";
   const std::string bytes = qvtest::readFile(layout);
   qvtest::writeFile(layout, "TPF0 is not how a layout starts");
   EXPECT_FALSE(runEnvelopeJob(request));
   ASSERT_EQ(home.prompts.shown().size(), 1u);
   EXPECT_EQ(home.prompts.shown()[0],
             (platform::ScriptedPrompts::Shown{
-                "error", "Error",
-                "The layout file BIN00001.E in the sysdata directory is damaged and cannot be read (Invalid stream format)."}));
+                "error", "Error", "The envelope layout \"Office\" cannot be read from " + layout + ": Invalid stream format"}));
   EXPECT_TRUE(panel.elements().empty()) << "nothing of a damaged layout stays on the panel";
 
   home.prompts.clear();

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace labeltest {
 struct Address {
   std::string lname, fname, street, city, state, zip;
   bool deleted = false;
+  std::map<std::string, std::string> more;  // further fields by name (TITLE, ORG, STREET2 ...)
 };
 
 // Record n (from 1) as the numbered tests use it: last name "Rec" + two digits.
@@ -47,6 +49,7 @@ class LabelHome : public qvtest::TestHome {
       ds.setText("CITY", a.city);
       ds.setText("STATE", a.state);
       ds.setText("ZIP", a.zip);
+      for (const auto& [field, value] : a.more) ds.setText(field, value);
       if (a.deleted) ds.setText("ISDEL", "T");
       EXPECT_TRUE(ds.post());
     }

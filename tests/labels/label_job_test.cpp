@@ -339,3 +339,92 @@ TEST(LabelJobPresort, CancellingTheSortAtRecord300LeavesNoListAndPrintsNothing) 
   EXPECT_EQ(seen.back(), "Reading record 300");
   platform::clearModalHandlers();
 }
+
+TEST_F(LabelJob, TheFirstSheetStartsAtTheLabelAskedAndLaterSheetsAtTheTop) {
+  request.records = labels::RecordChoice::All;  // Rec01 to Rec08, by last name
+  request.stock.nbrDown = 1;                    // one row of three: the run takes three sheets
+  request.stock.sheetDepth = 2;
+  const std::string pdf = home.dir.file("started.pdf");
+  print::setPdfOutputFile(QString::fromStdString(pdf));
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog& d) {
+    auto& sheet = static_cast<labels::TSelectSpecificLabels&>(d);
+    EXPECT_EQ(sheet.StartAtEdit->value(), 1);
+    EXPECT_EQ(sheet.StartAtEdit->maximum(), 3);
+    sheet.StartAtEdit->setValue(3);  // two labels of the first sheet were used before
+    sheet.OkButtonClick();
+    return sheet.result();
+  });
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    runStatus(d);
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  print::setPdfOutputFile(QString());
+  const auto info = labeltest::pdfInfo(QString::fromStdString(pdf));
+  ASSERT_EQ(info.pages, 4);  // 1 + 3 + 3 + 1
+  auto column = [&](const labeltest::PdfWord& w) {
+    for (int c = 0; c < 3; ++c) {
+      const auto o = labels::labelOrigin(request.stock, c, 0);
+      if (w.x >= o.x && w.x < o.x + request.stock.lblWidth) return c;
+    }
+    return -1;
+  };
+  std::vector<std::pair<int, int>> placed;  // page, column of Rec01 ... Rec08
+  for (int page = 1; page <= info.pages; ++page)
+    for (const auto& w : labeltest::pageWords(QString::fromStdString(pdf), page))
+      if (w.text.startsWith("Rec")) placed.emplace_back(page, column(w));
+  EXPECT_EQ(placed, (std::vector<std::pair<int, int>>{{1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2}, {4, 0}}));
+}
+
+TEST(LabelJobPresort, ThePreviewSaysWhichRecordsThePresortLeftOut) {
+  labeltest::LabelHome home;
+  ASSERT_EQ(home.labels({"--new", "Address"}).exitCode, 0);
+  std::vector<labeltest::Address> records;
+  for (int i = 1; i <= 12; ++i) records.push_back(labeltest::numbered(i));
+  records[3].zip = "";
+  records[7].zip = "K1A 0B1";
+  const std::string file = home.addressFile(records);
+  xbase::Environment env;
+  data::DataSet addresses(env);
+  bool indexValid = false;
+  ASSERT_TRUE(data::openAddressFile(addresses, file, indexValid));
+  addresses.cursor().setQuery("NOT ISDEL");
+  addresses.first();
+  design::TGLabelPanel panel;
+  design::DataSetRecords source(addresses);
+  panel.SetDataSet(&source);
+  std::vector<bool> mask;
+  bool presortDone = false;
+  labels::LabelJobRequest request;
+  request.addresses = &addresses;
+  request.panel = &panel;
+  request.layoutFile = home.sysdata("BIN00001.L");
+  request.records = labels::RecordChoice::All;
+  request.presort = true;
+  request.presortDone = &presortDone;
+  request.mask = &mask;
+  request.printing = false;
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
+  platform::setModalHandler("print_run::TSortBulkMail", [](QDialog& d) { return d.exec(); });
+  platform::setModalHandler("labels::TLabelPrinter", [](QDialog& d) {
+    d.show();
+    auto& status = static_cast<labels::TLabelPrinter&>(d);
+    while (status.outcome() == print::RunStatusWindow::Outcome::NotRun || status.running())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return int(QDialog::Rejected);
+  });
+  bool previewed = false;
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog&) {
+    previewed = true;
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  EXPECT_TRUE(previewed);
+  const auto texts = home.prompts.texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(),
+            "1 record was not printed: a presorted run takes only US ZIP codes, and it has no ZIP code.\n"
+            "1 record was not printed: a presorted run takes only US ZIP codes, and it has a ZIP code that is not a US "
+            "one.");
+  platform::clearModalHandlers();
+}

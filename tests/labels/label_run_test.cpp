@@ -10,6 +10,7 @@
 #include <tuple>
 #include <map>
 
+#include "data/delivered_data.h"
 #include "data/filters.h"
 #include "data/system_files.h"
 #include "label_home.h"
@@ -386,4 +387,23 @@ TEST(LabelCommand, TheProgramRunsItWithoutAWindowOrADisplay) {
   EXPECT_EQ(refused, 2);
   EXPECT_TRUE(refusedOut.isEmpty());
   EXPECT_TRUE(refusedErr.contains("quillvane labels: no label layout \"Nothing\"\n")) << refusedErr.toStdString();
+}
+
+TEST_F(LabelRun, AProductNumberNamesItsTemplateAndALimitIsAtLeastOne) {
+  data::prepareHome();  // the delivered catalogue
+  auto made = home.labels({"--new", "Diskettes", "--template", "5196"});
+  ASSERT_EQ(made.exitCode, 0) << made.error;
+  EXPECT_EQ(made.output, "labels: layout \"Diskettes\" (Avery 5196  Diskette, BIN00002.L)\n");
+  auto several = home.labels({"--new", "Cards", "--template", "32015"});
+  EXPECT_EQ(several.exitCode, 2);
+  EXPECT_EQ(several.error, "quillvane labels: \"32015\" names several label templates: \"Avery 32015  Business "
+                           "Cards\", \"Zweckform 32015  Business Cards\"\n");
+  auto none = home.labels({"--new", "Nothing", "--template", "99999"});
+  EXPECT_EQ(none.error, "quillvane labels: no label template \"99999\" in LBLTPL.DBF\n");
+
+  const std::string file = home.addressFile(numberedRecords(2));
+  auto zero = print(file, {"--limit", "0"});
+  EXPECT_EQ(zero.exitCode, 2);
+  EXPECT_EQ(zero.error, "quillvane labels: --limit needs a whole number from 1 to 2147483647, not \"0\"\n");
+  EXPECT_FALSE(std::filesystem::exists(pdf().toStdString()));
 }

@@ -33,7 +33,7 @@ TEST(LabelStock, RowRoundTripKeepsThreeDecimalsAndFiftyCharacters) {
   EXPECT_DOUBLE_EQ(back.midExtraX, 0.123);
   EXPECT_EQ(back.nbrAcross, 3);
   EXPECT_EQ(back.nbrDown, 10);
-  EXPECT_FLOAT_EQ(back.horizPitch, 2.765f);
+  EXPECT_FLOAT_EQ(back.horizPitch, 2.75f);
   EXPECT_EQ(back.tplDescrip, "Avery 5160  Address");
   EXPECT_EQ(back.paperSize, "LTR");
   EXPECT_EQ(back.art, "AV5196.BMP");
@@ -53,12 +53,12 @@ TEST(LabelStock, OriginsTakeTheMiddleGapsFromTheHalfwayColumnAndRow) {
   s.midExtraY = 0.5;
   // 3 div 2 = 1: columns 1 and 2 both get the gap; 4 div 2 = 2: rows 2 and 3.
   EXPECT_NEAR(labels::labelOrigin(s, 0, 0).x, 0.188, 1e-6);
-  EXPECT_NEAR(labels::labelOrigin(s, 1, 0).x, 0.188 + 2.765 + 0.25, 1e-6);
-  EXPECT_NEAR(labels::labelOrigin(s, 2, 0).x, 0.188 + 2 * 2.765 + 0.25, 1e-6);
-  EXPECT_NEAR(labels::labelOrigin(s, 0, 1).y, 0.5 + 1.01, 1e-6);
-  EXPECT_NEAR(labels::labelOrigin(s, 0, 2).y, 0.5 + 2 * 1.01 + 0.5, 1e-6);
+  EXPECT_NEAR(labels::labelOrigin(s, 1, 0).x, 0.188 + 2.75 + 0.25, 1e-6);
+  EXPECT_NEAR(labels::labelOrigin(s, 2, 0).x, 0.188 + 2 * 2.75 + 0.25, 1e-6);
+  EXPECT_NEAR(labels::labelOrigin(s, 0, 1).y, 0.5 + 1.0, 1e-6);
+  EXPECT_NEAR(labels::labelOrigin(s, 0, 2).y, 0.5 + 2 * 1.0 + 0.5, 1e-6);
   s.midExtraX = -1;  // a negative gap is no gap
-  EXPECT_NEAR(labels::labelOrigin(s, 2, 0).x, 0.188 + 2 * 2.765, 1e-6);
+  EXPECT_NEAR(labels::labelOrigin(s, 2, 0).x, 0.188 + 2 * 2.75, 1e-6);
 }
 
 TEST(LabelStock, ImpossibleGeometryIsRefusedWithAClearMessage) {

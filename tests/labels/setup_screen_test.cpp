@@ -3,6 +3,9 @@
 // hand-over to them.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 
 #include "data/system_files.h"
 #include "design/elements/postnet_element.h"
@@ -99,7 +102,7 @@ TEST_F(SetupScreen, NewLayoutOpensWithAnAddressBlockAndIsSaved) {
   EXPECT_EQ(block.width(), 252 - 15);
   EXPECT_LE(block.height(), 96 - 15);
   EXPECT_TRUE(selected);
-  EXPECT_TRUE(saveHidden);
+  EXPECT_FALSE(saveHidden);  // the block made for the user counts as a change
 
   // The row: every field of the stock, the description cut to 50, the first free file name.
   ASSERT_EQ(w->Layouts().size(), 1);
@@ -107,8 +110,8 @@ TEST_F(SetupScreen, NewLayoutOpensWithAnAddressBlockAndIsSaved) {
   EXPECT_EQ(fieldText(t, "DESCRIPT"), "Shipping" + std::string(42, 'x'));
   EXPECT_EQ(fieldText(t, "BINARY"), "BIN00003.L");
   EXPECT_EQ(fieldText(t, "TPLDESCRIP"), "Avery 5160  Address");
-  EXPECT_EQ(fieldText(t, "HORIZPITCH"), "2.765");
-  EXPECT_EQ(fieldText(t, "VERTPITCH"), "1.010");
+  EXPECT_EQ(fieldText(t, "HORIZPITCH"), "2.750");  // the catalogue's 5160 row
+  EXPECT_EQ(fieldText(t, "VERTPITCH"), "1.000");
   EXPECT_EQ(fieldText(t, "MANUFAC"), "AVERY");
   EXPECT_EQ(fieldText(t, "PAPERSIZE"), "LTR");
   EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00003.L")));
@@ -190,7 +193,8 @@ TEST_F(SetupScreen, ADamagedLayoutFileIsNeverOverwritten) {
   w->ModifyButtonClick();
   ASSERT_EQ(home_.prompts.shown().size(), 1u);
   EXPECT_EQ(home_.prompts.shown()[0].kind, "error");
-  EXPECT_EQ(home_.prompts.shown()[0].text, "Invalid stream format");
+  EXPECT_EQ(home_.prompts.shown()[0].text,
+            "The label layout \"Damaged\" cannot be read from " + home_.sysdata("BIN00001.L") + ": Invalid stream format");
   EXPECT_EQ(fieldText(w->LabelTable(), "DESCRIPT"), "Mended");
   EXPECT_EQ(fieldText(w->LabelTable(), "BINARY"), "BIN00002.L");
   std::ifstream old(home_.sysdata("BIN00001.L"));
@@ -591,4 +595,86 @@ TEST_F(SetupScreen, TheIntelligentMailToolSitsBesidePostnetOnLabelsAndEnvelopes)
   EXPECT_EQ(envelope.PaletteButtons[2]->objectName(), "DrawIntelligentMailBarCodeButton");
   envelope.PaletteClick(2);
   EXPECT_EQ(static_cast<E*>(envelope.Panel())->PanelState(), E::psIntelligentMailBarCode);
+}
+
+TEST_F(SetupScreen, ChangeLayoutKeepsAnAddressBlockThatFilledTheLabelFillingTheNewOne) {
+  auto w = open();
+  QRect before, onShipping, onSmall, aside;
+  Answer<TLabelDesignScreen> designer([&](TLabelDesignScreen& d) {
+    d.FormActivate();
+    design::TGLabelPanel* panel = d.LabelPanel();
+    design::TGGraphicControl* block = panel->elements().front();
+    before = block->StoredBounds();
+    // A second block placed by hand, not filling the label, stays as it is.
+    panel->SetPanelState(design::TGLabelPanel::psAddressLabel);
+    panel->CreateElementInRect(QRect(150, 20, 60, 30));
+    panel->SetPanelState(design::TGLabelPanel::psPointing);
+    design::TGGraphicControl* small = panel->elements().back();
+    small->SetBounds(150, 20, 60, 30);
+    Answer<TChooseLabelLayout> choose([](TChooseLabelLayout& c) {
+      c.rbTemplate->setChecked(true);
+      return int(QDialog::Accepted);
+    });
+    Answer<TSelectLabel> pick([](TSelectLabel& s) {
+      s.SearchEdit->setText(QStringLiteral("5163"));
+      for (int i = 0; i < s.TemplateGrid->rowCount(); ++i)
+        if (s.TemplateGrid->item(i, 0)->text() == QStringLiteral("Avery 5163  Shipping")) s.TemplateGrid->setCurrentCell(i, 0);
+      return s.CurrentDescription() == "Avery 5163  Shipping" ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    d.ChangeLayoutButtonClick();
+    onShipping = block->StoredBounds();
+    aside = small->StoredBounds();
+    // Back to a smaller, hand-made stock, zoomed in: the block shrinks with the label, at 100 %.
+    d.ZoomIn();
+    Answer<TChooseLabelLayout> manual([](TChooseLabelLayout& c) {
+      c.rbManual->setChecked(true);
+      return int(QDialog::Accepted);
+    });
+    Answer<TLabelEdit> edit([](TLabelEdit& e) {
+      e.LabelWidthEdit->setText(QStringLiteral("3"));
+      e.LabelHeightEdit->setText(QStringLiteral("1.5"));
+      e.OkButtonClick();
+      return e.result();
+    });
+    d.ChangeLayoutButtonClick();
+    onSmall = block->StoredBounds();
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->NewButtonClick();
+  EXPECT_EQ(before, QRect(5, 5, 252 - 15, 96 - 15));
+  EXPECT_EQ(onShipping, QRect(5, 5, 384 - 15, 192 - 15)) << "4 x 2 inches, the same margins";
+  EXPECT_EQ(aside, QRect(150, 20, 60, 30));
+  EXPECT_EQ(onSmall, QRect(5, 5, 288 - 15, 144 - 15));
+}
+
+TEST_F(SetupScreen, TheNewLayoutMessageComesOnceTheDesignerIsOnTheScreen) {
+  auto w = open();
+  struct Watching : platform::ScriptedPrompts {
+    QWidget* designer = nullptr;
+    bool onScreen = false;
+    void info(const std::string& text) override {
+      onScreen = designer && designer->isVisible() && designer->windowHandle() && designer->windowHandle()->isExposed();
+      ScriptedPrompts::info(text);
+    }
+  } prompts;
+  platform::ScopedPrompts scope(prompts);
+  bool saveShown = false;
+  Answer<TLabelDesignScreen> designer([&](TLabelDesignScreen& d) {
+    prompts.designer = &d;
+    d.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (prompts.texts().empty() && waited.elapsed() < 5000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(2);
+    }
+    saveShown = d.SaveButton->isVisible();
+    d.hide();
+    return int(QDialog::Rejected);
+  });
+  w->NewButtonClick();
+  EXPECT_EQ(prompts.texts(), std::vector<std::string>{kNewLabelInfo});
+  EXPECT_TRUE(prompts.onScreen);
+  EXPECT_TRUE(saveShown) << "a new layout can be saved as it is";
 }

@@ -44,6 +44,7 @@ TEST_F(StockDialogs, GeometryEditorShowsInchesAndMillimetres) {
   // 25 mm typed is stored as 0.984 inch; an A4 choice in millimetres fills millimetres.
   edit.rbMillimeters->setChecked(true);
   type(edit.LabelHeightEdit, "25");
+  type(edit.LeftMarginEdit, "3");  // three 5160 labels end on A4 paper only 3 mm in
   edit.PaperSizeCombo->setCurrentIndex(2);
   edit.PaperSizeChange(2);
   EXPECT_EQ(edit.PaperWidthEdit->text(), "210");
@@ -106,7 +107,9 @@ TEST_F(StockDialogs, GeometryEditorRaisesPitchesAndRefusesInOrder) {
        "Page Width must be at least .3 inch"},
       {[](TLabelEdit& e) { type(e.PaperHeightEdit, "0.29"); }, "Page Height must be at least .3 inches"},
       {[](TLabelEdit& e) { type(e.PaperWidthEdit, "2"); }, "Label Width must not be more than the Page Width"},
-      {[](TLabelEdit& e) { type(e.LabelWidthEdit, "8.5"); type(e.HorizPitchEdit, "8.5"); e.AcrossSpin->setValue(1); }, ""},
+      {[](TLabelEdit& e) {
+         type(e.LabelWidthEdit, "8.5"); type(e.HorizPitchEdit, "8.5"); type(e.LeftMarginEdit, "0");
+         e.AcrossSpin->setValue(1); }, ""},
   };
   for (const Case& c : cases) {
     home_.prompts.clear();
@@ -244,4 +247,65 @@ TEST_F(StockDialogs, CalibrationKeepsOffsetsPerPrinter) {
   // A hand-edited value that is not two numbers counts as none.
   settings.writeString("Printer Offsets", "Broken", "abc");
   EXPECT_EQ(readPrinterOffset(settings, "Broken"), (PrinterOffset{0, 0}));
+}
+
+TEST_F(StockDialogs, GeometryEditorRefusesOnOkWhatCouldNotPrint) {
+  const struct {
+    const char* what;
+    std::function<void(TLabelEdit&)> set;
+    const char* message;  // "" accepted
+  } cases[] = {
+      {"a 6 inch left margin with 3 across", [](TLabelEdit& e) { type(e.LeftMarginEdit, "6"); },
+       "The labels across do not fit on the sheet's width"},
+      {"the third column off the paper's right edge", [](TLabelEdit& e) { type(e.LeftMarginEdit, "0.5"); },
+       "The labels across run off the sheet's right edge"},
+      {"the last row off the paper's bottom edge", [](TLabelEdit& e) { type(e.TopMarginEdit, "1.1"); },
+       "The rows of labels run off the sheet's bottom edge"},
+      {"0.015 inch over the edge, as real sheets may be", [](TLabelEdit& e) { type(e.LeftMarginEdit, "0.39"); }, ""},
+  };
+  for (const auto& c : cases) {
+    home_.prompts.clear();
+    LabelStock stock;  // Avery 5160: 0.188 + 2 x 2.75 + 2.625 = 8.313 inches
+    TLabelEdit edit(stock);
+    c.set(edit);
+    edit.OkButtonClick();
+    if (*c.message) {
+      EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{c.message}) << c.what;
+      EXPECT_NE(edit.result(), QDialog::Accepted) << c.what;
+      // The same words the print run would have refused the stock with.
+      EXPECT_EQ(geometryProblem(edit.Values()), "") << "nothing was taken: " << c.what;
+    } else {
+      EXPECT_TRUE(home_.prompts.texts().empty()) << c.what;
+      EXPECT_EQ(edit.result(), QDialog::Accepted) << c.what;
+    }
+  }
+}
+
+TEST_F(StockDialogs, TemplateDialogShowsTheHighlightedTemplateAndSearchesTheWholeCatalogue) {
+  LabelStock stock;
+  stock.tplDescrip = "Avery 5163  Shipping";  // not the first of the address labels
+  TSelectLabel select(stock);
+  ASSERT_TRUE(select.Opened());
+  EXPECT_EQ(select.CurrentDescription(), "Avery 5163  Shipping");
+  EXPECT_EQ(select.LabelWidthText->text(), "4.000");
+  EXPECT_EQ(select.LabelHeightText->text(), "2.000");
+  EXPECT_EQ(select.AcrossText->text(), "2");
+  EXPECT_EQ(select.DownText->text(), "5");
+  EXPECT_TRUE(select.TemplateGrid->isColumnHidden(1));
+
+  // A diskette label found from the address labels' list, with the list it sits in.
+  select.SearchEdit->setText("5196");
+  ASSERT_EQ(select.MatchCount(), 1);
+  EXPECT_EQ(select.TemplateGrid->item(0, 0)->text(), "Avery 5196  Diskette");
+  EXPECT_FALSE(select.TemplateGrid->isColumnHidden(1));
+  EXPECT_EQ(select.TemplateGrid->item(0, 1)->text(), "Avery Laserjet, Diskette Labels");
+  EXPECT_EQ(select.ProductTypeCombo->currentText(), "Address/Shipping Labels") << "the lists stay as they were";
+  EXPECT_EQ(select.LabelHeightText->text(), "2.750");
+  EXPECT_TRUE(select.OkButton->isEnabled());
+  LabelStock taken = stock;
+  select.TakeTemplate(taken);
+  EXPECT_EQ(taken.tplDescrip, "Avery 5196  Diskette");
+  EXPECT_EQ(taken.art, "AV5196.BMP");
+  select.SearchEdit->clear();
+  EXPECT_TRUE(select.TemplateGrid->isColumnHidden(1));
 }

@@ -255,6 +255,31 @@ TEST(Canvas, AnAbortedJobStopsAndSaysSo) {
   EXPECT_EQ(stream.pageCount(), 2);  // no page is started once the job is aborted
 }
 
+TEST(Canvas, ACancelledPdfLeavesNoFileBehind) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("cancelled.pdf");
+  {
+    QFile before(pdf);  // a file of that name from before is replaced, not kept half-written
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+    before.write("an older file");
+  }
+  PrintJob job;
+  job.onPrint = [&](Canvas& c) {
+    for (int i = 0; i < 5 && !job.aborted(); ++i) {
+      c.println(QString::number(i));
+      if (i == 1) job.abort();
+      c.newPage();
+    }
+  };
+  EXPECT_FALSE(job.runToPdf(pdf));
+  EXPECT_FALSE(QFile::exists(pdf));
+
+  PrintJob whole;
+  whole.onPrint = [](Canvas& c) { c.println("done"); };
+  EXPECT_TRUE(whole.runToPdf(pdf));
+  EXPECT_TRUE(QFile::exists(pdf));
+}
+
 // Envelopes and landscape reports go through a QPrinter: the page must come
 // out as wide as the paper, with the text where it was put, as in the file.
 TEST(Canvas, LandscapePaperThroughAPrinterKeepsItsShape) {

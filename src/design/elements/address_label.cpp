@@ -25,8 +25,9 @@ QString upperAscii(QString s) {
 }  // namespace
 
 QStringList BuildAddressLines(const AddressOptions& o,
-                              const std::function<std::optional<QString>(const char*)>& field) {
+                              const std::function<std::optional<QString>(const char*)>& field, int* cityLine) {
   QStringList lines;
+  if (cityLine) *cityLine = -1;
   auto get = [&](const char* name) {
     std::optional<QString> v = field(name);
     if (!v) throw MissingField{};
@@ -48,6 +49,7 @@ QStringList BuildAddressLines(const AddressOptions& o,
     if (o.useStreet) addIfAny(get("STREET"));
     if (o.useStreet2) addIfAny(get("STREET2"));
     const QString city = get("CITY"), state = get("STATE"), zip = get("ZIP"), country = get("COUNTRY");
+    const qsizetype beforeCity = lines.size();
     const bool zipWithCity = o.zip == ZipPlace::AfterState || o.zip == ZipPlace::BeforeCity;
     if (o.useCityState && o.useZip && o.zip == ZipPlace::AfterState) {
       const QString line = TrimLeft(city + sp) + sp + TrimLeft(state + sp) + TrimLeft(zip);
@@ -59,6 +61,7 @@ QStringList BuildAddressLines(const AddressOptions& o,
     } else if (o.useZip && zipWithCity) {
       addIfAny(TrimLeft(zip));
     }
+    if (cityLine && lines.size() > beforeCity) *cityLine = int(beforeCity);
     if (o.useCountry && o.useZip && o.zip == ZipPlace::AfterCountry) addIfAny(TrimLeft(country + sp) + TrimLeft(zip));
     else if (o.useCountry && o.useZip && o.zip == ZipPlace::BeforeCountry) addIfAny(TrimLeft(zip + sp) + TrimLeft(country));
     else if (o.useCountry) addIfAny(TrimLeft(country));
@@ -119,6 +122,8 @@ void TGDMultiLineAddressLabel::BuildMenu() {
     if (Panel()) Panel()->refreshData();
     NotifyChanged();
   });
+  // A label-printer roll's label is long and narrow: the address runs along it.
+  AddRotationMenu();
 }
 
 bool TGDMultiLineAddressLabel::EditLayout() {
@@ -134,13 +139,17 @@ void TGDMultiLineAddressLabel::RefreshData() {
   const bool printing = panel->printing();
   QStringList lines;
   if (panel->displayDataValues() || printing) {
-    lines = BuildAddressLines(options_, [panel](const char* name) -> std::optional<QString> {
-      auto v = panel->fieldText(name);
-      if (!v) return std::nullopt;
-      return TrimRight(platform::fromFileText(*v));
-    });
+    lines = BuildAddressLines(
+        options_,
+        [panel](const char* name) -> std::optional<QString> {
+          auto v = panel->fieldText(name);
+          if (!v) return std::nullopt;
+          return TrimRight(platform::fromFileText(*v));
+        },
+        &cityLine_);
   } else {
     lines << QStringLiteral("[Address Label]");
+    cityLine_ = -1;
   }
   SetItemsQuietly(lines);
   if (WordWrap()) Rewrap();

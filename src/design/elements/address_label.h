@@ -22,9 +22,11 @@ struct AddressOptions {
 
 // The address lines of a record. `field` gives a field's value (without
 // trailing blanks), or nothing when the record has no such field: the
-// building then stops, keeping the lines made so far.
+// building then stops, keeping the lines made so far. `cityLine` gets the
+// index of the city, state and ZIP line (or of the ZIP alone), -1 for none.
 QStringList BuildAddressLines(const AddressOptions& options,
-                              const std::function<std::optional<QString>(const char* name)>& field);
+                              const std::function<std::optional<QString>(const char* name)>& field,
+                              int* cityLine = nullptr);
 
 class TGDMultiLineAddressLabel : public TGMultiLineBaseLabel {
   Q_OBJECT
@@ -44,8 +46,15 @@ class TGDMultiLineAddressLabel : public TGMultiLineBaseLabel {
   // The address layout form; true when it closed with Ok.
   bool EditLayout();
 
+ protected:
+  // An address that does not fit prints smaller rather than lose a line;
+  // the city, state and ZIP line is the last to give way.
+  bool ShrinksToFit() const override { return true; }
+  int KeptLine() const override { return cityLine_; }
+
  private:
   AddressOptions options_;
+  int cityLine_ = -1;
 };
 
 }  // namespace design

@@ -343,6 +343,16 @@ void TGBaseLabel::drawCopy(QPainter& painter, const QFont& font, const EdgeRect&
   painter.restore();
 }
 
+TextFit TGBaseLabel::FittedCaption() {
+  const print::FontSpec font = font_.printFont();
+  if (!ShrinksToFit()) return TextFit{font.size, {caption_}, FitOutcome::AsDesigned};
+  Relayout();
+  // The room along the text, at 100 %, as it prints.
+  const bool upright = angle_ == 90 || angle_ == 270;
+  const double length = (upright ? main_.bottom - main_.top : main_.right - main_.left) / (PixelsPerInch() * double(Scale()));
+  return FitCaption(shownText(), font, length);
+}
+
 void TGBaseLabel::Paint(QPainter& painter) {
   if (Width() < 5 || Height() < 5) dirty_ = true;
   UpdateCaption(nullptr);
@@ -350,10 +360,21 @@ void TGBaseLabel::Paint(QPainter& painter) {
   painter.save();
   painter.translate(Left(), Top());
   if (!transparent_) painter.fillRect(QRect(0, 0, Width(), Height()), toQColor(backColor_));
-  const QFont font = font_.screenFont(Scale());
-  drawCopy(painter, font, shadow_, shadowOrigin_, toQColor(colorShadow_));
-  drawCopy(painter, font, highlight_, highlightOrigin_, toQColor(colorHighlight_));
-  drawCopy(painter, font, main_, mainOrigin_, toQColor(font_.color));
+  QFont font = font_.screenFont(Scale());
+  QPoint main = mainOrigin_, shadow = shadowOrigin_, highlight = highlightOrigin_;
+  const TextFit fit = FittedCaption();
+  if (fit.outcome != FitOutcome::AsDesigned) {
+    // What prints: the caption in its fitted size, from the start of its room.
+    font.setPixelSize(std::max(1, int(std::lround(fit.points / 72 * PixelsPerInch() * double(Scale())))));
+    if (angle_ == 0) {
+      main.setX(main_.left);
+      shadow.setX(main_.left + sx_);
+      highlight.setX(main_.left + hx_);
+    }
+  }
+  drawCopy(painter, font, shadow_, shadow, toQColor(colorShadow_));
+  drawCopy(painter, font, highlight_, highlight, toQColor(colorHighlight_));
+  drawCopy(painter, font, main_, main, toQColor(font_.color));
   painter.restore();
   DrawMarks(painter);
 }
@@ -373,6 +394,18 @@ void TGBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) {
   }
   print::FontSpec printed = font_.printFont();
   printed.rotation = angle_;
+  const TextFit fit = FittedCaption();
+  lastFit_ = fit.outcome;
+  QPoint main = mainOrigin_, shadow = shadowOrigin_, highlight = highlightOrigin_;
+  if (fit.outcome != FitOutcome::AsDesigned) {
+    // Smaller, from the start of its room: a shrunk caption fills it.
+    printed.size = fit.points;
+    if (angle_ == 0) {
+      main.setX(main_.left);
+      shadow.setX(main_.left + sx_);
+      highlight.setX(main_.left + hx_);
+    }
+  }
   target.setBrush({Qt::white, true});
   auto copy = [&](const EdgeRect& r, QPoint origin, TColor colour) {
     printed.color = toQColor(colour);
@@ -381,10 +414,11 @@ void TGBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) {
     target.textRect(left + r.left / ppi - 0.03, top + r.top / ppi - 0.03, left + r.right / ppi, top + r.bottom / ppi,
                     left + origin.x() / ppi, top + origin.y() / ppi, shownText());
   };
-  if (depthShadow_ > 0 && directionShadow_ != 0) copy(shadow_, shadowOrigin_, colorShadow_);
-  if (depthHighlight_ > 0 && directionHighlight_ != 0) copy(highlight_, highlightOrigin_, colorHighlight_);
-  copy(main_, mainOrigin_, font_.color);
+  if (depthShadow_ > 0 && directionShadow_ != 0) copy(shadow_, shadow, colorShadow_);
+  if (depthHighlight_ > 0 && directionHighlight_ != 0) copy(highlight_, highlight, colorHighlight_);
+  copy(main_, main, font_.color);
   printed.rotation = 0;
+  printed.size = font_.printFont().size;
   target.setFont(printed);
 }
 

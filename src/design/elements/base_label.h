@@ -66,6 +66,11 @@ class TGBaseLabel : public TGGraphicControl {
   void BoundsChanged() override;
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
+  FitOutcome LastPrintFit() const override { return lastFit_; }
+
+  // The size the caption prints at: smaller than the font's own when the
+  // kind shrinks its text to fit (data fields) and it would not fit.
+  TextFit FittedCaption();
 
   // Recomputes the text rectangles and origins while the layout is dirty,
   // and keeps the element's size within what its text needs.
@@ -99,6 +104,9 @@ class TGBaseLabel : public TGGraphicControl {
   virtual void UpdateCaption(const print::Canvas* printingOn) { (void)printingOn; }
   // Whether the menu offers "Font" and "Alignment" (symbols do not).
   virtual bool OffersFontEntries() const { return true; }
+  // Whether a caption longer than the element prints smaller (down to 6
+  // points) rather than being cut at the element's end.
+  virtual bool ShrinksToFit() const { return false; }
   // Sets the caption from data or a rule: no change is reported for it.
   void SetCaptionQuietly(const QString& value) {
     caption_ = value;
@@ -122,6 +130,7 @@ class TGBaseLabel : public TGGraphicControl {
   TColor backColor_ = clWhite;
 
   bool dirty_ = true;
+  FitOutcome lastFit_ = FitOutcome::AsDesigned;
   int sx_ = 0, sy_ = 0, hx_ = 0, hy_ = 0;
   EdgeRect main_, shadow_, highlight_;
   QPoint mainOrigin_, shadowOrigin_, highlightOrigin_;

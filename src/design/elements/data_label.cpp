@@ -44,6 +44,8 @@ void TGPDLabel::BuildMenu() {
   TGBaseLabel::BuildMenu();
   Menu()->addSeparator();
   Menu()->addAction(QStringLiteral("Field"), this, &TGPDLabel::ChooseField);
+  // On a label-printer roll the field runs along the label's long side.
+  AddRotationMenu();
 }
 
 void TGPDLabel::RefreshData() {

@@ -30,6 +30,10 @@ class TGPDLabel : public TGBaseLabel {
   // The field selection form over the panel's visible character fields.
   void ChooseField();
 
+ protected:
+  // A value longer than the field's box prints smaller rather than cut.
+  bool ShrinksToFit() const override { return true; }
+
  private:
   QString fieldName_, fieldDescript_;
   int lengthOfText_ = 0;

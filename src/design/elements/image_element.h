@@ -30,6 +30,7 @@ class TGImage : public TGGraphicControl {
   void MenuOpening() override;
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
+  bool PrintsInsideBounds() const override { return true; }
 
   // "Load Image From Disk": the image browser, then the chosen file.
   void LoadImageFromDisk();

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "design/elements/text_fit.h"
 #include "design/forms/field_selection_box.h"
 #include "design/forms/form_support.h"
 #include "design/forms/multiline_forms.h"
@@ -79,6 +80,41 @@ void TGMultiLineBaseLabel::SetWordWrap(bool value) {
   if (!Reading()) NotifyChanged();
 }
 
+void TGMultiLineBaseLabel::SetAngle(int value) {
+  if (value != 0 && value != 90 && value != 180 && value != 270) return;
+  if (value == angle_) return;
+  angle_ = value;
+  if (wordWrap_ && !Reading()) Rewrap();
+  Repaint();
+  if (!Reading()) NotifyChanged();
+}
+
+void TGMultiLineBaseLabel::AddRotationMenu() {
+  Menu()->addSeparator();
+  QMenu* rotation = Menu()->addMenu(QStringLiteral("Rotation"));
+  const struct {
+    const char* caption;
+    int angle;
+  } entries[] = {{"No Rotation", 0}, {"90 Degrees", 90}, {"270 Degrees", 270}};
+  for (const auto& e : entries)
+    rotation->addAction(QString::fromLatin1(e.caption), this, [this, angle = e.angle] { SetAngle(angle); });
+}
+
+TextFit TGMultiLineBaseLabel::Fitted() const {
+  print::FontSpec font = font_.printFont();
+  TextFit fit{font.size, ShownLines(), FitOutcome::AsDesigned};
+  if (!ShrinksToFit()) return fit;
+  // Measured at 100 %, as it prints, whatever the zoom.
+  const double ppi = PixelsPerInch();
+  const QRect r = StoredBounds();
+  const bool upright = angle_ == 90 || angle_ == 270;
+  // One screen pixel inside the far end, where right-aligned lines end.
+  const double length = ((upright ? r.height() : r.width()) - 1) / ppi;
+  const double depth = (upright ? r.width() : r.height()) / ppi;
+  font.underline = false;
+  return FitLines(fit.lines, font, length, depth, KeptLine());
+}
+
 void TGMultiLineBaseLabel::Rewrap() {
   wrapped_ = WrapLines(items_, ScreenFont(), WrapWidth());
   Repaint();
@@ -96,6 +132,7 @@ void TGMultiLineBaseLabel::WriteProperties(LayoutWriter& w) const {
   if (alignment_ != TextAlignment::LeftJustify) w.identifier("Alignment", kAlignmentNames[int(alignment_)]);
   font_.write(w);
   if (wordWrap_) w.boolean("WordWrap", true);
+  if (angle_ != 0) w.integer("Angle", angle_);
 }
 
 bool TGMultiLineBaseLabel::ReadProperty(const StoredProperty& p) {
@@ -109,6 +146,8 @@ bool TGMultiLineBaseLabel::ReadProperty(const StoredProperty& p) {
     SetAlignment(TextAlignment(enumOf(p.value, kAlignmentNames, 3)));
   } else if (p.name == "WordWrap") {
     SetWordWrap(booleanOf(p.value));
+  } else if (p.name == "Angle") {
+    SetAngle(integerOf(p.value));
   } else if (font_.read(p)) {
     if (wordWrap_) Rewrap();
   } else {
@@ -161,27 +200,70 @@ void TGMultiLineBaseLabel::SizeToContents() {
   const QFontMetrics fm(ScreenFont());
   int widest = 0;
   for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
-  SetBounds(Left(), Top(), std::max(Width(), widest), int(lines.size()) * (fm.ascent() + fm.descent()));
+  int depth = int(lines.size()) * (fm.ascent() + fm.descent());
+  if (ShrinksToFit() && !lines.isEmpty()) {
+    // Deep enough for the lines at their printed spacing, so that they print at their size.
+    print::FontSpec font = font_.printFont();
+    const double inches = (lines.size() - 1) * font.size / 60.0 + print::measureAscent(font) + print::measureDescent(font);
+    depth = int(std::ceil(inches * PixelsPerInch() * double(Scale())));
+  }
+  if (angle_ == 90 || angle_ == 270) SetBounds(Left(), Top(), depth, std::max(Height(), widest));
+  else SetBounds(Left(), Top(), std::max(Width(), widest), depth);
 }
+
+namespace {
+
+// Turns the painter so that text space runs along the element: x along the
+// lines, y from one line to the next. Returns the length along the lines.
+int turnToText(QPainter& painter, int angle, int width, int height) {
+  switch (angle) {
+    case 90:
+      painter.translate(0, height);
+      painter.rotate(-90);
+      return height;
+    case 180:
+      painter.translate(width, height);
+      painter.rotate(180);
+      return width;
+    case 270:
+      painter.translate(width, 0);
+      painter.rotate(90);
+      return height;
+    default:
+      return width;
+  }
+}
+
+}  // namespace
 
 void TGMultiLineBaseLabel::Paint(QPainter& painter) {
   QStringList lines = ShownLines();
+  QFont font = ScreenFont();
+  double lineH = 0;
+  if (ShrinksToFit()) {
+    // What prints: the fitted lines and size, at the printed spacing.
+    const TextFit fit = Fitted();
+    lines = fit.lines;
+    const double pixelsPerInch = PixelsPerInch() * double(Scale());
+    font.setPixelSize(std::max(1, int(std::lround(fit.points / 72 * pixelsPerInch))));
+    lineH = fit.points / 60 * pixelsPerInch;
+  }
   if (lines.isEmpty()) lines << Placeholder();
   else if (lines.size() == 1 && Trim(lines[0]).isEmpty()) lines << Placeholder();
-  const QFont font = ScreenFont();
   const QFontMetrics fm(font);
-  const int lineH = fm.ascent() + fm.descent();
+  if (lineH <= 0) lineH = fm.ascent() + fm.descent();
   painter.save();
   painter.translate(Left(), Top());
   painter.setClipRect(QRect(0, 0, Width(), Height()));
+  const int length = turnToText(painter, angle_, Width(), Height());
   painter.setFont(font);
   painter.setPen(toQColor(font_.color));
-  int y = 0;
+  double y = 0;
   for (const QString& line : lines) {
     const int w = fm.horizontalAdvance(line);
     int x = 0;
-    if (alignment_ == TextAlignment::RightJustify) x = Width() - (w + 1);
-    if (alignment_ == TextAlignment::Center) x = Width() / 2 - w / 2 + 1;
+    if (alignment_ == TextAlignment::RightJustify) x = length - (w + 1);
+    if (alignment_ == TextAlignment::Center) x = length / 2 - w / 2 + 1;
     painter.drawText(QPointF(x, y + fm.ascent()), line);
     y += lineH;
   }
@@ -190,13 +272,15 @@ void TGMultiLineBaseLabel::Paint(QPainter& painter) {
 }
 
 void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) {
-  const QStringList lines = ShownLines();
+  const TextFit fit = Fitted();
+  lastFit_ = fit.outcome;
   const double ppi = PixelsPerInch();
   const double dpi = target.deviceDpi();
   const int one = static_cast<int>(std::trunc(dpi / ppi));
   print::FontSpec printed = font_.printFont();
+  printed.size = fit.points;
   printed.underline = false;
-  printed.rotation = 0;
+  printed.rotation = angle_;
   target.setFont(printed);
   target.setBrush({Qt::white, true});
   // The printed line is 120 % of the point size.
@@ -205,19 +289,41 @@ void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) 
   const int rl = RoundHalfEven(leftInch * dpi), rt = RoundHalfEven((y0 + Top() / ppi) * dpi);
   const int rr = RoundHalfEven((x0 + (Left() + Width()) / ppi) * dpi);
   const int rb = RoundHalfEven((y0 + (Top() + Height()) / ppi) * dpi);
-  int y = rt;
-  for (const QString& line : lines) {
-    const int top = y;
+  const bool upright = angle_ == 90 || angle_ == 270;
+  // In text space: along the lines, and from one line to the next.
+  const int length = upright ? rb - rt : rr - rl, depth = upright ? rr - rl : rb - rt;
+  int v = 0;
+  for (qsizetype i = 0; i < fit.lines.size(); ++i) {
+    const QString& line = fit.lines[i];
+    const int top = v;
     int bottom = top + lineH;
-    y = bottom;
-    if (top >= rb) break;
-    bottom = std::min(bottom, rb);
-    const double width = target.textWidth(line);
+    v = bottom;
+    if (top >= depth) break;
+    bottom = std::min(bottom, depth);
+    // Measured once already while fitting, unless blanks end the line.
+    const bool measured = std::size_t(i) < fit.widths.size() && !line.endsWith(QLatin1Char(' '));
+    const double width = measured ? fit.widths[std::size_t(i)] : target.textWidth(line);
     const int w = RoundHalfEven(width * dpi);
-    int x = 0;
-    if (alignment_ == TextAlignment::RightJustify) x = rr - rl - w - one;
-    if (alignment_ == TextAlignment::Center) x = (rr - rl) / 2 + one - w / 2;
-    target.textRect(rl / dpi, top / dpi, rr / dpi, bottom / dpi, leftInch + x / dpi, top / dpi, line, width);
+    int u = 0;
+    if (alignment_ == TextAlignment::RightJustify) u = length - w - one;
+    if (alignment_ == TextAlignment::Center) u = length / 2 + one - w / 2;
+    switch (angle_) {
+      case 90:  // upwards from the bottom, the first line at the left
+        target.textRect((rl + top) / dpi, rt / dpi, (rl + bottom) / dpi, rb / dpi, (rl + top) / dpi,
+                        (rb - u) / dpi, line);
+        break;
+      case 180:
+        target.textRect(rl / dpi, (rb - bottom) / dpi, rr / dpi, (rb - top) / dpi, (rr - u) / dpi, (rb - top) / dpi,
+                        line);
+        break;
+      case 270:  // downwards from the top, the first line at the right
+        target.textRect((rr - bottom) / dpi, rt / dpi, (rr - top) / dpi, rb / dpi, (rr - top) / dpi,
+                        (rt + u) / dpi, line);
+        break;
+      default:
+        target.textRect(rl / dpi, (rt + top) / dpi, rr / dpi, (rt + bottom) / dpi, leftInch + u / dpi,
+                        (rt + top) / dpi, line, width);
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // Multi-line text: the base TGMultiLineBaseLabel (lines in one font and
-// alignment, optionally wrapped to the element's width), free multi-line
-// text TGMultiLineLabel and the memo element TGDMultiLineLabel, which shows
-// the current record's memo field.
+// alignment, optionally wrapped to the element's width, optionally turned to
+// run along the element's long side), free multi-line text TGMultiLineLabel
+// and the memo element TGDMultiLineLabel, which shows the current record's
+// memo field.
 #pragma once
 
 #include <QStringList>
@@ -34,6 +35,10 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value);
   QStringList WrappedLines() const { return wrapped_; }
+  // 0, 90, 180 or 270 degrees counter-clockwise; anything else is ignored.
+  // Turned text runs along the element's height; the element keeps its size.
+  int Angle() const { return angle_; }
+  void SetAngle(int value);
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
@@ -43,12 +48,17 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
   void BoundsChanged() override;
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
+  FitOutcome LastPrintFit() const override { return lastFit_; }
+  bool PrintsInsideBounds() const override { return true; }
 
   virtual void Rewrap();
   void SizeToContents();
   void ChooseFont();
   // The lines painted and printed: the wrapped ones when wrapping.
   QStringList ShownLines() const { return wordWrap_ ? wrapped_ : items_; }
+  // The lines and size they print at: kinds that shrink to fit their box
+  // (the address block) give the fitted ones, the others their own.
+  TextFit Fitted() const;
 
  protected:
   // The placeholder shown for no lines ("<blank>"; "<blank memo>" for memos).
@@ -58,8 +68,14 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
   QFont ScreenFont() const { return font_.screenFont(Scale()); }
   // Lines wrap a pixel inside each edge, as in an edit box, so that
   // right-aligned and centred lines keep clear of the element's edges.
-  int WrapWidth() const { return Width() - 2; }
+  int WrapWidth() const { return (angle_ == 90 || angle_ == 270 ? Height() : Width()) - 2; }
   void AddWordWrapEntry();
+  // The "Rotation" submenu: along the width, or turned to run up or down.
+  void AddRotationMenu();
+  // Whether lines that do not fit print smaller (down to 6 points) rather
+  // than being cut, and which line gives way last when even that is not enough.
+  virtual bool ShrinksToFit() const { return false; }
+  virtual int KeptLine() const { return -1; }
 
  private:
   QStringList items_, wrapped_;
@@ -67,6 +83,8 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
   TextAlignment alignment_ = TextAlignment::LeftJustify;
   ElementFont font_;
   bool wordWrap_ = false;
+  int angle_ = 0;
+  FitOutcome lastFit_ = FitOutcome::AsDesigned;
   QAction* alignEntries_[3] = {nullptr, nullptr, nullptr};
   QAction* wordWrapEntry_ = nullptr;
 };

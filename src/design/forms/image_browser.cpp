@@ -1,7 +1,9 @@
 #include "image_browser.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -10,24 +12,31 @@
 
 namespace design {
 
+QStringList TGImageBrowser::PictureFilePatterns() {
+  QStringList patterns;
+  for (const char* ext : {"bmp", "png", "jpg", "jpeg", "svg", "wmf"}) {
+    const QString e = QString::fromLatin1(ext);
+    patterns << QStringLiteral("*.") + e << QStringLiteral("*.") + e.toUpper();
+  }
+  return patterns;
+}
+
 TGImageBrowser::TGImageBrowser(bool stretch, bool autoSize, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TGImageBrowser"));
-  setWindowTitle(QStringLiteral("Load Image File (BMP/WMF)"));
+  setWindowTitle(QStringLiteral("Load Image File (BMP/PNG/JPEG/SVG/WMF)"));
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
   folders_ = new QFileSystemModel(this);
   folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   folders_->setRootPath(QDir::rootPath());
-  files_ = new QFileSystemModel(this);
-  files_->setFilter(QDir::Files);
-  files_->setNameFilters({QStringLiteral("*.BMP"), QStringLiteral("*.WMF"), QStringLiteral("*.bmp"),
-                          QStringLiteral("*.wmf")});
-  files_->setNameFilterDisables(false);
   DirectoryList = new QTreeView(this);
   DirectoryList->setModel(folders_);
   for (int c = 1; c < folders_->columnCount(); ++c) DirectoryList->hideColumn(c);
   DirectoryList->setHeaderHidden(true);
-  FileList = new QListView(this);
-  FileList->setModel(files_);
+  FileList = new QListWidget(this);
+  FileList->setObjectName(QStringLiteral("FileList"));
+  PathEdit = new QLineEdit(this);
+  PathEdit->setObjectName(QStringLiteral("PathEdit"));
+  PathEdit->setPlaceholderText(QStringLiteral("A picture file or a folder: type or paste, then Enter"));
   PreviewPanel = new QWidget(this);
   PreviewPanel->setFixedSize(200, 200);
   PreviewPanel->setStyleSheet(QStringLiteral("background: white"));
@@ -51,11 +60,23 @@ TGImageBrowser::TGImageBrowser(bool stretch, bool autoSize, QWidget* parent) : Q
   lists->addWidget(FileList, 1);
   lists->addLayout(right);
   auto* layout = new QVBoxLayout(this);
+  auto* pathRow = new QHBoxLayout;
+  auto* pathCaption = new QLabel(QStringLiteral("&File:"), this);
+  pathCaption->setBuddy(PathEdit);
+  pathRow->addWidget(pathCaption);
+  pathRow->addWidget(PathEdit, 1);
+  layout->addLayout(pathRow);
   layout->addLayout(lists);
   Buttons = addFormButtons(*this, *layout, 40003);
   connect(DirectoryList, &QTreeView::clicked, this,
           [this](const QModelIndex& index) { ShowFolder(folders_->filePath(index)); });
-  connect(FileList, &QListView::clicked, this, [this](const QModelIndex& index) { SelectFile(files_->filePath(index)); });
+  connect(FileList, &QListWidget::currentTextChanged, this, [this](const QString& name) {
+    if (!name.isEmpty()) SelectFile(QDir(folder_).filePath(name));
+  });
+  connect(FileList, &QListWidget::itemDoubleClicked, this, [this] {
+    if (!image_.isNull()) accept();
+  });
+  PathEdit->installEventFilter(this);
   connect(StretchBox, &QCheckBox::toggled, this, [this](bool on) {
     if (on) AutoSizeBox->setChecked(false);
     applyOptions();
@@ -65,18 +86,35 @@ TGImageBrowser::TGImageBrowser(bool stretch, bool autoSize, QWidget* parent) : Q
     applyOptions();
   });
   ShowFolder(QDir::currentPath());
-  resize(720, 360);
+  resize(720, 380);
 }
 
 void TGImageBrowser::ShowFolder(const QString& folder) {
-  FileList->setRootIndex(files_->setRootPath(folder));
-  DirectoryList->setCurrentIndex(folders_->index(folder));
-  QDir::setCurrent(folder);
+  folder_ = QDir(folder).absolutePath();
+  // Read now, not in the background: the list is there when the folder opens.
+  const QStringList names =
+      QDir(folder_).entryList(PictureFilePatterns(), QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+  {
+    const QSignalBlocker block(FileList);
+    FileList->clear();
+    FileList->addItems(names);
+  }
+  DirectoryList->setCurrentIndex(folders_->index(folder_));
+  DirectoryList->scrollTo(DirectoryList->currentIndex());
+  PathEdit->setText(QDir::toNativeSeparators(folder_) + QDir::separator());
+  QDir::setCurrent(folder_);
 }
 
 void TGImageBrowser::SelectFile(const QString& path) {
-  selected_ = path;
-  FileList->setCurrentIndex(files_->index(path));
+  const QFileInfo info(path);
+  if (info.absolutePath() != folder_) ShowFolder(info.absolutePath());
+  selected_ = info.absoluteFilePath();
+  {
+    const QSignalBlocker block(FileList);
+    const auto found = FileList->findItems(info.fileName(), Qt::MatchExactly);
+    FileList->setCurrentItem(found.isEmpty() ? nullptr : found.first());
+  }
+  PathEdit->setText(QDir::toNativeSeparators(selected_));
   auto picture = LayoutPicture::fromFile(path);
   if (!picture) {
     platform::prompts().error("Error loading file!");
@@ -85,6 +123,27 @@ void TGImageBrowser::SelectFile(const QString& path) {
     image_ = picture->image;
   }
   applyOptions();
+}
+
+// Enter in the path field takes the path; it does not close the dialog.
+bool TGImageBrowser::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PathEdit && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      PathEntered();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TGImageBrowser::PathEntered() {
+  const QString text = QDir::fromNativeSeparators(PathEdit->text().trimmed());
+  if (text.isEmpty()) return;
+  const QFileInfo info(QDir(folder_).absoluteFilePath(text));
+  if (info.isDir()) ShowFolder(info.absoluteFilePath());
+  else if (info.isFile()) SelectFile(info.absoluteFilePath());
+  else platform::prompts().error("Error loading file!");
 }
 
 void TGImageBrowser::applyOptions() {

@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include <QFontMetricsF>
+#include <vector>
 
 namespace print {
 
@@ -22,7 +23,30 @@ const QImage& metricDevice() {
 
 QFontMetricsF metricsFor(const FontSpec& f) { return QFontMetricsF(qfontFor(f), &metricDevice()); }
 
+// The metrics of the fonts measured lately: fitting text to a box asks for
+// a few sizes of one font, label after label. Kept for the life of the
+// process (never destroyed after the application).
+const QFontMetricsF& cachedMetrics(const FontSpec& f) {
+  struct Entry {
+    FontSpec font;
+    QFontMetricsF metrics;
+  };
+  static auto* cache = new std::vector<Entry>;
+  for (const Entry& e : *cache)
+    if (e.font == f) return e.metrics;
+  constexpr std::size_t kKept = 24;
+  if (cache->size() >= kKept) cache->erase(cache->begin());
+  cache->push_back({f, metricsFor(f)});
+  return cache->back().metrics;
+}
+
 }  // namespace
+
+double measureTextWidth(const FontSpec& font, const QString& text) {
+  return cachedMetrics(font).horizontalAdvance(text) / kMetricDpi;
+}
+double measureAscent(const FontSpec& font) { return cachedMetrics(font).ascent() / kMetricDpi; }
+double measureDescent(const FontSpec& font) { return cachedMetrics(font).descent() / kMetricDpi; }
 
 Canvas::Canvas(QSizeF pageSize, int deviceDpi, std::function<void(Page&&)> finishPage)
     : dpi_(deviceDpi), finishPage_(std::move(finishPage)) {
@@ -94,6 +118,8 @@ void Canvas::fillRects(std::vector<QRectF> rects, const QColor& color) {
   for (QRectF& r : rects) r = r.normalized();
   record(op::Fills{std::move(rects), color});
 }
+void Canvas::setClip(double x1, double y1, double x2, double y2) { record(op::Clip{box(x1, y1, x2, y2)}); }
+void Canvas::clearClip() { record(op::Clip{}); }
 void Canvas::stretchDraw(double x1, double y1, double x2, double y2, const QImage& image) {
   record(op::Image{box(x1, y1, x2, y2), std::make_shared<const QImage>(image)});
 }

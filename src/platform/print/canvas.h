@@ -31,6 +31,12 @@ struct TabStop {
   int shade = 0;        // percent of black behind the cell
 };
 
+// Text measured as every canvas measures it (the same fixed device), for
+// code that must know before it draws whether a text fits: inches.
+double measureTextWidth(const FontSpec& font, const QString& text);
+double measureAscent(const FontSpec& font);
+double measureDescent(const FontSpec& font);
+
 class Canvas {
  public:
   // `finishPage` receives each page as it is completed; `newPageHandler`
@@ -70,6 +76,10 @@ class Canvas {
   // Solid rectangles of one colour (inches), drawn as one: bar codes.
   void fillRects(std::vector<QRectF> rects, const QColor& color);
   void stretchDraw(double x1, double y1, double x2, double y2, const QImage& image);
+  // Cuts everything drawn from now on at the rectangle, until clearClip():
+  // what crosses its edge is drawn up to the edge and no further.
+  void setClip(double x1, double y1, double x2, double y2);
+  void clearClip();
 
   // Text. Metrics are those of the current font, in inches.
   double ascent() const;

@@ -28,6 +28,8 @@ struct Renderer {
   // change of pen puts a line of state into a PDF.
   QPen shapePen;
   bool textPen = false;
+  // The cut every drawing is held to (op::Clip); empty for none.
+  QRectF cut;
 
   void forShapes() {
     if (!textPen) return;
@@ -105,7 +107,8 @@ struct Renderer {
   void operator()(const op::ClippedText& o) {
     const bool before = textPen;
     p.save();
-    p.setClipRect(rect(o.clip));
+    // Inside a cut the text's own rectangle narrows it, never widens it.
+    p.setClipRect(rect(o.clip), cut.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
     text(o.baseline, o.text);
     p.restore();  // and with it the pen of before
     textPen = before;
@@ -114,6 +117,11 @@ struct Renderer {
     if (o.image) p.drawImage(rect(o.r), *o.image);
   }
   void operator()(const op::Fill& o) { p.fillRect(rect(o.r), o.color); }
+  void operator()(const op::Clip& o) {
+    cut = o.r;
+    if (cut.isEmpty()) p.setClipping(false);
+    else p.setClipRect(rect(cut));
+  }
   void operator()(const op::Fills& o) {
     // One call for the lot: a PDF then holds one fill of many rectangles, not one each.
     std::vector<QRectF> device;

@@ -60,10 +60,13 @@ struct ClippedText { QRectF clip; QPointF baseline; QString text; };
 struct Image { QRectF r; std::shared_ptr<const QImage> image; };
 struct Fill { QRectF r; QColor color; };                  // a solid area, no outline
 struct Fills { std::vector<QRectF> r; QColor color; };    // solid areas of one colour (bar codes), drawn at once
+// Everything drawn after it is cut at the rectangle (a label's own cell);
+// an empty rectangle lifts the cut again.
+struct Clip { QRectF r; };
 }  // namespace op
 
 using Op = std::variant<op::Pen, op::Brush, op::Font, op::Rect, op::RoundRect, op::Ellipse, op::Line, op::Text,
-                        op::ClippedText, op::Image, op::Fill, op::Fills>;
+                        op::ClippedText, op::Image, op::Fill, op::Fills, op::Clip>;
 
 struct Page {
   QSizeF size;  // inches

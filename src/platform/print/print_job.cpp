@@ -1,5 +1,6 @@
 #include "print_job.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -85,6 +86,8 @@ bool PrintJob::runToPdf(const QString& path) {
     if (ok) PageStream::render(page, painter, kResolution);
   }, 0, 0);
   if (started && ok) ok = painter.end();
+  // A cancelled job leaves no file: half a document is no document.
+  if (aborted()) QFile::remove(path);
   return ok && started && !aborted();
 }
 

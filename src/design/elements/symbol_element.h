@@ -1,0 +1,82 @@
+// The Code 128 barcode (TGCode128BarCode) and the QR code (TGQRCodeBarCode)
+// elements of label panels: asset tags, badges, a QR code with the record's
+// card. Each carries a fixed text, one field of the current record, or (the
+// QR code) the record's vCard. The designer shows the current record's
+// symbol; a record whose text the symbology cannot carry prints no symbol
+// and the run says so once.
+#pragma once
+
+#include <QImage>
+
+#include "design/elements/symbol_code.h"
+#include "design/graphic_control.h"
+
+namespace design {
+
+// What the symbol carries.
+enum class SymbolSource { Text, Field, VCard };
+
+class TGSymbolBarCode : public TGGraphicControl {
+  Q_OBJECT
+
+ public:
+  TGSymbolBarCode(QObject* owner, SymbolKind kind);
+
+  SymbolKind Kind() const { return kind_; }
+  SymbolSource Source() const { return source_; }
+  void SetSource(SymbolSource v) { source_ = v; }
+  QString Text() const { return text_; }
+  void SetText(const QString& v) { text_ = v; }
+  QString DataFieldName() const { return fieldName_; }
+  void SetDataFieldName(const QString& v) { fieldName_ = v; }
+  QString DataFieldDescript() const { return fieldDescript_; }
+  void SetDataFieldDescript(const QString& v) { fieldDescript_ = v; }
+  // The text printed under a Code 128's bars.
+  bool HumanReadable() const { return humanReadable_; }
+  void SetHumanReadable(bool v) { humanReadable_ = v; }
+
+  // The text the current record's symbol carries (UTF-8).
+  std::string SymbolText() const;
+
+  void WriteProperties(LayoutWriter& writer) const override;
+  bool ReadProperty(const StoredProperty& property) override;
+  void BuildMenu() override;
+  void RefreshData() override;
+  void Paint(QPainter& painter) override;
+  void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
+  bool PrintsInsideBounds() const override { return true; }
+
+  // The barcode settings form; true when it closed with Ok.
+  bool EditSettings();
+
+ private:
+  SymbolKind kind_;
+  SymbolSource source_ = SymbolSource::Text;
+  QString text_, fieldName_, fieldDescript_;
+  bool humanReadable_ = false;
+  std::string value_;  // the current record's text (field or card), refreshed by RefreshData
+};
+
+class TGCode128BarCode : public TGSymbolBarCode {
+  Q_OBJECT
+
+ public:
+  explicit TGCode128BarCode(QObject* owner);
+  QString ClassName() const override { return QStringLiteral("TGCode128BarCode"); }
+};
+
+class TGQRCodeBarCode : public TGSymbolBarCode {
+  Q_OBJECT
+
+ public:
+  explicit TGQRCodeBarCode(QObject* owner);
+  QString ClassName() const override { return QStringLiteral("TGQRCodeBarCode"); }
+};
+
+// The record's vCard, as the export writes it, for QR codes that carry it.
+// `field` gives a field's value (UTF-8) by its name. The program sets the
+// writer once at start; without one there is no card.
+using RecordCardWriter = std::function<std::string(const std::function<std::string(const char* field)>& field)>;
+void SetRecordCardWriter(RecordCardWriter writer);
+
+}  // namespace design

@@ -1,0 +1,109 @@
+#include "text_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "design/graphic_control.h"
+#include "platform/print/canvas.h"
+
+namespace design {
+
+namespace {
+
+// Measured widths and heights are not exact to the last dot: a line a
+// whisker too long is not worth a smaller size.
+constexpr double kSlack = 0.005;  // inches
+
+print::FontSpec at(print::FontSpec font, double points) {
+  font.size = points;
+  return font;
+}
+
+// The depth `count` lines take: the lines above the last at their spacing,
+// the last as tall as its glyphs.
+double depthOf(int count, const print::FontSpec& font) {
+  if (count <= 0) return 0;
+  return (count - 1) * font.size / 60.0 + print::measureAscent(font) + print::measureDescent(font);
+}
+
+// Each line's width as written (trailing blanks do not print).
+std::vector<double> widthsOf(const QStringList& lines, const print::FontSpec& font) {
+  std::vector<double> w;
+  w.reserve(std::size_t(lines.size()));
+  for (const QString& l : lines) w.push_back(print::measureTextWidth(font, TrimRight(l)));
+  return w;
+}
+
+double widest(const std::vector<double>& widths) {
+  return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+}
+
+// Half points, rounded down.
+double halfPointsBelow(double points) { return std::floor(points * 2) / 2; }
+
+}  // namespace
+
+TextFit FitLines(const QStringList& lines, const print::FontSpec& font, double length, double depth, int keepLast) {
+  TextFit fit{font.size, lines, FitOutcome::AsDesigned, widthsOf(lines, font)};
+  if (lines.isEmpty()) return fit;
+  const int count = int(lines.size());
+  const double wide = widest(fit.widths), deep = depthOf(count, font);
+  if ((wide <= length + kSlack && deep <= depth + kSlack) || font.size <= kSmallestFitPoints) return fit;
+
+  // Widths and heights grow in proportion to the size (at the canvas's
+  // resolution glyph advances round to a dot or so): the largest half point
+  // at which the lines, measured once, fit with a hundredth to spare.
+  double ratio = 1;
+  if (wide > 0) ratio = std::min(ratio, length / wide);
+  if (deep > 0) ratio = std::min(ratio, depth / deep);
+  const double p = std::min(halfPointsBelow(font.size * ratio / 1.01), halfPointsBelow(font.size - 0.5));
+  if (p >= kSmallestFitPoints) {
+    fit.points = p;
+    fit.outcome = FitOutcome::Shrunk;
+    for (double& w : fit.widths) w *= p / font.size;
+    return fit;
+  }
+
+  // Not even at the smallest size: the whole lines the element holds, the
+  // kept line last to go; a line still too long is cut at the edge.
+  const print::FontSpec smallest = at(font, kSmallestFitPoints);
+  fit.points = kSmallestFitPoints;
+  fit.outcome = FitOutcome::Cut;
+  int room = 0;
+  while (room < count && depthOf(room + 1, smallest) <= depth + kSlack) ++room;
+  std::vector<int> kept;
+  for (int i = 0; i < count; ++i) kept.push_back(i);
+  while (int(kept.size()) > room) {
+    auto drop = std::find_if(kept.rbegin(), kept.rend(), [&](int i) { return i != keepLast; });
+    if (drop == kept.rend()) drop = kept.rbegin();
+    kept.erase(std::next(drop).base());
+  }
+  fit.lines.clear();
+  std::vector<double> widths;
+  for (int i : kept) {
+    fit.lines << lines[i];
+    widths.push_back(fit.widths[std::size_t(i)] * kSmallestFitPoints / font.size);
+  }
+  fit.widths = std::move(widths);
+  return fit;
+}
+
+TextFit FitCaption(const QString& text, const print::FontSpec& font, double length) {
+  TextFit fit{font.size, {text}, FitOutcome::AsDesigned};
+  auto wide = [&](double p) { return print::measureTextWidth(at(font, p), TrimRight(text)); };
+  const double full = wide(font.size);
+  if (full <= length + kSlack || font.size <= kSmallestFitPoints) return fit;
+  const double start = std::min(halfPointsBelow(font.size * length / full), halfPointsBelow(font.size - 0.5));
+  for (double p = std::max(start, kSmallestFitPoints); p >= kSmallestFitPoints; p -= 0.5)
+    if (wide(p) <= length + kSlack) {
+      fit.points = p + 0.5 < font.size && wide(p + 0.5) <= length + kSlack ? p + 0.5 : p;
+      fit.outcome = FitOutcome::Shrunk;
+      return fit;
+    }
+  fit.points = kSmallestFitPoints;
+  fit.outcome = FitOutcome::Cut;
+  return fit;
+}
+
+}  // namespace design

@@ -1,0 +1,231 @@
+// Text that does not fit its element: address blocks and data fields print
+// smaller (down to 6 points) rather than lose a line or cut a word, the
+// city, state and ZIP line gives way last, the designer shows what prints;
+// and address blocks and data fields turned to run along a label's long side.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cmath>
+
+#include "at_ppi.h"
+#include "design/elements/address_label.h"
+#include "design/elements/data_label.h"
+#include "design/elements/text_fit.h"
+#include "design/element_classes.h"
+#include "design/label_object_filer.h"
+#include "design/layout_stream.h"
+#include "fake_panel.h"
+#include "platform/print/canvas.h"
+#include "printed_ops.h"
+
+using namespace design;
+using designtest::AtPpi;
+using designtest::FakePanel;
+
+namespace {
+
+// Six lines, one of them long: what a 5163 label lost its last line to.
+std::map<std::string, std::string> sixLines() {
+  return {{"PREFIX", "Dr."},          {"FNAME", "Harriet"},
+          {"MIDDLE", "Q"},            {"LNAME", "Featherstonehaugh-Cholmondeley"},
+          {"TITLE", "Director of Procurement"}, {"ORG", "Northwestern Regional Hospital Authority"},
+          {"STREET", "1200 Innovation Parkway"},  {"STREET2", "Building C, Suite 400"},
+          {"CITY", "Albuquerque"},     {"STATE", "NM"},
+          {"ZIP", "87109-4321"},       {"COUNTRY", ""},
+          {"PHONE", ""}};
+}
+
+print::FontSpec arial(double points) {
+  print::FontSpec f;
+  f.size = points;
+  return f;
+}
+
+// The text drawn by a page's operations, with the size it was drawn in.
+struct DrawnLine {
+  QString text;
+  double points = 0, rotation = 0;
+  QPointF baseline;
+  QRectF clip;  // empty when drawn without one
+};
+
+std::vector<DrawnLine> drawnLines(const print::Page& page) {
+  std::vector<DrawnLine> out;
+  print::FontSpec font;
+  for (const print::Op& op : page.ops) {
+    if (const auto* f = std::get_if<print::op::Font>(&op)) font = f->font;
+    if (const auto* t = std::get_if<print::op::Text>(&op)) out.push_back({t->text, font.size, font.rotation, t->baseline, {}});
+    if (const auto* t = std::get_if<print::op::ClippedText>(&op))
+      out.push_back({t->text, font.size, font.rotation, t->baseline, t->clip});
+  }
+  return out;
+}
+
+// Runs of painted rows holding dark pixels inside `box`: the text lines shown.
+int shownLineCount(const QImage& image, const QRect& box) {
+  int lines = 0;
+  bool inLine = false;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    bool dark = false;
+    for (int x = box.left(); x <= box.right() && !dark; ++x) dark = qGray(image.pixel(x, y)) < 128;
+    if (dark && !inLine) ++lines;
+    inLine = dark;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(TextFit, LinesShrinkHalfAPointAtATimeAndTheCityLineGivesWayLast) {
+  const QStringList six = {"Dr. Harriet Q. Featherstonehaugh ", "Director", "Acme", "1 Main St", "Suite 2",
+                           "Boise  ID 83702"};
+  const struct {
+    const char* what;
+    QStringList lines;
+    double length, depth;  // inches
+    FitOutcome outcome;
+    int lineCount;
+  } cases[] = {
+      {"fits as it is", {"Ann Cole ", "Boise  ID 83702"}, 2.5, 0.84, FitOutcome::AsDesigned, 2},
+      {"six lines in a 5160 block", six, 2.47, 0.84, FitOutcome::Shrunk, 6},
+      {"a long name in a narrow block", {"Harriet Featherstonehaugh-Cholmondeley ", "Boise  ID 83702"}, 2.0, 0.84,
+       FitOutcome::Shrunk, 2},
+      {"six lines on a 0.3 inch label", six, 1.5, 0.3, FitOutcome::Cut, 3},
+  };
+  for (const auto& c : cases) {
+    const TextFit fit = FitLines(c.lines, arial(10), c.length, c.depth, int(c.lines.size()) - 1);
+    EXPECT_EQ(fit.outcome, c.outcome) << c.what;
+    EXPECT_EQ(fit.lines.size(), c.lineCount) << c.what;
+    if (c.outcome == FitOutcome::Shrunk) {
+      // Within half a point of the largest size that fits: every line whole, a point more would not do.
+      EXPECT_LT(fit.points, 10) << c.what;
+      EXPECT_GE(fit.points, kSmallestFitPoints) << c.what;
+      EXPECT_DOUBLE_EQ(fit.points * 2, std::round(fit.points * 2)) << c.what;
+      auto fits = [&](double p) {
+        double widest = 0;
+        for (const QString& l : c.lines) widest = std::max(widest, print::measureTextWidth(arial(p), l.trimmed()));
+        const double depth = (c.lines.size() - 1) * p / 60 + print::measureAscent(arial(p)) + print::measureDescent(arial(p));
+        return widest <= c.length + 0.005 && depth <= c.depth + 0.005;
+      };
+      EXPECT_TRUE(fits(fit.points)) << c.what;
+      EXPECT_FALSE(fits(fit.points + 1)) << c.what;
+    }
+  }
+  // Cut at 6 points: the lines from the top, and the city line instead of the ones above it.
+  const TextFit cut = FitLines(six, arial(10), 1.5, 0.3, 5);
+  EXPECT_EQ(cut.points, kSmallestFitPoints);
+  EXPECT_EQ(cut.lines, (QStringList{six[0], six[1], six[5]}));
+  // A caption: the largest size at which the word ends inside the field, or 6 points and cut.
+  const TextFit caption = FitCaption("Featherstonehaugh-Cholmondeley", arial(10), 1.5);
+  EXPECT_EQ(caption.outcome, FitOutcome::Shrunk);
+  EXPECT_LE(print::measureTextWidth(arial(caption.points), "Featherstonehaugh-Cholmondeley"), 1.505);
+  EXPECT_EQ(FitCaption("Featherstonehaugh-Cholmondeley", arial(10), 1.0).outcome, FitOutcome::Cut);
+}
+
+TEST(TextFit, AnAddressBlockPrintsEveryLineSmallerAndTheDesignerShowsIt) {
+  AtPpi at(96);
+  FakePanel panel;
+  panel.size = {252, 96};  // Avery 5160 at 96 pixels an inch
+  panel.record = sixLines();
+  auto* block = panel.place<TGDMultiLineAddressLabel>();
+  block->SetBounds(5, 5, 252 - 15, 96 - 15);  // as a new layout makes it
+  block->RefreshData();
+  ASSERT_EQ(block->Items().size(), 6);
+
+  panel.isPrinting = true;
+  const auto lines = drawnLines(designtest::printedOps([&](print::Canvas& c) { block->PrintOn(c, 0, 0); }));
+  ASSERT_EQ(lines.size(), 6u) << "every line prints";
+  EXPECT_EQ(block->LastPrintFit(), FitOutcome::Shrunk);
+  const QRectF element(5 / 96.0, 5 / 96.0, 237 / 96.0, 81 / 96.0);
+  for (const DrawnLine& l : lines) {
+    EXPECT_LT(l.points, 10) << l.text.toStdString();
+    const double width = print::measureTextWidth(arial(l.points), l.text.trimmed());
+    const double descent = print::measureDescent(arial(l.points));
+    // Wholly inside the element: no word is cut.
+    EXPECT_GE(l.baseline.x(), element.left() - 1e-6);
+    EXPECT_LE(l.baseline.x() + width, element.right() + 0.006) << l.text.toStdString();
+    EXPECT_LE(l.baseline.y() + descent, element.bottom() + 0.006) << l.text.toStdString();
+  }
+  EXPECT_TRUE(lines.back().text.startsWith("Albuquerque"));
+
+  // The designer shows the six lines too, inside the block.
+  panel.isPrinting = false;
+  QImage screen(260, 100, QImage::Format_RGB32);
+  screen.fill(Qt::white);
+  {
+    QPainter painter(&screen);
+    block->Paint(painter);
+  }
+  EXPECT_EQ(shownLineCount(screen, block->BoundsRect()), 6);
+}
+
+TEST(TextFit, ADataFieldTooLongForItsBoxPrintsSmallerNotCut) {
+  AtPpi at(96);
+  FakePanel panel;
+  panel.isPrinting = true;
+  panel.fields = {{"LNAME", 'C', "Last Name"}};
+  panel.record = {{"LNAME", "Featherstonehaugh-Cholmondeley"}};
+  auto* field = panel.place<TGPDLabel>();
+  field->SetDataFieldName("LNAME");
+  field->SetDataFieldDescript("Last Name");
+  field->SetBounds(0, 0, 144, 20);  // an inch and a half long
+  field->RefreshData();
+  const auto lines = drawnLines(designtest::printedOps([&](print::Canvas& c) { field->PrintOn(c, 1, 1); }));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LT(lines[0].points, 10);
+  EXPECT_EQ(field->LastPrintFit(), FitOutcome::Shrunk);
+  EXPECT_LE(lines[0].baseline.x() + print::measureTextWidth(arial(lines[0].points), lines[0].text), 2.505);
+
+  // A short value prints as designed.
+  panel.record = {{"LNAME", "Cole"}};
+  field->RefreshData();
+  const auto plain = drawnLines(designtest::printedOps([&](print::Canvas& c) { field->PrintOn(c, 1, 1); }));
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].points, 10);
+  EXPECT_EQ(field->LastPrintFit(), FitOutcome::AsDesigned);
+}
+
+TEST(TextFit, TurnedAddressBlocksRunAlongTheLabelAndKeepTheirTurn) {
+  AtPpi at(96);
+  FakePanel panel;
+  panel.size = {109, 340};  // a 29 x 90 mm roll label, standing
+  panel.isPrinting = true;
+  panel.record = sixLines();
+  auto* block = panel.place<TGDMultiLineAddressLabel>();
+  block->SetBounds(5, 5, 99, 330);
+  block->SetAngle(90);
+  block->RefreshData();
+  const auto lines = drawnLines(designtest::printedOps([&](print::Canvas& c) { block->PrintOn(c, 0, 0); }));
+  ASSERT_EQ(lines.size(), 6u);
+  const QRectF element(5 / 96.0, 5 / 96.0, 99 / 96.0, 330 / 96.0);
+  double lastX = -1;
+  for (const DrawnLine& l : lines) {
+    EXPECT_EQ(l.rotation, 90);
+    // Each line runs up the label from its bottom; the next line stands to its right.
+    EXPECT_TRUE(element.adjusted(-0.002, -0.002, 0.002, 0.002).contains(l.clip))  // to the device dot
+        << l.text.toStdString() << " " << l.clip.left() << "," << l.clip.top() << " " << l.clip.width() << "x"
+        << l.clip.height();
+    EXPECT_GT(l.clip.height(), 3.0) << "along the label's long side";
+    EXPECT_GT(l.baseline.x(), lastX);
+    lastX = l.baseline.x();
+    EXPECT_LE(print::measureTextWidth(arial(l.points), l.text.trimmed()), element.height() + 0.006);
+  }
+  // Turned along the long side the six lines fit at a larger size than across it.
+  EXPECT_GT(lines[0].points, 6);
+
+  // The turn is kept with the layout.
+  RegisterElementClasses();
+  QObject owner;
+  FakePanel other;
+  LayoutReader reader(TGLabelObjectFiler::ElementList({block}));
+  const auto read = TGLabelObjectFiler::ReadElements(reader, &owner, other);
+  ASSERT_EQ(read.size(), 1u);
+  auto* back = dynamic_cast<TGDMultiLineAddressLabel*>(read[0]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Angle(), 90);
+
+  auto* field = panel.place<TGPDLabel>();
+  field->SetBounds(0, 0, 142, 20);
+  field->SetAngle(90);
+  EXPECT_EQ(field->Angle(), 90);
+}

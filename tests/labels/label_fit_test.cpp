@@ -1,0 +1,200 @@
+// What a label run does with text and elements that do not fit: six-line
+// addresses print whole on Avery 5160 and 5163 (read back from the PDF),
+// elements reaching past a small label are cut at its cell (no ink on the
+// next label), and the run's notices say how many labels printed smaller,
+// which record does not fit even at 6 points, which elements lie partly
+// outside, and which records a presort leaves out.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "label_home.h"
+#include "data/delivered_data.h"
+#include "data/system_files.h"
+#include "design/data_set_records.h"
+#include "design/elements/address_label.h"
+#include "design/elements/base_label.h"
+#include "design/panel_kinds.h"
+#include "design/screen_ppi.h"
+#include "labels/label_print_loop.h"
+#include "labels/label_stock_rows.h"
+#include "platform/print/print_job.h"
+
+namespace {
+
+using labels::LabelStock;
+using labeltest::Address;
+
+// Six lines, the first long: the address a 5160 label used to lose its last line to.
+Address sixLines(int n) {
+  Address a{"Featherstonehaugh" + std::to_string(n), "Harriet", "1200 Innovation Parkway", "Albuquerque", "NM",
+            "87109-4321"};
+  a.more = {{"PREFIX", "Dr."},
+            {"TITLE", "Director of Procurement"},
+            {"ORG", "Northwestern Regional Hospital"},
+            {"STREET2", "Building C, Suite 400"}};
+  return a;
+}
+
+QStringList wordsOf(const Address& a) {
+  QStringList words;
+  for (const std::string& part : {a.more.at("PREFIX"), a.fname, a.lname, a.more.at("TITLE"), a.more.at("ORG"),
+                                  a.street, a.more.at("STREET2"), a.city, a.state, a.zip})
+    words << QString::fromStdString(part).split(' ', Qt::SkipEmptyParts);
+  return words;
+}
+
+LabelStock layoutStock(const std::string& description) {
+  xbase::Environment env;
+  data::DataSet table(env);
+  EXPECT_TRUE(data::openLabelTable(table));
+  for (bool more = table.first(); more; more = table.next())
+    if (labels::fieldText(table, "DESCRIPT") == description) return labels::stockFromRow(table);
+  ADD_FAILURE() << "no layout " << description;
+  return {};
+}
+
+}  // namespace
+
+TEST(LabelFit, SixLineAddressesPrintWholeOnAvery5160And5163) {
+  labeltest::LabelHome home;
+  data::prepareHome();  // the delivered catalogue
+  std::vector<Address> people;
+  for (int n = 1; n <= 6; ++n) people.push_back(sixLines(n));
+  const std::string file = home.addressFile(people);
+  ASSERT_EQ(home.labels({"--new", "Sheet"}).exitCode, 0);
+  // A product number names its template.
+  const auto made = home.labels({"--new", "Shipping", "--template", "5163"});
+  ASSERT_EQ(made.exitCode, 0) << made.error;
+  EXPECT_EQ(made.output, "labels: layout \"Shipping\" (Avery 5163  Shipping, BIN00002.L)\n");
+
+  const struct {
+    const char* layout;
+    std::string notices;
+  } cases[] = {
+      {"Sheet", "quillvane labels: 6 labels were printed in smaller type so that all of their text fits.\n"},
+      {"Shipping", ""},
+  };
+  for (const auto& c : cases) {
+    const QString pdf = QString::fromStdString(home.dir.file(std::string(c.layout) + ".pdf"));
+    const auto run = home.labels({"--file", QString::fromStdString(file), "--layout", c.layout, "--pdf", pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(run.error, c.notices) << c.layout;
+    const LabelStock stock = layoutStock(c.layout);
+    const auto words = labeltest::pageWords(pdf, 1);
+    for (int n = 1; n <= 6; ++n) {
+      const int position = n - 1;
+      const auto o = labels::labelOrigin(stock, position % stock.nbrAcross, position / stock.nbrAcross);
+      const QRectF cell(o.x, o.y, stock.lblWidth, stock.lblHeight);
+      QStringList inside;
+      for (const auto& w : words)
+        if (cell.contains(QRectF(QPointF(w.x, w.y), QPointF(w.right, w.bottom)).adjusted(0.002, 0.002, -0.002, -0.002)))
+          inside << w.text;
+      for (const QString& word : wordsOf(people[std::size_t(n - 1)]))
+        EXPECT_TRUE(inside.contains(word)) << c.layout << " label " << n << ": " << word.toStdString();
+    }
+  }
+}
+
+TEST(LabelFit, ElementsPastASmallLabelAreCutAtItsCellAndTheRunSaysSo) {
+  labeltest::LabelHome home;
+  const std::string file = home.addressFile({sixLines(1), sixLines(2), labeltest::numbered(3)});
+  xbase::Environment env;
+  data::DataSet records(env);
+  bool indexValid = false;
+  ASSERT_TRUE(data::openAddressFile(records, file, indexValid));
+  design::DataSetRecords source(records);
+
+  // A hand-made stock of 0.5 x 0.3 inch labels, and a layout made for a larger one.
+  LabelStock stock;
+  stock.lblWidth = 0.5f;
+  stock.lblHeight = 0.3f;
+  stock.nbrAcross = 4;
+  stock.nbrDown = 3;
+  stock.horizPitch = 0.625f;
+  stock.vertPitch = 0.375f;
+  stock.leftMarg = stock.topMarg = 0.5f;
+  stock.sheetWidth = 3.5f;
+  stock.sheetDepth = 2.0f;
+  ASSERT_EQ(labels::geometryProblem(stock), "");
+  const double ppi = design::PixelsPerInch();
+  design::TGLabelPanel panel;
+  panel.SetDataSet(&source);
+  panel.resize(int(std::nearbyint(ppi * 2.625)), int(std::nearbyint(ppi)));
+  panel.SetPanelState(design::TGLabelPanel::psAddressLabel);
+  panel.CreateElementInRect(QRect(2, 2, int(ppi * 0.45), int(ppi * 0.25)));  // inside the small label
+  panel.elements().back()->SetBounds(2, 2, int(ppi * 0.45), int(ppi * 0.25));
+  auto* wide = new design::TGPLabel(&panel);
+  panel.adopt(wide);
+  wide->SetCaption(QStringLiteral("Season's greetings from all of us"));
+  wide->SetBounds(int(ppi * 0.1), int(ppi * 0.2), int(ppi * 2.4), int(ppi * 0.3));
+  panel.SetPrinting(true);
+  records.first();
+
+  labels::LabelLoopInput in;
+  in.panel = &panel;
+  in.records = &records;
+  in.stock = stock;
+  labels::LabelLoopResult result;
+  print::PrintJob job;
+  job.setPaper(QSizeF(stock.sheetWidth, stock.sheetDepth));
+  job.onPrint = [&](print::Canvas& canvas) { result = labels::composeLabels(canvas, in); };
+  print::PageStream stream;
+  ASSERT_TRUE(job.runToStream(stream));
+  panel.SetPrinting(false);
+  EXPECT_EQ(result.records, 3);
+  EXPECT_EQ(result.firstCut, 1);
+
+  // Not a dot of ink outside the label cells.
+  constexpr double dpi = 200;
+  const QImage page = stream.image(0, dpi);
+  int outside = 0, inside = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      if (qGray(page.pixel(x, y)) > 160) continue;
+      const double ix = (x + 0.5) / dpi, iy = (y + 0.5) / dpi;
+      bool inCell = false;
+      for (int r = 0; r < stock.nbrDown && !inCell; ++r)
+        for (int c = 0; c < stock.nbrAcross && !inCell; ++c) {
+          const auto o = labels::labelOrigin(stock, c, r);
+          inCell = ix >= o.x - 1 / dpi && ix <= o.x + stock.lblWidth + 1 / dpi && iy >= o.y - 1 / dpi &&
+                   iy <= o.y + stock.lblHeight + 1 / dpi;
+        }
+      ++(inCell ? inside : outside);
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+
+  const QStringList notices = job.notices();
+  EXPECT_TRUE(notices.contains(
+      "The text \"Season's greetings from all of us\" lies partly outside the label: it is cut at the label's edge."))
+      << notices.join('\n').toStdString();
+  EXPECT_TRUE(notices.contains("Record 1 (Featherstonehaugh1) does not fit its label even at 6 points: part of its "
+                               "text is cut off."))
+      << notices.join('\n').toStdString();
+  EXPECT_TRUE(notices.contains("3 labels were printed in smaller type so that all of their text fits."))
+      << notices.join('\n').toStdString();
+}
+
+TEST(LabelFit, APresortedRunSaysWhichRecordsItLeftOutAndWhy) {
+  labeltest::LabelHome home;
+  std::vector<Address> people;
+  for (int n = 1; n <= 3; ++n) people.push_back(labeltest::numbered(n));
+  for (const char* zip : {"", "     ", "K1A 0B1"}) {
+    Address a = labeltest::numbered(int(people.size()) + 1);
+    a.zip = zip;
+    people.push_back(a);
+  }
+  const std::string file = home.addressFile(people);
+  ASSERT_EQ(home.labels({"--new", "Address"}).exitCode, 0);
+  const QString pdf = QString::fromStdString(home.dir.file("presorted.pdf"));
+  const auto run =
+      home.labels({"--file", QString::fromStdString(file), "--layout", "Address", "--pdf", pdf, "--presort"});
+  ASSERT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(run.output.substr(0, 12), "labels: 3 re");
+  EXPECT_EQ(run.error,
+            "quillvane labels: 2 records were not printed: a presorted run takes only US ZIP codes, and they have no "
+            "ZIP code.\n"
+            "quillvane labels: 1 record was not printed: a presorted run takes only US ZIP codes, and it has a ZIP "
+            "code that is not a US one.\n");
+}
