@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "data/delivered_data.h"
 #include "envelopes/envelopes_command.h"
 #include "labels/labels_command.h"
 #include "tools/headless_commands.h"
@@ -11,15 +12,21 @@ namespace app {
 
 namespace {
 
-using Command = int (*)(const platform::CommandArgs& args);
+struct Command {
+  int (*run)(const platform::CommandArgs& args);
+  // Works with the home's layouts and templates: the home is set up first,
+  // as the first start of the program does, so that a script on a new
+  // machine needs no window started before it.
+  bool usesHome;
+};
 
 // Command name -> its runner; each runner gets the arguments after the name.
 const std::map<std::string, Command>& commands() {
   static const std::map<std::string, Command> table = {
-      {"import", &tools::runImportCommand},
-      {"export", &tools::runExportCommand},
-      {"labels", &labels::runLabelsCommand},
-      {"envelopes", &envelopes::runEnvelopesCommand},
+      {"import", {&tools::runImportCommand, false}},
+      {"export", {&tools::runExportCommand, false}},
+      {"labels", {&labels::runLabelsCommand, true}},
+      {"envelopes", {&envelopes::runEnvelopesCommand, true}},
   };
   return table;
 }
@@ -36,7 +43,8 @@ int runHeadless(const platform::CommandArgs& args) {
   }
   platform::StderrPrompts prompts;
   platform::ScopedPrompts scope(prompts);
-  return it->second(platform::CommandArgs(args.begin() + 1, args.end()));
+  if (it->second.usesHome) data::prepareHome();
+  return it->second.run(platform::CommandArgs(args.begin() + 1, args.end()));
 }
 
 }  // namespace app

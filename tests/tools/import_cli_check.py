@@ -179,8 +179,8 @@ with tempfile.TemporaryDirectory() as tmp:
     check("export from and to names that are not UTF-8", out.returncode == 0 and os.path.exists(csv_out), out.stderr)
     out = run(QUILLVANE, "import", "--file", latin, "--csv", csv_out, env=env)
     check("import into a name that is not UTF-8", out.returncode == 0, out.stderr)
-    os.makedirs(os.path.join(tmp, "SYSDATA"), exist_ok=True)
-    out = run(QUILLVANE, "labels", "--new", "Address", env=env)
+    # On a home no window has set up yet: the command sets it up.
+    out = run(QUILLVANE, "labels", "--new", "Address", "--template", "Avery 5163  Shipping", env=env)
     check("labels layout", out.returncode == 0, out.stderr)
     pdf = tmpb + b"/\xe9tiquettes.pdf"
     out = run(QUILLVANE, "labels", "--file", latin, "--layout", "Address", "--pdf", pdf, env=env)
