@@ -249,9 +249,15 @@ class EnvelopeWindows(unittest.TestCase):
         q.key("alt+r")  # portrait
         q.key("Return")
         q.gone("^Print Setup$")
-        printer_keys = q.settings()["Envelope Printer"]
-        self.assertEqual((printer_keys["Printer"], printer_keys["Paper"], printer_keys["Orientation"]),
-                         ("PDF file", "Tabloid / ANSI B", "0"))
+
+        # The window writes the choice once the dialog has gone; on a busy machine a moment later.
+        def chosen():
+            keys = q.settings().get("Envelope Printer", {})
+            return (keys.get("Printer"), keys.get("Paper"), keys.get("Orientation"))
+        deadline = time.monotonic() + 10
+        while chosen() != ("PDF file", "Tabloid / ANSI B", "0") and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(chosen(), ("PDF file", "Tabloid / ANSI B", "0"))
 
         # Every run asks for the envelope's paper in the feed's orientation: no warning.
         q.activate(window)
