@@ -1,8 +1,8 @@
 // Where a window stands between sessions: the rectangle saved in QUILLV.ini
 // under its class name, applied when it first shows and written when it
 // closes. The arithmetic (pulling a rectangle back onto the screen, the
-// section names per pixel density) is data/placement.h; this is the part
-// that reads and moves the widget.
+// section names per pixel density) is data/placement.h; this file reads and
+// moves the widget.
 #pragma once
 
 #include <string>

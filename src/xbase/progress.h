@@ -1,7 +1,7 @@
 // How far long work has gone, what it is doing now, and whether it should
 // go on: the one progress type of the program. The work (a pack, an index
 // build, an import, a copy, a search, a sort, a print run) calls step()
-// after each unit and setText() when it starts another part; whoever shows
+// after each unit and setText() when it starts another stage; whoever shows
 // the work listens (a task window), or nobody does (a headless command).
 //
 // Cancelling has one meaning: cancel() asks the work to stop, and from then
@@ -11,7 +11,7 @@
 // step() costs a few compares until a report is due: the listener hears one
 // when `every` units have passed since the last, when the whole percentage
 // moves, when the count goes back or the total changes (another run or
-// part), and at once on a new text.
+// stage), and at once on a new text.
 #pragma once
 
 #include <cstdint>
@@ -71,8 +71,8 @@ class Progress {
   bool cancelled_ = false;
 };
 
-// One part of work that fills a single Progress with others: the part's own
-// counts start `before` units into a whole of `whole` units (0: the part is
+// A share of work that fills a single Progress with others: the share's own
+// counts start `before` units into a whole of `whole` units (0: the share is
 // the whole). The tags of an index, built one after another, fill one gauge.
 struct ProgressPart {
   ProgressPart() = default;
@@ -80,7 +80,7 @@ struct ProgressPart {
   ProgressPart(Progress* p, uint64_t unitsBefore, uint64_t wholeUnits)
       : progress(p), before(unitsBefore), whole(wholeUnits) {}
 
-  // As Progress::step, with the part's counts; true without a progress.
+  // As Progress::step, with the share's counts; true without a progress.
   bool step(uint64_t done, uint64_t total) const {
     return !progress || progress->step(before + done, whole ? whole : total);
   }

@@ -264,10 +264,10 @@ TEST(SystemFiles, ATableOfAnotherStructureIsDamaged) {
   xbase::Environment env;
   DataSet set(env);
   std::vector<xbase::FieldSpec> label = labelTable().fields;
-  auto with = [&](const char* name, xbase::FieldSpec spec) {
+  auto with = [&](const char* name, xbase::FieldSpec changed) {
     std::vector<xbase::FieldSpec> fields = label;
     for (auto& f : fields)
-      if (f.name == name) f = spec;
+      if (f.name == name) f = changed;
     return fields;
   };
   const struct {
