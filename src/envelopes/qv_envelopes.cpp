@@ -250,44 +250,25 @@ void TQVEnvelopes::FormShow() {
 }
 
 void TQVEnvelopes::fillList(uint32_t keepRecno) {
-  rows_.clear();
-  if (envelopes_.active()) {
-    try {
-      auto& cursor = envelopes_.cursor();
-      for (bool on = cursor.first(); on; on = cursor.next())
-        rows_.push_back({cursor.recno(), platform::fromFileText(envelopes_.textOf(cursor.recno(), "DESCRIPT")).trimmed()});
-    } catch (const xbase::Error& e) {
-      platform::prompts().error(e.what());
-    }
-  }
-  const QSignalBlocker block(EnvelopeGrid);
-  EnvelopeGrid->setRowCount(int(rows_.size()));
-  int current = rows_.empty() ? -1 : 0;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    EnvelopeGrid->setItem(int(i), 0, new QTableWidgetItem(rows_[i].descript));
-    if (rows_[i].recno == keepRecno) current = int(i);
-  }
-  if (current >= 0) EnvelopeGrid->setCurrentCell(current, 0);
+  rows_.fill(*EnvelopeGrid, envelopes_, keepRecno);
   loadCurrentRow();
   updateButtons();
 }
 
 QStringList TQVEnvelopes::Layouts() const {
-  QStringList list;
-  for (const ListRow& r : rows_) list << r.descript;
-  return list;
+  return rows_.descriptions();
 }
 
 void TQVEnvelopes::SetCurrentLayout(int row) { EnvelopeGrid->setCurrentCell(row, 0); }
 
 void TQVEnvelopes::loadCurrentRow() {
-  const int i = EnvelopeGrid->currentRow();
-  if (i < 0 || i >= int(rows_.size())) {
+  const uint32_t recno = rows_.recnoAt(EnvelopeGrid->currentRow());
+  if (!recno) {
     // A table without rows: a #10 envelope.
     row_ = EnvelopeRow{"Envelope #10", kDefaultEnvelopeCode, {}};
     return;
   }
-  envelopes_.go(rows_[std::size_t(i)].recno);
+  envelopes_.go(recno);
   row_ = readEnvelopeRow(envelopes_);
 }
 

@@ -21,6 +21,7 @@
 #include "design/panel_kinds.h"
 #include "envelope_rows.h"
 #include "envelope_settings.h"
+#include "print_run/layout_list.h"
 #include "print_run/printer_settings.h"
 #include "xbase/environment.h"
 
@@ -80,10 +81,6 @@ class TQVEnvelopes : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  struct ListRow {
-    uint32_t recno;
-    QString descript;
-  };
   void fillList(uint32_t keepRecno);
   void loadCurrentRow();
   void updateButtons();
@@ -97,7 +94,7 @@ class TQVEnvelopes : public QDialog {
   data::DataSet& addresses_;
   xbase::Environment env_;
   data::DataSet envelopes_{env_};
-  std::vector<ListRow> rows_;
+  print_run::LayoutList rows_;  // the grid's rows
   EnvelopeRow row_;
   bool newLayout_ = false;
   bool shown_ = false;

@@ -195,43 +195,24 @@ void TLabelSetupScreen::FormShow() {
 }
 
 void TLabelSetupScreen::fillList(uint32_t keepRecno) {
-  rows_.clear();
-  if (labels_.active()) {
-    try {
-      auto& cursor = labels_.cursor();
-      for (bool on = cursor.first(); on; on = cursor.next())
-        rows_.push_back({cursor.recno(), QString::fromStdString(labels_.textOf(cursor.recno(), "DESCRIPT")).trimmed()});
-    } catch (const xbase::Error& e) {
-      platform::prompts().error(e.what());
-    }
-  }
-  const QSignalBlocker block(LayoutGrid);
-  LayoutGrid->setRowCount(int(rows_.size()));
-  int current = rows_.empty() ? -1 : 0;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    LayoutGrid->setItem(int(i), 0, new QTableWidgetItem(rows_[i].descript));
-    if (rows_[i].recno == keepRecno) current = int(i);
-  }
-  if (current >= 0) LayoutGrid->setCurrentCell(current, 0);
+  rows_.fill(*LayoutGrid, labels_, keepRecno);
   loadCurrentRow();
   updateButtons();
 }
 
 QStringList TLabelSetupScreen::Layouts() const {
-  QStringList list;
-  for (const Row& r : rows_) list << r.descript;
-  return list;
+  return rows_.descriptions();
 }
 
 void TLabelSetupScreen::SetCurrentLayout(int row) { LayoutGrid->setCurrentCell(row, 0); }
 
 void TLabelSetupScreen::loadCurrentRow() {
-  const int i = LayoutGrid->currentRow();
-  if (i < 0 || i >= int(rows_.size())) {
+  const uint32_t recno = rows_.recnoAt(LayoutGrid->currentRow());
+  if (!recno) {
     showFacts();
     return;
   }
-  labels_.go(rows_[std::size_t(i)].recno);
+  labels_.go(recno);
   stock_ = stockFromRow(labels_);
   showFacts();
 }

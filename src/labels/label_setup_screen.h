@@ -19,6 +19,7 @@
 
 #include "data/data_set.h"
 #include "design/panel_kinds.h"
+#include "print_run/layout_list.h"
 #include "label_stock.h"
 #include "xbase/environment.h"
 
@@ -79,10 +80,6 @@ class TLabelSetupScreen : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  struct Row {
-    uint32_t recno;
-    QString descript;
-  };
   void fillList(uint32_t keepRecno);
   void loadCurrentRow();
   void showFacts();
@@ -93,7 +90,7 @@ class TLabelSetupScreen : public QDialog {
   data::DataSet& addresses_;
   xbase::Environment env_;
   data::DataSet labels_{env_};
-  std::vector<Row> rows_;
+  print_run::LayoutList rows_;  // the grid's rows
   LabelStock stock_;
   bool newLayout_ = false;
   std::vector<bool> mask_;    // label positions of a sheet, across x down

@@ -73,7 +73,9 @@ TEST(SymbolBarcode, TheSymbolsAreTheZintToolsOwn) {
   for (const auto& c : cases) {
     const auto modules = encodeSymbol(c.kind, c.text);
     ASSERT_TRUE(modules) << c.text;
-    if (c.kind == SymbolKind::QRCode) EXPECT_EQ(modules->rows, modules->columns);
+    if (c.kind == SymbolKind::QRCode) {
+      EXPECT_EQ(modules->rows, modules->columns);
+    }
     const auto dump = zintDump(c.symbology, c.text);
     if (dump.empty()) continue;  // no zint tool: the library's word alone
     ASSERT_EQ(dump.size(), std::size_t(modules->rows)) << c.text;
