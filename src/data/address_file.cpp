@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "platform/home.h"
 #include "platform/prompts.h"
@@ -18,14 +21,31 @@ const char* kUnableToCreateIndexes = "Unable to create index files";
 
 namespace {
 
-// Removes what a failed creation left, so that the next try (the next first
-// start) finds no half-made file that can never be opened.
-void removeCreated(const std::string& path) {
-  std::remove(path.c_str());
-  for (const char* ext : {".fpt", ".cdx"}) {
-    std::string companion = xbase::companionPath(path, ext);
-    if (xbase::fileExists(companion)) std::remove(companion.c_str());
+// What was at the names a creation writes before it began. A failed
+// creation removes only what it made itself: a folder, or another program's
+// file, that took one of the names stays as it was.
+struct NamesBefore {
+  explicit NamesBefore(const std::string& path)
+      : table(path), memo(xbase::companionPath(path, ".fpt")), index(xbase::companionPath(path, ".cdx")),
+        tableTaken(taken(table)), memoTaken(taken(memo)), indexTaken(taken(index)) {}
+  static bool taken(const std::string& name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0;
   }
+  std::string table, memo, index;
+  bool tableTaken, memoTaken, indexTaken;
+};
+
+// Removes what a failed creation left, so that the next try (the next first
+// start) finds no half-made file that can never be opened. Once the table
+// was written, it and its memo file are this creation's own, whatever stood
+// at their names before.
+void removeCreated(const NamesBefore& before, bool tableWritten) {
+  const std::pair<const std::string*, bool> names[] = {{&before.table, before.tableTaken && !tableWritten},
+                                                       {&before.memo, before.memoTaken && !tableWritten},
+                                                       {&before.index, before.indexTaken}};
+  for (const auto& [name, taken] : names)
+    if (!taken && xbase::fileExists(*name)) std::remove(name->c_str());
 }
 
 }  // namespace
@@ -41,11 +61,16 @@ bool createAddressFile(const std::string& path, const FieldWidths& widths) {
     prompts.info("Create failed");
     return false;
   }
-  const bool existed = xbase::fileExists(path);
+  const NamesBefore before(path);
+  if (before.tableTaken && !xbase::fileExists(path)) {
+    // A folder, a link to nowhere or a device holds the name.
+    prompts.info("File creation failed");
+    return false;
+  }
   try {
     xbase::Table::create(path, specs);
   } catch (const xbase::Error&) {
-    if (!existed) removeCreated(path);
+    removeCreated(before, false);
     prompts.info("File creation failed");
     return false;
   }
@@ -57,13 +82,13 @@ bool createAddressFile(const std::string& path, const FieldWidths& widths) {
   DataSet create(env);
   create.declare(DataSet::addressRecordView());
   if (!create.openTableFile(path)) {
-    removeCreated(path);
+    removeCreated(before, true);
     prompts.info("File creation failed");
     return false;
   }
   if (!buildAddressIndexes(create.table())) {
     create.close();
-    removeCreated(path);
+    removeCreated(before, true);
     prompts.info("File creation failed");
     return false;
   }

@@ -1,5 +1,7 @@
 #include "placement.h"
 
+#include <algorithm>
+
 namespace data {
 
 std::string placementSection(const std::string& className, int pixelsPerInch) {
@@ -12,13 +14,18 @@ Placement restorePlacement(const Settings& settings, const std::string& classNam
                            int screenWidth, int screenHeight, bool currentlyMaximized, const Rect& centred) {
   const std::string section = placementSection(className, pixelsPerInch);
   Placement p;
+  // Each value is brought into a range no screen reaches before any sum is
+  // taken: a damaged setting of +-2^31 must not overflow into a place off
+  // the screen.
+  constexpr int kFar = 1 << 20;
+  const auto coordinate = [&](const char* key) { return std::clamp(settings.readInteger(section, key, 0), -kFar, kFar); };
   Rect r;
-  r.left = settings.readInteger(section, "Left", 0);
-  r.top = settings.readInteger(section, "Top", 0);
-  r.right = settings.readInteger(section, "Right", 0);
-  r.bottom = settings.readInteger(section, "Bottom", 0);
+  r.left = coordinate("Left");
+  r.top = coordinate("Top");
+  r.right = coordinate("Right");
+  r.bottom = coordinate("Bottom");
   p.maximized = settings.readBool(section, "Maximized", currentlyMaximized);
-  if (r.bottom == 0) {
+  if (r.bottom == 0 || r.width() <= 0 || r.height() <= 0) {
     p.rect = centred;
     p.centred = true;
     return p;

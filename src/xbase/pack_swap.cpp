@@ -37,4 +37,11 @@ void recoverInterruptedPack(const std::string& tablePath) {
   std::remove(names.newMemo.c_str());
 }
 
+void discardUnfinishedPack(const std::string& tablePath) {
+  const PackNames names(tablePath);
+  if (fileExists(names.packedTable)) return;
+  std::remove(names.newTable.c_str());
+  std::remove(names.newMemo.c_str());
+}
+
 }  // namespace xbase

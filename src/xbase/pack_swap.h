@@ -27,4 +27,10 @@ struct PackNames {
 // when a rename it needs fails.
 void recoverInterruptedPack(const std::string& tablePath);
 
+// Removes the half-written files of a pack that was killed before its commit.
+// Call only while holding a lock on the table: a pack holds the table
+// exclusively for its whole run, so none can be running then. A committed
+// pack is left for recoverInterruptedPack (its renames need the table free).
+void discardUnfinishedPack(const std::string& tablePath);
+
 }  // namespace xbase

@@ -38,13 +38,18 @@ void writeNewTable(File& file, const DbfHeader& header) {
 void Table::create(const std::string& path, const std::vector<FieldSpec>& fields) {
   DbfHeader header = makeFoxProHeader(fields);
   File file(path, File::Mode::CreateExclusive);
+  bool memoMade = false;
   try {
-    if (header.memoKind() == MemoKind::Fpt) createFpt(findMemoFile(path, MemoKind::Fpt));
+    if (header.memoKind() == MemoKind::Fpt) {
+      createFpt(findMemoFile(path, MemoKind::Fpt));
+      memoMade = true;
+    }
     writeNewTable(file, header);
   } catch (const Error&) {
-    // An empty or cut-off header would make a file that never opens.
+    // An empty or cut-off header would make a file that never opens. A memo
+    // name this creation could not take (a folder, say) is not ours to remove.
     std::remove(path.c_str());
-    if (header.memoKind() == MemoKind::Fpt) std::remove(findMemoFile(path, MemoKind::Fpt).c_str());
+    if (memoMade) std::remove(findMemoFile(path, MemoKind::Fpt).c_str());
     throw;
   }
 }
@@ -66,6 +71,10 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   t->path_ = path;
   File::Mode fileMode = mode == OpenMode::Exclusive ? File::Mode::Exclusive : File::Mode::SharedReadOnly;
   t->file_ = File(path, fileMode);
+  // A shared open cannot take over a pack that was cut short (others may be
+  // reading), but holding its lock it knows no pack is running: what a killed
+  // pack was still writing can go.
+  if (fileMode == File::Mode::SharedReadOnly) discardUnfinishedPack(path);
   t->fileSize_ = t->file_.size();
 
   std::string bytes(32, '\0');

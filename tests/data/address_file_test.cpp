@@ -57,6 +57,29 @@ TEST(AddressFile, CreationFailuresSayWhat) {
   EXPECT_TRUE(createAddressFile(home.data("HALF.DBF"), defaultFieldWidths()));
 }
 
+TEST(AddressFile, AFailedCreationRemovesOnlyWhatItMade) {
+  // The table's name is taken by a folder, or its memo name is, beside files
+  // of an earlier address file: the creation fails and leaves them all.
+  namespace fs = std::filesystem;
+  qvtest::TestHome home;
+  struct Case {
+    const char* folderAt;
+    std::vector<const char*> files;
+  } cases[] = {
+      {"ADD0001.DBF", {"ADD0001.FPT", "ADD0001.CDX"}},
+      {"ADD0002.FPT", {"ADD0002.CDX"}},
+  };
+  for (const Case& c : cases) {
+    fs::create_directory(home.data(c.folderAt));
+    for (const char* f : c.files) qvtest::writeFile(home.data(f), "someone's file");
+    const std::string table = home.data(std::string(c.folderAt).substr(0, 7) + ".DBF");
+    EXPECT_FALSE(createAddressFile(table, defaultFieldWidths())) << c.folderAt;
+    EXPECT_TRUE(fs::is_directory(home.data(c.folderAt))) << c.folderAt;
+    for (const char* f : c.files) EXPECT_EQ(qvtest::readFile(home.data(f)), "someone's file") << f;
+    if (std::string(c.folderAt).ends_with(".FPT")) EXPECT_FALSE(fs::exists(table)) << "a half-made table stays";
+  }
+}
+
 TEST(AddressFile, RebuildingBringsBackAllTagsWhateverTheIndexHeld) {
   qvtest::TestHome home;
   const std::string path = home.data("ADD0001.DBF");

@@ -1,5 +1,6 @@
 // Settings: the INI file format, value forms and defaults, preferences, the
 // new-file widths, the tag identifier and placement arithmetic.
+#include <limits>
 #include <sys/stat.h>
 
 #include "data/address_layout.h"
@@ -127,6 +128,20 @@ TEST(Placement, RestoreSaveAndCentre) {
   for (const auto& [saved, shown] : clamped) {
     savePlacement(s, "TAddressMain", 96, saved, false);
     EXPECT_EQ(restorePlacement(s, "TAddressMain", 96, 1024, 768, false, centred).rect, shown) << saved.right;
+  }
+  // Damaged values at the ends of the integer range: on the screen, or
+  // centred when they make no rectangle at all.
+  const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  const Rect extreme[] = {Rect{lo, lo, hi, hi}, Rect{hi, hi, lo, lo}, Rect{lo, lo, lo + 800, lo + 600},
+                          Rect{hi - 800, hi - 600, hi, hi}, Rect{lo, 0, 800, 600}};
+  for (const Rect& saved : extreme) {
+    savePlacement(s, "TAddressMain", 96, saved, false);
+    const Rect shown = restorePlacement(s, "TAddressMain", 96, 1024, 768, false, centred).rect;
+    EXPECT_GT(shown.width(), 0) << saved.left << "," << saved.top;
+    EXPECT_GT(shown.height(), 0) << saved.left << "," << saved.top;
+    EXPECT_TRUE(shown.left < 1024 && shown.right > 0 && shown.top < 768 && shown.bottom > 0)
+        << saved.left << "," << saved.top << " -> " << shown.left << "," << shown.top << "," << shown.right << ","
+        << shown.bottom;
   }
   // Another resolution has a placement of its own.
   EXPECT_TRUE(restorePlacement(s, "TAddressMain", 120, 1024, 768, false, centred).centred);

@@ -319,6 +319,29 @@ TEST(Durability, AnInterruptedPackIsFinishedOrUndoneByTheNextOpen) {
   }
 }
 
+TEST(Durability, ASharedOpenRemovesWhatAKilledPackWasWriting) {
+  // Another reader holds the table, so the open cannot take it exclusively;
+  // holding its own lock it still knows no pack runs, and the pack's
+  // half-written files go. A committed pack's files stay for an open that can
+  // finish it.
+  TempDir dir;
+  const std::string path = dir.file("t.dbf");
+  makeTable(path, 5);
+  auto reader = Table::open(path, OpenMode::SharedReadOnly);
+  qvtest::writeFile(path + ".packing", "half a table");
+  qvtest::writeFile(dir.file("t.fpt.packing"), "half a memo file");
+  auto second = Table::open(path, OpenMode::SharedReadOnly);
+  EXPECT_EQ(second->recordCount(), 5u);
+  EXPECT_FALSE(fs::exists(path + ".packing"));
+  EXPECT_FALSE(fs::exists(dir.file("t.fpt.packing")));
+
+  qvtest::writeFile(path + ".packed", "a whole table");
+  qvtest::writeFile(dir.file("t.fpt.packing"), "its memo file");
+  auto third = Table::open(path, OpenMode::SharedReadOnly);
+  EXPECT_TRUE(fs::exists(path + ".packed"));
+  EXPECT_TRUE(fs::exists(dir.file("t.fpt.packing")));
+}
+
 TEST(Durability, PackRefusesMemosItCannotReadAndChangesNothing) {
   TempDir dir;
   const std::string path = dir.file("t.dbf");
