@@ -8,6 +8,8 @@
 #include "choose_envelope_layout.h"
 #include "envelope_sizes.h"
 #include "new_envelope.h"
+#include "place_elements.h"
+#include "platform/prompts.h"
 #include "design/screen_ppi.h"
 
 namespace envelopes {
@@ -119,8 +121,12 @@ void TEnvelopeDesignScreen::ChangeSizeButtonClick() {
   SizePanel();
   if (ShowPrinterAreas) ShowPrinterAreas(*panel_, code_);
   fitWindow();
-  panel_->ClampElements();
+  // Pulled in only as far as the designer's clamp, an element would stay
+  // cut at the new edge and print so.
+  const QString unplaced = unplacedElementsMessage(placeElementsOnEnvelope(*panel_));
+  panel_->update();
   ShowSave();
+  if (!unplaced.isEmpty()) platform::prompts().info(unplaced.toStdString());
 }
 
 }  // namespace envelopes

@@ -272,6 +272,57 @@ class EnvelopeWindows(unittest.TestCase):
         q.no_new_prompt()
         self.assertEqual(q.quit(), 0)
 
+    def test_c_long_descriptions_and_a_smaller_envelope(self):
+        q = self.q
+        long_name = "Quarterly statements to the regional offices, window envelope"[:60]
+        for name in (long_name, "Office"):
+            made = subprocess.run([str(QUILLVANE), "envelopes", "--new", name], env=self.env, capture_output=True,
+                                  text=True, timeout=60)
+            self.assertEqual(made.returncode, 0, made.stderr)
+        q.start()
+        window = self.open_print_envelope()
+        q.no_new_prompt()
+        self.shot("long-description")
+
+        # Change Size to the smallest envelope: every element moved wholly onto it, nothing to say.
+        # The grid widened to the long description and moved the buttons: a double click modifies.
+        q.display.xdotool("mousemove", "--window", window, *WINDOW["second_row"], "click", "--repeat", "2", "1")
+        designer = q.window("^Envelope Design Screen$")
+        self.shot("designer-ten")
+        self.bottom_left(designer, DESIGNER_BOTTOM["change_size"])
+        size = q.window("^Envelope Size$")
+        q.activate(size)
+        q.key("End", "Return")  # "6 3/4 Envelope 3 5/8 x 6 1/2 inches"
+        q.gone("^Envelope Size$")
+        q.no_new_prompt()
+        self.shot("designer-six-three-quarters")
+        self.bottom_left(designer, DESIGNER_BOTTOM["save"])
+        q.gone("^Envelope Design Screen$")
+        q.no_new_prompt()
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Envelope$")
+        self.assertEqual(q.quit(), 0)
+
+        # Printed on the smaller envelope, every line of the address lies wholly on it.
+        pdf = q.tmp / "small.pdf"
+        stored = records(self.sysdata / "ENVELOPE.DBF", fields=("DESCRIPT", "NUMBER"))
+        row = [r for r in stored if r[1].startswith("Quarterly")][0]
+        self.assertEqual(row[2], "38")
+        done = subprocess.run([str(QUILLVANE), "envelopes", "--file", str(self.q.data("add0001.DBF")), "--layout",
+                               row[1], "--pdf", str(pdf), "--current", "1"], env=self.env, capture_output=True,
+                              text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        _, width, height = pdf_info(pdf)
+        self.assertAlmostEqual(width, 6.5, places=2)
+        out = subprocess.run(["pdftotext", "-bbox", str(pdf), "-"], capture_output=True, text=True, check=True).stdout
+        boxes = [(m.group(5), float(m.group(3)) / 72, float(m.group(4)) / 72) for m in re.finditer(
+            r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', out)]
+        self.assertIn("62701", [b[0] for b in boxes])
+        for word, right, bottom in boxes:
+            self.assertLessEqual(right, width, word)
+            self.assertLessEqual(bottom, height, word)
+
 
 if __name__ == "__main__":
     try:

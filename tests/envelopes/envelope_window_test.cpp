@@ -10,6 +10,8 @@
 #include "data/return_address.h"
 #include "data/system_files.h"
 #include "design/elements/address_label.h"
+#include "design/elements/fim_element.h"
+#include "design/elements/fim_marks.h"
 #include "design/elements/return_address_label.h"
 #include "design/forms/return_address_form.h"
 #include "envelopes/choose_envelope_layout.h"
@@ -260,7 +262,7 @@ TEST_F(EnvelopeWindow, ALayoutWhoseFileIsMissing) {
   home_.prompts.clear();
 }
 
-TEST_F(EnvelopeWindow, ChangeSizePullsElementsBackInsideAndIsStoredOnSave) {
+TEST_F(EnvelopeWindow, ChangeSizeMovesElementsWhollyOntoTheEnvelopeAndIsStoredOnSave) {
   auto w = open();
   makeNew(*w, QStringLiteral("Office"));
   QRect before, after;
@@ -290,8 +292,55 @@ TEST_F(EnvelopeWindow, ChangeSizePullsElementsBackInsideAndIsStoredOnSave) {
   w->ModifyButtonClick();
   EXPECT_EQ(panel, QSize(852, 372));
   EXPECT_EQ(before.topLeft(), QPoint(900, 380));
-  EXPECT_EQ(after.topLeft(), QPoint(852 - 20, 372 - 10));
+  // Wholly on the new envelope, its size kept, and nothing to say.
+  EXPECT_EQ(after, QRect(852 - 60, 372 - 15, 60, 15));
+  EXPECT_TRUE(home_.prompts.texts().empty());
   EXPECT_EQ(readEnvelopeRow(w->EnvelopeTable()).number, 19);
+}
+
+TEST_F(EnvelopeWindow, ChangeSizeToASmallerEnvelopeLeavesNoElementCutAtTheNewEdge) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  struct Case {
+    const char* what;
+    QRect onTen;    // on #10 (912 x 396 px)
+    QRect onSix;    // on 6 3/4 (624 x 348 px)
+  };
+  const Case cases[] = {
+      {"POSTNET at the bottom right", {560, 370, 283, 14}, {624 - 283, 348 - 14, 283, 14}},
+      {"right edge only", {600, 100, 100, 40}, {524, 100, 100, 40}},
+      {"bottom edge only", {10, 340, 80, 30}, {10, 318, 80, 30}},
+      {"already on the smaller envelope", {20, 20, 100, 40}, {20, 20, 100, 40}},
+      {"wider than the smaller envelope", {100, 200, 700, 20}, {0, 200, 700, 20}},
+  };
+  QStringList texts;
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    design::TEnvelopePanel& panel = *d.EnvelopePanel();
+    panel.DeleteAll();
+    for (const Case& c : cases) {
+      panel.SetPanelState(design::TEnvelopePanel::psRectangle);
+      panel.CreateElementInRect(c.onTen);
+      panel.elements().back()->SetBounds(c.onTen.left(), c.onTen.top(), c.onTen.width(), c.onTen.height());
+    }
+    Answer<TChooseEnvelopeLayout> size([](TChooseEnvelopeLayout& c) {
+      c.SizeList->setCurrentRow(rowOf(38));
+      c.accept();
+      return c.result();
+    });
+    d.ChangeSizeButtonClick();
+    EXPECT_EQ(panel.size(), QSize(624, 348));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(panel.elements()[i]->BoundsRect(), cases[i].onSix) << cases[i].what;
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  // The one too large for the new envelope is named.
+  const auto shown = home_.prompts.texts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0],
+            "The shape is larger than the new envelope and could not be placed wholly on it: make it smaller or "
+            "choose a larger envelope.");
 }
 
 TEST_F(EnvelopeWindow, DesignerZoomTogglesPaletteAndTheFontKeptOutOfTheSettings) {
@@ -449,4 +498,47 @@ TEST_F(EnvelopeWindow, MainWindowHandsOverAndRestores) {
   EXPECT_NE(addresses().recno(), record);
   EXPECT_EQ(print::currentPrinter(), print::kPdfPrinter);
   EXPECT_TRUE(xbase::fileExists(home_.sysdata("ENVELOPE.DBF")));
+}
+
+TEST_F(EnvelopeWindow, LongDescriptionsShowWholeInTheList) {
+  auto w = open();
+  // Sixty characters, the description's full width, and a short one.
+  const QString longest = QStringLiteral("Quarterly statements to the regional offices, window envelope");
+  makeNew(*w, longest.left(60));
+  makeNew(*w, QStringLiteral("Office"));
+  w->resize(w->minimumSizeHint());
+  w->show();
+  QApplication::processEvents();
+  QTableWidget& grid = *w->EnvelopeGrid;
+  ASSERT_EQ(grid.rowCount(), 2);
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    const QTableWidgetItem* item = grid.item(row, 0);
+    EXPECT_EQ(item->toolTip(), item->text());
+    // Wide enough for the whole text with the cell's margins: never cut with "...".
+    EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(item->text()) + 6) << item->text().toStdString();
+  }
+}
+
+TEST_F(EnvelopeWindow, TheFimMarkShowsInTheThirtyPercentPicture) {
+  // The picture's panel with a FIM mark of each type, drawn as the window draws it.
+  for (design::FimType type : {design::FimType::A, design::FimType::B, design::FimType::C}) {
+    design::TEnvelopePanel panel(nullptr);
+    panel.SetShape(design::LabelShape::Rectangle);
+    panel.resize(912, 396);
+    auto* fim = new design::TGFIMBarCode(panel.Owner());
+    fim->SetFIMType(type);
+    panel.PlaceNewElement(fim, QRect(600, 0, 60, 60));
+    panel.SetScale(0.3f);
+    panel.resize(274, 119);
+    const QImage shown = panel.grab().toImage();
+    // Each bar shows as a dark column of its own within the mark's place.
+    int bars = 0;
+    bool inBar = false;
+    for (int x = 170; x < 210 && x < shown.width(); ++x) {
+      const bool dark = qGray(shown.pixel(x, 8)) < 100;
+      if (dark && !inBar) ++bars;
+      inBar = dark;
+    }
+    EXPECT_EQ(bars, int(design::fimBarColumns(type).size())) << int(type);
+  }
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "design/layout_stream.h"
@@ -62,7 +63,9 @@ void TGFIMBarCode::Paint(QPainter& painter) {
   const int w = trunc(ppi * 0.625 * Scale()), stored = trunc(ppi * 0.625);
   if (Width() != w || Height() != w || StoredBounds().size() != QSize(stored, stored))
     FitSize(QSize(stored, stored), QSize(w, w));
-  const int b = trunc(ppi * 0.03125 * Scale());
+  // A bar is at least a pixel wide: at small zooms (the 30 % picture of a
+  // print window) a bar's width rounds to none and the mark would vanish.
+  const int b = std::max(1, trunc(ppi * 0.03125 * Scale()));
   const int h = trunc(ppi * 0.5625 * Scale());
   for (int k : fimBarColumns(type_)) painter.fillRect(QRect(Left() + b * (k - 1), Top(), b, h), Qt::black);
   BoundsChanged();

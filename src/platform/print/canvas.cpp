@@ -1,6 +1,8 @@
 #include "canvas.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <memory>
 #include <vector>
 
 namespace print {
@@ -23,28 +25,49 @@ const QImage& metricDevice() {
 
 QFontMetricsF metricsFor(const FontSpec& f) { return QFontMetricsF(qfontFor(f), &metricDevice()); }
 
-// The metrics of the fonts measured lately: fitting text to a box asks for
-// a few sizes of one font, label after label. Kept for the life of the
-// process (never destroyed after the application).
-const QFontMetricsF& cachedMetrics(const FontSpec& f) {
-  struct Entry {
-    FontSpec font;
-    QFontMetricsF metrics;
-  };
-  static auto* cache = new std::vector<Entry>;
-  for (const Entry& e : *cache)
-    if (e.font == f) return e.metrics;
+}  // namespace
+
+// One font's metrics and the widths of the texts measured in it lately.
+// Runs measure the same texts over and over (a return address on every
+// envelope, a line first while fitting it and again while placing it), and
+// each measurement shapes the text anew.
+struct FontMeasures {
+  explicit FontMeasures(const FontSpec& f) : font(f), metrics(metricsFor(f)) {}
+  double width(const QString& text) {
+    if (auto it = widths.constFind(text); it != widths.constEnd()) return *it;
+    // A run of ever new texts (addresses) starts afresh now and then rather than growing.
+    constexpr qsizetype kKept = 1024;
+    if (widths.size() >= kKept) widths.clear();
+    const double w = metrics.horizontalAdvance(text) / kMetricDpi;
+    widths.insert(text, w);
+    return w;
+  }
+  FontSpec font;
+  QFontMetricsF metrics;
+  QHash<QString, double> widths;
+};
+
+namespace {
+
+// The fonts measured lately: fitting text to a box asks for a few sizes of
+// one font, label after label. Kept for the life of the process (never
+// destroyed after the application); a canvas keeps its current font's
+// entry alive while it uses it.
+const std::shared_ptr<FontMeasures>& cachedMeasures(const FontSpec& f) {
+  static auto* cache = new std::vector<std::shared_ptr<FontMeasures>>;
+  for (const auto& e : *cache)
+    if (e->font == f) return e;
   constexpr std::size_t kKept = 24;
   if (cache->size() >= kKept) cache->erase(cache->begin());
-  cache->push_back({f, metricsFor(f)});
-  return cache->back().metrics;
+  cache->push_back(std::make_shared<FontMeasures>(f));
+  return cache->back();
 }
+
+const QFontMetricsF& cachedMetrics(const FontSpec& f) { return cachedMeasures(f)->metrics; }
 
 }  // namespace
 
-double measureTextWidth(const FontSpec& font, const QString& text) {
-  return cachedMetrics(font).horizontalAdvance(text) / kMetricDpi;
-}
+double measureTextWidth(const FontSpec& font, const QString& text) { return cachedMeasures(font)->width(text); }
 double measureAscent(const FontSpec& font) { return cachedMetrics(font).ascent() / kMetricDpi; }
 double measureDescent(const FontSpec& font) { return cachedMetrics(font).descent() / kMetricDpi; }
 
@@ -65,13 +88,15 @@ void Canvas::setFont(const FontSpec& font) {
   // Elements set their font for every label; the page already has an equal one.
   if (font == font_) return;
   font_ = font;
-  metrics_.reset();
+  measures_.reset();
   record(op::Font{font_});
 }
 
-const QFontMetricsF& Canvas::metrics() const {
-  if (!metrics_) metrics_.emplace(metricsFor(font_));
-  return *metrics_;
+const QFontMetricsF& Canvas::metrics() const { return measures().metrics; }
+
+FontMeasures& Canvas::measures() const {
+  if (!measures_) measures_ = cachedMeasures(font_);
+  return *measures_;
 }
 
 void Canvas::setFontName(const QString& name) { FontSpec f = font_; f.name = name; setFont(f); }
@@ -82,12 +107,16 @@ void Canvas::setUnderline(bool on) { FontSpec f = font_; f.underline = on; setFo
 void Canvas::setFontColor(const QColor& color) { FontSpec f = font_; f.color = color; setFont(f); }
 void Canvas::setFontRotation(double degrees) { FontSpec f = font_; f.rotation = degrees; setFont(f); }
 
+// Elements set their pen and brush for every piece as well; each change
+// costs a line of state in a PDF.
 void Canvas::setPen(const PenSpec& pen) {
+  if (pen == pen_) return;
   pen_ = pen;
   record(op::Pen{pen_});
 }
 
 void Canvas::setBrush(const BrushSpec& brush) {
+  if (brush == brush_) return;
   brush_ = brush;
   record(op::Brush{brush_});
 }
@@ -127,9 +156,7 @@ void Canvas::stretchDraw(double x1, double y1, double x2, double y2, const QImag
 double Canvas::ascent() const { return metrics().ascent() / kMetricDpi; }
 double Canvas::descent() const { return metrics().descent() / kMetricDpi; }
 double Canvas::lineHeight() const { return metrics().lineSpacing() / kMetricDpi; }
-double Canvas::textWidth(const QString& text) const {
-  return metrics().horizontalAdvance(text) / kMetricDpi;
-}
+double Canvas::textWidth(const QString& text) const { return measures().width(text); }
 
 QPointF Canvas::baselineFor(double x, double y) const {
   // Turned text keeps its top-left corner at (x, y): the baseline lies one

@@ -13,12 +13,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "page_stream.h"
 
 namespace print {
+
+struct FontMeasures;
 
 enum class Justify { Left, Center, Right };
 
@@ -166,9 +169,10 @@ class Canvas {
   double offsetLeft_ = 0, offsetTop_ = 0;
 
   const QFontMetricsF& metrics() const;
+  FontMeasures& measures() const;
 
   FontSpec font_;
-  mutable std::optional<QFontMetricsF> metrics_;  // of font_, taken when first asked
+  mutable std::shared_ptr<FontMeasures> measures_;  // of font_, taken when first asked
   PenSpec pen_;
   BrushSpec brush_;
   double margins_[4] = {0, 0, 0, 0};   // left, top, right, bottom (inches from each edge)

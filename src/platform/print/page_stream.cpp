@@ -1,8 +1,11 @@
 #include "page_stream.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <cmath>
 
 namespace print {
@@ -18,10 +21,106 @@ QFont qfontFor(const FontSpec& font) {
 
 namespace {
 
+// Lines that come back page after page (the return address on every
+// envelope, a heading) are shaped once for a device and font: shaping is
+// most of what drawing a line costs, and the glyphs come out the same each
+// time. A line is kept from its second drawing on, so a run of ever new
+// lines (addresses) lays out nothing twice and keeps only their count.
+class ShapedLines {
+ public:
+  // Draws `text` in the painter's font with its baseline's left end at
+  // `baseline` (device units); false when the painter must shape it itself.
+  bool draw(QPainter& p, const FontSpec& font, QPointF baseline, const QString& text) {
+    if (font.rotation != 0 || font.underline || !plain(text) || !p.device()) return false;
+    Table& t = table(font, p.device());
+    auto it = t.lines.find(text);
+    if (it == t.lines.end()) {
+      makeRoom(t);
+      t.lines.insert(text, {});
+      return false;
+    }
+    if (!it->laidOut) {
+      it->runs = shape(p, text);
+      it->laidOut = true;
+      ++t.laidOut;
+    }
+    for (const QGlyphRun& run : it->runs) p.drawGlyphRun(baseline, run);
+    return true;
+  }
+
+ private:
+  struct Line {
+    QList<QGlyphRun> runs;  // glyph positions from the baseline's left end
+    bool laidOut = false;
+  };
+  struct Table {
+    FontSpec font;
+    int deviceType, dpi;
+    QHash<QString, Line> lines;
+    qsizetype laidOut = 0;
+  };
+
+  // Left-to-right text without tabs or controls: laid out alone it gives the
+  // glyphs and places drawing it as one line gives.
+  static bool plain(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+      if (c.unicode() < 0x20 || c.unicode() >= 0x590) return false;
+    return true;
+  }
+
+  static QList<QGlyphRun> shape(QPainter& p, const QString& text) {
+    QTextLayout layout(text, p.font(), p.device());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const double ascent = line.ascent();
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> at = run.positions();
+      for (QPointF& pos : at) pos.ry() -= ascent;
+      run.setPositions(at);
+    }
+    return runs;
+  }
+
+  Table& table(const FontSpec& font, const QPaintDevice* device) {
+    const int type = device->devType(), dpi = device->logicalDpiY();
+    for (Table& t : tables_)
+      if (t.dpi == dpi && t.deviceType == type && t.font == font) return t;
+    constexpr std::size_t kFonts = 16;
+    if (tables_.size() >= kFonts) tables_.erase(tables_.begin());
+    tables_.push_back({font, type, dpi, {}, 0});
+    return tables_.back();
+  }
+
+  static void makeRoom(Table& t) {
+    constexpr qsizetype kLines = 1024, kLaidOut = 256;
+    if (t.lines.size() < kLines) return;
+    // Lines met once go first; the laid-out ones only when too many came back.
+    if (t.laidOut >= kLaidOut) {
+      t.lines.clear();
+      t.laidOut = 0;
+      return;
+    }
+    for (auto it = t.lines.begin(); it != t.lines.end();) it = it->laidOut ? std::next(it) : t.lines.erase(it);
+  }
+
+  std::vector<Table> tables_;
+};
+
+// Kept for the life of the process: pages of one run are rendered one by one.
+ShapedLines& shapedLines() {
+  static auto* lines = new ShapedLines;
+  return *lines;
+}
+
 struct Renderer {
   QPainter& p;
   double dpi;
   QColor fontColor = Qt::black;
+  FontSpec font;
   double rotation = 0;
   // Text is drawn with a pen of the font's colour. It stays set from one
   // text to the next and the shapes' pen comes back only for a shape: each
@@ -70,6 +169,7 @@ struct Renderer {
     p.setFont(qfontFor(o.font));
     if (o.font.color != fontColor) textPen = false;
     fontColor = o.font.color;
+    font = o.font;
     rotation = o.font.rotation;
   }
   void operator()(const op::Rect& o) {
@@ -99,7 +199,7 @@ struct Renderer {
       p.rotate(-rotation);
       p.drawText(QPointF(0, 0), s);
       p.restore();
-    } else {
+    } else if (!shapedLines().draw(p, font, pt(baseline), s)) {
       p.drawText(pt(baseline), s);
     }
   }
