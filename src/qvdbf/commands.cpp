@@ -13,6 +13,7 @@
 #include "platform/csv_reader.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
+#include "xbase/code_pages.h"
 #include "xbase/cursor.h"
 #include "xbase/error.h"
 #include "xbase/index_check.h"
@@ -153,6 +154,22 @@ int cmdCreate(const Args& args) {
   return 0;
 }
 
+namespace {
+
+bool validUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || (len == 2 && c < 0xC2) || i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
 int cmdAppendCsv(const Args& args) {
   if (args.size() != 2) return usage("append-csv takes FILE and CSV");
   auto table = xbase::Table::open(args[0], xbase::OpenMode::Exclusive);
@@ -165,6 +182,8 @@ int cmdAppendCsv(const Args& args) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, std::fclose);
   platform::CsvReader reader(in);
   std::vector<std::string> values;
+  // CSV text from elsewhere is UTF-8; the table keeps its own code page.
+  const xbase::CodePageRecoder recoder(xbase::CodePageRecoder::FromUtf8{}, table->header().codePage);
   const uint32_t before = table->recordCount();
   // The count said is the count in the file: records gathered for a block
   // that could not be written are not appended, whatever was read.
@@ -174,7 +193,12 @@ int cmdAppendCsv(const Args& args) {
   try {
     while (reader.next(values)) {
       xbase::Record record = table->blankRecord();
-      for (int i = 0; i < fields && std::size_t(i) < values.size(); ++i) record.setText(i, values[std::size_t(i)]);
+      for (int i = 0; i < fields && std::size_t(i) < values.size(); ++i) {
+        std::string& value = values[std::size_t(i)];
+        // Bytes that are no UTF-8 are taken to be in the table's code page already.
+        if (validUtf8(value)) recoder.recode(value);
+        record.setText(i, value);
+      }
       table->append(record);
     }
     table->endBulk();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "file_text.h"
+#include "record_assembly.h"
 #include "text_lines.h"
 #include "vcard.h"
 #include "xbase/error.h"
@@ -30,7 +31,7 @@ bool looksLikeVCard(const std::string& path) {
   if (!f) return false;
   char head[64] = {};
   std::size_t n = std::fread(head, 1, sizeof head - 1, f.get());
-  std::string s(head, n);
+  std::string s = utf16ToUtf8(std::string_view(head, n));
   if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
   std::size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return false;
@@ -43,8 +44,11 @@ class TextRows final : public RowSource {
  public:
   TextRows(FilePtr file, const AsciiFormat& format) : file_(std::move(file)), lines_(file_.get(), format.split()), split_(format.split()) {}
   bool next(std::vector<std::string>& values) override {
-    if (!lines_.next(line_)) return false;
-    splitLine(line_, values, split_);
+    // Blank lines, and lines of only delimiters, are no records.
+    do {
+      if (!lines_.next(line_)) return false;
+      splitLine(line_, values, split_);
+    } while (blankRow(values));
     return true;
   }
   bool readError() const override { return lines_.readError(); }
@@ -102,10 +106,31 @@ AsciiFormat guessFormat(const std::string& path) {
   return format;
 }
 
+// A UTF-16 file (as some phones and mail programs write vCards) read as the
+// UTF-8 it holds, through a scratch copy.
+static FilePtr asUtf8(FilePtr f) {
+  char bom[2] = {};
+  const std::size_t n = std::fread(bom, 1, 2, f.get());
+  std::rewind(f.get());
+  if (!isUtf16(std::string_view(bom, n))) return f;
+  std::string bytes;
+  char buffer[1 << 16];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;) bytes.append(buffer, got);
+  const std::string text = utf16ToUtf8(bytes);
+  FilePtr copy(std::tmpfile());
+  if (!copy || std::fwrite(text.data(), 1, text.size(), copy.get()) != text.size()) return nullptr;
+  std::rewind(copy.get());
+  return copy;
+}
+
 std::unique_ptr<RowSource> openRows(const std::string& path, const AsciiFormat& format) {
   FilePtr f(xbase::openRegularStream(path));
   if (!f) return nullptr;
-  if (format.kind == SourceKind::VCard) return std::make_unique<CardRows>(std::move(f));
+  if (format.kind == SourceKind::VCard) {
+    f = asUtf8(std::move(f));
+    if (!f) return nullptr;
+    return std::make_unique<CardRows>(std::move(f));
+  }
   return std::make_unique<TextRows>(std::move(f), format);
 }
 
@@ -126,18 +151,15 @@ AsciiScan scanAscii(const std::string& path, const AsciiFormat& format) {
     return scan;
   }
   std::vector<std::string> values;
-  int lines = 0;
   if (format.kind == SourceKind::Text && format.header) {
     if (!rows->next(values)) {
       scan.message = kUnable;
       return scan;
     }
-    ++lines;
     for (std::size_t i = 0; i < values.size(); ++i)
       scan.columns.push_back({"Field " + std::to_string(i + 1), 0, asImported(values[i], format.utf8)});
   }
   while (int(scan.sample.size()) < kScanLines && rows->next(values)) {
-    ++lines;
     if (scan.columns.empty() && format.kind == SourceKind::Text)
       for (std::size_t i = 0; i < values.size(); ++i) scan.columns.push_back({"Field " + std::to_string(i + 1), 0, {}});
     std::vector<std::string> shown;
@@ -147,9 +169,8 @@ AsciiScan scanAscii(const std::string& path, const AsciiFormat& format) {
     }
     scan.sample.push_back(std::move(shown));
   }
-  // A vCard file of one card is a whole address list; a text file needs two lines.
-  const int needed = format.kind == SourceKind::VCard ? 1 : 2;
-  if (lines < needed || scan.columns.empty()) {
+  // One record is a whole address list (our own export of one record is one line).
+  if (scan.sample.empty() || scan.columns.empty()) {
     scan.message = kUnable;
     if (format.kind == SourceKind::VCard) scan.message += "\r\nNo vCard entries were found in it.";
     scan.columns.clear();
@@ -160,18 +181,63 @@ AsciiScan scanAscii(const std::string& path, const AsciiFormat& format) {
   return scan;
 }
 
-std::vector<std::string> proposeMatch(const AsciiScan& scan, const std::vector<TargetField>& targets) {
+ImportPlan proposePlan(const AsciiScan& scan, const std::vector<TargetField>& targets) {
   std::vector<std::string> headings;
   for (const AsciiColumn& c : scan.columns) headings.push_back(c.heading);
-  return matchHeadings(headings, targets);
+  return planColumns(headings, targets);
+}
+
+std::vector<std::string> proposeMatch(const AsciiScan& scan, const std::vector<TargetField>& targets) {
+  return fieldsOf(proposePlan(scan, targets));
+}
+
+bool detectHeader(const std::string& path, const AsciiFormat& format) {
+  AsciiFormat plain = format;
+  plain.header = false;
+  if (plain.kind != SourceKind::Text) return false;
+  auto rows = openRows(path, plain);
+  if (!rows) return false;
+  std::vector<std::string> first, second;
+  if (!rows->next(first)) return false;
+  rows->next(second);
+  auto share = [&](const std::vector<std::string>& values, int& meaning) {
+    int filled = 0, headings = 0;
+    meaning = 0;
+    for (const std::string& v : values) {
+      const std::string text = asImported(v, format.utf8);
+      if (text.find_first_not_of(" \t") == std::string::npos) continue;
+      ++filled;
+      if (looksLikeHeading(text)) ++headings;
+      if (!headingMeaning(text, 0).field.empty()) ++meaning;
+    }
+    return filled ? double(headings) / filled : 0.0;
+  };
+  int meaningFirst = 0, meaningSecond = 0;
+  const double firstShare = share(first, meaningFirst);
+  const double secondShare = second.empty() ? 0.0 : share(second, meaningSecond);
+  // Headings, plainly more so than the line after them (test data and
+  // some exports fill values with words that headings use too).
+  return meaningFirst > 0 && firstShare >= 0.5 && secondShare <= firstShare - 0.25 && meaningSecond < meaningFirst;
+}
+
+std::vector<std::string> unmatchedColumns(const AsciiScan& scan, const ImportPlan& plan) {
+  std::vector<std::string> out;
+  for (std::size_t c = 0; c < scan.columns.size(); ++c) {
+    if (c < plan.size() && !plan[c].field.empty()) continue;
+    const AsciiColumn& col = scan.columns[c];
+    out.push_back(col.heading.empty() || col.heading == col.name ? col.name : col.name + " (" + col.heading + ")");
+  }
+  return out;
 }
 
 ImportCounts importRows(xbase::Table& destination, const std::string& path, const AsciiFormat& format,
                         const std::vector<std::string>& columnFields, xbase::Progress* progress) {
+  return importRows(destination, path, format, plainPlan(columnFields), progress);
+}
+
+ImportCounts importRows(xbase::Table& destination, const std::string& path, const AsciiFormat& format,
+                        const ImportPlan& plan, xbase::Progress* progress) {
   ImportCounts counts;
-  std::vector<int> target(columnFields.size(), -1);
-  for (std::size_t i = 0; i < columnFields.size(); ++i)
-    if (!columnFields[i].empty()) target[i] = destination.fieldIndex(columnFields[i]);
 
   uint64_t total = 0;
   if (format.kind == SourceKind::Text) {
@@ -203,14 +269,15 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
   try {
     while (rows->next(values)) {
       xbase::Record record = blank;
-      for (std::size_t i = 0; i < target.size(); ++i) {
-        if (target[i] < 0 || i >= values.size() || values[i].empty()) continue;
-        const xbase::FieldDef& field = destination.field(target[i]);
-        text = format.utf8 ? utf8ToFileText(values[i], counts.approximated) : values[i];
+      for (const auto& [name, value] : assembleRecord(plan, values)) {
+        const int target = destination.fieldIndex(name);
+        if (target < 0) continue;
+        const xbase::FieldDef& field = destination.field(target);
+        text = format.utf8 ? utf8ToFileText(value, counts.approximated) : value;
         if (!field.isMemo()) std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         else text = withCrLf(text);
         try {
-          record.setText(target[i], text);
+          record.setText(target, text);
         } catch (const xbase::Error&) {
           // A value the field cannot hold (a date field given text) leaves it empty.
         }

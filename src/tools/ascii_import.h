@@ -47,8 +47,9 @@ struct AsciiScan {
   std::size_t columnsDropped = 0;                // values beyond 255 in the first line
 };
 
-// Reads up to 10 lines (after the heading line when there is one). Succeeds
-// when at least 2 lines were read ("Unable to import from this file" else).
+// Reads up to 10 records (after the heading line when there is one; blank
+// lines and lines of only delimiters are no records). Succeeds when at least
+// one record was read ("Unable to import from this file" else).
 AsciiScan scanAscii(const std::string& path, const AsciiFormat& format);
 
 // A source of rows: the lines of a text file or the cards of a vCard file.
@@ -72,8 +73,21 @@ std::unique_ptr<RowSource> openRows(const std::string& path, const AsciiFormat& 
 ImportCounts importRows(xbase::Table& destination, const std::string& path, const AsciiFormat& format,
                         const std::vector<std::string>& columnFields, xbase::Progress* progress);
 
-// The proposal for a file with headings (or a vCard): each column's field by
-// name or synonym.
+ImportCounts importRows(xbase::Table& destination, const std::string& path, const AsciiFormat& format,
+                        const ImportPlan& plan, xbase::Progress* progress);
+
+// The proposal for a file with headings (or a vCard): each column's role
+// by its heading (column_names.h).
+ImportPlan proposePlan(const AsciiScan& scan, const std::vector<TargetField>& targets);
+// The same, as the field each column fills.
 std::vector<std::string> proposeMatch(const AsciiScan& scan, const std::vector<TargetField>& targets);
+
+// Whether the file's first line holds column names: its values mostly read
+// as headings and the second line's do not (read with `format`'s delimiter
+// and encoding; its `header` is not looked at).
+bool detectHeader(const std::string& path, const AsciiFormat& format);
+
+// The columns a plan leaves out, as the user knows them: "Field 3 (Web Page)".
+std::vector<std::string> unmatchedColumns(const AsciiScan& scan, const ImportPlan& plan);
 
 }  // namespace tools

@@ -32,6 +32,11 @@ TAsciiImport::TAsciiImport(data::DataSet& destination, QWidget* parent)
   EncodingBox = new QComboBox(this);
   EncodingBox->addItems({QStringLiteral("Windows (ANSI)"), QStringLiteral("UTF-8")});
   grid->addWidget(EncodingBox, 4, 1);
+  UnmatchedLabel = new QLabel(this);
+  UnmatchedLabel->setObjectName(QStringLiteral("UnmatchedLabel"));
+  UnmatchedLabel->setWordWrap(true);
+  UnmatchedLabel->setVisible(false);
+  grid->addWidget(UnmatchedLabel, 5, 0, 1, 2);
   rows()->insertLayout(0, grid);
 
   connect(SelectButton, &QPushButton::clicked, this, &TAsciiImport::SelectButtonClick);
@@ -51,7 +56,7 @@ std::vector<TargetField> TAsciiImport::targets() const {
 
 void TAsciiImport::SelectButtonClick() {
   const std::optional<QString> chosen = chooseFile(
-      QStringLiteral("Text files, CSV Files (*.TXT *.CSV *.txt *.csv);;vCard files (*.vcf *.VCF);;All files (*)"),
+      QStringLiteral("Text and CSV (*.txt *.csv *.prn);;vCard (*.vcf *.vcard);;All files (*)"),
       QString(), QStringLiteral("prn"));
   // Cancelling goes on with the file chosen before, read again.
   if (chosen) {
@@ -73,7 +78,9 @@ void TAsciiImport::selectFile(const QString& path) {
   DelimiterBox->setCurrentIndex(format_.delimiter == ';' ? 1 : format_.delimiter == '\t' ? 2 : 0);
   EncodingBox->setCurrentIndex(format_.utf8 ? 1 : 0);
   const bool text = format_.kind == SourceKind::Text;
-  format_.header = text && HeaderBox->isChecked();
+  // A first line of headings ticks the box; the user may still untick it.
+  format_.header = text && detectHeader(path.toLocal8Bit().toStdString(), format_);
+  HeaderBox->setChecked(format_.header);
   for (QWidget* w : {static_cast<QWidget*>(HeaderBox), static_cast<QWidget*>(DelimiterBox), static_cast<QWidget*>(EncodingBox)})
     w->setEnabled(text);
   settingFormat_ = false;
@@ -91,8 +98,9 @@ void TAsciiImport::formatChanged() {
 
 void TAsciiImport::rescan() {
   scan_ = scanAscii(path_.toLocal8Bit().toStdString(), format_);
-  columnFields_.assign(scan_.columns.size(), std::string());
+  plan_.assign(scan_.columns.size(), ColumnRole());
   ImportButton->setEnabled(false);
+  UnmatchedLabel->setVisible(false);
   if (!scan_.ok) {
     ColumnCountLabel->setText(QStringLiteral("0"));
     MatchButton->setEnabled(false);
@@ -101,17 +109,31 @@ void TAsciiImport::rescan() {
   }
   ColumnCountLabel->setText(QString::number(scan_.columns.size()));
   MatchButton->setEnabled(true);
+  // Headings (and a vCard's properties) propose a matching, ready to import;
+  // "Match Fields" still shows and changes it.
+  if (format_.header || format_.kind == SourceKind::VCard) {
+    plan_ = proposePlan(scan_, targets());
+    planChanged();
+  }
   MatchButton->setFocus();
-  // Headings (and a vCard's properties) propose a matching; the user still confirms it.
-  if (format_.header || format_.kind == SourceKind::VCard) columnFields_ = proposeMatch(scan_, targets());
+}
+
+void TAsciiImport::planChanged() {
+  const bool any = std::any_of(plan_.begin(), plan_.end(), [](const ColumnRole& r) { return !r.field.empty(); });
+  ImportButton->setEnabled(any);
+  const std::vector<std::string> left = unmatchedColumns(scan_, plan_);
+  QStringList names;
+  for (const std::string& n : left) names << QString::fromStdString(n);
+  UnmatchedLabel->setText(QStringLiteral("Not imported (no field matched): ") + names.join(QStringLiteral(", ")));
+  UnmatchedLabel->setVisible(any && !left.empty());
+  if (any) ImportButton->setFocus();
 }
 
 void TAsciiImport::MatchButtonClick() {
-  TAsciiMatch match(scan_, targets(), columnFields_, QFileInfo(path_).fileName(), this);
+  TAsciiMatch match(scan_, targets(), plan_, QFileInfo(path_).fileName(), this);
   if (platform::runModal(match) != QDialog::Accepted) return;
-  columnFields_ = match.columnFields();
-  ImportButton->setEnabled(std::any_of(columnFields_.begin(), columnFields_.end(), [](const std::string& f) { return !f.empty(); }));
-  if (ImportButton->isEnabled()) ImportButton->setFocus();
+  plan_ = match.plan();
+  planChanged();
 }
 
 void TAsciiImport::ImportButtonClick() {
@@ -121,7 +143,7 @@ void TAsciiImport::ImportButtonClick() {
   runImport(Destination, Messages::Ascii, [&](xbase::Progress& progress) {
     if (format_.kind == SourceKind::Text) progress.setText("Counting total lines");
     progress.setText("Importing records");
-    return importRows(Destination.table(), path, format_, columnFields_, &progress);
+    return importRows(Destination.table(), path, format_, plan_, &progress);
   });
 }
 

@@ -1,5 +1,7 @@
 // TAsciiImport, "ASCII File Import": choosing a delimited text file (or a
-// vCard file), matching its columns to address fields (TAsciiMatch), and the
+// vCard file), matching its columns to address fields (TAsciiMatch; a file
+// whose first line holds headings comes matched, the box ticked by itself,
+// and the columns nothing is imported from are listed), and the
 // import with its gauge, its cancel and the rebuild of the 26 tags. Works on
 // its own data set, `Destination`, which the main window has opened
 // exclusively on the address file.
@@ -23,13 +25,15 @@ class TAsciiImport : public TImportWindow {
   QCheckBox* HeaderBox;       // "First line holds column names"
   QComboBox* DelimiterBox;    // comma, semicolon, tab
   QComboBox* EncodingBox;     // Windows-1252 or UTF-8
+  QLabel* UnmatchedLabel;     // the columns nothing will be imported from
 
   data::DataSet& Destination;
 
   // Chooses and scans a file as the open dialog would (tests and the dialog itself).
   void selectFile(const QString& path);
   const AsciiScan& scan() const { return scan_; }
-  const std::vector<std::string>& columnFields() const { return columnFields_; }
+  std::vector<std::string> columnFields() const { return fieldsOf(plan_); }
+  const ImportPlan& plan() const { return plan_; }
   std::vector<TargetField> targets() const;
 
  public slots:
@@ -40,11 +44,12 @@ class TAsciiImport : public TImportWindow {
  private:
   void rescan();
   void formatChanged();
+  void planChanged();
 
   QString path_;
   AsciiFormat format_;
   AsciiScan scan_;
-  std::vector<std::string> columnFields_;
+  ImportPlan plan_;
   bool settingFormat_ = false;
 };
 

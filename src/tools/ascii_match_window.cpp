@@ -24,21 +24,36 @@ std::vector<std::string> namesOf(const AsciiScan& scan) {
   return names;
 }
 
-// The column in each row, from the field each column fills.
+// The columns of a row, best first, as the plan orders them.
+std::vector<std::size_t> columnsOf(const ImportPlan& plan, const std::string& field, std::size_t count) {
+  std::vector<std::size_t> columns;
+  for (std::size_t c = 0; c < plan.size() && c < count; ++c)
+    if (plan[c].field == field) columns.push_back(c);
+  std::stable_sort(columns.begin(), columns.end(), [&](std::size_t a, std::size_t b) {
+    return plan[a].group != plan[b].group ? plan[a].group < plan[b].group : plan[a].rank < plan[b].rank;
+  });
+  return columns;
+}
+
+// The text of each row: its column, or its columns joined by " + ".
 std::vector<std::string> rowColumns(const AsciiScan& scan, const std::vector<TargetField>& targets,
-                                    const std::vector<std::string>& columnFields) {
+                                    const ImportPlan& plan) {
   std::vector<std::string> rows(targets.size());
-  for (std::size_t c = 0; c < columnFields.size() && c < scan.columns.size(); ++c)
-    for (std::size_t r = 0; r < targets.size(); ++r)
-      if (!columnFields[c].empty() && targets[r].name == columnFields[c]) rows[r] = scan.columns[c].name;
+  for (std::size_t r = 0; r < targets.size(); ++r)
+    for (std::size_t c : columnsOf(plan, targets[r].name, scan.columns.size()))
+      rows[r] += (rows[r].empty() ? "" : " + ") + scan.columns[c].name;
   return rows;
 }
 
 }  // namespace
 
-TAsciiMatch::TAsciiMatch(const AsciiScan& scan, const std::vector<TargetField>& targets,
-                         const std::vector<std::string>& columnFields, const QString& fileName, QWidget* parent)
-    : MatchWindow(rowsOf(targets), namesOf(scan), rowColumns(scan, targets, columnFields), fileName, parent), scan_(scan) {
+TAsciiMatch::TAsciiMatch(const AsciiScan& scan, const std::vector<TargetField>& targets, const ImportPlan& plan,
+                         const QString& fileName, QWidget* parent)
+    : MatchWindow(rowsOf(targets), namesOf(scan), rowColumns(scan, targets, plan), fileName, parent),
+      scan_(scan),
+      plan_(plan) {
+  plan_.resize(scan.columns.size());
+  for (int r = 0; r < MatchGrid->rowCount(); ++r) shownAtStart_.push_back(MatchGrid->item(r, 1)->text());
   setObjectName(QStringLiteral("TAsciiMatch"));
   setWindowTitle(QStringLiteral("ASCII File Import Match Fields"));
   SampleLabel = new QLabel(QStringLiteral("Sample ASCII Fields"), this);
@@ -66,13 +81,33 @@ TAsciiMatch::TAsciiMatch(const AsciiScan& scan, const std::vector<TargetField>& 
   resize(640, 620);
 }
 
-std::vector<std::string> TAsciiMatch::columnFields() const {
-  std::vector<std::string> fields(scan_.columns.size());
+ImportPlan TAsciiMatch::plan() const {
+  ImportPlan out(scan_.columns.size());
+  std::vector<bool> chosen(scan_.columns.size(), false);
   const std::vector<std::string> rows = rowSources();
-  for (std::size_t r = 0; r < rows.size(); ++r)
+  std::vector<bool> keep(rows.size(), false);
+  // Rows the user set: the one column chosen.
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (MatchGrid->item(int(r), 1)->text() == shownAtStart_[r]) {
+      keep[r] = true;
+      continue;
+    }
     for (std::size_t c = 0; c < scan_.columns.size(); ++c)
-      if (!rows[r].empty() && scan_.columns[c].name == rows[r]) fields[c] = rows_[r].field;
-  return fields;
+      if (!rows[r].empty() && scan_.columns[c].name == rows[r]) {
+        out[c] = {rows_[r].field, 0, int(c)};
+        chosen[c] = true;
+      }
+  }
+  // Rows as the headings gave them, less the columns now in other rows.
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!keep[r]) continue;
+    for (std::size_t c = 0; c < plan_.size(); ++c)
+      if (!chosen[c] && plan_[c].field == rows_[r].field) out[c] = plan_[c];
+  }
+  // The type columns go with the values they describe.
+  for (std::size_t c = 0; c < plan_.size(); ++c)
+    if (!chosen[c] && (plan_[c].field == kAddressType || plan_[c].field == kPhoneType)) out[c] = plan_[c];
+  return out;
 }
 
 void TAsciiMatch::showEvent(QShowEvent* event) {

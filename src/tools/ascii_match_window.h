@@ -1,6 +1,8 @@
 // TAsciiMatch, "ASCII File Import Match Fields": the scanned lines split into
 // columns ("Sample ASCII Fields") above the grid that assigns columns to the
-// address fields.
+// address fields. A row the headings gave several columns ("Field 44 +
+// Field 38": a home and a work street) keeps them, with their order and
+// address groups, until the user chooses one column for it.
 #pragma once
 
 #include "ascii_import.h"
@@ -12,15 +14,17 @@ class TAsciiMatch : public MatchWindow {
   Q_OBJECT
 
  public:
-  // `columnFields[c]` is the field column c fills now ("" none).
-  TAsciiMatch(const AsciiScan& scan, const std::vector<TargetField>& targets,
-              const std::vector<std::string>& columnFields, const QString& fileName, QWidget* parent = nullptr);
+  // `plan[c]` is what column c does now.
+  TAsciiMatch(const AsciiScan& scan, const std::vector<TargetField>& targets, const ImportPlan& plan,
+              const QString& fileName, QWidget* parent = nullptr);
 
   QLabel* SampleLabel;
   QTableWidget* SampleGrid;
 
-  // After "Ok": the field each column fills.
-  std::vector<std::string> columnFields() const;
+  // After "Ok": what each column does.
+  ImportPlan plan() const;
+  // The field each column fills.
+  std::vector<std::string> columnFields() const { return fieldsOf(plan()); }
 
   void done(int result) override;
 
@@ -31,6 +35,8 @@ class TAsciiMatch : public MatchWindow {
 
  private:
   const AsciiScan& scan_;
+  ImportPlan plan_;
+  std::vector<QString> shownAtStart_;  // each row's text as the plan gave it
   bool placed_ = false;
 };
 

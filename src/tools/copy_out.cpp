@@ -17,6 +17,11 @@ const char* const kTextExportFields[20] = {"PREFIX", "FNAME",   "MIDDLE", "LNAME
                                            "STREET2", "CITY",   "STATE",  "ZIP",   "COUNTRY", "PHONE", "PHONE2",
                                            "EMAIL",  "FAX",     "DATE",   "USER1", "USER2",   "CODES"};
 
+const char* const kTextExportHeadings[20] = {
+    "Prefix",          "First Name", "Middle",  "Last Name", "Job Title", "Organization", "Address 1",
+    "Address 2",       "City",       "State",   "Zip/Postal Code", "Country", "Phone 1", "Phone 2",
+    "Email",           "Fax",        "Date",    "Comment 1", "Comment 2", "Codes"};
+
 namespace {
 
 // The 20 fields the DBF copy fills, by name.
@@ -70,7 +75,7 @@ std::string textExportLine(const xbase::Table& table, const char* record) {
   return line;
 }
 
-CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress) {
+CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress, bool headings) {
   CopyCounts counts;
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
   if (!out) {
@@ -86,6 +91,10 @@ CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progr
   }
   std::string buffer;
   buffer.reserve(1 << 20);
+  if (headings) {
+    for (std::size_t i = 0; i < 20; ++i) buffer += std::string(i ? "," : "") + "\"" + kTextExportHeadings[i] + "\"";
+    buffer += "\r\n";
+  }
   bool ok = true;
   walk(view, counts, progress, [&](const char* record) {
     for (std::size_t i = 0; i < fields.size(); ++i) {

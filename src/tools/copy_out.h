@@ -20,8 +20,11 @@ struct CopyCounts {
   std::string error;       // the engine's or the system's words, for the log
 };
 
-// The 20 fields a text line holds, in order.
+// The 20 fields a text line holds, in order, and the headings a first line
+// may give them (ones the import recognises: "Job Title", not "Title",
+// which other books use for the salutation).
 extern const char* const kTextExportFields[20];
+extern const char* const kTextExportHeadings[20];
 
 // One text line (without its CR LF) for a raw record of `table`.
 std::string textExportLine(const xbase::Table& table, const char* record);
@@ -29,8 +32,9 @@ std::string textExportLine(const xbase::Table& table, const char* record);
 // DBF: deletes a CDX of the target's name, creates the target with the
 // view's table structure, and copies 20 fields and the memo per record.
 CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
-// Text: one line per record, CR LF, every value in double quotes.
-CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
+// Text: one line per record, CR LF, every value in double quotes; with
+// `headings`, a first line of column names.
+CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress, bool headings = false);
 // vCard 3.0, UTF-8, one card per record.
 CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
 

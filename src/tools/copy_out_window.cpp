@@ -26,6 +26,12 @@ TCopyOut::TCopyOut(data::DataSet& table, QWidget* parent) : platform::TaskWindow
       if (on) FileNameLabel->setText(QStringLiteral("(none)"));
     });
   }
+  HeadingsBox = new QCheckBox(QStringLiteral("First line holds column names"), this);
+  HeadingsBox->setEnabled(false);
+  HeadingsBox->setWhatsThis(QStringLiteral("Writes the column names first, as spreadsheet programs and other address "
+                                           "books expect them; the import recognises them."));
+  rows()->insertWidget(row++, HeadingsBox);
+  connect(AsciiOption, &QRadioButton::toggled, HeadingsBox, &QCheckBox::setEnabled);
   FileNameLabel = new QLabel(QStringLiteral("(none)"), this);
   FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
   rows()->insertWidget(row, FileNameLabel);
@@ -81,7 +87,8 @@ void TCopyOut::copyTo(const QString& path) {
     return;
   FileNameLabel->setText(path);
   for (QWidget* w : {static_cast<QWidget*>(DbfOption), static_cast<QWidget*>(AsciiOption),
-                     static_cast<QWidget*>(VCardOption), static_cast<QWidget*>(HelpButton), static_cast<QWidget*>(SaveAsButton)})
+                     static_cast<QWidget*>(VCardOption), static_cast<QWidget*>(HeadingsBox),
+                     static_cast<QWidget*>(HelpButton), static_cast<QWidget*>(SaveAsButton)})
     w->setVisible(false);
   StatusLabel->setText(QStringLiteral("Copying to ") + path);
   StatusLabel->setVisible(true);
@@ -90,7 +97,7 @@ void TCopyOut::copyTo(const QString& path) {
   runTask([&](xbase::Progress& progress) {
     counts_ = dbf     ? copyToDbf(view, file, &progress)
               : vcard ? copyToVCard(view, file, &progress)
-                      : copyToText(view, file, &progress);
+                      : copyToText(view, file, &progress, HeadingsBox->isChecked());
   });
   if (counts_.failed)
     platform::prompts().info(dbf ? std::string("There was an error copying") : "Unable to write the file " + file);

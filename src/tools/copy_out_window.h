@@ -4,6 +4,7 @@
 // and gauge show while the copy runs, and "Cancel" asks before it stops it.
 #pragma once
 
+#include <QCheckBox>
 #include <QRadioButton>
 
 #include "copy_out.h"
@@ -19,6 +20,7 @@ class TCopyOut : public platform::TaskWindow {
   TCopyOut(data::DataSet& table, QWidget* parent = nullptr);
 
   QRadioButton *DbfOption, *AsciiOption, *VCardOption;
+  QCheckBox* HeadingsBox;  // "First line holds column names" (text only, off at first)
   QLabel* FileNameLabel;
   QPushButton *SaveAsButton, *HelpButton;
 

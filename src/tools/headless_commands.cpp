@@ -103,14 +103,13 @@ int finishImport(std::unique_ptr<xbase::Table>& table, const ImportCounts& count
 }  // namespace
 
 int runImportCommand(const platform::CommandArgs& args) {
-  const auto parsed = parse("import", args, {"--file", "--csv", "--dbf", "--vcard"}, {"--header"});
+  const auto parsed = parse("import", args, {"--file", "--csv", "--dbf", "--vcard"}, {"--header", "--no-header"});
   if (!parsed) return 2;
   const platform::CommandOptions& o = *parsed;
   const int sources = o.countOf({"--csv", "--dbf", "--vcard"});
-  if (!o.has("--file") || sources != 1)
-    return fail("usage: quillvane import --file ADDRESSFILE (--csv FILE [--header] | --dbf FILE | --vcard FILE)");
+  if (!o.has("--file") || sources != 1 || (o.has("--header") && o.has("--no-header")))
+    return fail("usage: quillvane import --file ADDRESSFILE (--csv FILE [--header | --no-header] | --dbf FILE | --vcard FILE)");
   const std::string file = o.value("--file");
-  const bool header = o.has("--header");
 
   if (o.has("--dbf")) {
     const std::string source = o.value("--dbf");
@@ -148,32 +147,40 @@ int runImportCommand(const platform::CommandArgs& args) {
     const TextSniff sniff = sniffText(source);
     format.delimiter = sniff.delimiter;
     format.utf8 = sniff.utf8;
-    format.header = header;
+    // Told, or as the import window would tick its box.
+    format.header = o.has("--header") || (!o.has("--no-header") && detectHeader(source, format));
   }
   AsciiScan scan = scanAscii(source, format);
   if (!scan.ok) return fail(scan.message + " (" + source + ")");
   auto table = openAddressFile(file, xbase::OpenMode::Exclusive);
   if (!table) return 2;
-  std::vector<std::string> match;
-  if (vcard || header) {
-    match = proposeMatch(scan, vcard ? vcardTargets(*table) : asciiTargets(*table));
+  ImportPlan plan;
+  if (vcard || format.header) {
+    plan = proposePlan(scan, vcard ? vcardTargets(*table) : asciiTargets(*table));
   } else {
-    match = exportOrderMatch(*table, scan.columns.size());
+    plan = plainPlan(exportOrderMatch(*table, scan.columns.size()));
   }
-  if (std::all_of(match.begin(), match.end(), [](const std::string& m) { return m.empty(); }))
+  const std::vector<std::string> left = unmatchedColumns(scan, plan);
+  if (left.size() == scan.columns.size())
     return fail("No column of " + source + " matches an address field; nothing imported");
+  if (!left.empty()) {
+    // Never dropped in silence: the user learns what the file held that the address file does not.
+    std::string list;
+    for (const std::string& c : left) list += (list.empty() ? "" : ", ") + c;
+    std::fprintf(stderr, "quillvane: import: not imported (no field matched): %s\n", list.c_str());
+  }
   dropIndexForImport(*table);
-  const ImportCounts counts = importRows(*table, source, format, match, {});
+  const ImportCounts counts = importRows(*table, source, format, plan, {});
   return finishImport(table, counts);
 }
 
 int runExportCommand(const platform::CommandArgs& args) {
-  const auto parsed = parse("export", args, {"--file", "--csv", "--dbf", "--vcard", "--filter", "--order"});
+  const auto parsed = parse("export", args, {"--file", "--csv", "--dbf", "--vcard", "--filter", "--order"}, {"--header"});
   if (!parsed) return 2;
   const platform::CommandOptions& o = *parsed;
   const int targets = o.countOf({"--csv", "--dbf", "--vcard"});
   if (!o.has("--file") || targets != 1)
-    return fail("usage: quillvane export --file ADDRESSFILE (--csv OUT | --dbf OUT | --vcard OUT) [--filter FLTFILE] [--order TAG]");
+    return fail("usage: quillvane export --file ADDRESSFILE (--csv OUT [--header] | --dbf OUT | --vcard OUT) [--filter FLTFILE] [--order TAG]");
   const std::string file = o.value("--file");
   const std::string out = o.value(o.has("--csv") ? "--csv" : o.has("--dbf") ? "--dbf" : "--vcard");
   if (o.has("--dbf") && !endsWithNoCase(out, ".DBF")) return fail("Must have a .DBF extension");
@@ -205,7 +212,7 @@ int runExportCommand(const platform::CommandArgs& args) {
     return fail(std::string("The filter cannot be used: ") + e.what());
   }
   if (view.count() == 0) return fail("No active records for current filter. Nothing to copy");
-  CopyCounts counts = o.has("--csv") ? copyToText(view, out, {}) : o.has("--dbf") ? copyToDbf(view, out, {}) : copyToVCard(view, out, {});
+  CopyCounts counts = o.has("--csv") ? copyToText(view, out, {}, o.has("--header")) : o.has("--dbf") ? copyToDbf(view, out, {}) : copyToVCard(view, out, {});
   if (counts.failed) {
     std::printf("Copied %u records to %s\n", counts.copied, out.c_str());
     return fail(o.has("--dbf") ? "There was an error copying (" + counts.error + ")"

@@ -1,11 +1,14 @@
 // `quillvane import` and `quillvane export`: the import and export loops run
 // from the command line on an address file, printing counts.
 //
-//   import --file ADDRESSFILE (--csv FILE [--header] | --dbf FILE | --vcard FILE)
-//   export --file ADDRESSFILE (--csv OUT | --dbf OUT | --vcard OUT) [--filter FLTFILE] [--order TAG]
+//   import --file ADDRESSFILE (--csv FILE [--header | --no-header] | --dbf FILE | --vcard FILE)
+//   export --file ADDRESSFILE (--csv OUT [--header] | --dbf OUT | --vcard OUT) [--filter FLTFILE] [--order TAG]
 //
-// A text file without --header is read in the column order the text export
-// writes. Exit 0 on success, 2 with a message on standard error.
+// A text file's first line holds headings when --header says so, or, with
+// neither switch, when it reads as headings (as the import window decides);
+// without headings it is read in the column order the text export writes.
+// Columns that fill nothing are listed on standard error. Exit 0 on
+// success, 2 with a message on standard error (and when no column matched).
 #pragma once
 
 #include "platform/command_line.h"

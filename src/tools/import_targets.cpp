@@ -28,9 +28,16 @@ std::vector<TargetField> targets(const xbase::Table& table, bool withDateAndMemo
 
 }  // namespace
 
-std::vector<TargetField> asciiTargets(const xbase::Table& table) { return targets(table, false); }
+std::vector<TargetField> asciiTargets(const xbase::Table& table) {
+  std::vector<TargetField> out = targets(table, true);
+  // What other address books keep in one column, split into the fields.
+  out.push_back({kWholeName, "Whole Name (split)"});
+  out.push_back({kNameSuffix, "Name Suffix"});
+  out.push_back({kWholeAddress, "Whole Address (split)"});
+  return out;
+}
 
-std::vector<TargetField> vcardTargets(const xbase::Table& table) { return targets(table, true); }
+std::vector<TargetField> vcardTargets(const xbase::Table& table) { return asciiTargets(table); }
 
 std::vector<DbfTarget> dbfTargets(const xbase::Table& table) {
   std::vector<DbfTarget> out;

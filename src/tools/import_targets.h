@@ -12,9 +12,11 @@
 namespace tools {
 
 // The visible text fields (for a file made by the program: "Last Name" ...
-// "Comment 2"); DATE, MEMO, ISDEL and TAG are not among them.
+// "Comment 2"), DATE and MEMO (other books' notes, our own export's date),
+// then the whole name, name suffix and whole address that are split into
+// fields. ISDEL and TAG are not among them.
 std::vector<TargetField> asciiTargets(const xbase::Table& table);
-// The same, and DATE and MEMO, which a vCard carries.
+// The same for a vCard.
 std::vector<TargetField> vcardTargets(const xbase::Table& table);
 // The DBF import's rows: the visible text fields, and MEMO so that a
 // source's memos can arrive.

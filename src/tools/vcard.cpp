@@ -108,6 +108,7 @@ struct CardState {
   std::vector<std::string> values = std::vector<std::string>(kVCardColumns.size());
   bool haveName = false, haveAddress = false, haveEmail = false;
   bool preferredAddress = false, preferredEmail = false;  // marked PREF: no later one replaces it
+  bool organisation = false;                             // KIND:org
   int phones = 0;
 };
 
@@ -159,6 +160,8 @@ void takeProperty(const std::string& text, CardState& card) {
     v[kMiddle] = trimmed(parts[2]);
     v[kPrefix] = trimmed(parts[3]);
     card.haveName = true;
+  } else if (name == "KIND") {
+    card.organisation = upper(trimmed(unescape(value))) == "ORG";
   } else if (name == "FN") {
     v[kFull] = trimmed(unescape(value));
   } else if (name == "ORG") {
@@ -214,6 +217,16 @@ void takeProperty(const std::string& text, CardState& card) {
 
 void finishCard(CardState& card) {
   auto& v = card.values;
+  // An organisation's card names the organisation, not a person: its
+  // formatted name (often the organisation's name again) is no person's
+  // name. A card with an ORG and no N is one when its formatted name is
+  // the organisation's, or missing.
+  const bool sameAsOrg = upper(trimmed(v[kFull])) == upper(trimmed(v[kOrg]));
+  if (card.organisation || (!card.haveName && !v[kOrg].empty() && (v[kFull].empty() || sameAsOrg))) {
+    if (v[kOrg].empty()) v[kOrg] = v[kFull];
+    for (int c : {kLast, kFirst, kMiddle, kPrefix, kFull}) v[std::size_t(c)].clear();
+    return;
+  }
   // A card without N (allowed from version 4.0): the formatted name's last
   // word is the last name.
   if (!card.haveName && !v[kFull].empty()) {
@@ -302,6 +315,40 @@ bool nextCard(LineSource& lines, std::vector<std::string>& values, std::size_t& 
 
 }  // namespace
 
+bool isUtf16(std::string_view start) {
+  return start.size() >= 2 && ((start[0] == '\xFF' && start[1] == '\xFE') || (start[0] == '\xFE' && start[1] == '\xFF'));
+}
+
+std::string utf16ToUtf8(std::string_view text) {
+  if (!isUtf16(text)) return std::string(text);
+  const bool little = text[0] == '\xFF';
+  std::string out;
+  out.reserve(text.size() / 2 + 16);
+  auto unit = [&](std::size_t i) {
+    const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
+    return little ? uint32_t(a | (b << 8)) : uint32_t((a << 8) | b);
+  };
+  for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+    uint32_t cp = unit(i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < text.size()) {
+      const uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (cp < 0x10000) {
+      appendUtf8(out, cp);
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
 int VCardReader::peekByte() {
   if (pos_ >= buffer_.size()) {
     if (eof_) return EOF;
@@ -358,7 +405,9 @@ bool VCardReader::line(std::string& out) {
 
 bool VCardReader::next(std::vector<std::string>& values) { return nextCard(*this, values, damaged_); }
 
-std::vector<std::vector<std::string>> readVCards(std::string_view text, std::size_t* damaged) {
+std::vector<std::vector<std::string>> readVCards(std::string_view input, std::size_t* damaged) {
+  const std::string converted = isUtf16(input) ? utf16ToUtf8(input) : std::string();
+  const std::string_view text = converted.empty() ? input : std::string_view(converted);
   std::size_t pos = 0;
   auto physical = [&](std::string& out) {
     if (pos >= text.size()) return false;

@@ -3,7 +3,8 @@
 // UTF-8 here; the import turns them into the file's code page. Qt-free.
 //
 // Read: N, FN, ORG, TITLE, ADR, TEL (the first two voice numbers and a FAX),
-// EMAIL, NOTE, and the X-QUILLVANE-* values this program writes for fields
+// EMAIL, NOTE, KIND (an organisation's card fills the organisation and no
+// name), and the X-QUILLVANE-* values this program writes for fields
 // vCard has no property for. Folded lines are unfolded; QUOTED-PRINTABLE and
 // a CHARSET of ISO-8859-1 or Windows-1252 are decoded; other properties are
 // skipped.
@@ -18,12 +19,16 @@
 
 namespace tools {
 
-// The columns a card gives, in this order; the names match the address
-// fields' display labels where there is one.
+// The columns a card gives, in this order; the names are headings the
+// import knows (column_names.h).
 inline constexpr std::array<const char*, 22> kVCardColumns = {
-    "Last Name", "First Name", "Middle", "Prefix", "Full Name", "Title",   "Organization", "Address 1",
+    "Last Name", "First Name", "Middle", "Prefix", "Full Name", "Job Title", "Organization", "Address 1",
     "Address 2", "City",       "State",  "Zip/Postal Code", "Country", "Phone 1", "Phone 2", "Fax",
     "Email",     "Codes",      "Comment 1", "Comment 2", "Date", "Note"};
+
+// A UTF-16 text (with its byte-order mark) as UTF-8; other text as it is.
+std::string utf16ToUtf8(std::string_view text);
+bool isUtf16(std::string_view start);
 
 // Reads cards one by one from a stream of bytes; a property line longer than
 // `kMaxVCardLine` is cut, and text outside BEGIN:VCARD ... END:VCARD is skipped.

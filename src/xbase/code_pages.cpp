@@ -121,6 +121,14 @@ CodePageRecoder::CodePageRecoder(uint8_t from, uint8_t to) {
   mode_ = Mode::ByteTable;
 }
 
+CodePageRecoder::CodePageRecoder(FromUtf8, uint8_t to) {
+  const char* named = codePageName(to);
+  auto converter = std::make_unique<Converter>("UTF-8", named ? named : "CP1252");
+  if (!converter->decode.ok() || !converter->encode.ok()) return;
+  converter_ = std::move(converter);
+  mode_ = Mode::Converter;
+}
+
 CodePageRecoder::~CodePageRecoder() = default;
 
 void CodePageRecoder::recode(std::string& text) const {

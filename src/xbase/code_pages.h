@@ -25,6 +25,11 @@ const char* codePageName(uint8_t mark);
 class CodePageRecoder {
  public:
   CodePageRecoder(uint8_t from, uint8_t to);
+  // From UTF-8 (what text files from elsewhere mostly are) into the code
+  // page of `to`, Windows-1252 for an unmarked table; a character the code
+  // page lacks becomes '?'.
+  struct FromUtf8 {};
+  CodePageRecoder(FromUtf8, uint8_t to);
   ~CodePageRecoder();
   CodePageRecoder(const CodePageRecoder&) = delete;
   CodePageRecoder& operator=(const CodePageRecoder&) = delete;

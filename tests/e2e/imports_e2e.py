@@ -118,19 +118,96 @@ class ImportExportWindows(unittest.TestCase):
                           ["Müller", "Jürgen", "Berlin", "10115"]])
         self.assertEqual(qvdbf("check", self.address()).strip(), "ok")
 
-    def test_ascii_file_of_one_line_is_refused(self):
+    def test_ascii_file_of_one_line_imports_and_blank_lines_are_refused(self):
+        blank = self.write("blank.txt", b"\r\n,\r\n\r\n")
         one = self.write("one.txt", b"Baker,Boston\r\n")
         self.start()
         self.menu("alt+f", "i", "a")
         self.focus("ASCII File Import")
         self.q.key("space")
-        self.choose_file("Select ASCII File", one)
+        self.choose_file("Select ASCII File", blank)
         self.q.prompt("Information", "Unable to import from this file", "Return")
         self.focus("ASCII File Import")
-        self.q.key("Escape")  # "Cancel" closes without importing
+        self.q.key("space")  # "Select ASCII File" again
+        self.choose_file("Select ASCII File", one)
+        self.q.no_new_prompt()
+        self.focus("ASCII File Import")
+        self.q.key("space")  # "Match Fields": no headings, so Field 1 goes to Last Name by hand
+        self.focus("ASCII File Import Match Fields")
+        self.q.key("alt+s", "Down", "Down", "Return")
+        self.q.key("Return")  # Ok
+        self.q.gone("^ASCII File Import Match Fields$")
+        self.focus("ASCII File Import")
+        self.q.key("space")  # "Import"
+        self.q.prompt("Information", "Import complete. Imported 1 records.", "Return")
         self.q.gone("^ASCII File Import$")
         self.q.quit()
-        self.assertEqual(file_records(self.address(), ("LNAME",)), [])
+        self.assertEqual(file_records(self.address(), ("LNAME", "CITY")), [["Baker", ""]])
+
+    def test_google_csv_with_no_hand_matching_then_printed_on_labels(self):
+        """A Google Contacts export taken as a new user would: select it, look
+        at the proposed matching, Ok, Import; then the labels printed to a PDF."""
+        google = self.write("contacts.csv", (
+            "Name,Given Name,Additional Name,Family Name,Name Prefix,Name Suffix,Notes,Group Membership,"
+            "E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
+            "Address 1 - Type,Address 1 - Formatted,Address 1 - Street,Address 1 - City,Address 1 - PO Box,"
+            "Address 1 - Region,Address 1 - Postal Code,Address 1 - Country,Address 1 - Extended Address,"
+            "Organization 1 - Type,Organization 1 - Name,Organization 1 - Title\r\n"
+            "Ann Baker,Ann,,Baker,Dr.,,Met at the fair,* myContacts,* Home,ann@example.com,Mobile,555-0101,Work Fax,"
+            "555-0109,Home,\"12 Elm St\nBoston, MA 02134\",12 Elm St,Boston,,MA,02134,US,,,Acme,Engineer\r\n"
+            "Jürgen Müller,Jürgen,,Müller,,,,* myContacts,,juergen@example.de,,,,,Home,,Hauptstr. 5,Berlin,,,"
+            "10115,Germany,,,,\r\n"
+            "\"Cole, Carl\",,,,,,,* myContacts,,,,,,,Work,\"9 Lake Rd, Chicago, IL 60601\",,,,,,,,,,\r\n"
+        ).encode("utf-8"))
+        self.start()
+        self.menu("alt+f", "i", "a")
+        self.focus("ASCII File Import")
+        self.q.key("space")  # "Select ASCII File"
+        self.choose_file("Select ASCII File", google)
+        self.q.no_new_prompt()
+        self.shot("google-selected")
+        self.focus("ASCII File Import")
+        self.q.key("space")  # "Match Fields": shown, left as proposed
+        self.focus("ASCII File Import Match Fields")
+        self.shot("google-match")
+        self.q.key("Return")  # Ok
+        self.q.gone("^ASCII File Import Match Fields$")
+        self.focus("ASCII File Import")
+        self.q.key("space")  # "Import"
+        self.q.prompt("Information", "Import complete. Imported 3 records.", "Return")
+        self.q.gone("^ASCII File Import$")
+        self.q.no_new_prompt()
+        self.shot("google-main")
+        self.q.quit()
+        fields = ("PREFIX", "FNAME", "LNAME", "ORG", "TITLE", "STREET", "CITY", "STATE", "ZIP", "COUNTRY", "PHONE",
+                  "FAX", "EMAIL")
+        self.assertEqual(file_records(self.address(), fields, "LNAME"), [
+            ["Dr.", "Ann", "Baker", "Acme", "Engineer", "12 Elm St", "Boston", "MA", "02134", "US", "555-0101",
+             "555-0109", "ann@example.com"],
+            ["", "Carl", "Cole", "", "", "9 Lake Rd", "Chicago", "IL", "60601", "", "", "", ""],
+            ["", "Jürgen", "Müller", "", "", "Hauptstr. 5", "Berlin", "", "10115", "Germany", "", "",
+             "juergen@example.de"]])
+        self.assertEqual(qvdbf("check", self.address()).strip(), "ok")
+
+        # Printed on a label sheet by the headless command, the PDF read back.
+        env = dict(os.environ, QUILLVANE_HOME=str(self.q.home))
+        env.pop("DISPLAY", None)
+        quillvane = os.environ["QUILLVANE_BIN"]
+        made = subprocess.run([quillvane, "labels", "--new", "Contacts"], env=env, capture_output=True, text=True,
+                              timeout=60)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        pdf = self.q.tmp / "contacts.pdf"
+        printed = subprocess.run([quillvane, "labels", "--file", str(self.address()), "--layout", "Contacts",
+                                  "--pdf", str(pdf)], env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(printed.returncode, 0, printed.stderr)
+        text = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], capture_output=True, text=True,
+                              check=True).stdout
+        if SHOTS:
+            subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", str(pdf),
+                            str(Path(SHOTS) / "imports-google-labels")], check=True)
+        for line in ("Dr. Ann Baker", "Acme", "12 Elm St", "Boston MA 02134", "Carl Cole", "9 Lake Rd", "Chicago IL 60601",
+                     "Jürgen Müller", "Hauptstr. 5", "Berlin 10115", "Germany"):
+            self.assertIn(line, text)
 
     def test_dbf_import_and_the_older_layout(self):
         source = self.q.tmp / "source.dbf"

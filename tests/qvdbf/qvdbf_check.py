@@ -135,6 +135,19 @@ open(p, 'wb').write(b)
     expect("bad csv value message", "line 2" in err and "AGE" in err, True)
     expect("records before the bad line kept", run("count", t)[1], "1\n")
 
+# A CSV from elsewhere is UTF-8; the table keeps Windows-1252: the text is
+# recoded (a character the code page lacks becomes "?"), and bytes
+# that are no UTF-8 are taken as the table's own.
+with tempfile.TemporaryDirectory() as d:
+    t = os.path.join(d, "names.dbf")
+    csv_path = os.path.join(d, "utf8.csv")
+    run("create", t, "LNAME:C:20,CITY:C:20")
+    with open(csv_path, "wb") as f:
+        f.write("Müller,Zürich\r\nWałęsa,Gdańsk\r\n".encode("utf-8") + b"Br\xfcck,K\xf6ln\r\n")
+    expect("append-csv utf-8", run("append-csv", t, csv_path), (0, "3\n", ""))
+    expect("utf-8 recoded", run("list", t, "--fields", "LNAME,CITY")[1],
+           "1,Müller,Zürich\n2,Wa??sa,Gda?sk\n3,Brück,Köln\n")
+
 # The address-data commands, in a home of their own.
 with tempfile.TemporaryDirectory() as home:
     env = dict(os.environ, QUILLVANE_HOME=home)

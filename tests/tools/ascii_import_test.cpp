@@ -42,10 +42,14 @@ TEST(AsciiScan, ColumnsComeFromTheFirstLine) {
 
 TEST(AsciiScan, RefusesWhatCannotBeImported) {
   qvtest::AddressHome home;
+  // A file of one line is one record (our own export of a one-record view).
+  const tools::AsciiScan one = tools::scanAscii(home.write("one.txt", "only,one line\r\n"), {});
+  EXPECT_TRUE(one.ok);
+  EXPECT_EQ(one.sample, (std::vector<Values>{{"only", "one line"}}));
   const struct {
     std::string name, bytes, message;
   } cases[] = {
-      {"one.txt", "only,one line\r\n", "Unable to import from this file"},
+      {"blank.txt", "\r\n,,\r\n \r\n", "Unable to import from this file"},
       {"empty.txt", "", "Unable to import from this file"},
       {"zip.txt", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(200, '\x01'),
        "Unable to import from this file\r\nIt does not appear to be a text file."},
@@ -127,7 +131,7 @@ TEST(AsciiImport, SpreadsheetFileWithHeadingsAndUtf8) {
   ASSERT_EQ(scan.sample.size(), 2u);
   auto table = home.open();
   const Values match = tools::proposeMatch(scan, tools::asciiTargets(*table));
-  EXPECT_EQ(match, (Values{"LNAME", "FNAME", "EMAIL", "ZIP", "USER1"}));
+  EXPECT_EQ(match, (Values{"LNAME", "FNAME", "EMAIL", "ZIP", "MEMO"}));
   table.reset();
   // The heading line and the quoted line break make three of the four lines
   // fewer than records; the gauge still ends full.
@@ -141,7 +145,9 @@ TEST(AsciiImport, SpreadsheetFileWithHeadingsAndUtf8) {
             std::string::npos);
   table = home.open();
   EXPECT_EQ(qvtest::column(*table, "LNAME"), (Values{"M\xFCller", "Walesa"}));
-  EXPECT_EQ(qvtest::column(*table, "USER1"), (Values{"two lines", "\x93quoted\x94"}));
+  const xbase::FieldDef& memo = table->field(table->fieldIndex("MEMO"));
+  EXPECT_EQ(table->memoText(table->rawRecord(1), memo), "two\r\nlines");
+  EXPECT_EQ(table->memoText(table->rawRecord(2), memo), "\x93quoted\x94");
   EXPECT_EQ(qvtest::column(*table, "ZIP"), (Values{"10115", "80-001"}));
 }
 

@@ -65,13 +65,17 @@ with tempfile.TemporaryDirectory() as tmp:
     bad = {
         "binary": (write("bin.csv", bytes(range(256)) * 40), "Unable to import from this file"),
         "empty": (write("empty.csv", b""), "Unable to import from this file"),
-        "one line": (write("one.csv", b"a,b\r\n"), "Unable to import from this file"),
+        "blank lines": (write("blank.csv", b"\r\n,\r\n \r\n"), "Unable to import from this file"),
         "missing": (os.path.join(tmp, "nothere.csv"), "not found"),
     }
     for what, (path, message) in bad.items():
         out = qv("import", "--file", book, "--csv", path)
         check(f"{what}: exit", out.returncode == 2, out.returncode)
         check(f"{what}: message", message in out.stderr, out.stderr)
+    nothing = write("nothing.csv", b"Pager,county\r\n555,Orleans\r\n")
+    out = qv("import", "--file", book, "--csv", nothing, "--header")
+    check("nothing matched", out.returncode == 2 and
+          f"No column of {nothing} matches an address field; nothing imported" in out.stderr, out.stderr)
     out = qv("import", "--file", book, "--vcard", write("junk.vcf", b"BEGIN:VCARD\r\n\x00\xff garbage"))
     check("junk vcard", out.returncode == 2 and "No vCard entries" in out.stderr, out.stderr)
     out = qv("import", "--file", book, "--dbf", write("junk.dbf", b"\x03" + b"\xff" * 300))
@@ -97,6 +101,26 @@ with tempfile.TemporaryDirectory() as tmp:
           (out.stdout, held))
     check("disk full: some arrived", 0 < int(held) < 20000, held)
     check("disk full: index", run(QVDBF, "check", full).stdout.strip() == "ok")
+
+    # Headings found without --header (as the import window finds them);
+    # --no-header takes the first line as a record; columns that fill no
+    # field are named on standard error, and the rest imported.
+    detected = write("detected.csv", b"First Name,Last Name,Pager,county\r\nDora,Dunn,555,Orleans\r\n")
+    out = qv("import", "--file", book, "--csv", detected)
+    check("detected headings", out.returncode == 0 and "Imported 1 records." in out.stdout, out.stdout + out.stderr)
+    check("unmatched on stderr",
+          "not imported (no field matched): Field 3 (Pager), Field 4 (county)" in out.stderr, out.stderr)
+    check("detected values", "Dunn,Dora,," in records(book, "LNAME,FNAME,STATE,COUNTRY"),
+          records(book, "LNAME,FNAME,STATE,COUNTRY"))
+    out = qv("import", "--file", book, "--csv", detected, "--no-header")
+    check("no-header", out.returncode == 0 and "Imported 2 records." in out.stdout, out.stdout + out.stderr)
+    out = qv("import", "--file", book, "--csv", detected, "--header", "--no-header")
+    check("header and no-header", out.returncode == 2 and "usage:" in out.stderr, out.stderr)
+    one = write("one.csv", b'"","Ola","","Nordmann","","","","","Oslo","","0150","","","","","","","","",""\r\n')
+    out = qv("import", "--file", book, "--csv", one)
+    check("one line", out.returncode == 0 and "Imported 1 records." in out.stdout, out.stdout + out.stderr)
+    check("one line values", "Nordmann,Ola,Oslo,0150" in records(book, "LNAME,FNAME,CITY,ZIP"),
+          records(book, "LNAME,FNAME,CITY,ZIP"))
 
     # A dBASE III table with DBT memos, made by python-dbf.
     try:
@@ -154,6 +178,20 @@ with tempfile.TemporaryDirectory() as tmp:
         out = qv("import", "--file", book, "--csv", path)
         check(f"import {what}: exit", out.returncode == 2, out.returncode)
         check(f"import {what}: message", out.stderr.endswith(f"quillvane: {message}\n"), out.stderr)
+
+    # Our CSV with its headings comes back with no hand work.
+    headed = os.path.join(tmp, "headed.csv")
+    out = qv("export", "--file", book, "--csv", headed, "--header")
+    check("export with headings", out.returncode == 0, out.stderr)
+    with open(headed, "rb") as f:
+        check("export headings", f.read().startswith(b'"Prefix","First Name","Middle","Last Name","Job Title",'))
+    again = os.path.join(tmp, "AGAIN.DBF")
+    run(QVDBF, "create-address", again)
+    out = qv("import", "--file", again, "--csv", headed)
+    check("headings import back", out.returncode == 0 and "not imported" not in out.stderr, out.stderr)
+    every = "PREFIX,FNAME,MIDDLE,LNAME,TITLE,ORG,STREET,STREET2,CITY,STATE,ZIP,COUNTRY,PHONE,PHONE2,EMAIL,FAX,DATE,USER1,USER2,CODES"
+    check("headings round trip", records(again, every, "LNAME") == records(book, every, "LNAME"),
+          (records(again, every, "LNAME"), records(book, every, "LNAME")))
 
     # vCard out and in again: the same records.
     vcf = os.path.join(tmp, "out.vcf")

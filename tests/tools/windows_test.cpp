@@ -99,20 +99,77 @@ TEST_F(ImportWindows, AsciiImportThroughTheFileMenu) {
   EXPECT_EQ(window_->filterStatus(), "4 records (no filter)");
 }
 
-TEST_F(ImportWindows, AsciiFileOfOneLineIsRefused) {
+// A file of one line is a list of one record; a file of nothing but blank
+// lines is refused.
+TEST_F(ImportWindows, AsciiFileOfOneLineImportsAndBlankLinesAreRefused) {
   const std::string file = write("one.txt", "Baker,Boston\r\n");
+  const std::string blank = write("blank.txt", "\r\n,\r\n\r\n");
+  platform::setModalHandler("tools::TAsciiMatch", [&](QDialog& d) {
+    auto& m = static_cast<tools::TAsciiMatch&>(d);
+    m.chooseSource(0, "Field 1");
+    m.accept();
+    return int(QDialog::Accepted);
+  });
   platform::setModalHandler("tools::TAsciiImport", [&](QDialog& d) {
     auto& w = static_cast<tools::TAsciiImport&>(d);
-    chooseFile(QString::fromStdString(file));
+    chooseFile(QString::fromStdString(blank));
     w.SelectButtonClick();
     EXPECT_FALSE(w.MatchButton->isEnabled());
     EXPECT_EQ(w.ColumnCountLabel->text(), "0");
-    w.CancelButtonClick();
+    chooseFile(QString::fromStdString(file));
+    w.SelectButtonClick();
+    EXPECT_FALSE(w.HeaderBox->isChecked());
+    EXPECT_EQ(w.ColumnCountLabel->text(), "2");
+    w.MatchButtonClick();
+    EXPECT_EQ(w.UnmatchedLabel->text(), "Not imported (no field matched): Field 2");
+    w.ImportButtonClick();
     return w.result();
   });
   window_->actions.at("Import from ASCII File")->trigger();
-  EXPECT_EQ(home_.prompts.texts(), (Values{"Unable to import from this file"}));
-  EXPECT_EQ(lastNames(), (Values{"Zorn"}));
+  EXPECT_EQ(home_.prompts.texts(), (Values{"Unable to import from this file", "Import complete. Imported 1 records."}));
+  EXPECT_EQ(lastNames(), (Values{"Baker", "Zorn"}));
+}
+
+// A file whose first line holds headings: the box ticks itself, the columns
+// come matched (a whole address from one group), the rest are listed, and
+// the user can still untick the box.
+TEST_F(ImportWindows, HeadingsTickTheBoxAndMatchTheColumns) {
+  const std::string file = write("book.csv",
+                                 "First Name,Last Name,Home Street,Home City,Business Street,Business City,Pager\r\n"
+                                 "Ann,Baker,1 Elm St,Boston,,,555\r\n"
+                                 "Bob,Cole,,,9 Work Rd,Salem,\r\n");
+  QStringList filters;
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    auto& dialog = static_cast<QFileDialog&>(d);
+    filters = dialog.nameFilters();
+    dialog.selectFile(QString::fromStdString(file));
+    return int(QDialog::Accepted);
+  });
+  platform::setModalHandler("tools::TAsciiImport", [&](QDialog& d) {
+    auto& w = static_cast<tools::TAsciiImport&>(d);
+    w.SelectButtonClick();
+    EXPECT_EQ(filters, (QStringList{"Text and CSV (*.txt *.csv *.prn)", "vCard (*.vcf *.vcard)", "All files (*)"}));
+    EXPECT_TRUE(w.HeaderBox->isChecked());
+    EXPECT_TRUE(w.ImportButton->isEnabled());  // nothing to match by hand
+    EXPECT_TRUE(w.UnmatchedLabel->isVisibleTo(&w));
+    EXPECT_EQ(w.UnmatchedLabel->text(), "Not imported (no field matched): Field 7 (Pager)");
+    w.HeaderBox->setChecked(false);
+    EXPECT_FALSE(w.ImportButton->isEnabled());
+    EXPECT_EQ(w.scan().sample.size(), 3u);
+    w.HeaderBox->setChecked(true);
+    EXPECT_TRUE(w.ImportButton->isEnabled());
+    w.ImportButtonClick();
+    return w.result();
+  });
+  window_->actions.at("Import from ASCII File")->trigger();
+  EXPECT_EQ(home_.prompts.texts(), (Values{"Import complete. Imported 2 records."}));
+  EXPECT_EQ(lastNames(), (Values{"Baker", "Cole", "Zorn"}));
+  data::DataSet& t = window_->TableQVW();
+  t.first();
+  EXPECT_EQ(t.text("CITY"), "Boston");
+  t.next();
+  EXPECT_EQ(t.text("STREET"), "9 Work Rd");
+  EXPECT_EQ(t.text("CITY"), "Salem");
 }
 
 TEST_F(ImportWindows, DbfImportGuessesAndRefusesTheOpenFile) {
@@ -203,6 +260,41 @@ TEST_F(ImportWindows, ExportChecksTheNameThenCopies) {
   EXPECT_EQ(window_->TableQVW().text("LNAME"), "Zorn");
 }
 
+// "First line holds column names" goes with the text option, off at first;
+// ticked, the headings come first and the import takes the file back with
+// the box ticked by itself and nothing to match.
+TEST_F(ImportWindows, ExportWithHeadingsImportsBackWithNoHandWork) {
+  const std::string csv = home_.dir.file("headed.txt");
+  platform::setModalHandler("tools::TCopyOut", [&](QDialog& d) {
+    auto& w = static_cast<tools::TCopyOut&>(d);
+    EXPECT_FALSE(w.HeadingsBox->isEnabled());
+    EXPECT_FALSE(w.HeadingsBox->isChecked());
+    w.AsciiOption->setChecked(true);
+    EXPECT_TRUE(w.HeadingsBox->isEnabled());
+    EXPECT_FALSE(w.HeadingsBox->isChecked());
+    w.HeadingsBox->setChecked(true);
+    w.copyTo(QString::fromStdString(csv));
+    return w.result();
+  });
+  window_->actions.at("Export ")->trigger();
+  EXPECT_EQ(qvtest::readFile(csv).substr(0, 31), R"("Prefix","First Name","Middle",)");
+  platform::setModalHandler("tools::TAsciiImport", [&](QDialog& d) {
+    auto& w = static_cast<tools::TAsciiImport&>(d);
+    w.selectFile(QString::fromStdString(csv));
+    EXPECT_TRUE(w.HeaderBox->isChecked());
+    EXPECT_TRUE(w.ImportButton->isEnabled());
+    EXPECT_FALSE(w.UnmatchedLabel->isVisibleTo(&w));
+    w.ImportButtonClick();
+    return w.result();
+  });
+  window_->actions.at("Import from ASCII File")->trigger();
+  EXPECT_EQ(home_.prompts.texts(), (Values{"Import complete. Imported 1 records."}));
+  EXPECT_EQ(lastNames(), (Values{"Zorn", "Zorn"}));
+  window_->TableQVW().first();
+  window_->TableQVW().next();
+  EXPECT_EQ(window_->TableQVW().text("ZIP"), "99999");
+}
+
 TEST_F(ImportWindows, VCardsOutThroughExportAndInThroughTheAsciiImport) {
   const std::string vcf = home_.dir.file("cards.vcf");
   platform::setModalHandler("tools::TCopyOut", [&](QDialog& d) {
@@ -239,6 +331,43 @@ TEST_F(ImportWindows, VCardsOutThroughExportAndInThroughTheAsciiImport) {
 }
 
 }  // namespace
+
+// A row the headings gave several columns keeps them (with their groups)
+// until the user chooses one column for it; a column chosen for another row
+// leaves the row it was in.
+TEST(AsciiMatchRows, SeveralColumnsInARowUntilTheUserChooses) {
+  qvtest::AddressHome home;
+  const std::string file = home.write("book.csv",
+                                      "Home Street,Business Street,Home City,Business City,Pager\r\n"
+                                      "1 Elm St,9 Work Rd,Boston,Salem,555\r\n");
+  tools::AsciiFormat format = tools::guessFormat(file);
+  format.header = true;
+  const tools::AsciiScan scan = tools::scanAscii(file, format);
+  ASSERT_TRUE(scan.ok);
+  auto table = home.open();
+  const auto targets = tools::asciiTargets(*table);
+  const tools::ImportPlan proposed = tools::proposePlan(scan, targets);
+  auto rowOf = [&](const std::string& field) {
+    for (std::size_t r = 0; r < targets.size(); ++r)
+      if (targets[r].name == field) return int(r);
+    return -1;
+  };
+  {
+    tools::TAsciiMatch match(scan, targets, proposed, QStringLiteral("book.csv"));
+    EXPECT_EQ(match.MatchGrid->item(rowOf("STREET"), 1)->text(), "Field 1 + Field 2");
+    EXPECT_EQ(match.MatchGrid->item(rowOf("CITY"), 1)->text(), "Field 3 + Field 4");
+    EXPECT_EQ(match.plan(), proposed);  // Ok without changes: the plan as proposed
+  }
+  tools::TAsciiMatch match(scan, targets, proposed, QStringLiteral("book.csv"));
+  match.chooseSource(rowOf("STREET2"), "Field 2");  // the business street, as a second line
+  match.chooseSource(rowOf("CITY"), "Field 3");     // the home city alone
+  const tools::ImportPlan plan = match.plan();
+  EXPECT_EQ(plan[0], proposed[0]);  // the home street stays as the headings said
+  EXPECT_EQ(plan[1].field, "STREET2");
+  EXPECT_EQ(plan[2].field, "CITY");
+  EXPECT_EQ(plan[3].field, "");
+  EXPECT_EQ(plan[4].field, "");
+}
 
 // Fields no match can take (a Visual FoxPro integer) still show their values
 // in the browser, so the user can tell the records apart.

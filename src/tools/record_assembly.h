@@ -1,0 +1,25 @@
+// One address record from one row of another address book, as the import's
+// plan (column_names.h) says: one whole address from one group (home first,
+// unless only another is filled in this row), never a street from one and a
+// city from another; the first two phone numbers in the order primary, home,
+// work, mobile, other, and faxes to the fax; the first e-mail; a whole name
+// or a whole address in one column split when the row has no parts of its
+// own. Values stay in the source's bytes (UTF-8 or single-byte). Qt-free.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "column_names.h"
+
+namespace tools {
+
+// The record's fields and their values, each field at most once, none empty.
+std::vector<std::pair<std::string, std::string>> assembleRecord(const ImportPlan& plan,
+                                                                const std::vector<std::string>& values);
+
+// True when a row holds nothing but blanks (a blank line, or a line of only delimiters).
+bool blankRow(const std::vector<std::string>& values);
+
+}  // namespace tools
