@@ -217,6 +217,15 @@ TGGraphicControl* TGBasePanel::ElementAt(QPoint p) const {
   return nullptr;
 }
 
+bool TGBasePanel::UnselectedOnTopAt(QPoint p) const {
+  // The handle holds the mouse from a selection on, but a press is only its own mid-drag.
+  if (!pointing_ || !handle_->Visible() || handle_->Dragging()) return false;
+  // Clear of the grips at the handle's edges.
+  if (!handle_->Bounds().adjusted(6, 6, -6, -6).contains(p)) return false;
+  TGGraphicControl* top = ElementAt(p);
+  return top && handle_->IndexOf(top) < 0 && !top->Unselectable();
+}
+
 void TGBasePanel::FreeElement(TGGraphicControl* e) {
   handle_->Unselect(e);
   auto it = std::find(children_.begin(), children_.end(), e);
@@ -249,7 +258,7 @@ bool TGBasePanel::event(QEvent* e) {
 void TGBasePanel::mousePressEvent(QMouseEvent* e) {
   setFocus();
   const QPoint p = e->position().toPoint();
-  if (handle_->Visible() && (handle_->HasCapture() || handle_->Bounds().contains(p)))
+  if (handle_->Visible() && (handle_->HasCapture() || handle_->Bounds().contains(p)) && !UnselectedOnTopAt(p))
     handle_->MouseDown(e->button(), e->modifiers(), p - handle_->Bounds().topLeft());
   else
     PassPress(e->button(), e->modifiers(), p);
@@ -280,7 +289,7 @@ void TGBasePanel::mouseReleaseEvent(QMouseEvent* e) {
 
 void TGBasePanel::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
-  if (handle_->Visible() && handle_->Bounds().contains(p)) handle_->DblClick();
+  if (handle_->Visible() && handle_->Bounds().contains(p) && !UnselectedOnTopAt(p)) handle_->DblClick();
   else if (TGGraphicControl* element = ElementAt(p)) ElementDblClick(element);
   if (OnDblClick) OnDblClick();
 }

@@ -106,6 +106,10 @@ class TGBasePanel : public QWidget, public ElementPanel {
   void SendToBack(TGGraphicControl* element);
   // The element on top at a panel point, the handle left out.
   TGGraphicControl* ElementAt(QPoint p) const;
+  // Whether the point is on an unselected element lying above the selection
+  // there (one drawn over a block that fills the label): the click is that
+  // element's, not the selection handle's. Points on the handle's grips stay its.
+  bool UnselectedOnTopAt(QPoint p) const;
 
   // The panel's own mouse (empty sheet), the handle's presses and what it passes on.
   virtual void PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p);

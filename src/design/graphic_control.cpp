@@ -66,6 +66,14 @@ void TGGraphicControl::SetBounds(int left, int top, int width, int height) {
                         stored(width, Width(), stored_.width()), stored(height, Height(), stored_.height())));
 }
 
+QRect TGGraphicControl::StoredBoundsOnSheet() const {
+  if (!panel_) return stored_;
+  const QSize sheet = panel_->sheetSize();
+  if (sheet.isEmpty()) return stored_;
+  const QRect on = stored_.intersected(QRect(QPoint(0, 0), sheet));
+  return on.isEmpty() ? stored_ : on;
+}
+
 void TGGraphicControl::SetStoredBounds(const QRect& r) {
   stored_ = r;
   bounds_ = Shown(stored_, scale_);

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 
@@ -115,7 +116,18 @@ std::string LayoutPicture::stored() const {
   return std::string(1, char(std::strlen(name))) + name + data;
 }
 
-LayoutPicture LayoutPicture::fromImage(const QImage& image) {
+LayoutPicture LayoutPicture::fromImage(const QImage& picture) {
+  // A bitmap has no see-through parts: a transparent background (a drawn
+  // logo, a PNG) becomes the paper's white rather than black.
+  QImage image = picture;
+  if (picture.hasAlphaChannel()) {
+    image = QImage(picture.size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(picture.dotsPerMeterX());
+    image.setDotsPerMeterY(picture.dotsPerMeterY());
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, picture);
+  }
   LayoutPicture p;
   p.kind = Kind::Bitmap;
   p.image = image;

@@ -125,10 +125,16 @@ void noticeFit(print::Canvas& canvas, const LabelLoopResult& r, const std::strin
     canvas.notice(QStringLiteral("1 label was printed in smaller type so that all of its text fits."));
   else if (r.shrunk > 1)
     canvas.notice(QStringLiteral("%1 labels were printed in smaller type so that all of their text fits.").arg(r.shrunk));
-  if (r.firstCut > 0)
-    canvas.notice(QStringLiteral("Record %1%2 does not fit its label even at 6 points: part of its text is cut off.")
-                      .arg(r.firstCut)
-                      .arg(cutName.empty() ? QString() : QStringLiteral(" (") + platform::fromFileText(cutName) + QLatin1Char(')')));
+  if (r.firstCut <= 0) return;
+  const QString first = QStringLiteral("%1%2").arg(r.firstCut).arg(
+      cutName.empty() ? QString() : QStringLiteral(" (") + platform::fromFileText(cutName) + QLatin1Char(')'));
+  if (r.cut <= 1)
+    canvas.notice(QStringLiteral("Record %1 does not fit its label even at 6 points: part of its text is cut off.").arg(first));
+  else
+    canvas.notice(QStringLiteral("%1 records do not fit their labels even at 6 points: part of their text is cut off "
+                                 "(the first is record %2).")
+                      .arg(r.cut)
+                      .arg(first));
 }
 
 }  // namespace
@@ -197,7 +203,9 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
           shrunk = shrunk || e->LastPrintFit() == design::FitOutcome::Shrunk;
           lost = lost || e->LastPrintFit() == design::FitOutcome::Cut;
         }
-        if (shrunk || lost) ++result.shrunk;
+        // A label with text cut off is not one that shows all of it smaller.
+        if (lost) ++result.cut;
+        else if (shrunk) ++result.shrunk;
         if (lost && result.firstCut == 0) {
           result.firstCut = long(in.records->recno());
           if (in.records->table().fieldIndex("LNAME") >= 0) {

@@ -51,8 +51,9 @@ struct LabelLoopResult {
   long records = 0;      // records printed
   long labels = 0;       // labels printed (copies and break labels included)
   long breakLabels = 0;  // group headers of a presorted run
-  long shrunk = 0;       // labels whose text printed smaller so that all of it fits
-  long firstCut = 0;     // the first record whose text does not fit even at 6 points (0: none)
+  long shrunk = 0;       // records whose text printed smaller and then shows whole
+  long cut = 0;          // records whose text does not fit even at 6 points
+  long firstCut = 0;     // the first of those (0: none)
   bool stopped = false;  // `keepGoing` said no
 };
 

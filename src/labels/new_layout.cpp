@@ -14,7 +14,8 @@
 namespace labels {
 
 void addFirstAddressBlock(design::TGLabelPanel& panel) {
-  const QRect area(5, 5, panel.width() - 15, panel.height() - 15);
+  const QRect area(kFirstBlockInset, kFirstBlockInset, panel.width() - kFirstBlockInset - kFirstBlockMargin,
+                   panel.height() - kFirstBlockInset - kFirstBlockMargin);
   panel.SetPanelState(design::TGLabelPanel::psAddressLabel);
   panel.CreateElementInRect(area);
   // The block sizes itself to the current record's lines, which are none
@@ -57,9 +58,12 @@ void refitFillingBlocks(design::TGLabelPanel& panel, QSize before, QSize after) 
   for (design::TGGraphicControl* e : panel.elements()) {
     if (!dynamic_cast<design::TGDMultiLineAddressLabel*>(e)) continue;
     const QRect r = e->StoredBounds();
-    const int right = before.width() - (r.left() + r.width()), bottom = before.height() - (r.top() + r.height());
-    if (r.left() < 0 || r.top() < 0 || right < 0 || bottom < 0) continue;
-    if (r.left() > near || r.top() > near || right > near || bottom > near) continue;
+    int right = before.width() - (r.left() + r.width()), bottom = before.height() - (r.top() + r.height());
+    if (r.left() < 0 || r.top() < 0 || r.left() > near || r.top() > near || right > near || bottom > near) continue;
+    // A block sized to a long record reaches past the old label's edge: it
+    // filled that label too, and takes a new layout's margin on the new one.
+    if (right < 0) right = kFirstBlockMargin;
+    if (bottom < 0) bottom = kFirstBlockMargin;
     const int width = after.width() - r.left() - right, height = after.height() - r.top() - bottom;
     if (width > 0 && height > 0) e->SetStoredBounds(QRect(r.left(), r.top(), width, height));
   }

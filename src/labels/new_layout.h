@@ -15,6 +15,11 @@ class TGLabelPanel;
 
 namespace labels {
 
+// The first address block's place on its label, in pixels at 100 %: its top
+// left corner, and the room it leaves at the right and bottom.
+constexpr int kFirstBlockInset = 5;
+constexpr int kFirstBlockMargin = 10;
+
 // Adds the address block to a panel already sized to one label.
 void addFirstAddressBlock(design::TGLabelPanel& panel);
 
@@ -28,7 +33,8 @@ LabelStock newLayoutStock();
 
 // After the label changed from `before` to `after` (pixels at 100 %):
 // address blocks that filled the old label, each edge within a quarter
-// inch of the label's, are sized to fill the new one with the same margins.
+// inch of the label's or past it, are sized to fill the new one with the
+// same margins (past the edge: a new layout's margin).
 void refitFillingBlocks(design::TGLabelPanel& panel, QSize before, QSize after);
 
 }  // namespace labels

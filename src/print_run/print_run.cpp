@@ -90,9 +90,9 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
   if (!r.printing && stream.pageCount() > 0 &&
       (completed || status->outcome() == print::RunStatusWindow::Outcome::Stopped)) {
     // The preview's status window closes by itself: what could not be
-    // printed is said before the pages show, or the user would never know.
-    if (!job.notices().isEmpty()) platform::prompts().info(job.notices().join(QLatin1Char('\n')).toStdString());
+    // printed is said over the pages, once they show.
     print::TPreviewForm preview(r.parent);
+    preview.setNotices(job.notices());
     preview.setWindowTitle(r.previewCaption);
     preview.setStream(&stream);
     preview.setZoomMode(r.previewWholePage ? print::TPreviewForm::kWholePage : print::TPreviewForm::kPageWidth);

@@ -331,3 +331,38 @@ TEST_F(PanelTest, PaintedSheet) {
   EXPECT_EQ(sheet.pixel(3, 3), white);
   EXPECT_EQ(sheet.pixel(15, 15), green);
 }
+
+// An element drawn over a selected element that fills the sheet (a new
+// layout's address block, selected when the layout starts) lies on top and
+// takes the clicks on it: selecting it, and its own menu on the right button.
+// Clicks beside it, and on the handle's grips, stay the selection's.
+TEST_F(PanelTest, AnElementDrawnOverTheSelectionTakesItsClicks) {
+  TGGraphicControl* block = add(5, 5, 285, 185);
+  panel.SelectAll();
+  settle();
+  ASSERT_EQ(panel.Handle()->SelectedCount(), 1);
+  TGGraphicControl* drawn = add(100, 60, 60, 30);
+  settle();
+  ASSERT_EQ(panel.elements().back(), drawn) << "on top";
+
+  const QPoint on = drawn->BoundsRect().center();
+  designtest::press(&panel, on, Qt::RightButton);
+  designtest::release(&panel, on, Qt::RightButton);
+  settle();
+  EXPECT_EQ(panel.LastPopup(), drawn->Menu());
+  if (panel.LastPopup()) panel.LastPopup()->hide();
+  ASSERT_EQ(panel.Handle()->SelectedCount(), 1);
+  EXPECT_EQ(panel.Handle()->Selected(0), drawn);
+
+  // Beside it, the block's.
+  panel.clearSelection();
+  panel.select(block);
+  settle();
+  designtest::press(&panel, {40, 150}, Qt::RightButton);
+  designtest::release(&panel, {40, 150}, Qt::RightButton);
+  settle();
+  EXPECT_EQ(panel.LastPopup(), block->Menu());
+  if (panel.LastPopup()) panel.LastPopup()->hide();
+  EXPECT_EQ(panel.Handle()->Selected(0), block);
+  EXPECT_EQ(panel.elements().back(), drawn) << "still on top";
+}

@@ -67,6 +67,9 @@ struct FakePanel : design::ElementPanel {
     return it->second;
   }
 
+  std::optional<long> recno;
+  std::optional<long> recordNumber() const override { return recno; }
+
   std::vector<design::DataField> fields;
   bool showValues = true;
   std::vector<design::DataField> dataFields() const override { return fields; }

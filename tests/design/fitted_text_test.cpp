@@ -165,6 +165,7 @@ TEST(TextFit, ADataFieldTooLongForItsBoxPrintsSmallerNotCut) {
   panel.isPrinting = true;
   panel.fields = {{"LNAME", 'C', "Last Name"}};
   panel.record = {{"LNAME", "Featherstonehaugh-Cholmondeley"}};
+  panel.size = QSize(300, 100);  // a label the field lies on
   auto* field = panel.place<TGPDLabel>();
   field->SetDataFieldName("LNAME");
   field->SetDataFieldDescript("Last Name");

@@ -283,4 +283,27 @@ TEST(Picture, TheBrowserListsPngJpegAndSvgAtOnceAndTakesATypedPath) {
   EXPECT_EQ(image->Picture().size(), QSize(300, 150));
   EXPECT_EQ(QColor(image->Picture().image.pixel(150, 75)), QColor(0xc0, 0, 0));
   EXPECT_FALSE(image->Picture().stored().empty());
+
+  // A drawing or a PNG with a see-through background (most logos) keeps it
+  // paper white, on screen and as the layout keeps it, not black.
+  {
+    QFile svg(dir.filePath("round.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+              "<circle cx='10' cy='10' r='5' fill='#0000c0'/></svg>");
+  }
+  QImage clear(20, 20, QImage::Format_ARGB32);
+  clear.fill(Qt::transparent);
+  clear.setPixelColor(10, 10, QColor(0, 0, 0xc0));
+  ASSERT_TRUE(clear.save(dir.filePath("clear.png")));
+  for (const char* name : {"round.svg", "clear.png"}) {
+    ASSERT_TRUE(image->LoadFile(dir.filePath(name))) << name;
+    const QImage shown = image->Picture().image;
+    EXPECT_EQ(QColor(shown.pixel(0, 0)), QColor(Qt::white)) << name;
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(0, 0, 0xc0)) << name;
+    const std::string stored = image->Picture().data.substr(4);  // the kept bitmap, after its length
+    const QImage kept = QImage::fromData(reinterpret_cast<const uchar*>(stored.data()), int(stored.size()), "BMP");
+    ASSERT_FALSE(kept.isNull()) << name;
+    EXPECT_EQ(QColor(kept.pixel(0, 0)), QColor(Qt::white)) << name;
+  }
 }

@@ -4,6 +4,8 @@
 // one with its dialog.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -226,4 +228,122 @@ TEST(SymbolBarcode, KeptWithTheLayoutAndPlacedWithItsDialog) {
   }
   EXPECT_EQ(label.elements().size(), 2u);
   platform::setHomeFolder("");
+}
+
+// A Code 128 whose record needs modules narrower than a scanner reads
+// (7.5 mil) in its box prints none, and the run counts the records and names
+// the first; the text under the bars never reaches past the box.
+TEST(SymbolBarcode, ACodeTooLongForItsBoxIsNotPrintedAndItsTextStaysInTheBox) {
+  AtPpi at(96);
+  FakePanel panel;
+  panel.isPrinting = true;
+  panel.size = QSize(400, 200);
+  panel.fields = {{"TAG", 'C', "Asset tag"}};
+  auto* code = panel.place<TGCode128BarCode>();
+  code->SetSource(SymbolSource::Field);
+  code->SetDataFieldName("TAG");
+
+  const struct {
+    const char* tag;
+    double boxInches;
+    bool prints;
+  } cases[] = {
+      {"ASSET-0042", 2.0, true},
+      {"ASSET-2026-000123-BOISE-IDAHO-WAREHOUSE-7", 2.0, false},  // 0.004 in modules
+      {"1234567890123456789012345678", 1.6, true},                 // fits the bars; its text at 8 pt does not
+      {"1234567890123456789012345678901234567890", 1.6, false},
+  };
+  for (const auto& c : cases) {
+    panel.record = {{"TAG", c.tag}};
+    code->SetBounds(0, 0, int(std::lround(96 * c.boxInches)), 48);
+    code->RefreshData();
+    const print::Page page = designtest::printedOps([&](print::Canvas& canvas) { code->PrintOn(canvas, 0, 0); });
+    const auto bars = barsOf(page);
+    EXPECT_EQ(!bars.empty(), c.prints) << c.tag;
+    if (!c.prints) continue;
+    const auto modules = encodeSymbol(SymbolKind::Code128, c.tag);
+    ASSERT_TRUE(modules);
+    EXPECT_GE(c.boxInches / (modules->columns + 20), kSmallestModuleInches) << c.tag;
+    // The text line: no wider than the box, whole or ending in an ellipsis.
+    const auto texts = designtest::opsOf<print::op::Text>(page);
+    const auto fonts = designtest::opsOf<print::op::Font>(page);
+    ASSERT_EQ(texts.size(), 1u) << c.tag;
+    ASSERT_FALSE(fonts.empty());
+    const double width = print::measureTextWidth(fonts.back().font, texts[0].text);
+    EXPECT_GE(texts[0].baseline.x(), -1e-6) << c.tag;
+    EXPECT_LE(texts[0].baseline.x() + width, c.boxInches + 1e-6) << c.tag;
+    EXPECT_TRUE(texts[0].text == QString::fromLatin1(c.tag) || texts[0].text.endsWith("...")) << c.tag;
+  }
+
+  // A run: three records, two of them too long (one in two copies), counted once each.
+  code->SetBounds(0, 0, 192, 48);
+  code->ResetCount();
+  print::PrintJob job;
+  job.onPrint = [&](print::Canvas& canvas) {
+    const struct {
+      long recno;
+      const char* tag;
+    } run[] = {{3, "ASSET-0042"}, {5, "ASSET-2026-000123-BOISE-IDAHO-WAREHOUSE-7"},
+               {5, "ASSET-2026-000123-BOISE-IDAHO-WAREHOUSE-7"}, {9, "ASSET-2026-000124-BOISE-IDAHO-WAREHOUSE-7"}};
+    for (const auto& r : run) {
+      panel.recno = r.recno;
+      panel.record = {{"TAG", r.tag}};
+      code->RefreshData();
+      code->PrintOn(canvas, 0, 0);
+    }
+  };
+  print::PageStream stream;
+  ASSERT_TRUE(job.runToStream(stream));
+  EXPECT_EQ(job.notices(),
+            QStringList{"Code 128 barcode not printed for 2 records (the first is record 5): the code is too long for "
+                        "the barcode's box (its bars would be narrower than 0.0075 in, too thin to scan)."});
+}
+
+// The designer draws the symbol the print makes: the same modules where the
+// print puts them, and no bars for a record whose code does not print.
+TEST(SymbolBarcode, TheDesignerDrawsTheSymbolThatPrints) {
+  AtPpi at(96);
+  FakePanel panel;
+  panel.size = QSize(800, 200);
+  panel.fields = {{"TAG", 'C', "Asset tag"}};
+  auto* code = panel.place<TGCode128BarCode>();
+  code->SetSource(SymbolSource::Field);
+  code->SetDataFieldName("TAG");
+  code->SetHumanReadable(false);
+  const QRect box(10, 10, 600, 60);
+  code->SetBounds(box.left(), box.top(), box.width(), box.height());
+  auto painted = [&] {
+    QImage image(panel.size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    code->Paint(painter);
+    return image;
+  };
+
+  panel.record = {{"TAG", "Rec 17 / Boise"}};
+  code->RefreshData();
+  const auto bars = barsOf(designtest::printedOps([&](print::Canvas& c) { code->PrintOn(c, 0, 0); }));
+  ASSERT_FALSE(bars.empty());
+  const QImage image = painted();
+  // Every module the print makes, dark or light, at its middle on the screen.
+  const auto modules = encodeSymbol(SymbolKind::Code128, "Rec 17 / Boise");
+  ASSERT_TRUE(modules);
+  const double left = box.left() / 96.0, module = (bars.front().left() - left) / 10;  // ten modules of quiet zone
+  const int y = box.top() + box.height() / 2;
+  for (int c = 0; c < modules->columns; ++c) {
+    const double x = (left + (10 + c + 0.5) * module) * 96;  // inches to pixels
+    const bool dark = qGray(image.pixel(int(std::floor(x)), y)) < 128;
+    EXPECT_EQ(dark, modules->at(0, c)) << "module " << c;
+  }
+
+  // A code too long for the box: no bars on paper, none on the screen.
+  code->SetBounds(box.left(), box.top(), 200, box.height());
+  panel.record = {{"TAG", "ASSET-2026-000123-BOISE-IDAHO-WAREHOUSE-7"}};
+  code->RefreshData();
+  EXPECT_TRUE(barsOf(designtest::printedOps([&](print::Canvas& c) { code->PrintOn(c, 0, 0); })).empty());
+  const QImage none = painted();
+  int black = 0;
+  for (int x = box.left() + 2; x < box.left() + 198; ++x)
+    if (none.pixel(x, y) == qRgb(0, 0, 0)) ++black;
+  EXPECT_EQ(black, 0) << "the screen shows why there is no code, not bars";
 }

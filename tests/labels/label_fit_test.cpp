@@ -18,6 +18,7 @@
 #include "design/screen_ppi.h"
 #include "labels/label_print_loop.h"
 #include "labels/label_stock_rows.h"
+#include "labels/new_layout.h"
 #include "platform/print/print_job.h"
 
 namespace {
@@ -169,11 +170,117 @@ TEST(LabelFit, ElementsPastASmallLabelAreCutAtItsCellAndTheRunSaysSo) {
   EXPECT_TRUE(notices.contains(
       "The text \"Season's greetings from all of us\" lies partly outside the label: it is cut at the label's edge."))
       << notices.join('\n').toStdString();
-  EXPECT_TRUE(notices.contains("Record 1 (Featherstonehaugh1) does not fit its label even at 6 points: part of its "
-                               "text is cut off."))
+  // Labels with text cut off are not counted among those that show all of it smaller.
+  EXPECT_TRUE(notices.contains("3 records do not fit their labels even at 6 points: part of their text is cut off "
+                               "(the first is record 1 (Featherstonehaugh1))."))
       << notices.join('\n').toStdString();
-  EXPECT_TRUE(notices.contains("3 labels were printed in smaller type so that all of their text fits."))
-      << notices.join('\n').toStdString();
+  EXPECT_TRUE(notices.filter("smaller type").isEmpty()) << notices.join('\n').toStdString();
+}
+
+// A layout made for Avery 5160 printed on a smaller, hand-made stock: the
+// block that filled the 5160 label is refitted to the small one, and whether
+// refitted or left reaching past the label, a label said to be printed
+// smaller shows all of its words inside its cell; the others are counted and
+// the first named.
+TEST(LabelFit, OnASmallerStockShrunkTextShowsWholeAndCutTextIsCounted) {
+  labeltest::LabelHome home;
+  Address longName{"Featherstonehaugh", "Bartholomew-Maximilian", "12 Elm St", "Boise", "ID", "83702"};
+  longName.more = {{"PREFIX", "Dr."}};
+  const std::vector<Address> people = {longName,
+                                        {"Tremblay", "Marie-Josephine", "4471 Rue Saint-Catherine", "Burlington", "VT", "05401"},
+                                        {"Wojciechowski", "Krzysztof", "880 Lakeshore Boulevard", "Milwaukee", "WI", "53202"},
+                                        sixLines(4)};
+  const std::string file = home.addressFile(people);
+  xbase::Environment env;
+  data::DataSet records(env);
+  bool indexValid = false;
+  ASSERT_TRUE(data::openAddressFile(records, file, indexValid));
+  design::DataSetRecords source(records);
+
+  LabelStock stock;
+  stock.manufac = "USER";
+  stock.lblWidth = 1.5f;
+  stock.lblHeight = 0.75f;
+  stock.nbrAcross = 2;
+  stock.nbrDown = 2;
+  stock.horizPitch = 1.75f;
+  stock.vertPitch = 1.0f;
+  stock.leftMarg = stock.topMarg = 0.5f;
+  stock.sheetWidth = 4.5f;
+  stock.sheetDepth = 3.0f;
+  ASSERT_EQ(labels::geometryProblem(stock), "");
+  const double ppi = design::PixelsPerInch();
+  const QSize sheet5160(int(std::nearbyint(ppi * 2.625)), int(std::nearbyint(ppi))),
+      small(int(std::nearbyint(ppi * 1.5)), int(std::nearbyint(ppi * 0.75)));
+
+  const struct {
+    const char* name;
+    bool refit;
+  } cases[] = {{"refitted to the small label", true}, {"left reaching past the small label", false}};
+  for (const auto& c : cases) {
+    design::TGLabelPanel panel;
+    panel.SetDataSet(&source);
+    panel.resize(sheet5160);
+    records.first();
+    labels::addFirstAddressBlock(panel);
+    ASSERT_EQ(panel.elements().size(), 1u);
+    design::TGGraphicControl* block = panel.elements().front();
+    // Sized to a long record, as the designer sizes a block to its record: past the 5160 label's edge.
+    block->SetStoredBounds(QRect(5, 5, sheet5160.width() + 40, sheet5160.height() - 15));
+    panel.resize(small);
+    if (c.refit) {
+      labels::refitFillingBlocks(panel, sheet5160, small);
+      EXPECT_EQ(block->StoredBounds(), QRect(5, 5, small.width() - 15, small.height() - 15)) << c.name;
+    }
+    panel.SetPrinting(true);
+    records.first();
+    labels::LabelLoopInput in;
+    in.panel = &panel;
+    in.records = &records;
+    in.stock = stock;
+    labels::LabelLoopResult result;
+    print::PrintJob job;
+    job.setPaper(QSizeF(stock.sheetWidth, stock.sheetDepth));
+    job.onPrint = [&](print::Canvas& canvas) { result = labels::composeLabels(canvas, in); };
+    const QString pdf = QString::fromStdString(home.dir.file(std::string("small") + (c.refit ? "1" : "2") + ".pdf"));
+    ASSERT_TRUE(job.runToPdf(pdf));
+    panel.SetPrinting(false);
+    EXPECT_EQ(result.records, 4);
+    EXPECT_EQ(result.shrunk + result.cut, 4) << c.name << ": every one of these addresses needs a smaller size";
+
+    const auto words = labeltest::pageWords(pdf, 1);
+    long whole = 0;
+    std::vector<int> notWhole;
+    for (int n = 0; n < 4; ++n) {
+      const auto o = labels::labelOrigin(stock, n % stock.nbrAcross, n / stock.nbrAcross);
+      const QRectF cell(o.x, o.y, stock.lblWidth, stock.lblHeight);
+      QStringList inside;
+      for (const auto& w : words)
+        if (cell.contains(QRectF(QPointF(w.x, w.y), QPointF(w.right, w.bottom)).adjusted(0.002, 0.002, -0.002, -0.002)))
+          inside << w.text;
+      const Address& a = people[std::size_t(n)];
+      QStringList expected;
+      for (const std::string& part : {a.fname, a.lname, a.street, a.city, a.state, a.zip})
+        expected << QString::fromStdString(part).split(' ', Qt::SkipEmptyParts);
+      for (const auto& [field, value] : a.more) expected << QString::fromStdString(value).split(' ', Qt::SkipEmptyParts);
+      bool all = true;
+      for (const QString& word : expected) all = all && inside.contains(word);
+      if (all) ++whole;
+      else notWhole.push_back(n + 1);
+    }
+    // Shrunk means shown whole: no more labels are said to be smaller than show all their words.
+    EXPECT_LE(result.shrunk, whole) << c.name;
+    // Every label that does not show all its words is counted among those cut, the first named.
+    EXPECT_GE(result.cut, long(notWhole.size())) << c.name;
+    if (!notWhole.empty()) {
+      EXPECT_GE(result.firstCut, 1) << c.name;
+      EXPECT_LE(result.firstCut, notWhole.front()) << c.name;
+    }
+    // The refitted block holds the four-line addresses whole.
+    if (c.refit) {
+      EXPECT_GE(whole, 3) << c.name;
+    }
+  }
 }
 
 TEST(LabelFit, APresortedRunSaysWhichRecordsItLeftOutAndWhy) {

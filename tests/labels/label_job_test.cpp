@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -22,6 +23,12 @@
 #include "platform/print/printers.h"
 
 namespace {
+
+QElapsedTimer started() {
+  QElapsedTimer t;
+  t.start();
+  return t;
+}
 
 class LabelJob : public ::testing::Test {
  protected:
@@ -213,7 +220,7 @@ TEST_F(LabelJob, TheStatusWindowSaysOnceWhatCouldNotBePrinted) {
                      "The mailer identifier must be 6 digits, or 9 digits beginning with 9.");
 
   // A preview closes its status window at once: the same is said in a box
-  // before the pages show.
+  // over the pages, once they show.
   request.printing = false;
   platform::ScriptedPrompts prompts;
   platform::ScopedPrompts scope(prompts);
@@ -222,9 +229,13 @@ TEST_F(LabelJob, TheStatusWindowSaysOnceWhatCouldNotBePrinted) {
     return int(QDialog::Rejected);
   });
   int previews = 0;
-  platform::setModalHandler("print::TPreviewForm", [&](QDialog&) {
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog& d) {
     ++previews;
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{notices.toStdString()}) << "said before the preview";
+    EXPECT_TRUE(prompts.texts().empty()) << "nothing said before the pages show";
+    d.show();
+    for (QElapsedTimer t = started(); prompts.texts().empty() && t.elapsed() < 5000;) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{notices.toStdString()}) << "said over the pages";
+    d.hide();
     return int(QDialog::Accepted);
   });
   labels::runLabelJob(request);

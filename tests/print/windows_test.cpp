@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -21,7 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QScreen>
+
 #include "platform/modal.h"
+#include "platform/prompts.h"
 #include "platform/single_instance.h"
 #include "platform/print/destination.h"
 #include "platform/print/preview_form.h"
@@ -31,6 +35,12 @@
 using namespace print;
 
 namespace {
+
+QElapsedTimer started() {
+  QElapsedTimer t;
+  t.start();
+  return t;
+}
 
 PageStream pages(int count) {
   PageStream stream;
@@ -394,4 +404,53 @@ TEST(SingleInstance, TheSocketFolderIsTheUsersAlone) {
   EXPECT_EQ(SingleInstance::socketFolder({}, shared, home, &problem), inHome);
   EXPECT_EQ(SingleInstance::socketFolder({}, shared, {}, &problem), QString());
   EXPECT_EQ(problem, mine + QStringLiteral(" belongs to another user"));
+}
+
+// A notice longer than the screen is wide wraps: the window stays on the
+// screen and is as tall as the wrapped lines, so every word shows.
+TEST(RunStatusWindow, ShowsALongNoticeWhole) {
+  QString longNotice = QStringLiteral("Code 128 barcode not printed for 2 records (the first is record 5):");
+  for (int i = 0; i < 12; ++i) longNotice += QStringLiteral(" the code is too long for the barcode's box");
+  PrintJob job;
+  job.onPrint = [&](Canvas& c) {
+    c.notice("Barcode not printed: no code.");
+    c.notice(longNotice);
+  };
+  PageStream stream;
+  RunStatusWindow w;
+  w.setJob(&job, [&](PrintJob& j) { return j.runToStream(stream); }, RunStatusWindow::Mode::Printing);
+  w.setEndTexts("Done!", "Cancelled", "Stopped");
+  runUntil(w, [&] { return w.outcome() != RunStatusWindow::Outcome::NotRun; });
+  QApplication::processEvents();
+  ASSERT_EQ(w.NoticeLabel->text(), "Barcode not printed: no code.\n" + longNotice);
+  const QRect screen = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  EXPECT_LE(w.width(), screen.width()) << "on the screen";
+  EXPECT_TRUE(w.NoticeLabel->wordWrap());
+  EXPECT_GE(w.NoticeLabel->height(), w.NoticeLabel->heightForWidth(w.NoticeLabel->width())) << "every wrapped line";
+  EXPECT_LE(w.NoticeLabel->geometry().right(), w.contentsRect().right());
+}
+
+// The preview shows its pages first; what could not be printed is said over them.
+TEST(PreviewForm, SaysItsNoticesOnceThePagesShow) {
+  struct Watching : platform::ScriptedPrompts {
+    QWidget* preview = nullptr;
+    bool previewShown = false;
+    void info(const std::string& text) override {
+      previewShown = preview && preview->isVisible();
+      ScriptedPrompts::info(text);
+    }
+  } prompts;
+  platform::ScopedPrompts scope(prompts);
+  PageStream stream = pages(2);
+  TPreviewForm form;
+  prompts.preview = &form;
+  form.setStream(&stream);
+  form.setNotices({"Barcode not printed: no code.", "Record 3 does not fit its label."});
+  QApplication::processEvents();
+  EXPECT_TRUE(prompts.texts().empty()) << "nothing before the window shows";
+  form.show();
+  for (QElapsedTimer t = started(); prompts.texts().empty() && t.elapsed() < 5000;) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Barcode not printed: no code.\nRecord 3 does not fit its label."});
+  EXPECT_TRUE(prompts.previewShown);
+  form.close();
 }

@@ -349,7 +349,14 @@ TextFit TGBaseLabel::FittedCaption() {
   Relayout();
   // The room along the text, at 100 %, as it prints.
   const bool upright = angle_ == 90 || angle_ == 270;
-  const double length = (upright ? main_.bottom - main_.top : main_.right - main_.left) / (PixelsPerInch() * double(Scale()));
+  // Only the room on the label counts: past its edge the caption is cut.
+  const double scale = double(Scale());
+  const QRect on = StoredBoundsOnSheet(), all = StoredBounds();
+  const int right = std::min(main_.right, int(std::floor((on.right() + 1 - all.left()) * scale)));
+  const int bottom = std::min(main_.bottom, int(std::floor((on.bottom() + 1 - all.top()) * scale)));
+  const int left = std::max(main_.left, int(std::ceil((on.left() - all.left()) * scale)));
+  const int top = std::max(main_.top, int(std::ceil((on.top() - all.top()) * scale)));
+  const double length = (upright ? bottom - top : right - left) / (PixelsPerInch() * scale);
   return FitCaption(shownText(), font, length);
 }
 

@@ -104,9 +104,10 @@ TextFit TGMultiLineBaseLabel::Fitted() const {
   print::FontSpec font = font_.printFont();
   TextFit fit{font.size, ShownLines(), FitOutcome::AsDesigned};
   if (!ShrinksToFit()) return fit;
-  // Measured at 100 %, as it prints, whatever the zoom.
+  // Measured at 100 %, as it prints, whatever the zoom, against the part of
+  // the block on the label: what lies past the edge is cut off there.
   const double ppi = PixelsPerInch();
-  const QRect r = StoredBounds();
+  const QRect r = StoredBoundsOnSheet();
   const bool upright = angle_ == 90 || angle_ == 270;
   // One screen pixel inside the far end, where right-aligned lines end.
   const double length = ((upright ? r.height() : r.width()) - 1) / ppi;
@@ -285,10 +286,13 @@ void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) 
   target.setBrush({Qt::white, true});
   // The printed line is 120 % of the point size.
   const int lineH = RoundHalfEven(printed.size / 60.0 * dpi);
-  const double leftInch = x0 + Left() / ppi;
-  const int rl = RoundHalfEven(leftInch * dpi), rt = RoundHalfEven((y0 + Top() / ppi) * dpi);
-  const int rr = RoundHalfEven((x0 + (Left() + Width()) / ppi) * dpi);
-  const int rb = RoundHalfEven((y0 + (Top() + Height()) / ppi) * dpi);
+  // Text that shrinks to fit is laid into the part of the box on the label,
+  // the room it was fitted to, so that it shows whole.
+  const QRect area = ShrinksToFit() ? StoredBoundsOnSheet() : QRect(Left(), Top(), Width(), Height());
+  const double leftInch = x0 + area.left() / ppi;
+  const int rl = RoundHalfEven(leftInch * dpi), rt = RoundHalfEven((y0 + area.top() / ppi) * dpi);
+  const int rr = RoundHalfEven((x0 + (area.left() + area.width()) / ppi) * dpi);
+  const int rb = RoundHalfEven((y0 + (area.top() + area.height()) / ppi) * dpi);
   const bool upright = angle_ == 90 || angle_ == 270;
   // In text space: along the lines, and from one line to the next.
   const int length = upright ? rb - rt : rr - rl, depth = upright ? rr - rl : rb - rt;

@@ -47,6 +47,12 @@ std::optional<SymbolModules> encodeSymbol(SymbolKind kind, const std::string& te
   return m;
 }
 
+double moduleWidth(SymbolKind kind, const SymbolModules& m, const QRectF& box) {
+  if (m.rows <= 0 || m.columns <= 0) return 0;
+  if (kind == SymbolKind::Code128) return box.width() / (m.columns + 2 * kLinearQuiet);
+  return std::min(box.width() / (m.columns + 2 * kMatrixQuiet), box.height() / (m.rows + 2 * kMatrixQuiet));
+}
+
 std::vector<QRectF> symbolRects(SymbolKind kind, const SymbolModules& m, const QRectF& box) {
   std::vector<QRectF> rects;
   if (m.rows <= 0 || m.columns <= 0 || box.isEmpty()) return rects;

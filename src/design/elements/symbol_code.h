@@ -29,4 +29,13 @@ std::optional<SymbolModules> encodeSymbol(SymbolKind kind, const std::string& te
 // are joined into one rectangle.
 std::vector<QRectF> symbolRects(SymbolKind kind, const SymbolModules& modules, const QRectF& box);
 
+// The width of one module of the symbol laid into `box` (the box's unit).
+double moduleWidth(SymbolKind kind, const SymbolModules& modules, const QRectF& box);
+
+// The narrowest module a Code 128 prints with, in inches: 7.5 mil, the
+// usual floor of general-purpose scanners, and at 300 dpi still more than
+// two dots, so that rounding bars to dots keeps their widths within a
+// third of a module. A code needing narrower modules in its box is not printed.
+constexpr double kSmallestModuleInches = 0.0075;
+
 }  // namespace design

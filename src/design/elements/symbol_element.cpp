@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "design/elements/text_fit.h"
 #include "design/forms/symbol_barcode_form.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
@@ -96,63 +97,129 @@ bool TGSymbolBarCode::EditSettings() {
   return true;
 }
 
-void TGSymbolBarCode::Paint(QPainter& painter) {
-  const QRect box = BoundsRect();
+TGSymbolBarCode::Picture TGSymbolBarCode::Layout(const QRectF& box) const {
+  Picture p;
   std::string problem;
   const auto modules = encodeSymbol(kind_, SymbolText(), &problem);
+  if (!modules) {
+    p.problem = QString::fromStdString(problem);
+    return p;
+  }
+  const bool readable = kind_ == SymbolKind::Code128 && humanReadable_;
+  const double band = readable ? kReadableBand : 0;
+  const QRectF bars = box.adjusted(0, 0, 0, -band);
+  if (kind_ == SymbolKind::Code128 && moduleWidth(kind_, *modules, bars) < kSmallestModuleInches - 1e-9) {
+    p.tooNarrow = true;
+    p.problem = QStringLiteral("the code is too long for the barcode's box (its bars would be narrower than "
+                               "0.0075 in, too thin to scan)");
+    return p;
+  }
+  p.bars = symbolRects(kind_, *modules, bars);
+  if (readable) {
+    // As wide as the box at most: smaller, and at the smallest size cut with an ellipsis.
+    print::FontSpec font;
+    font.size = kReadablePoints;
+    QString text = QString::fromStdString(SymbolText());
+    const TextFit fit = FitCaption(text, font, box.width());
+    font.size = fit.points;
+    double width = print::measureTextWidth(font, text);
+    if (fit.outcome == FitOutcome::Cut) {
+      const QString ellipsis = QStringLiteral("...");
+      while (!text.isEmpty() && width > box.width()) {
+        text.chop(1);
+        width = print::measureTextWidth(font, text + ellipsis);
+      }
+      text += ellipsis;
+    }
+    p.readable = text;
+    p.readablePoints = font.size;
+    p.readableWidth = std::min(width, box.width());
+    p.readableBand = QRectF(box.left(), box.bottom() - band, box.width(), band);
+  }
+  return p;
+}
+
+void TGSymbolBarCode::ResetCount() {
+  narrowRecords_ = firstNarrow_ = 0;
+  lastNarrow_ = -1;
+}
+
+void TGSymbolBarCode::Paint(QPainter& painter) {
+  const QRect box = BoundsRect();
+  const double ppi = PixelsPerInch();
+  const QRect stored = StoredBounds();
+  // The printed picture, in inches, scaled onto the screen: the same modules where the print has them.
+  const Picture picture = Layout(QRectF(0, 0, stored.width() / ppi, stored.height() / ppi));
+  const double pixelsPerInch = ppi * double(Scale());
+  auto onScreen = [&](const QRectF& r) {
+    return QRectF(box.left() + r.left() * pixelsPerInch, box.top() + r.top() * pixelsPerInch,
+                  r.width() * pixelsPerInch, r.height() * pixelsPerInch);
+  };
   painter.save();
   painter.setClipRect(box);
   painter.fillRect(box, Qt::white);
-  const double pixelsPerInch = PixelsPerInch() * double(Scale());
-  const bool readable = kind_ == SymbolKind::Code128 && humanReadable_;
-  const double band = readable ? kReadableBand * pixelsPerInch : 0;
-  if (modules) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    for (const QRectF& r : symbolRects(kind_, *modules, QRectF(box).adjusted(0, 0, 0, -band))) painter.drawRect(r);
-  }
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(std::max(1, int(std::lround(kReadablePoints / 72 * pixelsPerInch))));
-  painter.setFont(font);
-  if (modules && readable) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  for (const QRectF& r : picture.bars) painter.drawRect(onScreen(r));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  if (!picture.readable.isEmpty()) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, int(std::lround(picture.readablePoints / 72 * pixelsPerInch))));
+    painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(box.left(), box.bottom() + 1 - band, box.width(), band), Qt::AlignHCenter | Qt::AlignTop,
-                     QString::fromStdString(SymbolText()));
+    painter.drawText(onScreen(picture.readableBand), Qt::AlignHCenter | Qt::AlignTop, picture.readable);
   }
-  if (!modules) {
+  if (picture.bars.empty()) {
     // Said where the symbol would be: the designer shows why this record gets none.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, int(std::lround(kReadablePoints / 72 * pixelsPerInch))));
+    painter.setFont(font);
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.drawText(box.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
-                     QStringLiteral("No %1: %2").arg(QString::fromLatin1(kindName(kind_)), QString::fromStdString(problem)));
+                     QStringLiteral("No %1: %2").arg(QString::fromLatin1(kindName(kind_)), picture.problem));
   }
   painter.restore();
   DrawMarks(painter);
 }
 
 void TGSymbolBarCode::PrintOn(print::Canvas& target, double x0, double y0) {
-  std::string problem;
-  const auto modules = encodeSymbol(kind_, SymbolText(), &problem);
-  if (!modules) {
-    // Never a wrong symbol: none, and the run says why (once).
-    target.notice(QStringLiteral("%1 not printed: %2.").arg(QString::fromLatin1(kindName(kind_)),
-                                                           QString::fromStdString(problem)));
-    return;
-  }
   const double ppi = PixelsPerInch();
   const QRectF box(x0 + Left() / ppi, y0 + Top() / ppi, Width() / ppi, Height() / ppi);
-  const bool readable = kind_ == SymbolKind::Code128 && humanReadable_;
-  const double band = readable ? kReadableBand : 0;
-  target.fillRects(symbolRects(kind_, *modules, box.adjusted(0, 0, 0, -band)), Qt::black);
-  if (readable) {
+  const Picture picture = Layout(box);
+  if (picture.tooNarrow) {
+    // An unreadable code is no code: none, and the run counts the records that got none.
+    const long record = Panel() ? Panel()->recordNumber().value_or(0) : 0;
+    if (record <= 0 || record != lastNarrow_) {  // copies of one record count once
+      lastNarrow_ = record;
+      ++narrowRecords_;
+      if (firstNarrow_ == 0) firstNarrow_ = record;
+    }
+    const QString which = narrowRecords_ == 1
+                              ? (firstNarrow_ > 0 ? QStringLiteral("record %1").arg(firstNarrow_) : QStringLiteral("1 record"))
+                              : QStringLiteral("%1 records").arg(narrowRecords_) +
+                                    (firstNarrow_ > 0 ? QStringLiteral(" (the first is record %1)").arg(firstNarrow_)
+                                                      : QString());
+    target.notice(QStringLiteral("narrow:") + objectName() + QString::number(quintptr(this)),
+                  QStringLiteral("%1 not printed for %2: %3.").arg(QString::fromLatin1(kindName(kind_)), which,
+                                                                  picture.problem));
+    return;
+  }
+  if (picture.bars.empty()) {
+    // Never a wrong symbol: none, and the run says why (once).
+    target.notice(QStringLiteral("%1 not printed: %2.").arg(QString::fromLatin1(kindName(kind_)), picture.problem));
+    return;
+  }
+  target.fillRects(picture.bars, Qt::black);
+  if (!picture.readable.isEmpty()) {
     print::FontSpec font;
-    font.size = kReadablePoints;
+    font.size = picture.readablePoints;
     target.setFont(font);
-    const QString text = QString::fromStdString(SymbolText());
-    const double w = target.textWidth(text);
-    target.textRect(box.left(), box.bottom() - band, box.right(), box.bottom(), box.center().x() - w / 2,
-                    box.bottom() - band + 0.01, text, w);
+    const QRectF& band = picture.readableBand;
+    target.textRect(band.left(), band.top(), band.right(), band.bottom(), band.center().x() - picture.readableWidth / 2,
+                    band.top() + 0.01, picture.readable, picture.readableWidth);
   }
 }
 

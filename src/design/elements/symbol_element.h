@@ -49,12 +49,28 @@ class TGSymbolBarCode : public TGGraphicControl {
   // The barcode settings form; true when it closed with Ok.
   bool EditSettings();
 
+  // The current record's symbol laid into a box (inches): what prints, and
+  // what the designer draws, scaled to the screen.
+  struct Picture {
+    std::vector<QRectF> bars;  // dark modules; none when no symbol prints
+    QString problem;           // why not, then
+    bool tooNarrow = false;    // encodable, but its modules would be too narrow to scan
+    QString readable;          // the text under a Code 128's bars, as printed
+    double readablePoints = 0;
+    double readableWidth = 0;  // inches
+    QRectF readableBand;       // where the text goes; it never reaches past the box
+  };
+  Picture Layout(const QRectF& box) const;
+  void ResetCount() override;
+
  private:
   SymbolKind kind_;
   SymbolSource source_ = SymbolSource::Text;
   QString text_, fieldName_, fieldDescript_;
   bool humanReadable_ = false;
   std::string value_;  // the current record's text (field or card), refreshed by RefreshData
+  // Records of this run whose code was too long for the box, and the first.
+  long narrowRecords_ = 0, firstNarrow_ = 0, lastNarrow_ = -1;
 };
 
 class TGCode128BarCode : public TGSymbolBarCode {

@@ -150,7 +150,21 @@ class Canvas {
   // Problems met while printing that the run reports once each, in the
   // order first met (an element that cannot print its record's code).
   void notice(const QString& text) {
-    if (!notices_.contains(text)) notices_.push_back(text);
+    if (!notices_.contains(text)) {
+      notices_.push_back(text);
+      noticeKeys_.push_back(QString());
+    }
+  }
+  // A notice that grows as the run goes on (a count of records): the one
+  // given before under the same key is replaced in its place.
+  void notice(const QString& key, const QString& text) {
+    const qsizetype at = noticeKeys_.indexOf(key);
+    if (key.isEmpty() || at < 0) {
+      notices_.push_back(text);
+      noticeKeys_.push_back(key);
+    } else {
+      notices_[at] = text;
+    }
   }
   const QStringList& notices() const { return notices_; }
 
@@ -181,6 +195,7 @@ class Canvas {
   double penX_ = 0, penY_ = 0;         // move-to / line-to position
   std::vector<TabStop> tabs_;
   QStringList notices_;
+  QStringList noticeKeys_;             // beside each notice: its key, or empty
   int currentTab_ = -1;                // -1 before the first tab of a line
   std::vector<std::pair<std::vector<TabStop>, int>> tabStack_;
   bool finished_ = false;

@@ -6,8 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "platform/prompts.h"
 
 namespace print {
 
@@ -121,6 +125,19 @@ void TPreviewForm::showEvent(QShowEvent* event) {
   else if (zoomMode_ == kPageWidth) zoom_ = pageWidthZoom();
   else zoom_ = zoomMode_;
   redraw();
+  if (!notices_.isEmpty()) QTimer::singleShot(0, this, [this] { sayNotices(0); });
+}
+
+void TPreviewForm::sayNotices(int tries) {
+  if (notices_.isEmpty()) return;
+  // Once the page is on the screen (a window manager may take a moment to map it).
+  if (windowHandle() && !windowHandle()->isExposed() && tries < 40) {
+    QTimer::singleShot(25, this, [this, tries] { sayNotices(tries + 1); });
+    return;
+  }
+  const QString text = notices_.join(QLatin1Char('\n'));
+  notices_.clear();
+  platform::prompts().info(text.toStdString());
 }
 
 void TPreviewForm::closeEvent(QCloseEvent* event) {

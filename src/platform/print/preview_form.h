@@ -26,6 +26,10 @@ class TPreviewForm : public QDialog {
   // The stream must outlive the window.
   void setStream(const PageStream* stream);
   void setZoomMode(int mode) { zoomMode_ = mode; }
+  // What could not be printed as designed: said in a message box once the
+  // window and its first page are on the screen, so that the user sees what
+  // the message speaks of.
+  void setNotices(const QStringList& notices) { notices_ = notices; }
   // Placement (restored on first activation, saved on close) is the caller's.
   std::function<void(QWidget&)> restorePlacement, savePlacement;
 
@@ -62,12 +66,14 @@ class TPreviewForm : public QDialog {
  private:
   void redraw();
   void updateCaption();
+  void sayNotices(int tries);
 
   const PageStream* stream_ = nullptr;
   int zoomMode_ = kWholePage;
   double zoom_ = 75;  // the component's starting factor
   int page_ = 0;
   bool activated_ = false;
+  QStringList notices_;
 };
 
 // The "MAGNIFY" cursor shown over the page.

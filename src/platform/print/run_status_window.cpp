@@ -1,5 +1,10 @@
 #include "run_status_window.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 namespace print {
 
 RunStatusWindow::RunStatusWindow(QWidget* parent) : platform::TaskWindow(parent) {
@@ -9,6 +14,7 @@ RunStatusWindow::RunStatusWindow(QWidget* parent) : platform::TaskWindow(parent)
   NoticeLabel = new QLabel(this);
   NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
   NoticeLabel->setVisible(false);
+  NoticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   rows()->insertWidget(1, NoticeLabel);
 }
 
@@ -43,9 +49,22 @@ void RunStatusWindow::firstShown() {
   }
   // What could not be printed is said under the outcome, once per problem.
   if (!job_->notices().isEmpty()) {
-    NoticeLabel->setText(job_->notices().join(QLatin1Char('\n')));
+    const QString text = job_->notices().join(QLatin1Char('\n'));
+    NoticeLabel->setText(text);
     NoticeLabel->setVisible(true);
-    adjustSize();  // as wide and tall as the lines: each is read whole
+    // As wide as the longest notice, up to two thirds of the screen; longer
+    // ones wrap, and the window grows as tall as the wrapped lines.
+    const QFontMetrics metrics(NoticeLabel->font());
+    int widest = 0;
+    for (const QString& line : job_->notices()) widest = std::max(widest, metrics.horizontalAdvance(line) + 4);
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int room = shown ? shown->availableGeometry().width() * 2 / 3 : 800;
+    if (widest > room) {
+      NoticeLabel->setWordWrap(true);
+      NoticeLabel->setMinimumWidth(room);
+      NoticeLabel->setMinimumHeight(NoticeLabel->heightForWidth(room));
+    }
+    adjustSize();
   }
   CancelButton->setText(QStringLiteral("Ok"));
 }
