@@ -8,7 +8,7 @@ seconds="${1:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF \
   -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" >/dev/null
-cmake --build build-fuzz --target fuzz_dbf fuzz_memo fuzz_expression fuzz_index fuzz_layout fuzz_csv fuzz_vcard
+cmake --build build-fuzz --target fuzz_dbf fuzz_memo fuzz_expression fuzz_index fuzz_layout fuzz_report fuzz_csv fuzz_vcard
 mkdir -p fuzz/findings
 # Seeds from other programs are kept beside the repository, in ../shared/fixtures.
 shared=../shared/fixtures
@@ -18,14 +18,14 @@ declare -A shared_seeds=(
   [memo]="xbase/vfp-calls/calls.FPT xbase/dbase3-dbase_83/dbase_83.dbt"
 )
 status=0
-for target in dbf memo expression index layout csv vcard; do
+for target in dbf memo expression index layout report csv vcard; do
   work="build-fuzz/corpus-$target"
   mkdir -p "$work"
   echo "== fuzz_$target for ${seconds}s"
   # Fontconfig keeps its caches to the end of the process: no leak check where fonts are used.
   extra=()
   leaks=1
-  if [ "$target" = layout ]; then extra=(-detect_leaks=0); leaks=0; fi
+  if [ "$target" = layout ] || [ "$target" = report ]; then extra=(-detect_leaks=0); leaks=0; fi
   if [ -d "$shared" ]; then
     for seed in ${shared_seeds[$target]:-}; do cp -f "$shared/$seed" "$work/"; done
   else

@@ -113,8 +113,8 @@ void TAddressMain::buildMenus() {
   connect(entry(PrintMenu, QStringLiteral("Print &Labels"), QKeySequence(QStringLiteral("Ctrl+L"))), &QAction::triggered, this, &TAddressMain::mnuPrintLabelsClick);
   later(entry(PrintMenu, QStringLiteral("Print Le&tters"), QKeySequence(QStringLiteral("Ctrl+T"))));
   connect(entry(PrintMenu, QStringLiteral("Print &Envelopes"), QKeySequence(QStringLiteral("Ctrl+E"))), &QAction::triggered, this, &TAddressMain::mnuPrintEnvelopesClick);
-  later(entry(PrintMenu, QStringLiteral("Print &Reports"), QKeySequence(QStringLiteral("Ctrl+R"))));
-  later(entry(PrintMenu, QStringLiteral("Print C&urrent Record"), QKeySequence(QStringLiteral("Ctrl+P"))));
+  connect(entry(PrintMenu, QStringLiteral("Print &Reports"), QKeySequence(QStringLiteral("Ctrl+R"))), &QAction::triggered, this, &TAddressMain::mnuPrintReportsClick);
+  connect(entry(PrintMenu, QStringLiteral("Print C&urrent Record"), QKeySequence(QStringLiteral("Ctrl+P"))), &QAction::triggered, this, &TAddressMain::mnuPrintCurrentRecordClick);
 
   HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   auto help = [this] { showHelp(this, QString()); };

@@ -1,0 +1,209 @@
+// Report runs to PDF through the headless command, beside the floor the PDF
+// writer itself sets: built-in report 4 (three lines a record, with codes
+// and memo) and a user-defined report (header, detail, memo and footer
+// bands), each over RECORDS records and over a tenth of them, then the same
+// number of pages and text runs drawn straight onto a QPdfWriter. Prints
+// pages per second and peak memory of each, the cost against the floor
+// (within 2 wanted) and whether memory stays flat in the record count.
+//
+//   build/bench/report_bench [RECORDS=100000] [FOLDER]
+#include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cstring>
+#include <fstream>
+
+#include "address_home.h"
+#include "data/address_file.h"
+#include "data/data_set.h"
+#include "design/element_classes.h"
+#include "design/element_list_panel.h"
+#include "design/elements/base_label.h"
+#include "design/elements/data_label.h"
+#include "platform/print/print_job.h"
+#include "print_run/layout_files.h"
+#include "reports/builtin_reports.h"
+#include "reports/report_file.h"
+#include "reports/report_rows.h"
+#include "reports/user_report.h"
+#include "data/system_files.h"
+
+using namespace qvbench;
+
+namespace {
+
+long countAfter(const std::string& output, const char* word) {
+  const std::size_t at = output.find(word);
+  return at == std::string::npos ? 0 : std::atol(output.c_str() + at + std::strlen(word));
+}
+
+reports::TReportRecord benchSettings() {
+  reports::TReportRecord s = reports::newReportRecord(96);
+  s.useMemo = s.useFooter = true;
+  s.detailHeight = 40;
+  s.borders[reports::MemoBand] = {false, false, false, true, 1, 20, 0};
+  return s;
+}
+
+// The user report: a title in the header, five fields in the detail, the memo, a text in the footer.
+void writeUserReport() {
+  QObject owner;
+  design::ElementListPanel h, d, f;
+  auto text = [&](design::ElementListPanel& band, const char* caption, int left) {
+    auto* e = new design::TGPLabel(&owner);
+    e->SetCaption(QString::fromLatin1(caption));
+    e->SetPanel(&band);
+    band.adopt(e);
+    e->SetBounds(left, 5, 200, 18);
+  };
+  auto field = [&](const char* label, int left, int top) {
+    auto* e = new design::TGPDLabel(&owner);
+    e->SetDataFieldDescript(QString::fromLatin1(label));
+    e->SetDataFieldName(QString::fromLatin1(label));
+    e->SetPanel(&d);
+    d.adopt(e);
+    e->SetBounds(left, top, 180, 18);
+  };
+  text(h, "Bench report", 0);
+  text(f, "Quillvane", 0);
+  field("Last Name", 0, 2);
+  field("First Name", 190, 2);
+  field("Address 1", 380, 2);
+  field("City", 0, 20);
+  field("Phone 1", 380, 20);
+  xbase::Environment env;
+  data::DataSet table(env);
+  if (!data::openReportTable(table)) std::exit(1);
+  reports::ReportRow row;
+  row.descript = "Bench";
+  row.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Report);
+  reports::saveReportFile(print_run::layoutFilePath(print_run::LayoutKind::Report, row.binary), h, d, f,
+                          benchSettings(), 96);
+  table.insert();
+  reports::writeReportRow(table, row);
+  if (!table.post()) std::exit(1);
+}
+
+// Text runs a record of built-in report 4 draws, counted on the first
+// `sample` records (its pages kept in memory, so a sample only).
+double runsPerRecord(const std::string& dbf, long sample, bool builtIn) {
+  xbase::Environment env;
+  data::DataSet records(env);
+  bool valid = false;
+  if (!data::openAddressFile(records, dbf, valid)) std::exit(1);
+  records.cursor().setQuery("NOT ISDEL .AND. RECNO()<=" + std::to_string(sample));
+  long printed = 0;
+  print::PrintJob job;
+  job.onPrint = [&](print::Canvas& c) {
+    if (builtIn) {
+      reports::positionBuiltIn(records, 4, false);
+      reports::BuiltInInput in;
+      in.report = 4;
+      in.printMemo = in.printCodes = true;
+      in.records = &records;
+      in.title = "Report 4";
+      printed = reports::printBuiltInReport(c, in).records;
+    } else {
+      records.first();
+      reports::UserReportInput in;
+      in.settings = benchSettings();
+      in.records = &records;
+      printed = reports::printUserReport(c, in).records;
+    }
+  };
+  print::PageStream stream;
+  job.runToStream(stream);
+  long runs = 0;
+  for (int p = 0; p < stream.pageCount(); ++p)
+    for (const print::Op& op : stream.page(p).ops)
+      if (std::holds_alternative<print::op::Text>(op) || std::holds_alternative<print::op::ClippedText>(op)) ++runs;
+  // The user report's detail fields are not on the panels here: five a record.
+  return double(runs) / double(std::max(1L, printed)) + (builtIn ? 0 : 5);
+}
+
+// The floor: `pages` pages of `runs` text runs in all, drawn straight onto a QPdfWriter.
+std::string floorRun(const std::string& pdf, long pages, long runs) {
+  int argc = 1;
+  static char name[] = "report_bench";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QPdfWriter writer(QString::fromStdString(pdf));
+  writer.setPageSize(QPageSize(QPageSize::Letter));
+  writer.setResolution(1200);
+  QPainter p(&writer);
+  p.setFont(QFont(QStringLiteral("Arial"), 9));
+  const long perPage = std::max(1L, runs / std::max(1L, pages));
+  long drawn = 0;
+  for (long page = 0; page < pages; ++page) {
+    if (page) writer.newPage();
+    for (long i = 0; i < perPage && drawn < runs; ++i, ++drawn)
+      p.drawText(QPointF(1200 + (i % 4) * 1800, 1800 + (i / 4) * 160 % 11000),
+                 QStringLiteral("Smith, John Q. %1").arg(drawn));
+  }
+  p.end();
+  return std::to_string(drawn) + " runs\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    static char def[] = "100000";
+    static char* args[] = {argv[0], def, nullptr};
+    argv = args;
+    argc = 2;
+  }
+  BenchSetup setup(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const long small = std::max(1000L, setup.records / 10);
+  std::filesystem::create_directories(setup.file("DATA"));
+  std::filesystem::create_directories(setup.file("SYSDATA"));
+  platform::setHomeFolder(setup.folder);
+  setenv("QUILLVANE_HOME", setup.folder.c_str(), 1);
+  std::string dbf[2];
+  const long counts[2] = {small, setup.records};
+  for (int i = 0; i < 2; ++i) {
+    const std::string csv = setup.file("addresses" + std::to_string(i) + ".csv");
+    dbf[i] = setup.file("DATA/ADD000" + std::to_string(i + 1) + ".DBF");
+    generateCsv(csv, counts[i]);
+    if (!data::createAddressFile(dbf[i], data::defaultFieldWidths())) return 1;
+    run({QVDBF_PATH, "append-csv", dbf[i], csv});
+  }
+  double perRecord[2];
+  {
+    QApplication app(argc, argv);
+    design::RegisterElementClasses();
+    writeUserReport();
+    perRecord[0] = runsPerRecord(dbf[0], 2000, true);
+    perRecord[1] = runsPerRecord(dbf[0], 2000, false);
+  }
+
+  std::printf("%-44s %8s %7s %8s %9s %9s\n", "run", "records", "pages", "seconds", "pages/s", "peak MiB");
+  auto line = [](const std::string& what, long records, long pages, const Measure& m) {
+    std::printf("%-44s %8ld %7ld %8.2f %9.1f %9.1f\n", what.c_str(), records, pages, m.seconds,
+                double(pages) / m.seconds, double(m.maxRssKb) / 1024.0);
+  };
+  const char* names[2] = {"built-in report 4 (codes, memo)", "user report (header, detail, memo, footer)"};
+  for (int kind = 0; kind < 2; ++kind) {
+    Measure at[2];
+    long pages[2] = {0, 0}, records[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      std::vector<std::string> args = {QUILLVANE_PATH, "report", "--file", dbf[i], "--pdf", setup.file("r.pdf")};
+      if (kind == 0) args.insert(args.end(), {"--builtin", "4", "--codes", "--memo"});
+      else args.insert(args.end(), {"--report", "Bench"});
+      at[i] = run(args);
+      records[i] = countAfter(at[i].output, ", ");
+      pages[i] = countAfter(at[i].output, "records, ");
+      line(names[kind], records[i], pages[i], at[i]);
+    }
+    const long runs = long(perRecord[kind] * double(records[1]));
+    const Measure floor = inChild([&] { return floorRun(setup.file("floor.pdf"), pages[1], runs); });
+    line("  floor: " + std::to_string(runs) + " text runs on QPdfWriter", records[1], pages[1], floor);
+    const double ratio = at[1].seconds / floor.seconds;
+    std::printf("  %.2f x the floor (within 2 wanted: %s); peak %.1f MiB at %ld records, %.1f MiB at %ld (%s)\n",
+                ratio, ratio <= 2.0 ? "ok" : "OVER", double(at[0].maxRssKb) / 1024.0, records[0],
+                double(at[1].maxRssKb) / 1024.0, records[1],
+                at[1].maxRssKb < at[0].maxRssKb * 3 / 2 ? "flat" : "GROWS");
+  }
+  return 0;
+}

@@ -1,0 +1,71 @@
+// The main window's "Print &Reports" and "Print C&urrent Record": the
+// hand-over of the address file to the Print Report window (with what is
+// restored when it closes: query, record, printer) and to the Print Current
+// Record window, which needs no frame.
+#include "address_main.h"
+#include "hand_over.h"
+#include "platform/modal.h"
+#include "platform/print/printers.h"
+#include "platform/prompts.h"
+#include "reports/print_current_record.h"
+#include "reports/report_setup.h"
+#include "xbase/error.h"
+
+namespace app {
+
+namespace {
+
+bool printerCheck() {
+  if (!print::printerInstalled()) {
+    platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
+    return false;
+  }
+  if (print::defaultPrinter().isEmpty()) {
+    platform::prompts().info("There is no default printer selected.\r\nUnable to perform printer related operations");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TAddressMain::mnuPrintReportsClick() {
+  if (!printerCheck()) return;
+  if (!table_->active() || table_->recno() == 0) return;
+  const QString printer = print::currentPrinter();
+  const uint32_t record = table_->recno();
+  const std::string query = table_->cursor().query();
+  {
+    HandOver frame(*this, HandOver::Full);
+    frame.after = [this, record, query] {
+      SetExtraFields(false);
+      try {
+        table_->cursor().setQuery(query);
+        if (record) table_->go(record);
+        else table_->first();
+      } catch (const xbase::Error& e) {
+        platform::prompts().error(e.what());
+      }
+    };
+    SetExtraFields(true);
+    reports::TReportSetup window(*table_, this);
+    if (!window.OpenReports()) return;
+    window.OfferFilter(!filter_.userFilter.empty());
+    platform::runModal(window);
+  }
+  // The printer chosen for reports was for reports only.
+  print::setCurrentPrinter(print::defaultPrinter());
+  if (printer != print::defaultPrinter()) print::setCurrentPrinter(printer);
+  table_->refresh();
+  SetButtons();
+}
+
+void TAddressMain::mnuPrintCurrentRecordClick() {
+  if (!printerCheck()) return;
+  if (!table_->active() || table_->recno() == 0) return;
+  reports::TPrintCurrentRecord window(*table_, this);
+  platform::runModal(window);
+  table_->refresh();
+}
+
+}  // namespace app

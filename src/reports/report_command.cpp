@@ -1,0 +1,186 @@
+#include "report_command.h"
+
+#include "builtin_reports.h"
+#include "data/data_set.h"
+#include "data/short_date.h"
+#include "data/system_files.h"
+#include "design/data_set_records.h"
+#include "design/element_classes.h"
+#include "design/panel_kinds.h"
+#include "design/screen_ppi.h"
+#include "platform/home.h"
+#include "platform/print/printers.h"
+#include "print_run/headless_run.h"
+#include "print_run/layout_files.h"
+#include "print_run/printer_settings.h"
+#include "report_file.h"
+#include "report_rows.h"
+#include "single_record.h"
+#include "user_report.h"
+#include "xbase/file.h"
+
+namespace reports {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillvane report --file ADDRESSFILE (--builtin N | --report DESCRIPTION | --record RECNO)\n"
+    "                        --pdf OUT.pdf [--filter FLTFILE] [--title TEXT] [--memo] [--codes]\n"
+    "                        [--one-per-page]\n";
+
+using Failure = platform::CommandFailure;
+using Options = platform::CommandOptions;
+
+QString today() {
+  const platform::DateTime d = platform::now();
+  return QString::fromStdString(data::formatShortDate(d.year, d.month, d.day, data::shortDateFormat()));
+}
+
+QSizeF defaultPage() {
+  print_run::PrinterSettings printer;
+  printer.selectPrinter(print::kPdfPrinter);
+  return printer.page();
+}
+
+std::string pages(int n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
+
+std::string builtIn(const Options& o, std::string& notices) {
+  const int report = int(o.number("--builtin", 1, 4));
+  for (const char* other : {"--one-per-page"})
+    if (o.has(other)) throw Failure{std::string(other) + " goes with --report"};
+  print_run::HeadlessSelection selection;
+  selection.addressFile = o.value("--file");
+  selection.filterFile = o.value("--filter");
+  print_run::HeadlessRun run(selection);
+  try {
+    positionBuiltIn(run.records(), report, false);
+  } catch (const std::exception& e) {
+    throw Failure{"the index of " + selection.addressFile + " cannot be used: " + e.what()};
+  }
+  BuiltInInput in;
+  in.report = report;
+  in.title = o.has("--title") ? QString::fromStdString(o.value("--title")) : QStringLiteral("Report %1").arg(report);
+  in.printMemo = o.has("--memo");
+  in.printCodes = o.has("--codes");
+  in.date = today();
+  in.screenPpi = design::PixelsPerInch();
+  BuiltInResult result;
+  const auto outcome = run.toPdf(o.value("--pdf"), defaultPage(), [&](print::Canvas& canvas,
+                                                                     const print_run::PageLoopContext& context) {
+    BuiltInInput input = in;
+    input.records = context.records;
+    result = printBuiltInReport(canvas, input);
+  });
+  for (const std::string& n : outcome.notices) notices += "quillvane report: " + n + "\n";
+  return "report: built-in report " + std::to_string(report) + ", " + std::to_string(result.records) +
+         " records, " + pages(outcome.pages) + " -> " + o.value("--pdf") + "\n";
+}
+
+std::string record(const Options& o) {
+  for (const char* other : {"--filter", "--title", "--codes", "--one-per-page"})
+    if (o.has(other)) throw Failure{std::string(other) + " does not go with --record"};
+  print_run::HeadlessSelection selection;
+  selection.addressFile = o.value("--file");
+  selection.current = o.number("--record", 1, 2147483647);
+  print_run::HeadlessRun run(selection);
+  RecordPrintInput in;
+  in.chosen.fill(true);
+  // The memo only when asked for, as the other reports print it.
+  in.chosen[kRecordFields - 1] = o.has("--memo");
+  in.date = today();
+  in.screenPpi = design::PixelsPerInch();
+  const auto outcome = run.toPdf(o.value("--pdf"), defaultPage(), [&](print::Canvas& canvas,
+                                                                     const print_run::PageLoopContext& context) {
+    RecordPrintInput input = in;
+    input.records = context.records;
+    printSingleRecord(canvas, input);
+  });
+  return "report: record " + o.value("--record") + ", " + pages(outcome.pages) + " -> " + o.value("--pdf") + "\n";
+}
+
+std::string userDefined(const Options& o, std::string& notices) {
+  for (const char* other : {"--title", "--memo", "--codes"})
+    if (o.has(other)) throw Failure{std::string(other) + " goes with --builtin"};
+  const std::string name = o.value("--report");
+  xbase::Environment reportEnv;
+  data::DataSet table(reportEnv);
+  if (!xbase::fileExists(platform::pathNoCase(platform::sysdataFolder(), "REPORT.DBF")))
+    throw Failure{"no reports in " + platform::sysdataFolder() + " (REPORT.DBF is missing)"};
+  if (!data::openReportTable(table)) throw Failure{"Unable to Open or Create REPORT.DBF"};
+  if (!findReportRow(table, name)) throw Failure{"no report \"" + name + "\""};
+  const ReportRow row = readReportRow(table);
+  table.close();
+
+  print_run::HeadlessSelection selection;
+  selection.addressFile = o.value("--file");
+  selection.filterFile = o.value("--filter");
+  print_run::HeadlessRun run(selection);
+
+  design::RegisterElementClasses();
+  const int ppi = design::PixelsPerInch();
+  QObject owner;
+  design::TReportPanel header(&owner), detail(&owner), footer(&owner);
+  design::DataSetRecords source(run.records());
+  for (design::TReportPanel* band : {&header, &detail, &footer}) {
+    band->SetDataSet(&source);
+    band->SetPrinting(true);
+  }
+  TReportRecord settings = newReportRecord(ppi);
+  const std::string path = row.binary.empty() ? std::string()
+                                              : print_run::layoutFilePath(print_run::LayoutKind::Report, row.binary);
+  std::vector<std::string> adjusted;
+  try {
+    // A report whose layout file is missing prints with empty bands.
+    loadReportFile(path, &owner, header, detail, footer, settings, ppi, &adjusted);
+  } catch (const std::exception& e) {
+    throw Failure{print_run::damagedLayoutMessage("report", row.descript, path, e.what())};
+  }
+  for (const std::string& a : adjusted) notices += "quillvane report: " + a + "\n";
+  if (settings.group.used()) {
+    const std::string tag = groupTag(settings.group);
+    try {
+      if (!tag.empty()) run.records().cursor().setOrder(tag);
+      run.records().first();
+    } catch (const std::exception& e) {
+      throw Failure{"the index of " + selection.addressFile + " cannot be used: " + e.what()};
+    }
+  }
+  UserReportInput in;
+  in.settings = settings;
+  in.header = &header;
+  in.detail = &detail;
+  in.footer = &footer;
+  in.onePerPage = o.has("--one-per-page");
+  in.ppi = ppi;
+  UserReportResult result;
+  const auto outcome = run.toPdf(o.value("--pdf"), reportPaperSize(settings, ppi, defaultPage()),
+                                 [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
+                                   UserReportInput input = in;
+                                   input.records = context.records;
+                                   result = printUserReport(canvas, input);
+                                 });
+  for (const std::string& n : outcome.notices) notices += "quillvane report: " + n + "\n";
+  return "report: \"" + row.descript + "\", " + std::to_string(result.records) + " records, " +
+         pages(outcome.pages) + " -> " + o.value("--pdf") + "\n";
+}
+
+}  // namespace
+
+CommandOutcome reportCommand(const platform::CommandArgs& args) {
+  return platform::runCommand("report", kUsage, [&](std::string& notices) {
+    const Options o(args, {"--file", "--builtin", "--report", "--record", "--pdf", "--filter", "--title"},
+                    {"--memo", "--codes", "--one-per-page"});
+    if (o.empty()) throw Failure{"nothing to do", true};
+    for (const char* needed : {"--file", "--pdf"})
+      if (!o.has(needed)) throw Failure{std::string(needed) + " is needed"};
+    if (o.countOf({"--builtin", "--report", "--record"}) != 1)
+      throw Failure{"one of --builtin, --report and --record is needed", true};
+    if (o.has("--builtin")) return builtIn(o, notices);
+    if (o.has("--record")) return record(o);
+    return userDefined(o, notices);
+  });
+}
+
+int runReportCommand(const platform::CommandArgs& args) { return platform::printOutcome(reportCommand(args)); }
+
+}  // namespace reports

@@ -1,0 +1,456 @@
+#include "report_designer.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+#include "data/data_set.h"
+#include "design/data_set_records.h"
+#include "design/screen_ppi.h"
+#include "platform/ansi_text.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+#include "report_properties.h"
+
+namespace reports {
+
+namespace {
+
+using P = design::TReportPanel;
+
+struct ToolRule {
+  const char* name;
+  const char* hint;
+  const char* glyph;
+  P::TRPanelState state;
+  bool header, detail, footer;  // the bands that accept a click
+};
+
+const ToolRule kToolRules[TReportDesigner::kTools] = {
+    {"Pointerbutton", "Selection tool", "\u2196", P::psPointing, true, true, true},
+    {"DrawLabelButton", "Text tool", "A", P::psLabel, true, true, true},
+    {"DrawLinebutton", "Line Tool", "\u2571", P::psLine, true, true, true},
+    {"DrawImageButton", "Clip Art Tool", "\u263A", P::psImage, true, false, false},
+    {"DrawFieldButton", "Database Field tool", "[F]", P::psDataLabel, false, true, false},
+    {"DrawDateTimeButton", "Date Time Tool", "\u231A", P::psDateTime, true, false, false},
+    {"DrawPageNumberButton", "Page Number Tool", "#", P::psPageNumber, true, false, false},
+    {"DrawSymbolButton", "Symbol tool", "\u2605", P::psSymbolLabel, true, true, true},
+    {"DrawRectanglebutton", "Rectangle tool", "\u25AD", P::psRectangle, true, true, true},
+    {"DrawEllipseButton", "Ellipse tool", "\u25CB", P::psEllipse, true, true, true},
+    {"DrawRoundrectbutton", "Round Rectangle tool", "\u25A2", P::psRoundRectangle, true, true, true},
+};
+
+const char* const kBandCaptions[4] = {"Header", "Detail", "Memo", "Footer"};
+constexpr int kCaptionHeight = 20, kSizerHeight = 5, kMemoHeight = 33, kRulerHeight = 24, kDefaultBand = 20;
+
+design::ElementFont elementFont(const ReportFont& f) {
+  design::ElementFont e = design::ElementFont::of(QString::fromStdString(f.name), f.size);
+  e.bold = f.bold;
+  e.italic = f.italic;
+  return e;
+}
+
+QFont qfont(const ReportFont& f) {
+  QFont q(QString::fromStdString(f.name));
+  q.setPointSize(std::max(1, f.size));
+  q.setBold(f.bold);
+  q.setItalic(f.italic);
+  return q;
+}
+
+}  // namespace
+
+QString defaultFontCaption(const ReportFont& f) {
+  QString s = QStringLiteral("Default Font: ") + QString::fromStdString(f.name) + QStringLiteral(", ") +
+              QString::number(f.size) + QStringLiteral(" pt ");
+  if (f.bold) s += QStringLiteral(", bold");
+  if (f.italic) s += QStringLiteral(", italic");
+  return s;
+}
+
+TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
+    : QDialog(parent), addresses_(addresses), settings_(newReportRecord(design::PixelsPerInch())) {
+  setObjectName(QStringLiteral("TReportDesigner"));
+  setWindowTitle(QStringLiteral("Report Designer"));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* top = new QHBoxLayout;
+  LayoutCaption = new QLabel(QStringLiteral("Layout: "), this);
+  DescriptionEdit = new QLineEdit(this);
+  DescriptionEdit->setObjectName(QStringLiteral("DescriptionEdit"));
+  DescriptionEdit->setMaxLength(60);
+  FontButton = new QPushButton(this);
+  FontButton->setObjectName(QStringLiteral("FontButton"));
+  top->addWidget(LayoutCaption);
+  top->addWidget(new QLabel(QStringLiteral("Description:"), this));
+  top->addWidget(DescriptionEdit, 1);
+  top->addWidget(FontButton);
+  layout->addLayout(top);
+
+  auto* tools = new QHBoxLayout;
+  for (int i = 0; i < kTools; ++i) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QLatin1String(kToolRules[i].name));
+    b->setText(QString::fromUtf8(kToolRules[i].glyph));
+    b->setToolTip(QLatin1String(kToolRules[i].hint));
+    b->setCheckable(true);
+    b->setAutoExclusive(true);
+    b->setFixedSize(28, 28);
+    tools->addWidget(b);
+    ToolButtons[std::size_t(i)] = b;
+    connect(b, &QToolButton::clicked, this, [this, i] { SetState(i); });
+  }
+  ToolButtons[0]->setChecked(true);
+  auto toggle = [&](const char* name, const char* hint, const char* glyph) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QLatin1String(hint));
+    b->setText(QString::fromUtf8(glyph));
+    b->setCheckable(true);
+    b->setFixedSize(28, 28);
+    tools->addWidget(b);
+    return b;
+  };
+  tools->addSpacing(12);
+  ShowGridButton = toggle("ShowGridButton", "Show grid", "#");
+  SnapToGridButton = toggle("SnapToGridButton", "Snap to Grid", "\u2316");
+  FieldNamesButton = toggle("FieldNamesButton", "Toggle display of field names or field values", "[ ]");
+  tools->addStretch(1);
+  layout->addLayout(tools);
+
+  auto* scroll = new QScrollArea(this);
+  bandArea_ = new QWidget;
+  bandArea_->setAutoFillBackground(true);
+  scroll->setWidget(bandArea_);
+  scroll->setWidgetResizable(false);
+  layout->addWidget(scroll, 1);
+  Ruler = new design::THRuler(bandArea_);
+  records_ = addresses_ ? std::make_unique<design::DataSetRecords>(*addresses_) : nullptr;
+  for (int b = 0; b < 4; ++b) {
+    auto* bar = new QWidget(bandArea_);
+    bar->setAutoFillBackground(true);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 128));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(pal);
+    auto* bl = new QHBoxLayout(bar);
+    bl->setContentsMargins(4, 0, 4, 0);
+    UseChecks[std::size_t(b)] = new QCheckBox(QLatin1String(kBandCaptions[b]), bar);
+    UseChecks[std::size_t(b)]->setObjectName(QLatin1String(kBandCaptions[b]) + QStringLiteral("Check"));
+    bl->addWidget(UseChecks[std::size_t(b)]);
+    bl->addStretch(1);
+    CaptionBars[std::size_t(b)] = bar;
+    connect(UseChecks[std::size_t(b)], &QCheckBox::clicked, this, [this, b] { UseClicked(b); });
+    auto* sizer = new QFrame(bandArea_);
+    sizer->setFrameShape(QFrame::HLine);
+    sizer->setCursor(b == MemoBand ? Qt::ArrowCursor : Qt::SizeVerCursor);
+    sizer->installEventFilter(this);
+    SizerBars[std::size_t(b)] = sizer;
+  }
+  MemoPropertiesButton = new QToolButton(CaptionBars[MemoBand]);
+  MemoPropertiesButton->setText(QStringLiteral("Properties"));
+  MemoPropertiesButton->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(MemoPropertiesButton);
+  MemoFontAction = menu->addAction(QStringLiteral("Font"), this, &TReportDesigner::MemoFontClick);
+  MemoLeftAction = menu->addAction(QStringLiteral("Left Aligned"), this, [this] { SetMemoAlignment(MemoLeft); });
+  MemoCenterAction = menu->addAction(QStringLiteral("Centered"), this, [this] { SetMemoAlignment(MemoCentered); });
+  MemoRightAction = menu->addAction(QStringLiteral("Right Aligned"), this, [this] { SetMemoAlignment(MemoRight); });
+  for (QAction* a : {MemoLeftAction, MemoCenterAction, MemoRightAction}) a->setCheckable(true);
+  MemoPropertiesButton->setMenu(menu);
+  static_cast<QHBoxLayout*>(CaptionBars[MemoBand]->layout())->addWidget(MemoPropertiesButton);
+
+  HeaderPanel = new P(this, bandArea_);
+  DetailPanel = new P(this, bandArea_);
+  FooterPanel = new P(this, bandArea_);
+  const P::TRPanelKind kinds[3] = {P::rpkHeader, P::rpkDetail, P::rpkFooter};
+  int k = 0;
+  for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) {
+    band->PAnelKind = kinds[k++];
+    band->SetDataSet(records_.get());
+    band->DroppedObjectEvent = [this](QRect&) {
+      ToolButtons[Selection]->setChecked(true);
+      SetState(Selection);
+    };
+    // One band holds the selection at a time.
+    auto others = [this, band] {
+      for (P* other : {HeaderPanel, DetailPanel, FooterPanel})
+        if (other != band) other->Handle()->ClearSelection();
+    };
+    band->ControlMouseDownEvent = [others](P*) { others(); };
+    band->OnMouseDown = [others](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { others(); };
+  }
+  MemoBox = new QTextEdit(bandArea_);
+  MemoBox->setObjectName(QStringLiteral("MemoBox"));
+  MemoBox->setReadOnly(true);
+
+  auto* bottom = new QHBoxLayout;
+  auto button = [&](const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    bottom->addWidget(b);
+    return b;
+  };
+  SaveButton = button("SaveButton", QStringLiteral("Save"));
+  CancelButton = button("CancelButton", QStringLiteral("Cancel"));
+  ChangeLayoutButton = button("ChangeLayoutButton", QStringLiteral("Change Layout"));
+  FirstButton = button("FirstButton", QStringLiteral("|<"));
+  PriorButton = button("PriorButton", QStringLiteral("<"));
+  NextButton = button("NextButton", QStringLiteral(">"));
+  LastButton = button("LastButton", QStringLiteral(">|"));
+  HelpButton = button("HelpButton", QStringLiteral("Help"));
+  SaveButton->setDefault(true);
+  layout->addLayout(bottom);
+
+  connect(SaveButton, &QPushButton::clicked, this, &TReportDesigner::SaveButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ChangeLayoutButton, &QPushButton::clicked, this, &TReportDesigner::ChangeLayoutClick);
+  connect(FontButton, &QPushButton::clicked, this, &TReportDesigner::FontButtonClick);
+  connect(ShowGridButton, &QToolButton::toggled, this, [this](bool on) {
+    for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) band->SetShowGrid(on);
+  });
+  connect(SnapToGridButton, &QToolButton::toggled, this, [this](bool on) {
+    for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) band->SetSnapToGrid(on);
+  });
+  connect(FieldNamesButton, &QToolButton::toggled, this, [this](bool names) {
+    DetailPanel->SetDisplayDataValues(!names);
+    DetailPanel->RefreshDataValues();
+  });
+  auto move = [this](bool (data::DataSet::*step)()) {
+    return [this, step] {
+      if (!addresses_ || !addresses_->active()) return;
+      (addresses_->*step)();
+      ShowRecord();
+    };
+  };
+  connect(FirstButton, &QPushButton::clicked, this, move(&data::DataSet::first));
+  connect(PriorButton, &QPushButton::clicked, this, move(&data::DataSet::prior));
+  connect(NextButton, &QPushButton::clicked, this, move(&data::DataSet::next));
+  connect(LastButton, &QPushButton::clicked, this, move(&data::DataSet::last));
+  connect(HelpButton, &QPushButton::clicked, this, [this] {
+    QWhatsThis::showText(HelpButton->mapToGlobal(QPoint(0, 0)),
+                         QStringLiteral("Choose a tool and drag on a band to place it; drag a band's bar to size "
+                                        "it. Save keeps the report."),
+                         HelpButton);
+  });
+  resize(900, 640);
+}
+
+TReportDesigner::~TReportDesigner() = default;
+
+design::TReportPanel* TReportDesigner::Band(reports::Band band) const {
+  switch (band) {
+    case HeaderBand: return HeaderPanel;
+    case DetailBand: return DetailPanel;
+    case FooterBand: return FooterPanel;
+    default: return nullptr;
+  }
+}
+
+void TReportDesigner::SetLayoutName(const QString& name) {
+  layoutName_ = name;
+  LayoutCaption->setText(QStringLiteral("Layout: ") + name);
+}
+
+void TReportDesigner::SetDescription(const std::string& text) {
+  DescriptionEdit->setText(platform::fromFileText(text));
+}
+
+std::string TReportDesigner::Description() const {
+  return platform::toFileText(DescriptionEdit->text().left(60));
+}
+
+void TReportDesigner::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void TReportDesigner::FormActivate() {
+  if (activated_) return;
+  activated_ = true;
+  const bool uses[4] = {settings_.useHeader, settings_.useDetail, settings_.useMemo, settings_.useFooter};
+  for (int b = 0; b < 4; ++b) UseChecks[std::size_t(b)]->setChecked(uses[b]);
+  RefreshFontCaption();
+  ArrangeBands();
+  ShowRecord();
+}
+
+int& TReportDesigner::HeightOf(reports::Band band) {
+  switch (band) {
+    case HeaderBand: return settings_.headerHeight;
+    case FooterBand: return settings_.footerHeight;
+    default: return settings_.detailHeight;
+  }
+}
+
+void TReportDesigner::ApplyLimit(reports::Band band) {
+  const int room = settings_.paperHeight - settings_.marginTop - settings_.marginBottom;
+  const int total = (settings_.useHeader ? settings_.headerHeight : 0) +
+                    (settings_.useDetail ? settings_.detailHeight : 0) +
+                    (settings_.useFooter ? settings_.footerHeight : 0);
+  if (total > room) HeightOf(band) = std::max(0, HeightOf(band) - (total - room));
+}
+
+void TReportDesigner::ArrangeBands() {
+  const int ppi = design::PixelsPerInch();
+  const int width = std::max(40, settings_.paperWidth - settings_.marginLeft - settings_.marginRight - ppi / 4);
+  Ruler->SetStartInch(double(settings_.marginLeft) / ppi);
+  Ruler->setGeometry(0, 0, width, kRulerHeight);
+  int y = kRulerHeight;
+  for (int b = 0; b < 4; ++b) {
+    const auto band = reports::Band(b);
+    const bool used = UseChecks[std::size_t(b)]->isChecked();
+    settings_.setUse(band, used);
+    CaptionBars[std::size_t(b)]->setGeometry(0, y, width, kCaptionHeight);
+    y += kCaptionHeight;
+    int height = 0;
+    if (b == MemoBand) {
+      height = used ? kMemoHeight : 0;
+      MemoBox->setGeometry(0, y, width, height);
+      MemoBox->setVisible(height > 0);
+    } else {
+      if (used && HeightOf(band) == 0 && !sizing_) {
+        HeightOf(band) = kDefaultBand;  // SetBandVisibleSize
+        ApplyLimit(band);
+      }
+      height = used ? HeightOf(band) : 0;
+      Band(band)->setGeometry(0, y, width, height);
+      Band(band)->setVisible(height > 0);
+    }
+    y += height;
+    SizerBars[std::size_t(b)]->setGeometry(0, y, width, kSizerHeight);
+    SizerBars[std::size_t(b)]->setEnabled(used && b != MemoBand);
+    y += kSizerHeight;
+  }
+  bandArea_->resize(width, y);
+  MemoPropertiesButton->setVisible(settings_.useMemo);
+  MemoBox->setFont(qfont(settings_.memoFont));
+  MemoBox->setAlignment(settings_.memoAlignment == MemoRight      ? Qt::AlignRight
+                        : settings_.memoAlignment == MemoCentered ? Qt::AlignHCenter
+                                                                  : Qt::AlignLeft);
+  MemoLeftAction->setChecked(settings_.memoAlignment == MemoLeft);
+  MemoCenterAction->setChecked(settings_.memoAlignment == MemoCentered);
+  MemoRightAction->setChecked(settings_.memoAlignment == MemoRight);
+  for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) band->SetPanelFont(elementFont(settings_.defaultFont));
+}
+
+void TReportDesigner::SizeBand(reports::Band band, int height, bool done) {
+  if (band == MemoBand) return;
+  HeightOf(band) = std::max(0, height);
+  ApplyLimit(band);
+  sizing_ = !done;
+  ArrangeBands();
+  if (done) Band(band)->ClampElements();
+}
+
+void TReportDesigner::UseClicked(int band) {
+  const bool on = UseChecks[std::size_t(band)]->isChecked();
+  settings_.setUse(reports::Band(band), on);
+  // A band turned on keeps the bands within the page too, whatever height it kept.
+  if (on && band != MemoBand) ApplyLimit(reports::Band(band));
+  ArrangeBands();
+}
+
+void TReportDesigner::SetState(int tool) {
+  if (tool < 0 || tool >= kTools) return;
+  tool_ = tool;
+  const ToolRule& r = kToolRules[tool];
+  const bool accepts[3] = {r.header, r.detail, r.footer};
+  int i = 0;
+  for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) {
+    band->SetPanelState(r.state);
+    band->AcceptsPress = accepts[i++];
+  }
+  if (!ToolButtons[std::size_t(tool)]->isChecked()) ToolButtons[std::size_t(tool)]->setChecked(true);
+}
+
+bool TReportDesigner::eventFilter(QObject* watched, QEvent* event) {
+  for (int b = 0; b < 4; ++b) {
+    if (watched != SizerBars[std::size_t(b)] || b == MemoBand || !SizerBars[std::size_t(b)]->isEnabled()) continue;
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+      sizingBand_ = b;
+      startHeight_ = HeightOf(reports::Band(b));
+      startY_ = int(me->globalPosition().y());
+      return true;
+    }
+    if (event->type() == QEvent::MouseMove && sizingBand_ == b) {
+      SizeBand(reports::Band(b), startHeight_ + int(me->globalPosition().y()) - startY_, false);
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && sizingBand_ == b) {
+      SizeBand(reports::Band(b), startHeight_ + int(me->globalPosition().y()) - startY_, true);
+      sizingBand_ = -1;
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TReportDesigner::ShowRecord() {
+  for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) band->RefreshDataValues();
+  MemoBox->setPlainText(addresses_ && addresses_->active()
+                            ? platform::fromFileText(addresses_->text("MEMO")).replace(QStringLiteral("\r\n"),
+                                                                                          QStringLiteral("\n"))
+                            : QString());
+}
+
+void TReportDesigner::RefreshFontCaption() { FontButton->setText(defaultFontCaption(settings_.defaultFont)); }
+
+void TReportDesigner::FontButtonClick() {
+  QFontDialog dialog(qfont(settings_.defaultFont), this);
+  if (platform::runModal(dialog) == QDialog::Accepted) {
+    const QFont f = dialog.selectedFont();
+    settings_.defaultFont = {f.family().toStdString(), f.pointSize() > 0 ? f.pointSize() : 10, f.bold(), f.italic()};
+    for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) band->SetPanelFont(elementFont(settings_.defaultFont));
+  }
+  RefreshFontCaption();
+}
+
+void TReportDesigner::MemoFontClick() {
+  QFontDialog dialog(qfont(settings_.memoFont), this);
+  if (platform::runModal(dialog) == QDialog::Accepted) {
+    const QFont f = dialog.selectedFont();
+    settings_.memoFont = {f.family().toStdString(), f.pointSize() > 0 ? f.pointSize() : 10, f.bold(), f.italic()};
+  }
+  ArrangeBands();
+}
+
+void TReportDesigner::SetMemoAlignment(int alignment) {
+  settings_.memoAlignment = alignment;
+  ArrangeBands();
+}
+
+void TReportDesigner::ChangeLayoutClick() {
+  TReportProperties dialog(settings_, this);
+  if (platform::runModal(dialog) != QDialog::Accepted) return;
+  settings_ = dialog.Settings();
+  SetLayoutName(dialog.LayoutName());
+  ArrangeBands();
+}
+
+void TReportDesigner::SaveButtonClick() {
+  for (int b : {HeaderBand, DetailBand, FooterBand})
+    if (settings_.uses(reports::Band(b)) && HeightOf(reports::Band(b)) == 0) {
+      settings_.setUse(reports::Band(b), false);
+      UseChecks[std::size_t(b)]->setChecked(false);
+    }
+  if (!settings_.useHeader && !settings_.useDetail && !settings_.useMemo && !settings_.useFooter) {
+    platform::prompts().info("No report bands are selected. Please select at least one");
+    return;
+  }
+  for (int b : {HeaderBand, DetailBand, FooterBand}) {
+    P* band = Band(reports::Band(b));
+    if (settings_.uses(reports::Band(b))) band->DropStrayElements();
+    else band->DeleteAll();
+    band->ClearDataValues();
+    if (!settings_.uses(reports::Band(b))) HeightOf(reports::Band(b)) = 0;
+  }
+  accept();
+}
+
+}  // namespace reports

@@ -1,0 +1,111 @@
+// TReportDesigner, the "Report Designer" window: the header, detail and
+// footer bands (report design panels) under an inch ruler, each with its
+// caption bar, use check box and sizer bar, and the memo band between
+// detail and footer (a read-only box showing the current record's memo in
+// the memo font). The tools of the shared palette, each accepted only by
+// the bands its rule names; grid, snap and field-name toggles; the default
+// font; "Change Layout" (the "Report Layout" dialog); record buttons; Save
+// and Cancel. The report list loads and saves the report; the designer
+// works on the bands and on its copy of the settings.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "design/elements/ruler.h"
+#include "design/panel_kinds.h"
+#include "report_record.h"
+
+namespace data {
+class DataSet;
+}
+namespace design {
+class DataSetRecords;
+}
+
+namespace reports {
+
+class TReportDesigner : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TReportDesigner(data::DataSet* addresses, QWidget* parent = nullptr);
+  ~TReportDesigner() override;
+
+  TReportRecord& Settings() { return settings_; }
+  void SetLayoutName(const QString& name);
+  QString LayoutName() const { return layoutName_; }
+  void SetDescription(const std::string& text);
+  std::string Description() const;
+  design::TReportPanel* Band(reports::Band band) const;
+  // Runs the first activation now if it is still pending (tests call it).
+  void FormActivate();
+
+  // The tools, in the palette's order, and the bands each lets take a click.
+  enum Tool { Selection, Text, Line, ClipArt, DataField, DateTime, PageNumber, Symbol, Rectangle, Ellipse, RoundRect };
+  static constexpr int kTools = 11;
+  void SetState(int tool);
+  int State() const { return tool_; }
+  // The height of a band changed by its sizer: within the height limit, the
+  // bands re-arranged; `done` ends the drag (elements brought inside).
+  void SizeBand(reports::Band band, int height, bool done);
+
+  QLabel* LayoutCaption;
+  QLineEdit* DescriptionEdit;
+  QPushButton* FontButton;
+  std::array<QToolButton*, kTools> ToolButtons;
+  QToolButton *ShowGridButton, *SnapToGridButton, *FieldNamesButton;
+  design::THRuler* Ruler;
+  design::TReportPanel *HeaderPanel, *DetailPanel, *FooterPanel;
+  QTextEdit* MemoBox;
+  std::array<QCheckBox*, 4> UseChecks;   // by Band: "Header", "Detail", "Memo", "Footer"
+  std::array<QWidget*, 4> CaptionBars;
+  std::array<QFrame*, 4> SizerBars;      // the memo's is the plain bar under its box
+  QToolButton* MemoPropertiesButton;
+  QAction *MemoFontAction, *MemoLeftAction, *MemoCenterAction, *MemoRightAction;
+  QPushButton *SaveButton, *CancelButton, *ChangeLayoutButton, *FirstButton, *PriorButton, *NextButton, *LastButton,
+      *HelpButton;
+
+ public slots:
+  void ArrangeBands();
+  void SaveButtonClick();
+  void ChangeLayoutClick();
+  void FontButtonClick();
+  void MemoFontClick();
+  void SetMemoAlignment(int alignment);
+  void UseClicked(int band);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void RefreshFontCaption();
+  void ShowRecord();
+  void ApplyLimit(reports::Band band);
+  int& HeightOf(reports::Band band);
+
+  data::DataSet* addresses_;
+  std::unique_ptr<design::DataSetRecords> records_;
+  TReportRecord settings_;
+  QString layoutName_;
+  QWidget* bandArea_;
+  int tool_ = Selection;
+  bool activated_ = false;
+  bool sizing_ = false;
+  int sizingBand_ = -1, startHeight_ = 0, startY_ = 0;
+};
+
+// "Default Font: Arial, 10 pt " and ", bold", ", italic" as they apply.
+QString defaultFontCaption(const ReportFont& font);
+
+}  // namespace reports

@@ -1,0 +1,147 @@
+#include "report_run.h"
+
+#include <QObject>
+#include <memory>
+
+#include "builtin_reports.h"
+#include "data/data_set.h"
+#include "data/short_date.h"
+#include "design/data_set_records.h"
+#include "design/panel_kinds.h"
+#include "design/screen_ppi.h"
+#include "platform/ansi_text.h"
+#include "platform/home.h"
+#include "platform/prompts.h"
+#include "print_run/layout_files.h"
+#include "print_run/print_run.h"
+#include "print_run/printer_settings.h"
+#include "report_file.h"
+#include "report_status.h"
+#include "user_report.h"
+
+namespace reports {
+
+namespace {
+
+print_run::WindowRun windowRun(const ReportRunRequest& r) {
+  print_run::WindowRun run;
+  run.records = r.addresses;
+  run.choice = r.records;
+  run.startFromCurrent = r.records != RecordChoice::Current && r.startFromCurrent;
+  run.checkPaper = false;  // the reports print on the paper of the printer's settings
+  run.sheet = print_run::PrinterSettings().page();
+  run.printing = r.printing;
+  run.previewCaption = QStringLiteral("Preview Report");
+  run.parent = r.parent;
+  return run;
+}
+
+}  // namespace
+
+QString todayText() {
+  const platform::DateTime d = platform::now();
+  return QString::fromStdString(data::formatShortDate(d.year, d.month, d.day, data::shortDateFormat()));
+}
+
+bool runBuiltInReport(const ReportRunRequest& r, int report, const QString& title, bool memo, bool codes) {
+  if (!r.addresses || !r.addresses->active()) return false;
+  print_run::WindowRun run = windowRun(r);
+  run.makeStatus = [](bool printing, QWidget* parent) {
+    return std::make_unique<TBuiltInReportPrint>(printing, parent);
+  };
+  const uint32_t current = r.addresses->recno();
+  BuiltInInput in;
+  in.report = report;
+  in.title = title;
+  in.printMemo = memo;
+  in.printCodes = codes;
+  in.date = todayText();
+  in.screenPpi = design::PixelsPerInch();
+  return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
+    // The frame stood on the current record only when it is in the selection.
+    const bool fromCurrent = run.startFromCurrent && context.records->recno() == current && current != 0;
+    try {
+      positionBuiltIn(*context.records, report, fromCurrent);
+    } catch (const std::exception& e) {
+      platform::prompts().error(e.what());
+      return;
+    }
+    BuiltInInput input = in;
+    input.records = context.records;
+    printBuiltInReport(canvas, input, context.keepGoing);
+  });
+}
+
+bool runUserReport(const ReportRunRequest& r, const std::string& descript, const std::string& binary,
+                   bool onePerPage) {
+  if (!r.addresses || !r.addresses->active()) return false;
+  const int ppi = design::PixelsPerInch();
+  QObject owner;
+  design::TReportPanel header(&owner), detail(&owner), footer(&owner);
+  design::DataSetRecords source(*r.addresses);
+  for (design::TReportPanel* band : {&header, &detail, &footer}) {
+    band->SetDataSet(&source);
+    band->SetPrinting(true);
+  }
+  TReportRecord settings = newReportRecord(ppi);
+  const std::string path = binary.empty() ? std::string()
+                                          : print_run::layoutFilePath(print_run::LayoutKind::Report, binary);
+  try {
+    // A report whose layout file is missing prints with empty bands.
+    loadReportFile(path, &owner, header, detail, footer, settings, ppi);
+  } catch (const std::exception& e) {
+    platform::prompts().error(print_run::damagedLayoutMessage(
+        "report", platform::fromFileText(descript).toStdString(), path, e.what()));
+    return false;
+  }
+  print_run::WindowRun run = windowRun(r);
+  run.sheet = reportPaperSize(settings, ppi, run.sheet);
+  run.makeStatus = [](bool printing, QWidget* parent) {
+    return std::make_unique<TUserDefinedReportPrint>(printing, parent);
+  };
+  UserReportInput in;
+  in.settings = settings;
+  in.header = &header;
+  in.detail = &detail;
+  in.footer = &footer;
+  in.onePerPage = onePerPage;
+  in.ppi = ppi;
+  return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
+    if (settings.group.used()) {
+      const std::string tag = groupTag(settings.group);
+      try {
+        if (!tag.empty()) context.records->cursor().setOrder(tag);
+        context.records->first();
+      } catch (const std::exception& e) {
+        platform::prompts().error(e.what());
+        return;
+      }
+    }
+    UserReportInput input = in;
+    input.records = context.records;
+    printUserReport(canvas, input, context.keepGoing);
+  });
+}
+
+bool runRecordPrintout(data::DataSet& addresses, const std::array<bool, kRecordFields>& chosen, bool printing,
+                       QWidget* parent) {
+  if (!addresses.active() || addresses.recno() == 0) return false;
+  ReportRunRequest r;
+  r.addresses = &addresses;
+  r.records = RecordChoice::Current;
+  r.printing = printing;
+  r.parent = parent;
+  print_run::WindowRun run = windowRun(r);
+  run.makeStatus = [](bool p, QWidget* w) { return std::make_unique<TSingleRecordPrint>(p, w); };
+  RecordPrintInput in;
+  in.chosen = chosen;
+  in.date = todayText();
+  in.screenPpi = design::PixelsPerInch();
+  return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
+    RecordPrintInput input = in;
+    input.records = context.records;
+    printSingleRecord(canvas, input);
+  });
+}
+
+}  // namespace reports

@@ -1,0 +1,232 @@
+#include "user_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_set.h"
+#include "design/base_panel.h"
+#include "memo_lines.h"
+#include "report_settings_stream.h"
+#include "platform/print/canvas.h"
+
+namespace reports {
+
+namespace {
+
+QColor rgb(uint32_t c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
+
+class Run {
+ public:
+  Run(print::Canvas& c, const UserReportInput& in) : c_(c), in_(in), s_(in.settings) {
+    const double ppi = in.ppi > 0 ? in.ppi : 96;
+    // A band not in use takes no room on the page.
+    hH_ = s_.useHeader ? s_.headerHeight / ppi : 0;
+    dH_ = s_.detailHeight / ppi;
+    fH_ = s_.useFooter ? s_.footerHeight / ppi : 0;
+    lm_ = s_.marginLeft / ppi + 0.125;
+    rm_ = s_.marginRight / ppi + 0.125;
+    tm_ = s_.marginTop / ppi;
+    bm_ = s_.marginBottom / ppi;
+    gH_ = s_.group.headerHeight / ppi;
+    memoWidth_ = s_.paperWidth - s_.marginLeft - s_.marginRight;
+    wrapFont_ = memoFont(QString::fromStdString(s_.memoFont.name), s_.memoFont.size, s_.memoFont.bold,
+                         s_.memoFont.italic);
+  }
+
+  double SL() const { return c_.sectionLeft(); }
+  double SR() const { return c_.sectionRight(); }
+  double ST() const { return c_.sectionTop(); }
+  double SB() const { return c_.sectionBottom(); }
+
+  void shade(Band band, double left, double top, double right, double bottom) {
+    const BandBorder& b = s_.borders[band];
+    if (b.shadePercent > 0)
+      c_.fillRect(left + 0.01, top + 0.01, right, bottom, rgb(shadeFill(b.shadeColor, b.shadePercent)));
+    if (!(b.left || b.top || b.right || b.bottom)) return;
+    const int w = std::clamp(b.lineWidth, 1, 3);
+    const int dpi = c_.deviceDpi();
+    c_.setPen({Qt::black, print::PenStyle::Solid, print::PenMode::Copy,
+               std::max(1, int(std::nearbyint(w * dpi / 100.0)))});
+    const double dx = w > 1 ? double(w) / dpi : 0, dy = dx;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+      c_.moveTo(x1, y1);
+      c_.lineTo(x2, y2);
+    };
+    if (b.top) line(left + dx, top + dy, right - dx, top + dy);
+    if (b.right) line(right - dx, top + dy, right - dx, bottom - dy);
+    if (b.bottom) line(left + dx, bottom - dy, right - dx, bottom - dy);
+    if (b.left) line(left + dx, top + dy, left + dx, bottom - dy);
+    c_.setPen({Qt::black, print::PenStyle::Solid, print::PenMode::Copy, 0});
+  }
+  void band(Band which, double top, double height) { shade(which, SL() - 0.125, top, SR() + 0.125, top + height); }
+
+  void headerFooter() {
+    if (!started_) return;
+    if (s_.useHeader && in_.header) {
+      band(HeaderBand, ST() - hH_, hH_);
+      in_.header->PrintElements(c_, lm_, ST() - hH_);
+    }
+    if (s_.useFooter && in_.footer) {
+      band(FooterBand, SB(), fH_);
+      in_.footer->PrintElements(c_, lm_, SB());
+    }
+    y_ = ST();
+    fresh_ = true;
+  }
+
+  void newPage() {
+    const int before = c_.pageNumber();
+    c_.newPage();
+    // An aborted job starts no page: stand as if one had started, the run ends after the record.
+    if (c_.pageNumber() == before) y_ = ST();
+  }
+
+  void setMemoFont() {
+    c_.setFont(print::FontSpec{QString::fromStdString(s_.memoFont.name), double(std::max(1, s_.memoFont.size)),
+                               s_.memoFont.bold, s_.memoFont.italic});
+  }
+
+  void memo() {
+    const QStringList lines = memoLines(QString::fromStdString(in_.records->text("MEMO")), memoWidth_, wrapFont_);
+    if (lines.isEmpty()) return;
+    setMemoFont();
+    const double lh = c_.lineHeight(), descent = c_.descent();
+    int done = 0;
+    while (done < lines.size()) {
+      int n = lh > 0 ? int(std::trunc((SB() - y_) / lh)) : 1;
+      if (n <= 0) {
+        newPage();
+        setMemoFont();
+        n = lh > 0 ? int(std::trunc((SB() - y_) / lh)) : 1;
+        // Not one line between the header and the footer: one a page, rather than pages without end.
+        n = std::max(n, 1);
+      }
+      n = std::min<int>(n, int(lines.size()) - done);
+      band(MemoBand, y_, n * lh + descent);
+      for (int i = 0; i < n; ++i, ++done) {
+        c_.gotoXY(SL(), y_);
+        const QString& line = lines[done];
+        switch (s_.memoAlignment) {
+          case MemoRight: c_.printRight(line, SR()); break;
+          case MemoCentered: c_.printCenter(line, SL() + (SR() - SL()) / 2); break;
+          default: c_.printLeft(line, SL()); break;
+        }
+        y_ += lh;
+      }
+      y_ += descent;
+      fresh_ = false;
+      if (done < lines.size()) {
+        newPage();
+        setMemoFont();
+      }
+    }
+  }
+
+  // A line of the group's own: its value before it, its count at its foot.
+  void groupLine(const QString& text, bool bold) {
+    c_.setFont(print::FontSpec{QString::fromStdString(s_.defaultFont.name),
+                               double(std::max(1, s_.defaultFont.size)), bold, false});
+    const double h = std::max(gH_, c_.lineHeight());
+    if (SB() - y_ < h && !fresh_) newPage();
+    c_.gotoXY(SL(), y_);
+    c_.printLeft(text, SL());
+    y_ += h;
+    fresh_ = false;
+  }
+
+  void detail() {
+    if (SB() - y_ < dH_ && !fresh_) newPage();
+    band(DetailBand, y_, dH_);
+    if (in_.detail) {
+      in_.detail->RefreshDataValues();
+      in_.detail->PrintElements(c_, lm_, y_);
+    }
+    y_ += dH_;
+    fresh_ = false;
+  }
+
+  UserReportResult loop(const std::function<bool()>& keepGoing) {
+    UserReportResult result;
+    c_.setPen({Qt::black, print::PenStyle::Solid, print::PenMode::Copy, 0});
+    c_.setMargins(lm_, tm_ + hH_, rm_, bm_ + fH_);
+    c_.setNewPageHandler([this](print::Canvas&) { headerFooter(); });
+    started_ = true;
+    headerFooter();
+    data::DataSet& records = *in_.records;
+    const bool grouped = s_.group.used() && records.fieldIndex(s_.group.field) >= 0;
+    QString group;
+    long inGroup = 0;
+    auto groupFoot = [&] {
+      groupLine(QString::number(inGroup) + (inGroup == 1 ? QStringLiteral(" record") : QStringLiteral(" records")),
+                false);
+    };
+    while (!records.eof()) {
+      if (grouped) {
+        const QString value = groupValue(QString::fromStdString(records.text(s_.group.field)), s_.group.length);
+        if (inGroup == 0 || value != group) {
+          if (inGroup > 0) groupFoot();
+          group = value;
+          inGroup = 0;
+          groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true);
+        }
+        ++inGroup;
+      }
+      if (s_.useDetail) detail();
+      if (s_.useMemo) memo();
+      ++result.records;
+      const bool more = records.next();
+      if (!more) break;
+      if (keepGoing && !keepGoing()) {
+        result.stopped = true;
+        break;
+      }
+      if (in_.onePerPage) newPage();
+    }
+    if (grouped && inGroup > 0 && !result.stopped) groupFoot();
+    c_.setNewPageHandler({});
+    return result;
+  }
+
+ private:
+  print::Canvas& c_;
+  const UserReportInput& in_;
+  const TReportRecord& s_;
+  double hH_, dH_, fH_, lm_, rm_, tm_, bm_, gH_;
+  int memoWidth_;
+  QFont wrapFont_;  // the hidden text box's: the memo font on the screen
+  double y_ = 0;
+  bool started_ = false;
+  bool fresh_ = true;  // nothing printed between the header and the footer of this page yet
+};
+
+}  // namespace
+
+UserReportResult printUserReport(print::Canvas& canvas, const UserReportInput& input,
+                                 const std::function<bool()>& keepGoing) {
+  if (!input.records || !input.records->active()) return {};
+  TReportRecord settings = input.settings;
+  clampReportSettings(settings, input.ppi);
+  UserReportInput in = input;
+  in.settings = settings;
+  Run run(canvas, in);
+  return run.loop(keepGoing);
+}
+
+QSizeF reportPaperSize(const TReportRecord& settings, int ppi, QSizeF fallback) {
+  const ReportPaper* p = matchPaper(settings, ppi, true);
+  return p ? QSizeF(p->width, p->height) : fallback;
+}
+
+std::string groupTag(const ReportGroup& group) {
+  static const char* const tags[] = {"LNAME", "FNAME", "TITLE", "ORG", "STREET", "STREET2", "CITY", "STATE",
+                                     "ZIP", "COUNTRY", "PHONE", "PHONE2", "FAX", "EMAIL", "CODES", "USER1", "USER2"};
+  for (const char* t : tags)
+    if (group.field == t) return t;
+  return {};
+}
+
+QString groupValue(const QString& value, int length) {
+  return (length > 0 ? value.left(length) : value).trimmed();
+}
+
+}  // namespace reports

@@ -1,0 +1,57 @@
+// The run of a user-defined (banded) report: the header and footer bands at
+// every page's top and bottom, the detail band once a record, the memo band
+// as the record's memo text broken into lines and carried over pages, band
+// shading and borders, and, for a grouped list, a group line with the value
+// before each group and its count at its foot. The status window and the
+// headless `report --report` command both run this loop.
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <functional>
+
+#include "report_record.h"
+
+namespace data {
+class DataSet;
+}
+namespace design {
+class TGBasePanel;
+}
+namespace print {
+class Canvas;
+}
+
+namespace reports {
+
+struct UserReportInput {
+  TReportRecord settings;
+  // The bands' elements, printing; the detail's data set is `records`.
+  design::TGBasePanel* header = nullptr;
+  design::TGBasePanel* detail = nullptr;
+  design::TGBasePanel* footer = nullptr;
+  data::DataSet* records = nullptr;  // standing on the first record to print
+  bool onePerPage = false;
+  int ppi = 96;                      // of the settings' pixels
+};
+
+struct UserReportResult {
+  long records = 0;
+  bool stopped = false;  // `keepGoing` said no
+};
+
+// The page loop. `keepGoing` runs after every record.
+UserReportResult printUserReport(print::Canvas& canvas, const UserReportInput& input,
+                                 const std::function<bool()>& keepGoing = {});
+
+// The paper the settings name: Letter or A4 in either orientation (inches,
+// as printed); `fallback` when they name none of the four.
+QSizeF reportPaperSize(const TReportRecord& settings, int ppi, QSizeF fallback);
+
+// The tag a grouped list walks its field in: the address file's tag of the
+// field's name ("STATE"), "" when it has none (natural order).
+std::string groupTag(const ReportGroup& group);
+// The group value of a field value: its leading `length` characters, trimmed.
+QString groupValue(const QString& value, int length);
+
+}  // namespace reports

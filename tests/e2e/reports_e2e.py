@@ -1,0 +1,199 @@
+#!/usr/bin/python3
+"""The report windows in the real program: Print Report with its two tabs,
+the Qt print dialog, the PDF file chooser and the run's status window, the
+Report Designer (New, Save), the report list's Delete question, and Print
+Current Record with its printout and preview, driven with real keys; the
+questions met and answered, the files and the printed PDFs checked
+afterwards.
+
+Run with /usr/bin/python3 (-v for each step); exit 77 when the display
+tools are missing.
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quillvane_e2e import QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
+
+SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
+
+PEOPLE = [("Smith", "John", "Q", "Dr", "Owner", "Acme Inc", "12 Elm St", "Springfield", "IL", "62701", "USA",
+           "20240131", "555-0100", "555-0101", "js@example.com", "VIP", "Likes tea. Call before noon."),
+          ("Adams", "Bea", "", "", "", "", "1 Oak St", "Salem", "OR", "97301", "USA", "20230101", "555-0200", "",
+           "", "", "")]
+
+
+def pdf_words(pdf, page=1):
+    """(text, x, y) of each word of a page, in inches from its top-left corner."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
+                         capture_output=True, text=True, check=True).stdout
+    return [(m.group(3), float(m.group(1)) / 72, float(m.group(2)) / 72)
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
+
+
+def first(words, text):
+    for w in words:
+        if w[0] == text:
+            return w
+    raise AssertionError("%r not printed: %s" % (text, " ".join(w[0] for w in words)))
+
+
+class ReportWindows(unittest.TestCase):
+    def setUp(self):
+        self.display = Display()
+        self.addCleanup(self.display.close)
+        self.q = Quillvane(self.display)
+        self.addCleanup(self.q.close)
+        env = dict(os.environ, QUILLVANE_HOME=str(self.q.home))
+        env.pop("DISPLAY", None)
+        subprocess.run([str(QVDBF), "setup-home"], env=env, check=True, capture_output=True, timeout=60)
+        people = self.q.tmp / "people.csv"
+        with open(people, "w") as f:
+            for (last, first_name, middle, prefix, title, org, street, city, state, zip_code, country, date, phone,
+                 fax, email, codes, memo) in PEOPLE:
+                f.write(",".join([last, first_name, middle, prefix, title, org, street, "", city, state, zip_code,
+                                  country, date, phone, "", fax, email, codes, "", "", "F", "", memo]) + "\n")
+        qvdbf("append-csv", self.q.data("add0001.DBF"), people)
+        self.sysdata = self.q.home / "SYSDATA"
+        self.step = 0
+
+    def shot(self, name):
+        if SHOTS:
+            self.step += 1
+            self.q.screenshot(Path(SHOTS) / ("reports-%s-%02d-%s.png" % (self._testMethodName[5:12], self.step, name)))
+
+    def print_to(self, pdf):
+        """The PDF file printer's chooser: the file named, then the run's status window."""
+        q = self.q
+        chooser = q.window("^Print to PDF file$")
+        q.activate(chooser)
+        q.type(str(pdf))
+        q.key("Return")
+        q.gone("^Print to PDF file$")
+        status = q.window("^Print Status$")
+        end = time.monotonic() + 20
+        while not (pdf.exists() and pdf.stat().st_size > 0) and time.monotonic() < end:
+            time.sleep(0.1)
+        self.assertTrue(pdf.exists())
+        time.sleep(0.5)
+        self.shot("print-status")
+        q.activate(status)
+        q.key("Return")  # "Ok" once the run is over
+        q.gone("^Print Status$")
+
+    def open_print_report(self):
+        main = self.q.main_window()
+        self.q.activate(main)
+        self.q.key("ctrl+r")
+        window = self.q.window("^Print Report$")
+        self.q.activate(window)
+        return window
+
+    def test_a_built_in_report_four_on_paper(self):
+        q = self.q
+        q.start()
+        self.open_print_report()
+        self.shot("print-report")
+        # The list has the keyboard: the last report, then "Print Memo" and "Print Codes".
+        q.key("End", "Tab", "Tab", "space", "Tab", "space")
+        self.shot("report-four-chosen")
+        q.key("Return")  # "Print" is the default button: the print dialog first
+        dialog = q.window("^Print$")
+        self.shot("print-dialog")
+        q.activate(dialog)
+        q.key("Return")
+        pdf = q.tmp / "report4.pdf"
+        self.print_to(pdf)
+        q.no_new_prompt()
+        words = pdf_words(pdf)
+        # Report 4's columns start at 1.0, 1.5, 3.75 and 6.75 inches (and their inner margin).
+        for text, inch in (("Name", 1.0), ("Street", 1.5), ("Title", 3.75), ("Country", 6.75), ("Smith,", 1.0),
+                           ("Springfield,", 3.75), ("20240131", 6.75)):
+            self.assertAlmostEqual(first(words, text)[1], inch + 0.02, delta=0.03, msg=text)
+        self.assertEqual(first(words, "Report")[0], "Report")
+        self.assertTrue(any(w[0] == "VIP" for w in words))       # codes, under the record
+        self.assertTrue(any(w[0] == "tea." for w in words))      # the memo
+        q.key("Escape")
+        q.gone("^Print Report$")
+        q.quit()
+
+    def test_b_designer_new_then_delete(self):
+        q = self.q
+        q.start()
+        window = self.open_print_report()
+        q.key("ctrl+Tab")  # the "Report Designer" tab: only New can be used, and has the keyboard
+        self.shot("designer-tab-empty")
+        q.key("space")
+        designer = q.window("^Report Designer$")
+        q.activate(designer)
+        self.shot("designer-new")
+        q.key("ctrl+a")
+        q.type("Phone list")
+        q.key("Return")  # "Save"
+        q.gone("^Report Designer$")
+        self.assertTrue((self.sysdata / "BIN00001.R").exists())
+        self.shot("designer-tab-one")
+        # Delete asks first; No keeps the report.
+        q.activate(window)
+        q.key("Tab", "space")
+        self.assertEqual(q.prompt("DELETE", 'Delete "Phone list"?', "n"), "No")
+        self.assertTrue((self.sysdata / "BIN00001.R").exists())
+        q.activate(window)
+        q.key("space")
+        self.assertEqual(q.prompt("DELETE", 'Delete "Phone list"?', "y"), "Yes")
+        deadline = time.monotonic() + 10
+        while (self.sysdata / "BIN00001.R").exists() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertFalse((self.sysdata / "BIN00001.R").exists())
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Report$")
+        q.quit()
+        # The row was written with its layout name, then marked deleted (REPORT.DBF is free once the program ends).
+        rows = records(self.sysdata / "REPORT.DBF", fields=("DESCRIPT", "LAYOUT", "BINARY"), deleted="off")
+        self.assertEqual([r[1:] for r in rows], [["Phone list", "Letter Size, Portrait", "BIN00001.R"]])
+
+    def test_c_current_record_printout_and_preview(self):
+        q = self.q
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+p")
+        window = q.window("^Print Current Record$")
+        self.shot("print-current-record")
+        q.activate(window)
+        q.key("alt+p")  # "&Print": no print dialog
+        pdf = q.tmp / "record.pdf"
+        self.print_to(pdf)
+        words = pdf_words(pdf)
+        # Labels at 1 inch, values at 2.25 inches (and the inner margin); the main window shows Adams first.
+        self.assertAlmostEqual(first(words, "Last")[1], 1.02, delta=0.03)
+        self.assertAlmostEqual(first(words, "Adams")[1], 2.27, delta=0.03)
+        self.assertAlmostEqual(first(words, "Last")[2], first(words, "Adams")[2], delta=0.03)
+        # Preview: the status window closes by itself, the preview shows the page.
+        q.activate(window)
+        q.key("alt+v")
+        preview = q.window("^Preview Page 1 of 1")
+        self.shot("preview-report")
+        q.activate(preview)
+        q.key("Escape")
+        q.gone("^Preview Page")
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Current Record$")
+        q.no_new_prompt()
+        q.quit()
+
+
+if __name__ == "__main__":
+    try:
+        Display().close()
+    except E2EError as e:
+        print("skipped:", e)
+        sys.exit(77)
+    unittest.main()

@@ -1,0 +1,366 @@
+// Printed reports read back from their PDFs: the built-in reports' columns
+// and lines, codes and memo; the record printout; user-defined reports with
+// their bands, shading, memo breaking and grouped lists; and runs that must
+// end however tall their bands are.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "report_home.h"
+#include "data/address_file.h"
+#include "design/data_set_records.h"
+#include "design/panel_kinds.h"
+#include "platform/print/print_job.h"
+#include "reports/builtin_reports.h"
+#include "reports/report_settings_stream.h"
+#include "reports/user_report.h"
+
+using namespace reports;
+using labeltest::Address;
+using labeltest::PdfWord;
+
+namespace {
+
+const PdfWord* word(const std::vector<PdfWord>& words, const QString& text) {
+  for (const PdfWord& w : words)
+    if (w.text == text) return &w;
+  return nullptr;
+}
+
+QStringList texts(const std::vector<PdfWord>& words) {
+  QStringList t;
+  for (const PdfWord& w : words) t << w.text;
+  return t;
+}
+
+Address person(const std::string& lname, const std::string& fname, std::map<std::string, std::string> more = {}) {
+  Address a{lname, fname, "12 Elm St", "Springfield", "IL", "62701"};
+  a.more = std::move(more);
+  return a;
+}
+
+class Reports : public ::testing::Test {
+ protected:
+  QString pdf(const char* name) { return QString::fromStdString(home.dir.file(name)); }
+  reporttest::ReportHome home;
+};
+
+TEST(ReportTexts, NamesAndCityLines) {
+  struct Case {
+    QString got, want;
+  };
+  const Case cases[] = {
+      {reportName("Smith", "John", "Q"), "Smith, John Q."},
+      {reportName("Smith", "John", ""), "Smith, John "},
+      {reportName("", "John", "Q"), ", John Q."},
+      {reportName("  Smith", " John", " Q"), "Smith, John Q."},
+      {report4Name("Smith", "Dr", "John", "Q"), "Smith, Dr John Q."},
+      {report4Name("Smith", "", "John", "Q"), "Smith,  John Q."},
+      {report1CityLine("Springfield", "IL", "62701"), "Springfield, IL  62701 "},
+      {report4CityLine("Springfield", "IL", "62701"), "Springfield, IL, 62701"},
+      {report4CityLine("", "IL", "62701"), ", IL, 62701"},
+      {report1CityLine("", "", ""), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST_F(Reports, ReportOneColumnsStartWhereTheyShould) {
+  home.addressFile({person("Smith", "John", {{"PHONE", "555-0100"}})});
+  const auto out = home.report({"--file", QString::fromStdString(home.data("ADD0001.DBF")), "--builtin", "1",
+                                "--pdf", pdf("r1.pdf")});
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  const auto words = labeltest::pageWords(pdf("r1.pdf"), 1);
+  // Each column's text starts its inner margin (0.02 inch) after the column.
+  const std::pair<const char*, double> starts[] = {{"Name", 1.0},        {"Address", 2.75}, {"City/St/Zip", 4.9},
+                                                   {"Phone", 6.9},       {"Smith,", 1.0},   {"12", 2.75},
+                                                   {"Springfield,", 4.9}, {"555-0100", 6.9}};
+  for (const auto& [text, inch] : starts) {
+    const PdfWord* w = word(words, text);
+    ASSERT_TRUE(w) << text << " in " << texts(words).join(' ').toStdString();
+    EXPECT_NEAR(w->x, inch + 0.02, 0.02) << text;
+  }
+  EXPECT_TRUE(word(words, "Report"));
+  EXPECT_TRUE(word(words, "Page"));
+  // The rows begin under the rule at 1.5 inches.
+  EXPECT_GT(word(words, "Smith,")->y, 1.5);
+  EXPECT_LT(word(words, "Smith,")->y, 1.7);
+}
+
+TEST_F(Reports, ReportFourColumnsAndLines) {
+  home.addressFile({person("Smith", "John",
+                           {{"ORG", "Acme"}, {"TITLE", "Owner"}, {"COUNTRY", "USA"}, {"PHONE", "555-0100"},
+                            {"EMAIL", "js@example.com"}, {"DATE", "20240131"}, {"PREFIX", "Dr"}})});
+  const auto out = home.report({"--file", QString::fromStdString(home.data("ADD0001.DBF")), "--builtin", "4",
+                                "--pdf", pdf("r4.pdf")});
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  const auto words = labeltest::pageWords(pdf("r4.pdf"), 1);
+  const std::pair<const char*, double> starts[] = {
+      {"Name", 1.0},   {"Street", 1.5},  {"City/State/Zip", 3.75}, {"Country", 6.75}, {"Smith,", 1.0},
+      {"Owner,", 3.75}, {"12", 1.5},     {"Springfield,", 3.75},   {"USA", 6.75},     {"Ph:", 1.5},
+      {"js@example.com", 3.75},          {"20240131", 6.75}};
+  for (const auto& [text, inch] : starts) {
+    const PdfWord* w = word(words, text);
+    ASSERT_TRUE(w) << text << " in " << texts(words).join(' ').toStdString();
+    EXPECT_NEAR(w->x, inch + 0.02, 0.02) << text;
+  }
+  // Three lines a record, one under the other.
+  EXPECT_LT(word(words, "Smith,")->y, word(words, "12")->y);
+  EXPECT_LT(word(words, "12")->y, word(words, "Ph:")->y);
+}
+
+TEST_F(Reports, SoftSeekLeavesOutWhatSortsBeforeZero) {
+  home.addressFile({person("Young", "Ann"), person("", "Nobody"), person("Adams", "Bea", {{"ORG", "Zeta"}}),
+                    person("Cole", "Cy", {{"ORG", "Acme"}})});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  ASSERT_EQ(home.report({"--file", file, "--builtin", "1", "--pdf", pdf("a.pdf")}).exitCode, 0);
+  const QString one = texts(labeltest::pageWords(pdf("a.pdf"), 1)).join(' ');
+  EXPECT_FALSE(one.contains("Nobody"));
+  EXPECT_LT(one.indexOf("Adams,"), one.indexOf("Cole,"));
+  EXPECT_LT(one.indexOf("Cole,"), one.indexOf("Young,"));
+  // Report 3: by organisation, only records that have one.
+  ASSERT_EQ(home.report({"--file", file, "--builtin", "3", "--pdf", pdf("c.pdf")}).exitCode, 0);
+  const QString three = texts(labeltest::pageWords(pdf("c.pdf"), 1)).join(' ');
+  EXPECT_FALSE(three.contains("Young"));
+  EXPECT_LT(three.indexOf("Acme"), three.indexOf("Zeta"));
+  // Report 4 starts at the first record and leaves no one out.
+  ASSERT_EQ(home.report({"--file", file, "--builtin", "4", "--pdf", pdf("d.pdf")}).exitCode, 0);
+  EXPECT_EQ(texts(labeltest::pageWords(pdf("d.pdf"), 1)).count("Elm"), 4);
+}
+
+TEST_F(Reports, CodesAndMemoUnderTheRecord) {
+  std::string memo;
+  for (int i = 1; i <= 120; ++i) memo += "Memo line " + std::to_string(i) + "\r\n";
+  home.addressFile({person("Able", "Ann", {{"CODES", "VIP"}, {"MEMO", memo}}), person("Baker", "Bo")});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  ASSERT_EQ(home.report({"--file", file, "--builtin", "2", "--codes", "--memo", "--pdf", pdf("m.pdf")}).exitCode, 0);
+  const auto info = labeltest::pdfInfo(pdf("m.pdf"));
+  ASSERT_GE(info.pages, 2);  // the memo runs on to further pages
+  const auto first = labeltest::pageWords(pdf("m.pdf"), 1);
+  const QString one = texts(first).join(' ');
+  EXPECT_TRUE(one.contains("Codes: VIP"));
+  EXPECT_EQ(one.count("Codes:"), 1);  // Baker has none
+  const auto second = labeltest::pageWords(pdf("m.pdf"), 2);
+  EXPECT_TRUE(texts(second).join(' ').contains("Page 2"));
+  EXPECT_TRUE(texts(second).contains("Organization"));  // under a fresh page header
+  const QString last = texts(labeltest::pageWords(pdf("m.pdf"), info.pages)).join(' ');
+  EXPECT_TRUE(last.contains("Memo line 120"));
+  EXPECT_TRUE(last.contains("Baker,"));
+  // Every memo line once, none lost at a page break.
+  int lines = 0;
+  for (int p = 1; p <= info.pages; ++p) lines += texts(labeltest::pageWords(pdf("m.pdf"), p)).count("Memo");
+  EXPECT_EQ(lines, 120);
+  // Memo lines keep to the rows between the rules.
+  for (const PdfWord& w : first) EXPECT_LT(w.bottom, 10.05) << w.text.toStdString();
+  // Without the switches neither shows.
+  ASSERT_EQ(home.report({"--file", file, "--builtin", "2", "--pdf", pdf("n.pdf")}).exitCode, 0);
+  EXPECT_FALSE(texts(labeltest::pageWords(pdf("n.pdf"), 1)).join(' ').contains("Codes"));
+  EXPECT_EQ(labeltest::pdfInfo(pdf("n.pdf")).pages, 1);
+}
+
+TEST_F(Reports, RecordPrintoutLabelsAndValues) {
+  home.addressFile({person("Smith", "John", {{"MEMO", "Likes tea"}}), person("Other", "Ola")});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  ASSERT_EQ(home.report({"--file", file, "--record", "1", "--memo", "--pdf", pdf("p.pdf")}).exitCode, 0);
+  const auto words = labeltest::pageWords(pdf("p.pdf"), 1);
+  const PdfWord* last = word(words, "Last");
+  const PdfWord* smith = word(words, "Smith");
+  ASSERT_TRUE(last && smith);
+  EXPECT_NEAR(last->x, 1.02, 0.02);
+  EXPECT_NEAR(smith->x, 2.27, 0.02);
+  EXPECT_NEAR(last->y, smith->y, 0.02);
+  const QString all = texts(words).join(' ');
+  EXPECT_TRUE(all.contains("Likes tea"));
+  EXPECT_FALSE(all.contains("Other"));
+  for (const char* label : {"Prefix", "Organization", "Zip/Postal", "E-Mail", "Comment", "Codes", "Date"})
+    EXPECT_TRUE(all.contains(label)) << label;
+}
+
+TEST_F(Reports, CommandRefusals) {
+  home.addressFile({person("Smith", "John")});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  struct Case {
+    QStringList args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--file", file, "--pdf", pdf("x.pdf")}, "one of --builtin, --report and --record is needed"},
+      {{"--file", file, "--builtin", "5", "--pdf", pdf("x.pdf")}, "--builtin"},
+      {{"--file", file, "--builtin", "1", "--record", "1", "--pdf", pdf("x.pdf")}, "one of"},
+      {{"--file", file, "--report", "None such", "--pdf", pdf("x.pdf")}, "REPORT.DBF"},
+      {{"--file", file, "--record", "9", "--pdf", pdf("x.pdf")}, "record 9 is not in"},
+      {{"--builtin", "1", "--pdf", pdf("x.pdf")}, "--file is needed"},
+  };
+  for (const Case& c : cases) {
+    const auto out = home.report(c.args);
+    EXPECT_EQ(out.exitCode, 2) << c.args.join(' ').toStdString();
+    EXPECT_NE(out.error.find(c.message), std::string::npos) << out.error;
+  }
+}
+
+TEST_F(Reports, UserReportBandsOnEveryPage) {
+  std::vector<Address> people;
+  for (int i = 1; i <= 60; ++i) people.push_back(labeltest::numbered(i));
+  home.addressFile(people);
+  TReportRecord s = newReportRecord(96);
+  s.useFooter = true;
+  s.detailHeight = 40;
+  home.userReport("Phone list", s, {{"Last Name", 0, 5}, {"City", 300, 5}}, {{"Header text", 0, 5, false}},
+                  {{"Footer text", 0, 5, false}});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  const auto out = home.report({"--file", file, "--report", "phone list", "--pdf", pdf("u.pdf")});
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  // Between the header (0.5 + 33 px) and the footer: 11 - 0.5 - 0.34 - 0.5 - 0.34 inches, 40 px a record.
+  const auto info = labeltest::pdfInfo(pdf("u.pdf"));
+  const int perPage = int((11 - 1.0 - 2 * 33 / 96.0) / (40 / 96.0));
+  EXPECT_EQ(info.pages, (60 + perPage - 1) / perPage);
+  for (int p = 1; p <= info.pages; ++p) {
+    const auto words = labeltest::pageWords(pdf("u.pdf"), p);
+    const PdfWord* header = word(words, "Header");
+    const PdfWord* footer = word(words, "Footer");
+    ASSERT_TRUE(header && footer) << p;
+    EXPECT_NEAR(header->x, 0.5 + 0.125, 0.05);
+    EXPECT_NEAR(footer->y, 11 - 0.5 - 33 / 96.0 + 5 / 96.0, 0.06);
+  }
+  const auto first = labeltest::pageWords(pdf("u.pdf"), 1);
+  const PdfWord* rec = word(first, "Rec01");
+  ASSERT_TRUE(rec);
+  EXPECT_NEAR(rec->x, 0.625, 0.03);
+  EXPECT_NEAR(word(first, "Boise")->x, 0.625 + 300 / 96.0, 0.03);
+  // One record a page when asked.
+  ASSERT_EQ(home.report({"--file", file, "--report", "Phone list", "--one-per-page", "--pdf", pdf("o.pdf")}).exitCode,
+            0);
+  EXPECT_EQ(labeltest::pdfInfo(pdf("o.pdf")).pages, 60);
+}
+
+// Runs a user report over the address file into a page stream.
+class UserRun : public Reports {
+ protected:
+  print::PageStream run(const TReportRecord& s, bool onePerPage = false, UserReportResult* result = nullptr) {
+    xbase::Environment env;
+    data::DataSet records(env);
+    bool valid = false;
+    EXPECT_TRUE(data::openAddressFile(records, home.data("ADD0001.DBF"), valid));
+    records.first();
+    QObject owner;
+    design::TReportPanel header(&owner), detail(&owner), footer(&owner);
+    design::DataSetRecords source(records);
+    detail.SetDataSet(&source);
+    for (auto* b : {&header, &detail, &footer}) b->SetPrinting(true);
+    UserReportInput in;
+    in.settings = s;
+    in.header = &header;
+    in.detail = &detail;
+    in.footer = &footer;
+    in.records = &records;
+    in.onePerPage = onePerPage;
+    print::PrintJob job;
+    job.setPaper(reportPaperSize(s, 96, {8.5, 11}));
+    job.onPrint = [&](print::Canvas& c) {
+      const UserReportResult r = printUserReport(c, in);
+      if (result) *result = r;
+    };
+    print::PageStream stream;
+    EXPECT_TRUE(job.runToStream(stream));
+    return stream;
+  }
+};
+
+TEST_F(UserRun, FooterShadeOfFortyPercentBlackIsGrey153) {
+  home.addressFile({labeltest::numbered(1)});
+  TReportRecord s = newReportRecord(96);
+  s.useFooter = true;
+  s.footerHeight = 48;
+  s.borders[FooterBand] = {false, false, false, false, 1, 40, 0x000000};
+  const print::PageStream pages = run(s);
+  ASSERT_EQ(pages.pageCount(), 1);
+  const QImage page = pages.image(0, 96);
+  // The footer lies between 11 - 0.5 - 0.5 and 11 - 0.5 inches, from SL - 0.125 to SR + 0.125.
+  const int y = int((11 - 0.5 - 0.25) * 96);
+  EXPECT_EQ(QColor(page.pixel(int(4.0 * 96), y)), QColor(153, 153, 153));
+  EXPECT_EQ(QColor(page.pixel(int(0.5 * 96) + 3, y)), QColor(153, 153, 153));
+  EXPECT_EQ(QColor(page.pixel(int(8.0 * 96) - 3, y)), QColor(153, 153, 153));
+  EXPECT_EQ(QColor(page.pixel(int(0.3 * 96), y)), QColor(Qt::white));
+  EXPECT_EQ(QColor(page.pixel(int(4.0 * 96), int(5.0 * 96))), QColor(Qt::white));
+}
+
+TEST_F(UserRun, TallBandsEndOnePerPage) {
+  std::vector<Address> people;
+  for (int i = 1; i <= 5; ++i) people.push_back(labeltest::numbered(i));
+  home.addressFile(people);
+  struct Case {
+    const char* what;
+    std::function<void(TReportRecord&)> set;
+    int pages;
+  };
+  const Case cases[] = {
+      {"detail taller than the page", [](TReportRecord& s) { s.detailHeight = 5000; }, 5},
+      {"detail just taller than the section", [](TReportRecord& s) { s.detailHeight = 1056 - 96 - 60; }, 5},
+      {"memo with no room between header and footer",
+       [](TReportRecord& s) {
+         s.useDetail = false;
+         s.useMemo = true;
+         s.useFooter = true;
+         s.headerHeight = 480;
+         s.footerHeight = 480;
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TReportRecord s = newReportRecord(96);
+    c.set(s);
+    UserReportResult r;
+    const print::PageStream pages = run(s, false, &r);
+    EXPECT_EQ(r.records, 5);
+    if (c.pages > 0) EXPECT_EQ(pages.pageCount(), c.pages);
+    else EXPECT_LE(pages.pageCount(), 5);
+  }
+}
+
+TEST_F(UserRun, MemoBreaksAcrossPages) {
+  std::string memo;
+  for (int i = 1; i <= 150; ++i) memo += "Line " + std::to_string(i) + "\r\n";
+  Address a = labeltest::numbered(1);
+  a.more["MEMO"] = memo;
+  home.addressFile({a, labeltest::numbered(2)});
+  TReportRecord s = newReportRecord(96);
+  s.useMemo = true;
+  s.borders[MemoBand] = {true, true, true, true, 2, 20, 0x000000};
+  const print::PageStream pages = run(s);
+  EXPECT_GE(pages.pageCount(), 2);
+  // Every line printed once, in order, and none below the section.
+  QStringList printed;
+  for (int p = 0; p < pages.pageCount(); ++p)
+    for (const print::Op& op : pages.page(p).ops)
+      if (auto t = std::get_if<print::op::Text>(&op)) {
+        if (t->text.startsWith("Line ")) printed << t->text;
+        EXPECT_LT(t->baseline.y(), 11 - 0.5);
+      }
+  ASSERT_EQ(printed.size(), 150);
+  EXPECT_EQ(printed.front(), "Line 1");
+  EXPECT_EQ(printed.back(), "Line 150");
+}
+
+TEST_F(Reports, GroupedListHeadsAndCountsEachGroup) {
+  std::vector<Address> people;
+  const char* states[] = {"TX", "ID", "TX", "ID", "ID", "WA"};
+  for (int i = 0; i < 6; ++i) {
+    Address a = labeltest::numbered(i + 1);
+    a.state = states[i];
+    people.push_back(a);
+  }
+  home.addressFile(people);
+  TReportRecord s = newReportRecord(96);
+  s.group = {"STATE", 0, 24};
+  home.userReport("By state", s, {{"Last Name", 20, 5}});
+  ASSERT_EQ(home.report({"--file", QString::fromStdString(home.data("ADD0001.DBF")), "--report", "By state", "--pdf",
+                         pdf("g.pdf")})
+                .exitCode,
+            0);
+  const QString all = texts(labeltest::pageWords(pdf("g.pdf"), 1)).join(' ');
+  EXPECT_TRUE(all.contains("ID Rec02 Rec04 Rec05 3 records TX Rec01 Rec03 2 records WA Rec06 1 record"))
+      << all.toStdString();
+}
+
+}  // namespace
