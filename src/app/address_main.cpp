@@ -14,7 +14,8 @@
 #include "help_windows.h"
 #include "new_database_dialogs.h"
 #include "preferences_dialog.h"
-#include "qv_reindex.h"
+#include "maintenance/reindex_windows.h"
+#include "maintenance/undo_store.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
@@ -180,6 +181,8 @@ void TAddressMain::LoadPreferences() {
 
 bool TAddressMain::OpenQVWDBF(const QString& path) {
   if (path.isEmpty()) return false;
+  // What was kept of a bulk change belongs to the file as it was open.
+  if (undo_) undo_->clear();
   table_->disableControls();
   countKey_ = {};
   if (table_->active()) table_->cursor().setQuery("");
@@ -218,7 +221,9 @@ bool TAddressMain::offerRebuild() {
 
 bool TAddressMain::rebuildIndex() {
   const std::string file = table_->path();
-  TQVReindex reindex(*table_, this);
+  // The pack gives records new numbers: a kept bulk change no longer fits.
+  if (undo_) undo_->clear();
+  maintenance::TQVReindex reindex(*table_, this);
   platform::runModal(reindex);
   // Opened afresh, the file is judged by what is on disk now, not by what
   // was found wrong with it when it was first opened.
@@ -341,7 +346,11 @@ void TAddressMain::SetButtons() {
     enable(c, N);
   SortMenu->setEnabled(N);
   PrintMenu->setEnabled(N);
-  UtilitiesMenu->setEnabled(N);
+  // An emptied view still lets the last bulk change be undone.
+  const bool undoable = A && !E && undo_ && undo_->available(table_->path());
+  UtilitiesMenu->setEnabled(N || undoable);
+  for (QAction* a : UtilitiesMenu->actions())
+    if (!a->isSeparator()) a->setEnabled(a == mnuUndoBulkChange ? undoable : N);
   AddButton->setEnabled(A && !E);
   enable("Add", A && !E);
   for (QWidget* w : {static_cast<QWidget*>(DialButton1), static_cast<QWidget*>(DialButton2),

@@ -28,6 +28,10 @@
 #include "field_edit.h"
 #include "xbase/environment.h"
 
+namespace maintenance {
+class UndoStore;
+}
+
 namespace app {
 
 class TAddressMain : public QMainWindow {
@@ -128,6 +132,15 @@ class TAddressMain : public QMainWindow {
   void mnuImportOlder1Click();
   void mnuImportOlder2Click();
   void mnuExportClick();
+  // Utilities menu and the system rebuild (address_main_maintenance.cpp).
+  void mnuCountZipCodesClick();
+  void mnuStateZipCheckClick();
+  void mnuDupCheckClick();
+  void mnuConvertCaseClick();
+  void mnuDeleteRecordsClick();
+  void mnuSearchReplaceClick();
+  void mnuUndoBulkChangeClick();
+  void mnuSystemReindexClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -183,6 +196,14 @@ class TAddressMain : public QMainWindow {
   }
   void engineFailed(const std::string& message);
   bool recordEventsOn_ = true;
+  // The last bulk change of the open file, for "Undo last bulk change".
+  std::unique_ptr<maintenance::UndoStore> undo_;
+  QAction* mnuUndoBulkChange = nullptr;
+  // The frame of the three Utilities commands that change records in bulk.
+  template <typename Window>
+  void runBulkChange();
+  // The "Tagging" window over the records in view (a check's "Tag &All").
+  void tagAllInView();
 
   xbase::Environment env_;
   std::unique_ptr<data::DataSet> table_;

@@ -100,4 +100,9 @@ void TAddressMain::mnuTagAllFilterMatchesClick() {
   SetButtons();
 }
 
+void TAddressMain::tagAllInView() {
+  TTagAllRecords window(*table_, prefs_.tagIdentifier, this);
+  platform::runModal(window);
+}
+
 }  // namespace app

@@ -63,7 +63,7 @@ void TAddressMain::buildMenus() {
   connect(entry(FileMenu, QStringLiteral("&Tag All Filter Matches")), &QAction::triggered, this, guard(&TAddressMain::mnuTagAllFilterMatchesClick));
   FileMenu->addSeparator();
   connect(entry(FileMenu, QStringLiteral("&Rebuild Indexes for this file")), &QAction::triggered, this, guard(&TAddressMain::mnuRebuildIndexesClick));
-  later(entry(FileMenu, QStringLiteral("Rebuild S&ystem File indexes")));
+  connect(entry(FileMenu, QStringLiteral("Rebuild S&ystem File indexes")), &QAction::triggered, this, guard(&TAddressMain::mnuSystemReindexClick));
   connect(entry(FileMenu, QStringLiteral("Pre&ferences")), &QAction::triggered, this, guard(&TAddressMain::mnuPreferencesClick));
   FileMenu->addSeparator();
   mnuExit = entry(FileMenu, QStringLiteral("E&xit "));
@@ -105,9 +105,15 @@ void TAddressMain::buildMenus() {
   SortMenu->actions().first()->setChecked(true);
 
   UtilitiesMenu = menuBar()->addMenu(QStringLiteral("&Utilities"));
-  for (const char* c : {"Count &Zip Codes", "Check && Repair &State and Zip Codes", "Check && Repair &Duplicates",
-                        "Con&vert Case", "Delete &Records", "&Search && Replace Field Values"})
-    later(entry(UtilitiesMenu, QString::fromLatin1(c)));
+  connect(entry(UtilitiesMenu, QStringLiteral("Count &Zip Codes")), &QAction::triggered, this, guard(&TAddressMain::mnuCountZipCodesClick));
+  connect(entry(UtilitiesMenu, QStringLiteral("Check && Repair &State and Zip Codes")), &QAction::triggered, this, guard(&TAddressMain::mnuStateZipCheckClick));
+  connect(entry(UtilitiesMenu, QStringLiteral("Check && Repair &Duplicates")), &QAction::triggered, this, guard(&TAddressMain::mnuDupCheckClick));
+  connect(entry(UtilitiesMenu, QStringLiteral("Con&vert Case")), &QAction::triggered, this, guard(&TAddressMain::mnuConvertCaseClick));
+  connect(entry(UtilitiesMenu, QStringLiteral("Delete &Records")), &QAction::triggered, this, guard(&TAddressMain::mnuDeleteRecordsClick));
+  connect(entry(UtilitiesMenu, QStringLiteral("&Search && Replace Field Values")), &QAction::triggered, this, guard(&TAddressMain::mnuSearchReplaceClick));
+  UtilitiesMenu->addSeparator();
+  mnuUndoBulkChange = entry(UtilitiesMenu, QStringLiteral("&Undo last bulk change"));
+  connect(mnuUndoBulkChange, &QAction::triggered, this, guard(&TAddressMain::mnuUndoBulkChangeClick));
 
   PrintMenu = menuBar()->addMenu(QStringLiteral("&Print"));
   connect(entry(PrintMenu, QStringLiteral("Print &Labels"), QKeySequence(QStringLiteral("Ctrl+L"))), &QAction::triggered, this, &TAddressMain::mnuPrintLabelsClick);

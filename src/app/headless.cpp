@@ -7,6 +7,7 @@
 #include "envelopes/envelopes_command.h"
 #include "labels/labels_command.h"
 #include "reports/report_command.h"
+#include "maintenance/check_command.h"
 #include "tools/headless_commands.h"
 
 namespace app {
@@ -29,6 +30,7 @@ const std::map<std::string, Command>& commands() {
       {"labels", {&labels::runLabelsCommand, true}},
       {"envelopes", {&envelopes::runEnvelopesCommand, true}},
       {"report", {&reports::runReportCommand, true}},
+      {"check", {&maintenance::runCheckCommand, true}},
   };
   return table;
 }

@@ -147,7 +147,7 @@ TEST_F(DamagedFiles, AFileWhoseFirstRecordCannotBeReadStillOpens) {
 // No leaves it closed, Yes rebuilds it, and a record added then is indexed
 // once (records 1, 2 and the new 3 in LNAME order, the check clean).
 void DamagedFiles::rebuiltBeforeWritten(const std::string& path) {
-  platform::setModalHandler("app::TQVReindex", [](QDialog& d) {
+  platform::setModalHandler("maintenance::TQVReindex", [](QDialog& d) {
     d.show();
     for (int i = 0; i < 2000 && d.isVisible(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
     return d.result();

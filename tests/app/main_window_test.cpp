@@ -26,7 +26,7 @@ void type(QWidget* w, const QString& text) {
 
 // Lets every "Rebuild Indexes" window run to its end.
 void runReindexWindows() {
-  platform::setModalHandler("app::TQVReindex", [](QDialog& d) {
+  platform::setModalHandler("maintenance::TQVReindex", [](QDialog& d) {
     d.show();
     for (int i = 0; i < 2000 && d.isVisible(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
     return d.result();
@@ -95,8 +95,8 @@ TEST_F(MainWindow, EveryMenuEntryIsThereAndLaterOnesSaySo) {
     EXPECT_EQ(window_->actions.count(caption), 1u) << caption;
   EXPECT_EQ(window_->actions.at("Print Labels")->shortcut(), QKeySequence("Ctrl+L"));
   EXPECT_EQ(window_->SortMenu->actions().size(), 14);
-  window_->actions.at("Count Zip Codes")->trigger();
-  EXPECT_EQ(home_.prompts.texts().back(), "The command \"Count Zip Codes\" is not available yet.");
+  window_->actions.at("Print Letters")->trigger();
+  EXPECT_EQ(home_.prompts.texts().back(), "The command \"Print Letters\" is not available yet.");
 }
 
 TEST_F(MainWindow, AddingSavingAndTheButtonsWhileEditing) {

@@ -1,0 +1,154 @@
+// The main window's Utilities menu and "Rebuild S&ystem File indexes": the
+// hand-over of the address file to each maintenance window with the steps
+// before and after it, and "Undo last bulk change".
+#include <QFileInfo>
+#include <cstdio>
+#include <type_traits>
+
+#include "address_main.h"
+#include "data/system_files.h"
+#include "hand_over.h"
+#include "maintenance/convert_case_window.h"
+#include "maintenance/count_zip_window.h"
+#include "maintenance/delete_records_window.h"
+#include "maintenance/dup_check.h"
+#include "maintenance/dup_check_window.h"
+#include "maintenance/reindex_windows.h"
+#include "maintenance/search_replace_window.h"
+#include "maintenance/state_zip_window.h"
+#include "maintenance/undo_store.h"
+#include "platform/home.h"
+#include "platform/modal.h"
+#include "platform/print/printers.h"
+#include "platform/prompts.h"
+#include "tag_all_records.h"
+#include "xbase/error.h"
+
+namespace app {
+
+namespace {
+
+// The query of a data set, put back however the window ends.
+class QueryKept {
+ public:
+  explicit QueryKept(data::DataSet& d) : dataSet_(d), query_(d.cursor().query()) {}
+  ~QueryKept() {
+    try {
+      if (dataSet_.active()) dataSet_.cursor().setQuery(query_);
+    } catch (const xbase::Error&) {
+    }
+  }
+
+ private:
+  data::DataSet& dataSet_;
+  std::string query_;
+};
+
+}  // namespace
+
+void TAddressMain::mnuCountZipCodesClick() {
+  if (!table_->active()) return;
+  if (!print::printerInstalled()) {
+    platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
+    return;
+  }
+  {
+    HandOver frame(*this, HandOver::SuspendControls);
+    frame.after = [this] { SetCurrentOrder(currentOrder_); };
+    maintenance::TCountZipCodes window(*table_, this);
+    platform::runModal(window);
+  }
+  SetButtons();
+}
+
+void TAddressMain::mnuStateZipCheckClick() {
+  if (!table_->active()) return;
+  if (!QFileInfo::exists(QString::fromStdString(platform::pathNoCase(platform::sysdataFolder(), "CSZ.DBF")))) {
+    platform::prompts().info("The file CSZ.DBF has been removed from the SYSDATA directory. Unable to continue.");
+    return;
+  }
+  if (!mayWrite()) return;
+  {
+    HandOver frame(*this, HandOver::Full);
+    QueryKept query(*table_);
+    frame.after = [this] { SetCurrentOrder(currentOrder_); };
+    table_->cursor().setQuery("!ISDEL");
+    maintenance::TStateZipCheck window(*table_, {[this] { ToggleTag(); }, [this] { tagAllInView(); }}, this);
+    platform::runModal(window);
+  }
+  table_->refresh();
+  SetButtons();
+}
+
+void TAddressMain::mnuDupCheckClick() {
+  if (!table_->active()) return;
+  if (!mayWrite()) return;
+  {
+    HandOver frame(*this, HandOver::Full);
+    frame.after = [this] {
+      ApplyFilter();
+      std::remove((platform::homeFolder() + maintenance::kDupIndexName).c_str());
+      SetCurrentOrder(currentOrder_);
+    };
+    table_->cursor().setQuery("!ISDEL");
+    maintenance::TDupCheck window(*table_, {[this] { ToggleTag(); }, [this] { tagAllInView(); }}, this);
+    platform::runModal(window);
+  }
+  table_->refresh();
+  SetButtons();
+}
+
+template <typename Window>
+void TAddressMain::runBulkChange() {
+  if (!table_->active() || !mayWrite()) return;
+  if (!undo_) undo_ = std::make_unique<maintenance::UndoStore>();
+  const uint32_t recno = table_->recno();
+  {
+    HandOver frame(*this, HandOver::Full);
+    frame.after = [this] {
+      ApplyFilter();
+      table_->first();
+      SetCurrentOrder(currentOrder_);
+    };
+    // Deletion and replacing work on the user's filter alone; case
+    // conversion keeps the main window's query (deleted records stay out).
+    if constexpr (!std::is_same_v<Window, maintenance::TConvertToUpper>) table_->cursor().setQuery(filter_.userFilter);
+    Window window(*table_, filter_.userFilter, undo_.get(), this);
+    platform::runModal(window);
+  }
+  // Case conversion goes back to the record it started on.
+  if constexpr (std::is_same_v<Window, maintenance::TConvertToUpper>) {
+    if (recno > 0) table_->go(recno);
+  }
+  SetButtons();
+}
+
+void TAddressMain::mnuConvertCaseClick() { runBulkChange<maintenance::TConvertToUpper>(); }
+void TAddressMain::mnuDeleteRecordsClick() { runBulkChange<maintenance::TDeleteRecords>(); }
+void TAddressMain::mnuSearchReplaceClick() { runBulkChange<maintenance::TSearchAndReplace>(); }
+
+void TAddressMain::mnuUndoBulkChangeClick() {
+  if (!table_->active() || !undo_ || !undo_->available(table_->path())) return;
+  if (!platform::prompts().ask("Undo", "Undo the last bulk change (" + undo_->description() + ")?", false)) return;
+  if (editing_) table_->cancel();
+  maintenance::BulkOutcome outcome;
+  {
+    HandOver frame(*this, HandOver::Full);
+    frame.after = [this] {
+      ApplyFilter();
+      table_->first();
+      SetCurrentOrder(currentOrder_);
+    };
+    outcome = undo_->undo(table_->table());
+  }
+  if (!outcome.error.empty()) platform::prompts().error("The undo stopped: " + outcome.error);
+  else platform::prompts().info("Restored " + std::to_string(outcome.records) + " records");
+  SetButtons();
+}
+
+void TAddressMain::mnuSystemReindexClick() {
+  maintenance::TSystemReindex window(this);
+  platform::runModal(window);
+}
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#include "case_conversion.h"
+
+#include <algorithm>
+
+#include "text_fold.h"
+#include "xbase/error.h"
+#include "xbase/field_codec.h"
+
+namespace maintenance {
+
+const std::array<CaseField, 15> kCaseFields = {{
+    {"LNAME", "Last"},           {"FNAME", "First"},
+    {"MIDDLE", "Middle"},        {"TITLE", "Title"},
+    {"ORG", "Organization"},     {"STREET", "Address 1"},
+    {"STREET2", "Address 2"},    {"CITY", "City"},
+    {"STATE", "State/Province"}, {"ZIP", "Zip/Postal Code"},
+    {"COUNTRY", "Country"},      {"PREFIX", "Prefix"},
+    {"USER1", "Comment 1"},      {"USER2", "Comment 2"},
+    {"CODES", "Codes"},
+}};
+
+std::string convertCase(std::string_view value, CaseKind kind) {
+  switch (kind) {
+    case CaseKind::Upper:
+      return upperAscii(value);
+    case CaseKind::Lower:
+      return lowerAscii(value);
+    case CaseKind::FirstCapital: {
+      std::string out = lowerAscii(value);
+      for (std::size_t i = 0; i < out.size(); ++i)
+        if (i == 0 || out[i - 1] == ' ') out[i] = upperAscii(out[i]);
+      return out;
+    }
+  }
+  return std::string(value);
+}
+
+BulkOutcome convertRecords(xbase::Cursor& cursor, const std::vector<std::string>& fields, CaseKind kind,
+                           uint32_t onlyRecno, xbase::Progress* progress, ChangeJournal* journal) {
+  xbase::Table& table = cursor.table();
+  std::vector<int> chosen;
+  for (const CaseField& f : kCaseFields) {
+    if (std::find(fields.begin(), fields.end(), f.name) == fields.end()) continue;
+    int i = table.fieldIndex(f.name);
+    if (i < 0) throw xbase::Error(table.path(), std::string("the file has no field ") + f.name);
+    chosen.push_back(i);
+  }
+  for (const std::string& name : fields)
+    if (std::none_of(kCaseFields.begin(), kCaseFields.end(), [&](const CaseField& f) { return name == f.name; }))
+      throw xbase::Error("no field " + name + " can be converted");
+
+  std::vector<uint32_t> records;
+  if (onlyRecno) records.push_back(onlyRecno);
+  else records = cursor.viewSnapshot();
+
+  BulkOutcome outcome;
+  for (std::size_t n = 0; n < records.size(); ++n) {
+    try {
+      xbase::Record record = table.read(records[n]);
+      bool changed = false;
+      for (int i : chosen) {
+        std::string before = record.text(i);
+        std::string after = convertCase(before, kind);
+        if (after == before) continue;
+        if (journal) journal->fieldChanged(records[n], table.field(i).name, before);
+        record.setText(i, after);
+        changed = true;
+      }
+      if (changed) {
+        table.update(record);
+        ++outcome.records;
+      }
+    } catch (const xbase::Error& e) {
+      outcome.error = e.what();
+      break;
+    }
+    if (progress && !progress->step(n + 1, records.size())) {
+      outcome.cancelled = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace maintenance

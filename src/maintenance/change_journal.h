@@ -1,0 +1,27 @@
+// What a bulk change tells before it writes a record: the values it is about
+// to replace, so that the change can be undone. The undo store keeps them;
+// a change run without one keeps nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace maintenance {
+
+class ChangeJournal {
+ public:
+  virtual ~ChangeJournal() = default;
+  // Before a field of a record is rewritten: its value as it was.
+  virtual void fieldChanged(uint32_t recno, const std::string& field, const std::string& before) = 0;
+  // Before a record is marked deleted: its ISDEL value and deletion mark as they were.
+  virtual void marksChanged(uint32_t recno, bool isdelBefore, bool deletedBefore) = 0;
+};
+
+// How far a bulk change went.
+struct BulkOutcome {
+  uint32_t records = 0;    // records changed (or deleted)
+  bool cancelled = false;  // stopped early; what was changed stays changed
+  std::string error;       // why it stopped, when the engine refused a write
+};
+
+}  // namespace maintenance

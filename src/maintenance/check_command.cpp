@@ -1,0 +1,199 @@
+#include "check_command.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "data/address_file.h"
+#include "data/data_set.h"
+#include "data/system_files.h"
+#include "dup_check.h"
+#include "platform/home.h"
+#include "state_zip_check.h"
+#include "text_fold.h"
+#include "xbase/cursor.h"
+#include "xbase/error.h"
+#include "xbase/field_codec.h"
+#include "xbase/file.h"
+#include "zip_count.h"
+#include "zip_report.h"
+#include "platform/print/print_job.h"
+
+namespace maintenance {
+
+namespace {
+
+const char* const kUsage =
+    "usage: quillvane check --file ADDRESSFILE (--duplicates name|initial|street|similar | --state-zip | --zip-counts)\n"
+    "                      [--chars N] [--blank] [--csv OUT] [--pdf OUT.pdf]\n";
+
+[[noreturn]] void failWith(const std::string& message, bool usage = false) {
+  throw platform::CommandFailure{message, usage};
+}
+
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+class CsvOut {
+ public:
+  explicit CsvOut(const std::string& path) : path_(path) {
+    if (path.empty()) return;
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) failWith("Unable to write " + path);
+  }
+  bool on() const { return !path_.empty(); }
+  void row(const std::vector<std::string>& cells) {
+    if (!on()) return;
+    for (std::size_t i = 0; i < cells.size(); ++i) out_ << (i ? "," : "") << csvField(cells[i]);
+    out_ << "\r\n";
+  }
+  void close() {
+    if (!on()) return;
+    out_.close();
+    if (!out_) failWith("Unable to write " + path_);
+  }
+
+ private:
+  std::string path_;
+  std::ofstream out_;
+};
+
+std::vector<std::string> recordRow(const xbase::Table& table, uint32_t recno, const std::vector<std::string>& fields) {
+  std::vector<std::string> row{std::to_string(recno)};
+  const char* rec = table.rawRecord(recno);
+  for (const std::string& f : fields) row.push_back(xbase::fieldText(rec, table.field(table.fieldIndex(f))));
+  return row;
+}
+
+std::unique_ptr<xbase::Table> openReadOnly(const std::string& path) {
+  if (!xbase::fileExists(path)) failWith("File " + path + " not found");
+  std::unique_ptr<xbase::Table> table;
+  try {
+    table = xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
+  } catch (const xbase::Error& e) {
+    failWith("Unable to open " + path + ": " + e.what());
+  }
+  if (!data::hasAddressFields(*table))
+    failWith("Unable to open " + path + ": it is not a Quillvane address file (a field is missing)");
+  return table;
+}
+
+std::string duplicates(xbase::Table& table, const std::string& kindName, int chars, CsvOut& csv) {
+  DupSettings settings;
+  if (kindName == "name") settings.kind = DupKind::Name;
+  else if (kindName == "initial") settings.kind = DupKind::Initial;
+  else if (kindName == "street") settings.kind = DupKind::Street;
+  else if (kindName == "similar") settings.kind = DupKind::Similar;
+  else failWith("--duplicates takes name, initial, street or similar", true);
+  settings.streetChars = chars;
+  xbase::Environment env;
+  xbase::Cursor view(table, env);
+  view.setQuery("!ISDEL");
+  std::vector<uint32_t> listed;
+  DupOutcome outcome = findDuplicates(view, settings, [&](uint32_t previous, uint32_t current) {
+    if (listed.empty() || listed.back() != previous) listed.push_back(previous);
+    listed.push_back(current);
+  });
+  if (!csv.on()) return dupCountText(outcome.count) + "\n";
+  if (settings.kind == DupKind::Similar) {
+    // Found in no one order: listed as the window shows them, by name.
+    const xbase::FieldDef& lname = table.field(table.fieldIndex("LNAME"));
+    const xbase::FieldDef& fname = table.field(table.fieldIndex("FNAME"));
+    std::vector<std::pair<std::string, uint32_t>> keyed;
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    for (uint32_t r : listed) {
+      const char* rec = table.rawRecord(r);
+      keyed.emplace_back(upperAscii(xbase::fieldText(rec, lname)) + '\x01' + upperAscii(xbase::fieldText(rec, fname)), r);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) listed[i] = keyed[i].second;
+  }
+  const std::vector<std::string> fields = dupComparedFields(settings.kind);
+  for (uint32_t r : listed) csv.row(recordRow(table, r, fields));
+  return dupCountText(outcome.count) + "\n";
+}
+
+std::string stateZip(xbase::Table& table, bool includeBlank, CsvOut& csv, std::string& notices) {
+  const std::string cszPath = platform::pathNoCase(platform::sysdataFolder(), "CSZ.DBF");
+  if (!xbase::fileExists(cszPath))
+    failWith("The file CSZ.DBF has been removed from the SYSDATA directory. Unable to continue.");
+  StateRanges ranges;
+  try {
+    auto csz = xbase::Table::open(cszPath, xbase::OpenMode::SharedReadOnly);
+    ranges = StateRanges::read(*csz);
+  } catch (const xbase::Error& e) {
+    failWith(std::string("Unable to open CSZ.DBF: ") + e.what());
+  }
+  for (const std::string& p : ranges.problems()) notices += "quillvane check: CSZ.DBF " + p + "\n";
+  xbase::Environment env;
+  xbase::Cursor view(table, env);
+  view.setQuery("!ISDEL");
+  std::vector<std::pair<std::string, uint32_t>> listed;
+  const xbase::FieldDef& lname = table.field(table.fieldIndex("LNAME"));
+  const xbase::FieldDef& fname = table.field(table.fieldIndex("FNAME"));
+  StateZipOutcome outcome = findStateZipProblems(view, ranges, includeBlank, [&](uint32_t r) {
+    if (!csv.on()) return;
+    const char* rec = table.rawRecord(r);
+    listed.emplace_back(upperAscii(xbase::rawField(rec, lname)) + upperAscii(xbase::rawField(rec, fname)), r);
+  });
+  // As the window's grid shows them: by last and first name, letter case aside.
+  std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [key, r] : listed) csv.row(recordRow(table, r, {"STATE", "ZIP", "LNAME", "FNAME"}));
+  return stateZipCountText(outcome.count) + "\n";
+}
+
+std::string zipCounts(xbase::Table& table, CsvOut& csv, const std::string& pdf) {
+  xbase::Environment env;
+  xbase::Cursor view(table, env);
+  view.setQuery("!ISDEL");
+  ZipCounter counter;
+  countZipCodes(view, counter);
+  auto counts = counter.counts();
+  for (const auto& [key, count] : counts) csv.row({key, std::to_string(count)});
+  if (!pdf.empty()) {
+    const std::vector<std::string> lines = counter.lines();
+    print::PrintJob job;
+    job.setTitle(QStringLiteral("Quillvane"));
+    job.setPaper(zipReportSheet());
+    job.onPrint = [&](print::Canvas& canvas) { printZipReport(canvas, lines); };
+    if (!job.runToPdf(QString::fromLocal8Bit(pdf.c_str()))) failWith("Unable to write " + pdf);
+  }
+  return "Counted " + thousands(counter.records()) + " records in " + thousands(counts.size()) + " Zip Codes\n";
+}
+
+}  // namespace
+
+platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
+  return platform::runCommand("check", kUsage, [&](std::string& notices) {
+    platform::CommandOptions o(args, {"--file", "--duplicates", "--csv", "--chars", "--pdf"}, {"--state-zip", "--zip-counts", "--blank"});
+    if (!o.has("--file") || o.countOf({"--duplicates", "--state-zip", "--zip-counts"}) != 1)
+      failWith("name the address file and one check", true);
+    if (o.has("--chars") && !o.has("--duplicates")) failWith("--chars goes with --duplicates street", true);
+    if (o.has("--blank") && !o.has("--state-zip")) failWith("--blank goes with --state-zip", true);
+    if (o.has("--pdf") && !o.has("--zip-counts")) failWith("--pdf goes with --zip-counts", true);
+    const int chars = o.has("--chars") ? int(o.number("--chars", 1, 30)) : 30;
+    auto table = openReadOnly(o.value("--file"));
+    CsvOut csv(o.value("--csv"));
+    std::string line;
+    try {
+      if (o.has("--duplicates")) line = duplicates(*table, o.value("--duplicates"), chars, csv);
+      else if (o.has("--state-zip")) line = stateZip(*table, o.has("--blank"), csv, notices);
+      else line = zipCounts(*table, csv, o.value("--pdf"));
+    } catch (const xbase::Error& e) {
+      failWith(std::string("The check stopped: ") + e.what());
+    }
+    csv.close();
+    return line;
+  });
+}
+
+int runCheckCommand(const platform::CommandArgs& args) { return platform::printOutcome(checkCommand(args)); }
+
+}  // namespace maintenance

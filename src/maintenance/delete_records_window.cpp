@@ -1,0 +1,78 @@
+#include "delete_records_window.h"
+
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "delete_records.h"
+#include "platform/prompts.h"
+#include "xbase/error.h"
+
+namespace maintenance {
+
+TDeleteRecords::TDeleteRecords(data::DataSet& dataSet, std::string filter, UndoStore* undo, QWidget* parent)
+    : platform::TaskWindow(parent), dataSet_(dataSet), filter_(std::move(filter)), undo_(undo) {
+  setObjectName(QStringLiteral("TDeleteRecords"));
+  setWindowTitle(QStringLiteral("Delete Records"));
+  Options = new QGroupBox(QStringLiteral("Delete which records"), this);
+  auto* l = new QVBoxLayout(Options);
+  DeleteAll = new QRadioButton(QStringLiteral("Delete &All Records"), Options);
+  DeleteFilter = new QRadioButton(QStringLiteral("Delete Records matching current &Filter"), Options);
+  DeleteNotFilter = new QRadioButton(QStringLiteral("Delete Records which do &NOT match current Filter"), Options);
+  DeleteAll->setObjectName(QStringLiteral("DeleteAll"));
+  DeleteFilter->setObjectName(QStringLiteral("DeleteFilter"));
+  DeleteNotFilter->setObjectName(QStringLiteral("DeleteNotFilter"));
+  for (QRadioButton* b : {DeleteAll, DeleteFilter, DeleteNotFilter}) l->addWidget(b);
+  DeleteAll->setChecked(true);
+  DeleteFilter->setEnabled(!filter_.empty());
+  DeleteNotFilter->setEnabled(!filter_.empty());
+  rows()->insertWidget(0, Options);
+  Gauge->hide();
+  StatusLabel->hide();
+  setCancellable(true);
+  DeleteNowButton = new QPushButton(QStringLiteral("Delete Now"), this);
+  DeleteNowButton->setObjectName(QStringLiteral("DeleteNowButton"));
+  HelpButton = new QPushButton(QStringLiteral("Help"), this);
+  buttons()->insertWidget(0, DeleteNowButton);
+  buttons()->addWidget(HelpButton);
+  connect(DeleteNowButton, &QPushButton::clicked, this, &TDeleteRecords::DeleteNowButtonClick);
+}
+
+void TDeleteRecords::DeleteNowButtonClick() {
+  if (!platform::prompts().ask("DELETE", "Are you sure?", false)) return;
+  HelpButton->hide();
+  const DeleteScope scope = DeleteAll->isChecked() ? DeleteScope::All
+                            : DeleteFilter->isChecked() ? DeleteScope::Filtered : DeleteScope::NotFiltered;
+  StatusLabel->setText(QStringLiteral("Deleting Records "));
+  StatusLabel->show();
+  Gauge->setValue(0);
+  Gauge->show();
+  Options->hide();
+  DeleteNowButton->setEnabled(false);
+  CancelButton->hide();
+  setCancellable(false);
+  if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.cancel();
+  BulkOutcome outcome;
+  try {
+    // Emptying the file leaves nothing to put back: what was kept before
+    // goes too.
+    if (undo_) {
+      if (scope == DeleteScope::All) undo_->clear();
+      else undo_->begin(dataSet_.path(), "Delete Records");
+    }
+    runTask([&](xbase::Progress& progress) {
+      outcome = deleteRecords(dataSet_.table(), scope, filter_, &progress, scope == DeleteScope::All ? nullptr : undo_);
+    });
+    if (undo_ && scope != DeleteScope::All) undo_->finish();
+  } catch (const xbase::Error& e) {
+    outcome.error = e.what();
+  }
+  deleted_ = outcome.records;
+  // The record in hand may be gone (the file emptied) or hidden now.
+  dataSet_.first();
+  if (!outcome.error.empty()) platform::prompts().error("The deletion stopped: " + outcome.error);
+  platform::prompts().info(deletedText(outcome.records));
+  accept();
+  platform::prompts().info(kOptimumSpaceText);
+}
+
+}  // namespace maintenance

@@ -1,0 +1,39 @@
+// "Delete Records" (TDeleteRecords): all records (the file emptied), the
+// records matching the filter, or those that do not; "Delete Now" asks
+// "Are you sure?" first. The marks it sets are kept for "Undo last bulk
+// change"; emptying the file has no undo.
+#pragma once
+
+#include <QLabel>
+#include <QRadioButton>
+
+#include "data/data_set.h"
+#include "platform/task_window.h"
+#include "undo_store.h"
+
+namespace maintenance {
+
+class TDeleteRecords : public platform::TaskWindow {
+  Q_OBJECT
+
+ public:
+  // `filter`: the main window's user filter ("" for none).
+  TDeleteRecords(data::DataSet& dataSet, std::string filter, UndoStore* undo, QWidget* parent = nullptr);
+
+  QWidget* Options;
+  QRadioButton *DeleteAll, *DeleteFilter, *DeleteNotFilter;
+  QPushButton *DeleteNowButton, *HelpButton;
+
+  uint32_t deleted() const { return deleted_; }
+
+ public slots:
+  void DeleteNowButtonClick();
+
+ private:
+  data::DataSet& dataSet_;
+  std::string filter_;
+  UndoStore* undo_;
+  uint32_t deleted_ = 0;
+};
+
+}  // namespace maintenance

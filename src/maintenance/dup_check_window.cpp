@@ -1,0 +1,201 @@
+#include "dup_check_window.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "platform/home.h"
+#include "platform/prompts.h"
+#include "xbase/error.h"
+
+namespace maintenance {
+
+TDupCheck::TDupCheck(data::DataSet& dataSet, TagActions tags, QWidget* parent)
+    : platform::TaskWindow(parent), dataSet_(dataSet), tags_(std::move(tags)) {
+  setObjectName(QStringLiteral("TDupCheck"));
+  setWindowTitle(QStringLiteral("Check and Repair Duplicates"));
+  setCancelQuestion("Confirm", "Cancel operation?", false);
+
+  SetupFace = new QWidget(this);
+  SetupFace->setObjectName(QStringLiteral("SetupFace"));
+  auto* setup = new QVBoxLayout(SetupFace);
+  SetupTitle = new QLabel(QStringLiteral("Duplicate Record Check Setup"), SetupFace);
+  QFont bold = SetupTitle->font();
+  bold.setBold(true);
+  SetupTitle->setFont(bold);
+  setup->addWidget(SetupTitle);
+  auto* group = new QGroupBox(QStringLiteral("What to check:"), SetupFace);
+  auto* choices = new QVBoxLayout(group);
+  rbName = new QRadioButton(QStringLiteral("&Last + First"), group);
+  rbInitial = new QRadioButton(QStringLiteral("Last + &First Initial"), group);
+  rbStreet = new QRadioButton(QStringLiteral("&Street Address"), group);
+  rbName->setObjectName(QStringLiteral("rbName"));
+  rbInitial->setObjectName(QStringLiteral("rbInitial"));
+  rbSimilar = new QRadioButton(QStringLiteral("Similar &names and addresses"), group);
+  rbStreet->setObjectName(QStringLiteral("rbStreet"));
+  rbSimilar->setObjectName(QStringLiteral("rbSimilar"));
+  for (QRadioButton* b : {rbName, rbInitial, rbStreet, rbSimilar}) choices->addWidget(b);
+  rbName->setChecked(true);
+  setup->addWidget(group);
+  StreetCharsLabel = new QLabel(QStringLiteral("Check how many characters of street address (max 30)"), SetupFace);
+  StreetChars = new QSpinBox(SetupFace);
+  StreetChars->setObjectName(QStringLiteral("StreetChars"));
+  StreetChars->setRange(1, 30);
+  StreetChars->setValue(30);
+  setup->addWidget(StreetCharsLabel);
+  setup->addWidget(StreetChars);
+  auto streetShown = [this] {
+    StreetCharsLabel->setVisible(rbStreet->isChecked());
+    StreetChars->setVisible(rbStreet->isChecked());
+  };
+  connect(rbStreet, &QRadioButton::toggled, this, streetShown);
+  streetShown();
+  PerformButton = new QPushButton(QStringLiteral("&Perform Duplicate Check Now"), SetupFace);
+  PerformButton->setObjectName(QStringLiteral("PerformButton"));
+  setup->addWidget(PerformButton);
+  connect(PerformButton, &QPushButton::clicked, this, &TDupCheck::PerformButtonClick);
+
+  Results = new ResultsFace(dataSet_, QString(), this);
+  DeleteButton = Results->addButton(QStringLiteral("&Delete"), "DeleteButton");
+  SaveButton = Results->addButton(QStringLiteral("S&ave"), "SaveButton");
+  UndoButton = Results->addButton(QStringLiteral("&Undo"), "UndoButton");
+  TagButton = Results->addButton(QStringLiteral("&Tag"), "TagButton");
+  TagAllButton = Results->addButton(QStringLiteral("Tag &All"), "TagAllButton");
+  connect(DeleteButton, &QPushButton::clicked, this, &TDupCheck::DeleteButtonClick);
+  connect(SaveButton, &QPushButton::clicked, this, &TDupCheck::SaveButtonClick);
+  connect(UndoButton, &QPushButton::clicked, this, &TDupCheck::UndoButtonClick);
+  connect(TagButton, &QPushButton::clicked, this, &TDupCheck::TagButtonClick);
+  connect(TagAllButton, &QPushButton::clicked, this, &TDupCheck::TagAllButtonClick);
+  connect(Results->Grid, &RecordGrid::taggedDoubleClicked, this, &TDupCheck::TagButtonClick);
+  Results->hide();
+
+  rows()->insertWidget(0, SetupFace);
+  rows()->insertWidget(1, Results, 1);
+  Gauge->hide();
+  StatusLabel->clear();
+  OkButton = new QPushButton(QStringLiteral("Ok"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  HelpButton = new QPushButton(QStringLiteral("Help"), this);
+  HelpButton->setObjectName(QStringLiteral("HelpButton"));
+  buttons()->insertWidget(0, OkButton);
+  buttons()->addWidget(HelpButton);
+  CancelButton->hide();
+  connect(OkButton, &QPushButton::clicked, this, &TDupCheck::OkButtonClick);
+}
+
+TDupCheck::~TDupCheck() { dropIndex(); }
+
+DupKind TDupCheck::kind() const {
+  if (rbSimilar->isChecked()) return DupKind::Similar;
+  return rbStreet->isChecked() ? DupKind::Street : rbInitial->isChecked() ? DupKind::Initial : DupKind::Name;
+}
+
+void TDupCheck::dropIndex() {
+  if (!index_) return;
+  if (dataSet_.active()) dataSet_.cursor().setOrder(0);
+  index_.reset();
+}
+
+void TDupCheck::PerformButtonClick() {
+  SetupFace->hide();
+  HelpButton->hide();
+  OkButton->hide();
+  CancelButton->show();
+  Gauge->setValue(0);
+  Gauge->show();
+  count_ = 0;
+  StatusLabel->setText(QString::fromStdString(dupCountText(0)));
+  const DupSettings settings{kind(), StreetChars->value()};
+  bool failed = false;
+  try {
+    dropIndex();
+    index_ = std::make_unique<TempIndex>(dataSet_.table(), platform::homeFolder() + kDupIndexName,
+                                         dupIndexExpression(settings.kind));
+    runTask([&](xbase::Progress& progress) {
+      count_ = findDuplicates(dataSet_.cursor(), settings, [this](uint32_t previous, uint32_t current) {
+        index_->add(previous);
+        index_->add(current);
+      }, &progress).count;
+    });
+  } catch (const xbase::Error& e) {
+    failed = true;
+    dropIndex();
+    platform::prompts().error(std::string("The duplicate check stopped: ") + e.what() +
+                              "\r\nRebuild Indexes for this file from the File menu, then check again.");
+  }
+  Gauge->hide();
+  CancelButton->hide();
+  OkButton->show();
+  HelpButton->show();
+  StatusLabel->setText(QString::fromStdString(dupCountText(count_)));
+  if (failed) {
+    SetupFace->show();
+    return;
+  }
+  if (count_ > 0) {
+    dataSet_.cursor().setOrder(index_->orderNumber());
+    dataSet_.first();
+    if (settings.kind == DupKind::Street) Results->Grid->model()->moveColumn("STREET", 1);
+    Results->Grid->reload();
+    Results->show();
+    recentre(*this);
+  }
+}
+
+void TDupCheck::DeleteButtonClick() {
+  if (dataSet_.recno() == 0) return;
+  if (!platform::prompts().ask("Confirm", "Delete this record?", false)) return;
+  const uint32_t recno = dataSet_.recno();
+  try {
+    if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.cancel();
+    dataSet_.edit();
+    dataSet_.setText("ISDEL", "T");
+    if (!dataSet_.post()) return;
+    dataSet_.table().setDeleted(recno, true);
+  } catch (const xbase::Error& e) {
+    platform::prompts().error(e.what());
+  }
+  // The record leaves the view: the grid shows the others.
+  if (!dataSet_.next()) dataSet_.first();
+  Results->Grid->reload();
+}
+
+void TDupCheck::SaveButtonClick() {
+  if (dataSet_.state() == data::DataSet::State::Edit || dataSet_.state() == data::DataSet::State::Insert) dataSet_.post();
+  Results->Grid->viewport()->update();
+}
+
+void TDupCheck::UndoButtonClick() {
+  if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.cancel();
+  Results->Grid->viewport()->update();
+}
+
+void TDupCheck::TagButtonClick() {
+  if (tags_.toggle) tags_.toggle();
+  Results->Grid->viewport()->update();
+}
+
+void TDupCheck::TagAllButtonClick() {
+  if (!platform::prompts().ask("TAG ALL", "Tag all possible duplicates?", false)) return;
+  if (tags_.tagAll) tags_.tagAll();
+  Results->Grid->reload();
+}
+
+void TDupCheck::OkButtonClick() {
+  if (running()) return;
+  if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.post();
+  dropIndex();
+  accept();
+}
+
+void TDupCheck::closeEvent(QCloseEvent* event) {
+  if (running()) {
+    event->ignore();
+    CancelButtonClick();
+    return;
+  }
+  dropIndex();
+  QDialog::closeEvent(event);
+}
+
+}  // namespace maintenance

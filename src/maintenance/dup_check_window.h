@@ -1,0 +1,68 @@
+// "Check and Repair Duplicates" (TDupCheck): the setup face (what to check,
+// how many street characters), the check itself in the window's gauge and
+// count line with "Cancel" and its question, and the results face: the
+// records found, through the temporary index "_chkdup.idx" in the home, with
+// "&Delete", "S&ave", "&Undo", "&Tag" and "Tag &All".
+#pragma once
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <memory>
+
+#include "data/data_set.h"
+#include "dup_check.h"
+#include "platform/task_window.h"
+#include "results_face.h"
+#include "temp_index.h"
+
+namespace maintenance {
+
+class TDupCheck : public platform::TaskWindow {
+  Q_OBJECT
+
+ public:
+  // The data set's query is the main window's "!ISDEL"; the window leaves
+  // its order on natural order when it closes, for the main window to set.
+  TDupCheck(data::DataSet& dataSet, TagActions tags, QWidget* parent = nullptr);
+  ~TDupCheck() override;
+
+  QWidget* SetupFace;
+  QLabel* SetupTitle;
+  QRadioButton *rbName, *rbInitial, *rbStreet, *rbSimilar;
+  QLabel* StreetCharsLabel;
+  QSpinBox* StreetChars;
+  QPushButton* PerformButton;
+  ResultsFace* Results;
+  QPushButton *DeleteButton, *SaveButton, *UndoButton, *TagButton, *TagAllButton;
+  QPushButton *OkButton, *HelpButton;
+
+  uint32_t count() const { return count_; }
+  // The temporary index's file, while it exists.
+  std::string tempIndexPath() const { return index_ ? index_->path() : std::string(); }
+
+ public slots:
+  void PerformButtonClick();
+  void DeleteButtonClick();
+  void SaveButtonClick();
+  void UndoButtonClick();
+  void TagButtonClick();
+  void TagAllButtonClick();
+  void OkButtonClick();
+
+ protected:
+  void idleCancel() override {}
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  DupKind kind() const;
+  void dropIndex();
+
+  data::DataSet& dataSet_;
+  TagActions tags_;
+  std::unique_ptr<TempIndex> index_;
+  uint32_t count_ = 0;
+};
+
+}  // namespace maintenance

@@ -1,0 +1,127 @@
+#include "record_grid.h"
+
+#include <QHeaderView>
+
+#include "platform/prompts.h"
+#include "xbase/error.h"
+
+namespace maintenance {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromLatin1(s.data(), int(s.size())); }
+
+}  // namespace
+
+std::vector<std::string> visibleColumns(const data::DataSet& dataSet) {
+  std::vector<std::string> out;
+  for (const data::DataField& f : dataSet.fields())
+    if (f.visible && (!f.calculated || f.name == "Tagged") && f.type != 'M') out.push_back(f.name);
+  return out;
+}
+
+RecordGridModel::RecordGridModel(data::DataSet& dataSet, std::vector<std::string> columns, QObject* parent)
+    : QAbstractTableModel(parent), dataSet_(dataSet), columns_(std::move(columns)) {
+  reload();
+}
+
+int RecordGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int RecordGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  const uint32_t recno = rows_[std::size_t(index.row())];
+  const std::string& field = columns_[std::size_t(index.column())];
+  // The record being edited shows what has been typed, not the file.
+  if (recno == dataSet_.recno()) return qs(dataSet_.text(field));
+  try {
+    return qs(dataSet_.textOf(recno, field));
+  } catch (const xbase::Error&) {
+    return {};
+  }
+}
+
+QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return {};
+  const int i = dataSet_.fieldIndex(columns_[std::size_t(section)]);
+  return qs(i >= 0 ? dataSet_.fields()[std::size_t(i)].label : columns_[std::size_t(section)]);
+}
+
+Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  const int i = dataSet_.fieldIndex(columns_[std::size_t(index.column())]);
+  if (i >= 0 && !dataSet_.fields()[std::size_t(i)].calculated) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid()) return false;
+  const uint32_t recno = rows_[std::size_t(index.row())];
+  try {
+    if (dataSet_.recno() != recno) {
+      if (dataSet_.state() != data::DataSet::State::Browse && !dataSet_.post()) return false;
+      dataSet_.go(recno);
+    }
+    if (dataSet_.state() == data::DataSet::State::Browse) dataSet_.edit();
+    dataSet_.setText(columns_[std::size_t(index.column())], value.toString().toLatin1().toStdString());
+  } catch (const std::exception& e) {
+    platform::prompts().error(e.what());
+    return false;
+  }
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  return true;
+}
+
+void RecordGridModel::reload() {
+  beginResetModel();
+  rows_ = dataSet_.active() ? dataSet_.cursor().viewSnapshot() : std::vector<uint32_t>{};
+  endResetModel();
+}
+
+int RecordGridModel::rowOf(uint32_t recno) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i] == recno) return int(i);
+  return -1;
+}
+
+void RecordGridModel::moveColumn(const std::string& name, int to) {
+  auto it = std::find(columns_.begin(), columns_.end(), name);
+  if (it == columns_.end()) return;
+  beginResetModel();
+  columns_.erase(it);
+  columns_.insert(columns_.begin() + std::min<long>(to, long(columns_.size())), name);
+  endResetModel();
+}
+
+RecordGrid::RecordGrid(data::DataSet& dataSet, std::vector<std::string> columns, QWidget* parent)
+    : QTableView(parent), dataSet_(dataSet), model_(new RecordGridModel(dataSet, std::move(columns), this)) {
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
+    if (!now.isValid()) return;
+    const uint32_t recno = model_->recnoAt(now.row());
+    if (recno == dataSet_.recno()) return;
+    if (dataSet_.state() != data::DataSet::State::Browse && !dataSet_.post()) return;
+    dataSet_.go(recno);
+  });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid() && model_->columns()[std::size_t(index.column())] == "Tagged") emit taggedDoubleClicked();
+  });
+}
+
+void RecordGrid::reload() {
+  model_->reload();
+  followRecord();
+}
+
+void RecordGrid::followRecord() {
+  const int row = model_->rowOf(dataSet_.recno());
+  if (row >= 0) selectRow(row);
+  viewport()->update();
+}
+
+}  // namespace maintenance

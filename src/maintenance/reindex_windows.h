@@ -1,0 +1,44 @@
+// "Rebuild indexes for " + the table's name (TQVReindex): packs the open
+// address file and writes its tags anew, its stages on the status line and
+// the gauge following the engine (a tenth for the pack); it runs to its end
+// and closes itself. "Rebuild System Indexes" (TSystemReindex): "Reindex"
+// rebuilds the six system tables one after another.
+#pragma once
+
+#include "data/data_set.h"
+#include "platform/task_window.h"
+
+namespace maintenance {
+
+class TQVReindex : public platform::TaskWindow {
+  Q_OBJECT
+
+ public:
+  TQVReindex(data::DataSet& dataSet, QWidget* parent = nullptr);
+  bool succeeded() const { return succeeded_; }
+
+ protected:
+  void firstShown() override;
+
+ private:
+  data::DataSet& dataSet_;
+  bool succeeded_ = false;
+};
+
+class TSystemReindex : public platform::TaskWindow {
+  Q_OBJECT
+
+ public:
+  explicit TSystemReindex(QWidget* parent = nullptr);
+  QPushButton *ReindexButton, *HelpButton;
+  // The tables the last run could not rebuild.
+  const std::vector<std::string>& failed() const { return failed_; }
+
+ public slots:
+  void ReindexButtonClick();
+
+ private:
+  std::vector<std::string> failed_;
+};
+
+}  // namespace maintenance

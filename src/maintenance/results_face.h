@@ -1,0 +1,47 @@
+// The results face the duplicate and state/ZIP checks share: an
+// explanatory line, the grid over the address file with "Click on field to
+// begin editing", the four record-move buttons, and a row for the window's
+// own buttons.
+#pragma once
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "data/data_set.h"
+#include "record_grid.h"
+
+namespace maintenance {
+
+// A window that has grown (its results face shown) is put back over the
+// middle of its parent, so that it does not run off the screen.
+void recentre(QWidget& window);
+
+// What the main window lends a check for tagging: the tag command of its
+// record menu, and its tag-all window over the records in view.
+struct TagActions {
+  std::function<void()> toggle;
+  std::function<void()> tagAll;
+};
+
+class ResultsFace : public QWidget {
+  Q_OBJECT
+
+ public:
+  ResultsFace(data::DataSet& dataSet, const QString& explanation, QWidget* parent = nullptr);
+
+  QLabel* ExplanationLabel;
+  RecordGrid* Grid;
+  QPushButton *FirstButton, *PriorButton, *NextButton, *LastButton;
+  // The window's buttons go here, after the move buttons.
+  QHBoxLayout* buttons() const { return buttons_; }
+  QPushButton* addButton(const QString& caption, const char* objectName);
+
+ private:
+  data::DataSet& dataSet_;
+  QHBoxLayout* buttons_;
+};
+
+}  // namespace maintenance

@@ -1,0 +1,118 @@
+#include "search_replace.h"
+
+#include "text_fold.h"
+#include "xbase/error.h"
+#include "xbase/expression.h"
+#include "xbase/field_codec.h"
+
+namespace maintenance {
+
+const std::array<SearchField, 18> kSearchFields = {{
+    {"Last Name", "LNAME"},  {"First Name", "FNAME"}, {"Middle Initial", "MIDDLE"}, {"Title", "TITLE"},
+    {"Organization", "ORG"}, {"Address 1", "STREET"}, {"Address 2", "STREET2"},     {"City", "CITY"},
+    {"State", "STATE"},      {"Zip", "ZIP"},          {"Country", "COUNTRY"},       {"Phone 1", "PHONE"},
+    {"Phone 2", "PHONE2"},   {"Email", "EMAIL"},      {"Fax", "FAX"},               {"Codes", "CODES"},
+    {"Comment 1", "USER1"},  {"Comment 2", "USER2"},
+}};
+
+namespace {
+
+constexpr int kMostReplacements = 50;
+
+std::size_t findIn(std::string_view text, std::string_view search, bool caseSensitive) {
+  if (caseSensitive) return text.find(search);
+  if (search.size() > text.size()) return std::string_view::npos;
+  for (std::size_t i = 0; i + search.size() <= text.size(); ++i)
+    if (equalIgnoringAsciiCase(text.substr(i, search.size()), search)) return i;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool found(const ReplaceSpec& spec, std::string_view value) {
+  if (spec.search.empty()) return value.empty();
+  if (spec.contains) return findIn(value, spec.search, spec.caseSensitive) != std::string_view::npos;
+  return spec.caseSensitive ? value == spec.search : equalIgnoringAsciiCase(value, spec.search);
+}
+
+std::optional<std::string> replaceMatching(std::string_view value, std::string_view search,
+                                           std::string_view replacement, bool caseSensitive) {
+  if (search.empty()) return std::string(value);
+  std::string out;
+  std::string_view rest = value;
+  int replaced = 0;
+  for (std::size_t at = findIn(rest, search, caseSensitive); at != std::string_view::npos;
+       at = findIn(rest, search, caseSensitive)) {
+    if (++replaced > kMostReplacements) return std::nullopt;
+    out.append(rest.substr(0, at));
+    out.append(replacement);
+    rest = rest.substr(at + search.size());
+  }
+  out.append(rest);
+  return out;
+}
+
+std::string replaceQuestion(const ReplaceSpec& spec) {
+  std::string q = "Find records where field " + spec.caption + "\n";
+  if (spec.search.empty())
+    q += "is empty ";
+  else
+    q += std::string(spec.contains ? "contains: " : "exactly matches: ") + "\"" + spec.search + "\"" +
+         (spec.caseSensitive ? "  (case sensitive)" : " (not case sensitive)");
+  q += "\n";
+  if (spec.replacement.empty())
+    q += spec.wholeField ? "and delete the entire field " : "and delete the matching text ";
+  else
+    q += std::string(spec.wholeField ? "and replace the entire field with " : "and replace only the matching text with ") +
+         "\"" + spec.replacement + "\"";
+  return q;
+}
+
+std::string replacedText(uint32_t count) { return "Replaced " + std::to_string(count) + " records"; }
+
+BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceSpec& spec, const std::string& filter,
+                             xbase::Progress* progress, ChangeJournal* journal) {
+  const int fieldIndex = table.fieldIndex(spec.field);
+  if (fieldIndex < 0) throw xbase::Error(table.path(), "the file has no field " + spec.field);
+  const xbase::FieldDef& field = table.field(fieldIndex);
+  std::optional<xbase::Expression> condition;
+  if (!filter.empty()) condition = xbase::Expression::compile(filter, table.fields());
+  xbase::Environment env;
+
+  BulkOutcome outcome;
+  const uint32_t total = table.recordCount();
+  for (uint32_t r = 1; r <= total; ++r) {
+    const char* rec = table.rawRecord(r);
+    if (rec[0] != '*') {
+      const std::string value(xbase::fieldChars(rec, field));
+      bool wanted = found(spec, value);
+      if (wanted && condition) wanted = condition->logical(xbase::EvalContext{rec, r, &table, &env});
+      if (wanted) {
+        std::optional<std::string> after =
+            spec.wholeField ? std::optional<std::string>(spec.replacement)
+                            : replaceMatching(value, spec.search, spec.replacement, spec.caseSensitive);
+        if (after && *after != value) {
+          try {
+            xbase::Record record = table.read(r);
+            if (journal) journal->fieldChanged(r, field.name, value);
+            record.setText(fieldIndex, *after);
+            table.update(record);
+          } catch (const xbase::Error& e) {
+            outcome.error = e.what();
+            break;
+          }
+        }
+        // A record found counts, as the user sees it, even when the new
+        // value is the one it had.
+        ++outcome.records;
+      }
+    }
+    if (progress && !progress->step(r, total)) {
+      outcome.cancelled = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace maintenance

@@ -1,0 +1,269 @@
+#include "similar_names.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "text_fold.h"
+#include "zip_count.h"
+#include "xbase/error.h"
+#include "xbase/field_codec.h"
+
+namespace maintenance {
+
+namespace {
+
+bool isAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// Nickname -> the name it stands for (both in nameForm).
+const std::unordered_map<std::string, std::string>& nicknames() {
+  static const std::unordered_map<std::string, std::string> table = [] {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> groups = {
+        {"ROBERT", {"BOB", "BOBBY", "ROB", "ROBBIE", "BERT"}},
+        {"WILLIAM", {"BILL", "BILLY", "WILL", "WILLIE", "WILLY", "LIAM"}},
+        {"MARGARET", {"PEGGY", "MAGGIE", "MEG", "MARGE", "MARGIE", "PEG", "GRETA"}},
+        {"RICHARD", {"DICK", "RICK", "RICKY", "RICH", "RICHIE"}},
+        {"JAMES", {"JIM", "JIMMY", "JAMIE"}},
+        {"JOHN", {"JACK", "JOHNNY", "JON"}},
+        {"JOSEPH", {"JOE", "JOEY"}},
+        {"THOMAS", {"TOM", "TOMMY"}},
+        {"CHARLES", {"CHARLIE", "CHUCK", "CHAS"}},
+        {"MICHAEL", {"MIKE", "MICKEY", "MICK"}},
+        {"EDWARD", {"ED", "EDDIE", "TED", "TEDDY", "NED"}},
+        {"ELIZABETH", {"BETH", "BETTY", "LIZ", "LIZZIE", "LIBBY", "BETSY", "ELIZA", "LISA"}},
+        {"KATHERINE", {"KATE", "KATHY", "KATIE", "KAT", "KATHRYN", "CATHERINE", "CATHY"}},
+        {"PATRICIA", {"PAT", "PATTY", "TRISH", "PATSY"}},
+        {"JENNIFER", {"JEN", "JENNY"}},
+        {"SUSAN", {"SUE", "SUSIE", "SUZY"}},
+        {"DEBORAH", {"DEB", "DEBBIE", "DEBRA"}},
+        {"ANTHONY", {"TONY"}},
+        {"DANIEL", {"DAN", "DANNY"}},
+        {"DAVID", {"DAVE", "DAVEY"}},
+        {"STEVEN", {"STEVE", "STEPHEN"}},
+        {"CHRISTOPHER", {"CHRIS", "KIT"}},
+        {"ANDREW", {"ANDY", "DREW"}},
+        {"MATTHEW", {"MATT"}},
+        {"NICHOLAS", {"NICK", "NICKY"}},
+        {"ALEXANDER", {"ALEX", "SANDY"}},
+        {"BENJAMIN", {"BEN", "BENNY"}},
+        {"SAMUEL", {"SAM", "SAMMY"}},
+        {"TIMOTHY", {"TIM", "TIMMY"}},
+        {"GREGORY", {"GREG"}},
+        {"RONALD", {"RON", "RONNIE"}},
+        {"DONALD", {"DON", "DONNIE"}},
+        {"KENNETH", {"KEN", "KENNY"}},
+        {"LAWRENCE", {"LARRY"}},
+        {"GERALD", {"JERRY", "GERRY"}},
+        {"HENRY", {"HANK", "HARRY"}},
+        {"FRANCIS", {"FRANK", "FRANKIE"}},
+        {"PETER", {"PETE"}},
+        {"PHILIP", {"PHIL"}},
+        {"RAYMOND", {"RAY"}},
+        {"DOROTHY", {"DOT", "DOTTIE"}},
+        {"BARBARA", {"BARB", "BABS"}},
+        {"REBECCA", {"BECKY", "BECCA"}},
+        {"VICTORIA", {"VICKY", "TORI"}},
+        {"ABIGAIL", {"ABBY"}},
+        {"CHRISTINE", {"CHRISTY", "TINA"}},
+        {"ALBERT", {"AL", "BERTIE"}},
+        {"FREDERICK", {"FRED", "FREDDIE"}},
+        {"EUGENE", {"GENE"}},
+        {"LEONARD", {"LEN", "LENNY", "LEO"}},
+    };
+    std::unordered_map<std::string, std::string> t;
+    for (const auto& [name, short_] : groups)
+      for (const char* s : short_) t.emplace(s, name);
+    return t;
+  }();
+  return table;
+}
+
+const std::unordered_map<std::string, std::string>& streetWords() {
+  static const std::unordered_map<std::string, std::string> table = {
+      {"STREET", "ST"},    {"STR", "ST"},        {"AVENUE", "AVE"},    {"AV", "AVE"},      {"AVN", "AVE"},
+      {"ROAD", "RD"},      {"DRIVE", "DR"},      {"LANE", "LN"},       {"BOULEVARD", "BLVD"}, {"COURT", "CT"},
+      {"PLACE", "PL"},     {"APARTMENT", "APT"}, {"UNIT", "APT"},      {"NO", "APT"},      {"SUITE", "STE"},
+      {"NORTH", "N"},      {"SOUTH", "S"},       {"EAST", "E"},        {"WEST", "W"},      {"HIGHWAY", "HWY"},
+      {"PARKWAY", "PKWY"}, {"CIRCLE", "CIR"},    {"TERRACE", "TER"},   {"SQUARE", "SQ"},   {"TRAIL", "TRL"},
+      {"POB", "PO BOX"},   {"FIRST", "1ST"},     {"SECOND", "2ND"},    {"THIRD", "3RD"},
+  };
+  return table;
+}
+
+char soundexDigit(char c) {
+  switch (c) {
+    case 'B': case 'F': case 'P': case 'V': return '1';
+    case 'C': case 'G': case 'J': case 'K': case 'Q': case 'S': case 'X': case 'Z': return '2';
+    case 'D': case 'T': return '3';
+    case 'L': return '4';
+    case 'M': case 'N': return '5';
+    case 'R': return '6';
+    case 'H': case 'W': return 'h';  // does not separate equal codes
+    default: return '0';             // vowels: separate equal codes
+  }
+}
+
+}  // namespace
+
+std::string nameForm(std::string_view name) {
+  std::string out;
+  for (char c : name)
+    if (isAlnum(c)) out += upperAscii(c);
+  return out;
+}
+
+std::string firstNameForm(std::string_view first) {
+  // The first word only: "Bob J." and "Robert" are one first name.
+  std::string_view word = first.substr(0, std::min(first.find(' '), first.size()));
+  std::string form = nameForm(word);
+  auto it = nicknames().find(form);
+  return it == nicknames().end() ? form : it->second;
+}
+
+std::string streetForm(std::string_view street) {
+  std::string spaced;
+  for (char c : street) {
+    if (c == '#') spaced += " APT ";
+    else if (isAlnum(c)) spaced += upperAscii(c);
+    else if (c == '\'') continue;  // O'Hara Lane
+    else spaced += ' ';
+  }
+  std::string out;
+  std::size_t i = 0;
+  while (i < spaced.size()) {
+    while (i < spaced.size() && spaced[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < spaced.size() && spaced[j] != ' ') ++j;
+    if (j > i) {
+      std::string word = spaced.substr(i, j - i);
+      auto it = streetWords().find(word);
+      if (!out.empty()) out += ' ';
+      out += it == streetWords().end() ? word : it->second;
+    }
+    i = j;
+  }
+  // "APT APT 4" from "Apt. #4".
+  for (std::size_t at; (at = out.find("APT APT")) != std::string::npos;) out.erase(at, 4);
+  return out;
+}
+
+std::string soundex(std::string_view name) {
+  std::string letters;
+  for (char c : name) {
+    char u = upperAscii(c);
+    if (u >= 'A' && u <= 'Z') letters += u;
+  }
+  if (letters.empty()) return {};
+  std::string code(1, letters[0]);
+  char last = soundexDigit(letters[0]);
+  for (std::size_t i = 1; i < letters.size() && code.size() < 4; ++i) {
+    const char d = soundexDigit(letters[i]);
+    if (d == 'h') continue;
+    if (d != '0' && d != last) code += d;
+    last = d;
+  }
+  code.resize(4, '0');
+  return code;
+}
+
+bool closeSpelling(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (a.size() == b.size()) {
+    // One pair of neighbours swapped.
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
+  }
+  if (a.size() + 1 == b.size()) std::swap(a, b);
+  if (b.size() + 1 != a.size() || b.size() < 3) return false;
+  // One letter of a missing in b.
+  std::size_t i = 0;
+  while (i < b.size() && a[i] == b[i]) ++i;
+  return a.substr(i + 1) == b.substr(i);
+}
+
+bool similar(const PersonForm& a, const PersonForm& b) {
+  if (a.last.empty() || b.last.empty() || !closeSpelling(a.last, b.last)) return false;
+  if (a.first != b.first) return false;
+  if (!a.street.empty() || !b.street.empty()) return a.street == b.street;
+  return !a.zip.empty() && a.zip == b.zip;
+}
+
+DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t, uint32_t)>& found,
+                       xbase::Progress* progress) {
+  xbase::Table& table = cursor.table();
+  auto field = [&](const char* name) -> const xbase::FieldDef& {
+    const int i = table.fieldIndex(name);
+    if (i < 0) throw xbase::Error(table.path(), std::string("the file has no field ") + name);
+    return table.field(i);
+  };
+  const xbase::FieldDef &lname = field("LNAME"), &fname = field("FNAME"), &street = field("STREET"), &zip = field("ZIP");
+
+  struct Entry {
+    uint32_t recno;
+    PersonForm form;
+    std::string phonetic;
+  };
+  std::vector<Entry> people;
+  const uint32_t total = table.recordCount();
+  const bool wasSequential = table.sequentialReading();
+  table.setSequentialReading(true);
+  DupOutcome outcome;
+  // Reading is the first half of the work, comparing the second.
+  for (uint32_t r = 1; r <= total; ++r) {
+    if (cursor.visible(r)) {
+      const char* rec = table.rawRecord(r);
+      if (rec[0] != '*') {
+        Entry e{r, {nameForm(xbase::fieldChars(rec, lname)), firstNameForm(xbase::fieldChars(rec, fname)),
+                    streetForm(xbase::fieldChars(rec, street)), std::string(zipKey(xbase::fieldChars(rec, zip)))}, {}};
+        if (!e.form.last.empty()) {
+          e.phonetic = soundex(e.form.last);
+          people.push_back(std::move(e));
+        }
+      }
+    }
+    if (progress && !progress->step(r, uint64_t(total) * 2)) {
+      outcome.cancelled = true;
+      break;
+    }
+  }
+  table.setSequentialReading(wasSequential);
+  if (outcome.cancelled) return outcome;
+
+  std::unordered_set<uint64_t> reported;
+  std::vector<uint32_t> order(people.size());
+  auto pass = [&](auto key, uint64_t before) {
+    std::vector<std::string> keys(people.size());
+    for (std::size_t i = 0; i < people.size(); ++i) keys[i] = key(people[i]);
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return keys[x] < keys[y]; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Entry& a = people[order[i]];
+      for (std::size_t j = i + 1; j < order.size() && j <= i + kSimilarWindow; ++j) {
+        const Entry& b = people[order[j]];
+        if (!similar(a.form, b.form)) continue;
+        const uint32_t lo = std::min(a.recno, b.recno), hi = std::max(a.recno, b.recno);
+        if (!reported.insert(uint64_t(lo) << 32 | hi).second) continue;
+        ++outcome.count;
+        found(lo, hi);
+        if (progress) progress->setText(dupCountText(outcome.count));
+      }
+      if (progress && i % 256 == 0 && !progress->step(total + before + i * (total / 2) / std::max<std::size_t>(order.size(), 1), uint64_t(total) * 2)) {
+        outcome.cancelled = true;
+        return false;
+      }
+    }
+    return true;
+  };
+  // By place: the same ZIP and street, then names; a misspelt last name
+  // still sits beside its twin.
+  if (!pass([](const Entry& e) { return e.form.zip + '|' + e.form.street + '|' + e.form.first + '|' + e.form.last; }, 0))
+    return outcome;
+  // By sound: the same phonetic key and first name, then the street; a
+  // twin typed with another ZIP or street abbreviation is found here.
+  pass([](const Entry& e) { return e.phonetic + '|' + e.form.first + '|' + e.form.street + '|' + e.form.last; }, total / 2);
+  return outcome;
+}
+
+}  // namespace maintenance

@@ -1,0 +1,74 @@
+// The state and ZIP check: the states of CSZ.DBF with their lowest and
+// highest ZIP or postal code, what is wrong with rows of that table, and the
+// pass over an address file's view that finds the records whose state is
+// not in the table or whose ZIP lies outside its state's range (plain
+// character comparisons, so that postal codes with letters work too).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "xbase/cursor.h"
+#include "xbase/progress.h"
+#include "xbase/table.h"
+
+namespace maintenance {
+
+struct StateRange {
+  std::string state;  // as CSZ.DBF holds it, without trailing blanks
+  std::string low;    // LOW_ZIP
+  std::string high;   // HIGH_ZIP
+  uint32_t recno = 0;
+};
+
+class StateRanges {
+ public:
+  // Reads the rows of CSZ.DBF that carry no deletion mark. A state may have
+  // several rows, one per range of its codes (the delivered table lists
+  // Georgia as 30000-31999 and 39800-39999): a ZIP in any of them is its.
+  // Throws xbase::Error when the table lacks the fields.
+  static StateRanges read(const xbase::Table& csz);
+  void add(StateRange range);
+
+  // The first row of a state in exactly the form a record holds it: the
+  // table's keys are upper case, so "ny" is not NY. Null when there is none.
+  const StateRange* find(const std::string& state) const;
+  // Whether the state is in the table and the ZIP in one of its ranges.
+  bool covers(const std::string& state, const std::string& zip) const;
+  // The rows that make the check report every record of their state, or
+  // none: an empty bound, a starting ZIP above the ending one, bounds of
+  // which one begins with a digit and the other not. One line each, fit
+  // to show the user.
+  std::vector<std::string> problems() const;
+  std::size_t size() const { return rows_.size(); }
+
+ private:
+  std::vector<StateRange> rows_;
+  std::unordered_map<std::string, std::vector<std::size_t>> byKey_;  // upper-case state -> its rows
+};
+
+// "_chksz.idx", and the key its records are kept in.
+extern const char* const kStateZipIndexName;
+extern const char* const kStateZipIndexExpression;
+// "Found " + count + " records with questionable state or zipcodes"
+std::string stateZipCountText(uint32_t count);
+
+// Whether a record with this state and ZIP is questionable; with
+// `includeBlank` off a record with an empty state or ZIP never is.
+bool questionable(const StateRanges& ranges, const std::string& state, const std::string& zip, bool includeBlank);
+
+struct StateZipOutcome {
+  uint32_t count = 0;
+  bool cancelled = false;
+};
+
+// Visits the cursor's view in record order and calls found(recno) for
+// each questionable record.
+StateZipOutcome findStateZipProblems(xbase::Cursor& cursor, const StateRanges& ranges, bool includeBlank,
+                                     const std::function<void(uint32_t)>& found,
+                                     xbase::Progress* progress = nullptr);
+
+}  // namespace maintenance

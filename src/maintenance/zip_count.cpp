@@ -1,0 +1,104 @@
+#include "zip_count.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "text_fold.h"
+#include "xbase/error.h"
+#include "xbase/field_codec.h"
+
+namespace maintenance {
+
+std::string_view zipKey(std::string_view zip) { return firstChars(zip, 5); }
+
+bool validZipKey(std::string_view key) {
+  return key.size() == 5 && key[0] >= '0' && key[0] <= '9' && key >= "00000" && key <= "99999-999";
+}
+
+std::string thousands(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string zipLine(std::string_view key, uint64_t count) {
+  char head[16];
+  std::snprintf(head, sizeof head, "%-10.10s", std::string(key).c_str());
+  return head + thousands(count);
+}
+
+void ZipCounter::Tally::add(std::string_view key) {
+  std::string upper = upperAscii(key);
+  auto it = byUpper.find(upper);
+  if (it != byUpper.end()) {
+    ++keys[it->second].second;
+    return;
+  }
+  byUpper.emplace(std::move(upper), keys.size());
+  keys.emplace_back(std::string(key), 1);
+}
+
+std::vector<std::pair<std::string, uint64_t>> ZipCounter::Tally::sorted() const {
+  auto out = keys;
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return upperAscii(a.first) < upperAscii(b.first); });
+  return out;
+}
+
+void ZipCounter::add(std::string_view zip) {
+  ++records_;
+  std::string_view key = zipKey(zip);
+  if (validZipKey(key))
+    digits_[key[0] - '0'].add(key);
+  else if (!key.empty())
+    others_.add(key);
+  else
+    ++blank_;
+}
+
+std::vector<std::pair<std::string, uint64_t>> ZipCounter::counts() const {
+  std::vector<std::pair<std::string, uint64_t>> out;
+  for (const Tally& t : digits_)
+    for (auto& kc : t.sorted()) out.push_back(kc);
+  for (auto& kc : others_.sorted()) out.push_back(kc);
+  if (blank_) out.emplace_back("BLANK", blank_);
+  return out;
+}
+
+std::vector<std::string> ZipCounter::lines() const {
+  std::vector<std::string> out;
+  for (const Tally& t : digits_)
+    for (auto& [key, count] : t.sorted()) out.push_back(zipLine(key, count));
+  out.emplace_back();
+  out.emplace_back();
+  for (auto& [key, count] : others_.sorted()) out.push_back(zipLine(key, count));
+  if (blank_) out.push_back(zipLine("BLANK", blank_));
+  return out;
+}
+
+bool countZipCodes(xbase::Cursor& cursor, ZipCounter& counter, xbase::Progress* progress) {
+  xbase::Table& table = cursor.table();
+  const int zipIndex = table.fieldIndex("ZIP");
+  if (zipIndex < 0) throw xbase::Error(table.path(), "the file has no field ZIP");
+  const xbase::FieldDef& zip = table.field(zipIndex);
+  const uint32_t total = table.recordCount();
+  const bool wasSequential = table.sequentialReading();
+  table.setSequentialReading(true);
+  bool finished = true;
+  if (progress) progress->setText("Reading database records...");
+  for (uint32_t r = 1; r <= total; ++r) {
+    if (cursor.visible(r)) counter.add(xbase::fieldChars(table.rawRecord(r), zip));
+    if (progress && r % 100 == 0) progress->setText("Reading record " + std::to_string(r));
+    if (progress && !progress->step(r, total)) {
+      finished = false;
+      break;
+    }
+  }
+  table.setSequentialReading(wasSequential);
+  return finished;
+}
+
+}  // namespace maintenance

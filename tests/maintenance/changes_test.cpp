@@ -1,0 +1,230 @@
+// Case conversion, search and replace, bulk deletion and the rebuilds, on
+// small address files; what each writes is read back from the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/address_file.h"
+#include "maintenance/case_conversion.h"
+#include "maintenance/delete_records.h"
+#include "maintenance/reindex.h"
+#include "maintenance/search_replace.h"
+#include "maintenance_test_support.h"
+#include "xbase/cursor.h"
+#include "xbase/error.h"
+#include "xbase/index_set.h"
+
+namespace {
+
+using namespace maintenance;
+using qvtest::column;
+using qvtest::Row;
+
+TEST(CaseConversion, TheThreeKinds) {
+  struct Case {
+    const char* in;
+    CaseKind kind;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"O'NEIL-JONES", CaseKind::FirstCapital, "O'neil-jones"},
+      {"NEW YORK", CaseKind::FirstCapital, "New York"},
+      {"1ST AVE", CaseKind::FirstCapital, "1st Ave"},
+      {"", CaseKind::FirstCapital, ""},
+      {"  two  blanks", CaseKind::FirstCapital, "  Two  Blanks"},
+      {"mcdonald's 3rd \xe9t\xe9", CaseKind::Upper, "MCDONALD'S 3RD \xe9T\xe9"},
+      {"\xc9" "COLE Street", CaseKind::Lower, "\xc9" "cole street"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(convertCase(c.in, c.kind), c.out) << c.in;
+}
+
+TEST(CaseConversion, ChangesTheTickedFieldsOfTheChosenRecords) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "smith"}, {"CITY", "new york"}}, {{"LNAME", "jones"}, {"CITY", "boston"}},
+            {{"LNAME", "gone"}, {"ISDEL", "T"}}});
+  auto table = home.open();
+  xbase::Environment env;
+  xbase::Cursor view(*table, env);
+  view.setQuery("LNAME = 'jones'");  // a filter is set, yet only the current record changes
+  BulkOutcome one = convertRecords(view, {"LNAME", "CITY"}, CaseKind::Upper, 1);
+  EXPECT_EQ(one.records, 1u);
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"SMITH", "jones", "gone"}));
+  view.setQuery("!ISDEL");
+  BulkOutcome all = convertRecords(view, {"CITY"}, CaseKind::FirstCapital, 0);
+  EXPECT_EQ(all.records, 2u);
+  EXPECT_EQ(column(*table, "CITY"), (std::vector<std::string>{"New York", "Boston", ""}));
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"SMITH", "jones", "gone"}));
+  EXPECT_THROW(convertRecords(view, {"MEMO"}, CaseKind::Upper, 0), xbase::Error);
+  // The index follows the new values.
+  view.setOrder("LNAME");
+  EXPECT_TRUE(view.seek("SMITH"));
+}
+
+TEST(SearchAndReplace, FindingAndReplacing) {
+  struct Case {
+    const char* what;
+    ReplaceSpec spec;
+    const char* value;
+    bool found;
+    const char* result;  // nullptr: unchanged
+  };
+  auto spec = [](const char* search, bool contains, bool caseSensitive, const char* repl, bool whole) {
+    ReplaceSpec s;
+    s.field = "LNAME";
+    s.caption = "Last Name";
+    s.search = search;
+    s.contains = contains;
+    s.caseSensitive = caseSensitive;
+    s.replacement = repl;
+    s.wholeField = whole;
+    return s;
+  };
+  const std::vector<Case> cases = {
+      {"empty finds empty", spec("", false, true, "Unknown", true), "", true, "Unknown"},
+      {"empty does not find a value", spec("", true, true, "X", true), "Smith", false, nullptr},
+      {"mc in McDonald, case aside", spec("mc", true, false, "Mac", false), "McDonald", true, "MacDonald"},
+      {"exactly Smith is not Smithson", spec("Smith", false, true, "X", true), "Smithson", false, nullptr},
+      {"exactly, case aside", spec("SMITH", false, false, "X", true), "smith", true, "X"},
+      {"case sensitive misses", spec("mc", true, true, "Mac", false), "McDonald", false, nullptr},
+      {"inserted text is not searched again", spec("a", true, true, "aa", false), "banana", true, "baanaanaa"},
+      {"an empty replacement removes every match", spec("an", true, true, "", false), "banana", true, "ba"},
+      {"quotes in the search value are plain text", spec("O\"Hara", true, true, "O'Hara", false), "O\"Hara",
+       true, "O'Hara"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(found(c.spec, c.value), c.found);
+    if (!c.found) continue;
+    std::string out = c.spec.wholeField ? c.spec.replacement
+                                        : *replaceMatching(c.value, c.spec.search, c.spec.replacement, c.spec.caseSensitive);
+    EXPECT_EQ(out, c.result);
+  }
+  EXPECT_FALSE(replaceMatching(std::string(51, 'a'), "a", "b", true).has_value());
+  EXPECT_EQ(*replaceMatching(std::string(50, 'a'), "a", "b", true), std::string(50, 'b'));
+}
+
+TEST(SearchAndReplace, TheQuestion) {
+  ReplaceSpec s;
+  s.caption = "Last Name";
+  s.search = "mc";
+  s.contains = true;
+  s.caseSensitive = false;
+  s.replacement = "Mac";
+  s.wholeField = false;
+  EXPECT_EQ(replaceQuestion(s),
+            "Find records where field Last Name\ncontains: \"mc\" (not case sensitive)\n"
+            "and replace only the matching text with \"Mac\"");
+  s.search = "";
+  s.replacement = "";
+  s.wholeField = true;
+  EXPECT_EQ(replaceQuestion(s), "Find records where field Last Name\nis empty \nand delete the entire field ");
+  s.search = "Smith";
+  s.contains = false;
+  s.caseSensitive = true;
+  s.wholeField = false;
+  EXPECT_EQ(replaceQuestion(s),
+            "Find records where field Last Name\nexactly matches: \"Smith\"  (case sensitive)\nand delete the matching text ");
+}
+
+TEST(SearchAndReplace, OverTheFile) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", ""}, {"CITY", "A"}},
+            {{"LNAME", ""}, {"CITY", "B"}, {"ISDEL", "T"}},  // ISDEL alone does not protect a record
+            {{"LNAME", ""}, {"CITY", "C"}, {"*", ""}},       // the deletion mark does
+            {{"LNAME", "Brown"}, {"CITY", "D"}}});
+  auto table = home.open();
+  ReplaceSpec s;
+  s.field = "LNAME";
+  s.replacement = "Unknown";
+  BulkOutcome o = searchAndReplace(*table, s, "");
+  EXPECT_EQ(o.records, 2u);
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"Unknown", "Unknown", "*", "Brown"}));
+  // With the user's filter as a second condition.
+  s.search = "Unknown";
+  s.replacement = "Nobody";
+  o = searchAndReplace(*table, s, "CITY = 'B'");
+  EXPECT_EQ(o.records, 1u);
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"Unknown", "Nobody", "*", "Brown"}));
+  EXPECT_THROW(searchAndReplace(*table, s, "CITY = "), xbase::Error);
+  s.field = "NOFIELD";
+  EXPECT_THROW(searchAndReplace(*table, s, ""), xbase::Error);
+}
+
+TEST(DeleteRecords, TheThreeChoices) {
+  const std::string filter = "CITY = 'Boston'";
+  EXPECT_EQ(deletionCondition(DeleteScope::Filtered, filter), filter);
+  EXPECT_EQ(deletionCondition(DeleteScope::NotFiltered, filter), ".not.(CITY = 'Boston')");
+  EXPECT_EQ(deletionCondition(DeleteScope::All, filter), "");
+  const std::vector<Row> rows = {{{"LNAME", "A"}, {"CITY", "Boston"}}, {{"LNAME", "B"}, {"CITY", "Austin"}},
+                                 {{"LNAME", "C"}, {"CITY", "Boston"}}};
+  {
+    qvtest::MaintenanceHome home;
+    home.add(rows);
+    auto table = home.open();
+    BulkOutcome o = deleteRecords(*table, DeleteScope::Filtered, filter);
+    EXPECT_EQ(o.records, 2u);
+    EXPECT_EQ(column(*table, "ISDEL"), (std::vector<std::string>{"*T", "F", "*T"}));
+    // Already deleted records are not counted again.
+    EXPECT_EQ(deleteRecords(*table, DeleteScope::Filtered, filter).records, 0u);
+    EXPECT_EQ(deleteRecords(*table, DeleteScope::NotFiltered, filter).records, 1u);
+    EXPECT_EQ(table->recordCount(), 3u);  // marked, still there until a rebuild
+  }
+  {
+    qvtest::MaintenanceHome home;
+    home.add(rows);
+    auto table = home.open();
+    BulkOutcome o = deleteRecords(*table, DeleteScope::All, filter);  // a filter does not narrow "All"
+    EXPECT_EQ(o.records, 3u);
+    EXPECT_EQ(table->recordCount(), 0u);
+  }
+  EXPECT_EQ(deletedText(2), "Deleted 2 records");
+}
+
+TEST(Rebuild, AddressFileKeepsUnmarkedRecordsAndEveryTag) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Keep"}}, {{"LNAME", "Gone"}, {"ISDEL", "T"}, {"*", ""}}, {{"LNAME", "Also"}, {"ISDEL", "T"}}});
+  auto table = home.open();
+  table->indexes().createTag("MINE", "UPPER(CITY)");
+  std::vector<std::string> stages;
+  EXPECT_TRUE(rebuildAddressFile(*table, nullptr, [&](const char* text, int, int) { stages.push_back(text); }));
+  EXPECT_EQ(stages, (std::vector<std::string>{"Cleaning out old deleted records", "Rebuilding indexes"}));
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"Keep", "Also"}));
+  EXPECT_TRUE(data::checkValidIndex(*table));
+  EXPECT_GT(table->indexes().orderNumber("MINE"), 0);
+}
+
+TEST(Rebuild, AddressFileWithADamagedIndex) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Keep"}}});
+  const std::string cdx = home.data("ADD0001.CDX");
+  qvtest::writeFile(cdx, std::string(1024, '\x7f'));
+  auto table = home.open();
+  EXPECT_FALSE(data::checkValidIndex(*table));
+  EXPECT_TRUE(rebuildAddressFile(*table));
+  EXPECT_TRUE(data::checkValidIndex(*table));
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"Keep"}));
+}
+
+TEST(Rebuild, SystemTablesOneByOnePassingOverFailures) {
+  qvtest::MaintenanceHome home;
+  home.writeCsz({{"New York", "NY", "10000", "14999"}, {"Gone", "XX", "0", "1"}});
+  {
+    auto csz = xbase::Table::open(home.sysdata("CSZ.DBF"));
+    csz->setDeleted(2, true);
+  }
+  xbase::Table::create(home.sysdata("LETTER.DBF"), {{"DESCRIPT", 'C', 40}});
+  qvtest::writeFile(home.sysdata("LABEL.DBF"), "not a table");
+  std::vector<std::string> shown;
+  std::vector<std::string> failed = rebuildSystemIndexes(
+      home.dir.file("SYSDATA/"), nullptr, [&](const SystemIndexJob& job, std::size_t) { shown.push_back(job.status); });
+  EXPECT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[2], "Rebuilding State/Province File indexes");
+  EXPECT_EQ(failed, (std::vector<std::string>{"LABEL", "LBLTPL", "ENVELOPE", "REPORT"}));
+  auto csz = xbase::Table::open(home.sysdata("CSZ.DBF"));
+  EXPECT_EQ(csz->recordCount(), 1u);
+  EXPECT_GT(csz->indexes().orderNumber("STATE"), 0);
+  auto letter = xbase::Table::open(home.sysdata("LETTER.DBF"));
+  EXPECT_GT(letter->indexes().orderNumber("DESCRIPT"), 0);
+}
+
+}  // namespace

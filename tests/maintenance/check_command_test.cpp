@@ -1,0 +1,91 @@
+// `quillvane check`: its options, its count lines and its CSV files, run
+// in-process on address files made for each case.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "maintenance/check_command.h"
+#include "maintenance_test_support.h"
+
+namespace {
+
+using qvtest::Row;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+platform::CommandOutcome check(const std::vector<std::string>& args) { return maintenance::checkCommand(args); }
+
+TEST(CheckCommand, DuplicatesWithCsv) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Jones"}, {"FNAME", "Mary"}, {"STREET", "1 Elm"}},
+            {{"LNAME", "Smith"}, {"FNAME", "Al"}, {"STREET", "2 Oak, Apt 3"}},
+            {{"LNAME", "JONES"}, {"FNAME", "MARY"}, {"STREET", "1 Elm St"}}});
+  const std::string csv = home.dir.file("dups.csv");
+  auto out = check({"--file", home.address, "--duplicates", "name", "--csv", csv});
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_EQ(out.output, "Found 1 possible duplicates\n");
+  EXPECT_EQ(readAll(csv), "1,Jones,Mary,1 Elm\r\n3,JONES,MARY,1 Elm St\r\n");
+  out = check({"--file", home.address, "--duplicates", "street", "--chars", "5"});
+  EXPECT_EQ(out.output, "Found 1 possible duplicates\n");
+  // Nothing was written to the address file or beside it.
+  EXPECT_FALSE(std::filesystem::exists(home.dir.file("_chkdup.idx")));
+}
+
+TEST(CheckCommand, StateZipAndZipCounts) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "b"}, {"STATE", "NY"}, {"ZIP", "99999"}},
+            {{"LNAME", "A"}, {"STATE", "NY"}, {"ZIP", "12000"}},
+            {{"LNAME", "a"}, {"STATE", "ZZ"}, {"ZIP", "12000"}},
+            {{"LNAME", "c"}, {"STATE", "NY"}, {"ZIP", ""}}});
+  home.writeCsz({{"New York", "NY", "10000", "14999"}, {"Backwards", "BW", "20000", "10000"}});
+  const std::string csv = home.dir.file("sz.csv");
+  auto out = check({"--file", home.address, "--state-zip", "--csv", csv});
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_EQ(out.output, "Found 2 records with questionable state or zipcodes\n");
+  EXPECT_EQ(readAll(csv), "3,ZZ,12000,a,\r\n1,NY,99999,b,\r\n");
+  EXPECT_NE(out.error.find("Row 2 (BW): the starting Zip/Post 20000 is above the ending Zip/Post 10000"), std::string::npos);
+  out = check({"--file", home.address, "--state-zip", "--blank"});
+  EXPECT_EQ(out.output, "Found 3 records with questionable state or zipcodes\n");
+
+  out = check({"--file", home.address, "--zip-counts", "--csv", csv});
+  EXPECT_EQ(out.output, "Counted 4 records in 3 Zip Codes\n");
+  EXPECT_EQ(readAll(csv), "12000,2\r\n99999,1\r\nBLANK,1\r\n");
+}
+
+TEST(CheckCommand, BadInputSaysWhy) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "A"}}});
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"--file", home.address}, "name the address file and one check"},
+      {{"--file", home.address, "--state-zip", "--zip-counts"}, "name the address file and one check"},
+      {{"--file", home.address, "--duplicates", "phone"}, "--duplicates takes name, initial, street or similar"},
+      {{"--file", home.address, "--duplicates", "street", "--chars", "31"}, "--chars"},
+      {{"--file", home.dir.file("none.dbf"), "--zip-counts"}, "not found"},
+      {{"--file", home.address, "--state-zip"}, "The file CSZ.DBF has been removed from the SYSDATA directory. Unable to continue."},
+  };
+  for (const Case& c : cases) {
+    auto out = check(c.args);
+    EXPECT_EQ(out.exitCode, 2);
+    EXPECT_NE(out.error.find(c.message), std::string::npos) << out.error;
+  }
+  // A damaged index does not stop a check: none of them reads it.
+  qvtest::writeFile(home.data("ADD0001.CDX"), std::string(1024, '\x7f'));
+  for (const char* kind : {"name", "street", "similar"}) {
+    auto out = check({"--file", home.address, "--duplicates", kind});
+    EXPECT_EQ(out.exitCode, 0) << out.error;
+  }
+  auto out = check({"--file", home.address, "--zip-counts"});
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The duplicate check, the state and ZIP check and the ZIP count on small
+// address files made for each case; their temporary indexes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "maintenance/dup_check.h"
+#include "maintenance/state_zip_check.h"
+#include "maintenance/temp_index.h"
+#include "maintenance/zip_count.h"
+#include "maintenance_test_support.h"
+#include "xbase/cursor.h"
+#include "xbase/error.h"
+
+namespace {
+
+using namespace maintenance;
+using qvtest::Row;
+
+struct DupRun {
+  uint32_t count = 0;
+  std::vector<uint32_t> listed;  // records in the order found, each once
+  bool cancelled = false;
+};
+
+DupRun runDup(xbase::Table& table, DupKind kind, int chars = 30, xbase::Progress* progress = nullptr) {
+  xbase::Environment env;
+  xbase::Cursor view(table, env);
+  view.setQuery("!ISDEL");
+  DupRun run;
+  DupOutcome o = findDuplicates(view, {kind, chars}, [&](uint32_t a, uint32_t b) {
+    if (run.listed.empty() || run.listed.back() != a) run.listed.push_back(a);
+    run.listed.push_back(b);
+  }, progress);
+  run.count = o.count;
+  run.cancelled = o.cancelled;
+  return run;
+}
+
+TEST(DuplicateCheck, ComparesNamesIgnoringLetterCaseOnly) {
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    DupKind kind;
+    int chars;
+    uint32_t count;
+    std::size_t listed;
+  };
+  const std::vector<Case> cases = {
+      {"JONES Mary and Jones MARY are one pair",
+       {{{"LNAME", "JONES"}, {"FNAME", "Mary"}}, {{"LNAME", "Jones"}, {"FNAME", "MARY"}}}, DupKind::Name, 30, 1, 2},
+      {"the apostrophe counts: ONeil is not O'Neil",
+       {{{"LNAME", "ONeil"}, {"FNAME", "Pat"}}, {{"LNAME", "O'Neil"}, {"FNAME", "Pat"}}}, DupKind::Name, 30, 0, 0},
+      {"three Joneses with A initials: two pairs, three records",
+       {{{"LNAME", "Jones"}, {"FNAME", "Adam"}}, {{"LNAME", "Jones"}, {"FNAME", "Alan"}}, {{"LNAME", "Jones"}, {"FNAME", "Ann"}}},
+       DupKind::Initial, 30, 2, 3},
+      {"the same three are no pair by whole first name",
+       {{{"LNAME", "Jones"}, {"FNAME", "Adam"}}, {{"LNAME", "Jones"}, {"FNAME", "Alan"}}, {{"LNAME", "Jones"}, {"FNAME", "Ann"}}},
+       DupKind::Name, 30, 0, 0},
+      {"12 Main St and 12 Mai Road share five characters",
+       {{{"STREET", "12 Main St"}}, {{"STREET", "12 Mai Road"}}}, DupKind::Street, 5, 1, 2},
+      {"but not seven",
+       {{{"STREET", "12 Main St"}}, {{"STREET", "12 Mai Road"}}}, DupKind::Street, 7, 0, 0},
+      {"empty last names never pair",
+       {{{"FNAME", "Ann"}}, {{"FNAME", "Ann"}}, {{"FNAME", "Bob"}}}, DupKind::Name, 30, 0, 0},
+      {"empty streets never pair",
+       {{{"LNAME", "A"}}, {{"LNAME", "B"}}}, DupKind::Street, 30, 0, 0},
+      {"a record marked in ISDEL is not visited",
+       {{{"LNAME", "Smith"}, {"FNAME", "Al"}}, {{"LNAME", "Smith"}, {"FNAME", "Al"}, {"ISDEL", "T"}}}, DupKind::Name, 30, 0, 0},
+      {"nor one carrying the deletion mark",
+       {{{"LNAME", "Smith"}, {"FNAME", "Al"}}, {{"LNAME", "Smith"}, {"FNAME", "Al"}, {"*", ""}}}, DupKind::Name, 30, 0, 0},
+      {"name parts are compared apart: JONES ANN is not JONE SANN",
+       {{{"LNAME", "JONES"}, {"FNAME", "ANN"}}, {{"LNAME", "JONE"}, {"FNAME", "SANN"}}}, DupKind::Name, 30, 0, 0},
+      {"a group of four gives three pairs",
+       {{{"LNAME", "Lee"}, {"FNAME", "Kim"}}, {{"LNAME", "lee"}, {"FNAME", "kim"}}, {{"LNAME", "LEE"}, {"FNAME", "KIM"}},
+        {{"LNAME", "Lee"}, {"FNAME", "Kim"}}, {{"LNAME", "Lee"}, {"FNAME", "Kip"}}},
+       DupKind::Name, 30, 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::MaintenanceHome home;
+    home.add(c.rows);
+    auto table = home.open();
+    DupRun run = runDup(*table, c.kind, c.chars);
+    EXPECT_EQ(run.count, c.count);
+    EXPECT_EQ(run.listed.size(), c.listed);
+  }
+}
+
+TEST(DuplicateCheck, CountTextAndCancelKeepsWhatWasFound) {
+  EXPECT_EQ(dupCountText(0), "Found 0 possible duplicates");
+  qvtest::MaintenanceHome home;
+  std::vector<Row> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back({{"LNAME", "Same"}, {"FNAME", "Name"}});
+  home.add(rows);
+  auto table = home.open();
+  // Reading the ten records is the first half of the count; three pairs
+  // into the second half, the user cancels.
+  xbase::Progress progress([](xbase::Progress& p) {
+    if (p.done() >= 13) p.cancel();
+  });
+  DupRun run = runDup(*table, DupKind::Name, 30, &progress);
+  EXPECT_TRUE(run.cancelled);
+  EXPECT_EQ(run.count, 3u);
+  EXPECT_EQ(progress.text(), "Found 3 possible duplicates");
+}
+
+TEST(DuplicateCheck, NeedsNoIndexButItsFields) {
+  qvtest::TestHome home;
+  std::string path = home.data("PLAIN.DBF");
+  xbase::Table::create(path, {{"LNAME", 'C', 20}, {"FNAME", 'C', 20}, {"STREET", 'C', 30}, {"ISDEL", 'L'}});
+  {
+    auto table = xbase::Table::open(path);
+    for (const char* name : {"Zed", "Abel", "zed"}) {
+      xbase::Record r = table->blankRecord();
+      r.setText("LNAME", name);
+      r.setText("ISDEL", "F");
+      table->append(r);
+    }
+    // Found in the order of the NAME tag's key, record number within a key.
+    DupRun run = runDup(*table, DupKind::Name);
+    EXPECT_EQ(run.count, 1u);
+    EXPECT_EQ(run.listed, (std::vector<uint32_t>{1, 3}));
+  }
+  std::string bare = home.data("BARE.DBF");
+  xbase::Table::create(bare, {{"LNAME", 'C', 20}, {"ISDEL", 'L'}});
+  auto table = xbase::Table::open(bare);
+  EXPECT_THROW(runDup(*table, DupKind::Name), xbase::Error);
+}
+
+TEST(TempIndex, HoldsFoundRecordsInKeyOrderAndGoesAwayWhateverHappens) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Zed"}, {"FNAME", "A"}}, {{"LNAME", "Abel"}, {"FNAME", "B"}}, {{"LNAME", "Mid"}, {"FNAME", "C"}}});
+  auto table = home.open();
+  const std::string path = home.dir.file(kDupIndexName);
+  {
+    TempIndex index(*table, path, dupIndexExpression(DupKind::Name));
+    index.add(1);
+    index.add(2);
+    index.add(2);  // a middle record of a group is offered twice
+    EXPECT_EQ(index.entries(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    xbase::Environment env;
+    xbase::Cursor view(*table, env);
+    view.setOrder(index.orderNumber());
+    ASSERT_TRUE(view.first());
+    EXPECT_EQ(view.recno(), 2u);
+    ASSERT_TRUE(view.next());
+    EXPECT_EQ(view.recno(), 1u);
+    EXPECT_FALSE(view.next());
+    view.setOrder(0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // A check that throws half-way leaves no file either.
+  try {
+    TempIndex index(*table, path, kStateZipIndexExpression);
+    index.add(3);
+    throw xbase::Error("disk gone");
+  } catch (const xbase::Error&) {
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // A file left by a run that was killed is replaced, not refused.
+  qvtest::writeFile(path, "left over");
+  {
+    TempIndex index(*table, path, dupIndexExpression(DupKind::Street));
+    EXPECT_GT(index.orderNumber(), 26);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+StateRanges sampleRanges() {
+  StateRanges r;
+  r.add({"NY", "10000", "14999", 1});
+  r.add({"ON", "K0A 0A0", "P9Z 9Z9", 2});
+  r.add({"GA", "30000", "31999", 3});
+  r.add({"GA", "39800", "39999", 4});  // a state with two ranges
+  return r;
+}
+
+TEST(StateZipCheck, QuestionableRecords) {
+  const StateRanges ranges = sampleRanges();
+  struct Case {
+    const char* state;
+    const char* zip;
+    bool includeBlank;
+    bool expected;
+  };
+  const std::vector<Case> cases = {
+      {"NY", "10000", false, false},      {"NY", "14999", false, false},  {"NY", "09999", false, true},
+      {"NY", "15000", false, true},       {"NY", "14999-1234", false, true},  // longer: above the five-digit end
+      {"ny", "12000", false, true},       // not found in lower case
+      {"NY", "", false, false},           {"NY", "", true, true},
+      {"", "12000", false, false},        {"", "12000", true, true},
+      {"XX", "12000", false, true},       {"ON", "M5V 2T6", false, false},  {"ON", "A1A 1A1", false, true},
+      {"NY", "1A000", false, true},       // a letter sorts above the digits
+      {"N", "12000", false, true},        // no state begins-with match
+      {"GA", "31000", false, false},      {"GA", "39850", false, false},  {"GA", "35000", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.state) + "/" + c.zip);
+    EXPECT_EQ(questionable(ranges, c.state, c.zip, c.includeBlank), c.expected);
+  }
+}
+
+TEST(StateZipCheck, TableProblemsAreNamedRowByRow) {
+  StateRanges r;
+  r.add({"NY", "14999", "10000", 1});
+  r.add({"NJ", "", "08999", 2});
+  r.add({"PA", "15000", "ABCDE", 3});
+  r.add({"ON", "K0A 0A0", "P9Z 9Z9", 4});
+  std::vector<std::string> p = r.problems();
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0], "Row 1 (NY): the starting Zip/Post 14999 is above the ending Zip/Post 10000");
+  EXPECT_EQ(p[1], "Row 2 (NJ): the starting or ending Zip/Post is empty");
+  EXPECT_EQ(p[2], "Row 3 (PA): the starting Zip/Post 15000 and the ending Zip/Post ABCDE are not of the same kind");
+  EXPECT_EQ(r.find("NY")->low, "14999");
+}
+
+TEST(StateZipCheck, WalksTheFileAndSkipsDeletedRecords) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "A"}, {"STATE", "NY"}, {"ZIP", "12000"}},
+            {{"LNAME", "B"}, {"STATE", "NY"}, {"ZIP", "99999"}},
+            {{"LNAME", "C"}, {"STATE", "NY"}, {"ZIP", "99999"}, {"ISDEL", "T"}},
+            {{"LNAME", "D"}, {"STATE", "NY"}, {"ZIP", "99999"}, {"*", ""}},
+            {{"LNAME", "E"}, {"STATE", "ny"}, {"ZIP", "12000"}},
+            {{"LNAME", "F"}, {"STATE", "NY"}, {"ZIP", ""}}});
+  home.writeCsz({{"New York", "NY", "10000", "14999"}});
+  auto csz = xbase::Table::open(home.sysdata("CSZ.DBF"));
+  StateRanges ranges = StateRanges::read(*csz);
+  auto table = home.open();
+  xbase::Environment env;
+  xbase::Cursor view(*table, env);
+  view.setQuery("!ISDEL");
+  for (bool blank : {false, true}) {
+    std::vector<uint32_t> found;
+    StateZipOutcome o = findStateZipProblems(view, ranges, blank, [&](uint32_t r) { found.push_back(r); });
+    EXPECT_EQ(found, blank ? std::vector<uint32_t>({2, 5, 6}) : std::vector<uint32_t>({2, 5}));
+    EXPECT_EQ(o.count, found.size());
+  }
+  EXPECT_EQ(stateZipCountText(2), "Found 2 records with questionable state or zipcodes");
+}
+
+TEST(ZipCount, KeysClassesAndLines) {
+  ZipCounter c;
+  for (const char* z : {"12345", "12345-6789", "02134", "1234", "K1A 0B1", "k1a 0z9", "9A123", "", "", "99999", "00000"})
+    c.add(z);
+  for (int i = 0; i < 1234; ++i) c.add("60601");
+  std::vector<std::string> lines = c.lines();
+  const std::vector<std::string> expected = {
+      "00000     1",  "02134     1",    "12345     2", "60601     1,234", "99999     1", "", "",
+      "1234      1",  "9A123     1",    "K1A 0     2", "BLANK     2",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(c.records(), 11u + 1234u);
+}
+
+TEST(ZipCount, ValidKeysAndSeparators) {
+  for (const char* k : {"00000", "12345", "99999", "1234A", "5 123"}) EXPECT_TRUE(validZipKey(k)) << k;
+  for (const char* k : {"1234", "A1234", "9A123", "123456", ""}) EXPECT_FALSE(validZipKey(k)) << k;
+  EXPECT_EQ(thousands(0), "0");
+  EXPECT_EQ(thousands(999), "999");
+  EXPECT_EQ(thousands(1000), "1,000");
+  EXPECT_EQ(thousands(1234567), "1,234,567");
+  // No blank line for BLANK when no ZIP is empty; the two empty lines always.
+  ZipCounter c;
+  c.add("10001");
+  EXPECT_EQ(c.lines(), (std::vector<std::string>{"10001     1", "", ""}));
+}
+
+TEST(ZipCount, CountsTheViewOnly) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"ZIP", "10001"}}, {{"ZIP", "10001-22"}}, {{"ZIP", "10001"}, {"ISDEL", "T"}}, {{"ZIP", "10001"}, {"*", ""}}});
+  auto table = home.open();
+  xbase::Environment env;
+  xbase::Cursor view(*table, env);
+  view.setQuery("!ISDEL");
+  ZipCounter c;
+  EXPECT_TRUE(countZipCodes(view, c));
+  EXPECT_EQ(c.lines(), (std::vector<std::string>{"10001     2", "", ""}));
+}
+
+}  // namespace

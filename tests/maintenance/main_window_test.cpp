@@ -1,0 +1,87 @@
+// The Utilities commands in the main window: each window handed the open
+// file (through the modal seam), what comes back afterwards (order,
+// filter, no temporary index), and "Undo last bulk change" enabled only
+// while there is a change of this file to undo.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <filesystem>
+
+#include "app/address_main.h"
+#include "maintenance/convert_case_window.h"
+#include "maintenance/dup_check_window.h"
+#include "maintenance_test_support.h"
+#include "platform/modal.h"
+
+namespace {
+
+class UtilitiesMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    address_ = home_.data("add0001.DBF");
+    ASSERT_TRUE(data::createAddressFile(address_, data::defaultFieldWidths()));
+    auto table = xbase::Table::open(address_);
+    for (const char* last : {"Jones", "smith", "JONES"}) {
+      xbase::Record r = table->blankRecord();
+      r.setText("LNAME", last);
+      r.setText("FNAME", "mary");
+      r.setText("ISDEL", "F");
+      table->append(r);
+    }
+  }
+  void TearDown() override { platform::clearModalHandlers(); }
+  std::vector<std::string> lastNames() { return qvtest::column(window_->TableQVW().table(), "LNAME"); }
+
+  qvtest::TestHome home_;
+  std::string address_;
+  std::unique_ptr<app::TAddressMain> window_;
+};
+
+TEST_F(UtilitiesMenu, ConvertCaseThenUndo) {
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  QAction* undo = window_->actions.at("Undo last bulk change");
+  EXPECT_FALSE(undo->isEnabled());
+  platform::setModalHandler("maintenance::TConvertToUpper", [](QDialog& d) {
+    auto& w = static_cast<maintenance::TConvertToUpper&>(d);
+    w.rbAll->setChecked(true);
+    w.ConvertButtonClick();
+    return int(QDialog::Accepted);
+  });
+  home_.prompts.answer(true);
+  window_->actions.at("Convert Case")->trigger();
+  EXPECT_EQ(lastNames(), (std::vector<std::string>{"JONES", "SMITH", "JONES"}));
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(window_->sortStatus(), "Sorted by Last Name");
+
+  home_.prompts.clear();
+  home_.prompts.answer(true);
+  undo->trigger();
+  EXPECT_EQ(home_.prompts.texts(),
+            (std::vector<std::string>{"Undo the last bulk change (Convert Case)?", "Restored 3 records"}));
+  EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
+  EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(UtilitiesMenu, DuplicateCheckHandsOverAndCleansUp) {
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  const int order = window_->TableQVW().cursor().orderNumber();
+  uint32_t found = 0;
+  platform::setModalHandler("maintenance::TDupCheck", [&](QDialog& d) {
+    auto& w = static_cast<maintenance::TDupCheck&>(d);
+    w.PerformButtonClick();
+    found = w.count();
+    EXPECT_TRUE(std::filesystem::exists(home_.dir.file("_chkdup.idx")));
+    w.OkButtonClick();
+    return int(QDialog::Accepted);
+  });
+  window_->actions.at("Check & Repair Duplicates")->trigger();
+  EXPECT_EQ(found, 1u);
+  EXPECT_FALSE(std::filesystem::exists(home_.dir.file("_chkdup.idx")));
+  EXPECT_EQ(window_->sortStatus(), "Sorted by Last Name");
+  EXPECT_EQ(window_->filterStatus(), "3 records (no filter)");
+  EXPECT_EQ(window_->TableQVW().cursor().orderNumber(), order);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// "Similar names and addresses": the forms it compares, and a generated
+// file with near-duplicates seeded into it, counting the pairs found among
+// the seeded ones and the others.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "maintenance/similar_names.h"
+#include "maintenance/text_fold.h"
+#include "maintenance_test_support.h"
+#include "xbase/cursor.h"
+
+namespace {
+
+using namespace maintenance;
+
+TEST(SimilarNames, Forms) {
+  EXPECT_EQ(nameForm("O'Neil-Jones"), "ONEILJONES");
+  EXPECT_EQ(firstNameForm("Bob"), "ROBERT");
+  EXPECT_EQ(firstNameForm("bill j."), "WILLIAM");
+  EXPECT_EQ(firstNameForm("Peggy"), "MARGARET");
+  EXPECT_EQ(firstNameForm("Ann"), "ANN");
+  EXPECT_EQ(streetForm("12 Elm Street, Apt. 4"), "12 ELM ST APT 4");
+  EXPECT_EQ(streetForm("12 elm st #4"), "12 ELM ST APT 4");
+  EXPECT_EQ(streetForm("40 North Main Avenue"), "40 N MAIN AVE");
+  EXPECT_EQ(streetForm("40 N. Main Ave."), "40 N MAIN AVE");
+  EXPECT_EQ(soundex("Robert"), "R163");
+  EXPECT_EQ(soundex("Rupert"), "R163");
+  EXPECT_EQ(soundex("Ashcraft"), "A261");
+  EXPECT_EQ(soundex("Tymczak"), "T522");
+  EXPECT_EQ(soundex(""), "");
+}
+
+TEST(SimilarNames, CloseSpellings) {
+  struct Case {
+    const char *a, *b;
+    bool close;
+  };
+  const std::vector<Case> cases = {
+      {"SMITH", "SMITH", true},   {"SMITH", "SMTIH", true},    {"SMITH", "SMIHT", true},  {"SMITH", "SMTH", true},
+      {"SMITH", "MITH", true},    {"SMITH", "SMITHE", true},   {"SMITH", "SMYTH", false}, {"SMITH", "SMITHSON", false},
+      {"SMITH", "STIMH", false},  {"LEE", "LE", false},  // too short to lose a letter
+      {"JONES", "JOENS", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(closeSpelling(c.a, c.b), c.close) << c.a << " " << c.b;
+}
+
+TEST(SimilarNames, Pairs) {
+  auto form = [](const char* last, const char* first, const char* street, const char* zip) {
+    return PersonForm{nameForm(last), firstNameForm(first), streetForm(street), zip};
+  };
+  EXPECT_TRUE(similar(form("Smith", "Bob", "12 Elm St", "10001"), form("SMITH", "Robert", "12 Elm Street", "10001")));
+  EXPECT_TRUE(similar(form("O'Neil", "Pat", "1 Oak Ave", "1"), form("ONeil", "pat", "1 oak avenue", "2")));
+  EXPECT_TRUE(similar(form("Jones", "Mary", "", "10001"), form("Jnoes", "Mary", "", "10001")));
+  EXPECT_FALSE(similar(form("Jones", "Mary", "", ""), form("Jones", "Mary", "", "")));  // nothing says same place
+  EXPECT_FALSE(similar(form("Smith", "Bob", "12 Elm St", "10001"), form("Smith", "Bob", "14 Elm St", "10001")));
+  EXPECT_FALSE(similar(form("Smith", "Bob", "12 Elm St", "10001"), form("Smith", "Ann", "12 Elm St", "10001")));
+}
+
+// A file of distinct people, then a variant of some of them: each variant
+// changes one or two things the check is meant to see through.
+TEST(SimilarNames, SeededNearDuplicatesOfAGeneratedFile) {
+  qvtest::MaintenanceHome home;
+  const std::vector<std::string> lasts = {"Smith", "Johnson", "Williams", "Brown", "Jones", "Miller", "Davis",
+                                          "Garcia", "Wilson", "Anderson", "Taylor", "Thomas", "Moore", "Martin",
+                                          "Jackson", "Thompson", "White", "Harris", "Clark", "Lewis", "Robinson",
+                                          "Walker", "Young", "Allen", "King", "Wright", "Scott", "Hill", "Green"};
+  const std::vector<std::string> firsts = {"Robert", "William", "Margaret", "Mary", "James", "Patricia", "John",
+                                           "Linda", "Michael", "Susan", "David", "Karen", "Richard", "Nancy"};
+  const std::vector<std::string> streets = {"Elm Street", "Oak Avenue", "Maple Road", "Cedar Lane", "Pine Drive",
+                                            "Main Street", "Park Avenue", "Lake Road"};
+  std::mt19937 random(1234);
+  std::vector<qvtest::Row> rows;
+  std::set<std::string> people;  // no two generated people the same
+  while (rows.size() < 3000) {
+    const std::string last = lasts[random() % lasts.size()] + (random() % 3 == 0 ? std::string("son") : "");
+    const std::string first = firsts[random() % firsts.size()];
+    const std::string street = std::to_string(1 + random() % 400) + " " + streets[random() % streets.size()];
+    const std::string zip = std::to_string(10000 + random() % 60);
+    if (!people.insert(last + first + street).second) continue;
+    rows.push_back({{"LNAME", last}, {"FNAME", first}, {"STREET", street}, {"ZIP", zip}});
+  }
+  auto nick = [](const std::string& first) -> std::string {
+    if (first == "Robert") return "Bob";
+    if (first == "William") return "Bill";
+    if (first == "Margaret") return "Peggy";
+    if (first == "James") return "Jim";
+    if (first == "Michael") return "Mike";
+    return first;
+  };
+  auto abbreviate = [](std::string s) {
+    for (auto [from, to] : {std::pair{"Street", "St."}, {"Avenue", "Ave"}, {"Road", "Rd"}, {"Lane", "Ln"}, {"Drive", "Dr."}})
+      if (auto at = s.find(from); at != std::string::npos) s.replace(at, std::string(from).size(), to);
+    return s;
+  };
+  const std::size_t generated = rows.size();
+  std::set<std::pair<uint32_t, uint32_t>> seeded;
+  for (std::size_t i = 0; i < 120; ++i) {
+    const std::size_t of = (i * 23) % generated;
+    qvtest::Row v = rows[of];
+    std::string& last = v["LNAME"];
+    switch (i % 6) {
+      case 0: last = upperAscii(last); v["STREET"] = upperAscii(v["STREET"]); break;
+      case 1: std::swap(last[1], last[2]); break;  // transposed
+      case 2: last.erase(2, 1); break;             // a letter missing
+      case 3: v["FNAME"] = nick(v["FNAME"]); v["STREET"] = abbreviate(v["STREET"]); break;
+      case 4: v["STREET"] = abbreviate(v["STREET"]) + " #" + std::to_string(i % 9); rows[of]["STREET"] += " Apt " + std::to_string(i % 9); break;
+      case 5: last = "  " + last + "."; v["ZIP"] = v["ZIP"] + "-1234"; break;
+    }
+    rows.push_back(v);
+    seeded.insert({uint32_t(of + 1), uint32_t(rows.size())});
+  }
+  home.add(rows);
+  auto table = home.open();
+  xbase::Environment env;
+  xbase::Cursor view(*table, env);
+  view.setQuery("!ISDEL");
+  std::set<std::pair<uint32_t, uint32_t>> found;
+  DupOutcome o = findSimilar(view, [&](uint32_t a, uint32_t b) { found.insert({a, b}); });
+  std::size_t hits = 0;
+  for (const auto& p : found) hits += seeded.count(p);
+  const std::size_t falsePairs = found.size() - hits;
+  std::printf("similar names: %zu seeded, %zu found of them, %zu other pairs\n", seeded.size(), hits, falsePairs);
+  EXPECT_EQ(o.count, found.size());
+  EXPECT_EQ(hits, seeded.size());
+  EXPECT_LE(falsePairs, 5u);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The maintenance windows headless: their buttons pressed in code, their
+// questions answered through the scripted prompts, and the address file
+// read back afterwards.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "data/data_set.h"
+#include "maintenance/convert_case_window.h"
+#include "maintenance/count_zip_window.h"
+#include "maintenance/delete_records_window.h"
+#include "maintenance/dup_check_window.h"
+#include "maintenance/reindex_windows.h"
+#include "maintenance/search_replace_window.h"
+#include "maintenance/state_zip_window.h"
+#include "maintenance/undo_store.h"
+#include "maintenance_test_support.h"
+
+namespace {
+
+using namespace maintenance;
+using qvtest::column;
+using qvtest::Row;
+
+// The address file open in a data set as the main window holds it.
+struct Open {
+  explicit Open(const qvtest::MaintenanceHome& home) : dataSet(env) {
+    dataSet.declare(data::DataSet::addressRecordView());
+    if (!dataSet.openTableFile(home.address)) throw std::runtime_error("open failed");
+    dataSet.first();
+  }
+  xbase::Environment env;
+  data::DataSet dataSet;
+};
+
+const std::vector<Row> kPeople = {
+    {{"LNAME", "Jones"}, {"FNAME", "Mary"}, {"STATE", "NY"}, {"ZIP", "12000"}},
+    {{"LNAME", "Smith"}, {"FNAME", "Al"}, {"STATE", "NY"}, {"ZIP", "99999"}},
+    {{"LNAME", "JONES"}, {"FNAME", "MARY"}, {"STATE", "ny"}, {"ZIP", "12000"}},
+};
+
+TEST(DupCheckWindow, FindsShowsDeletesAndLeavesNoIndex) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  int toggles = 0, tagAlls = 0;
+  std::string indexPath;
+  {
+    TDupCheck window(open.dataSet, {[&] { ++toggles; }, [&] { ++tagAlls; }});
+    window.PerformButtonClick();
+    EXPECT_EQ(window.count(), 1u);
+    EXPECT_EQ(window.StatusLabel->text(), "Found 1 possible duplicates");
+    EXPECT_FALSE(window.Results->isHidden());
+    EXPECT_EQ(window.Results->Grid->model()->rowCount(), 2);
+    indexPath = window.tempIndexPath();
+    EXPECT_EQ(indexPath, home.dir.file("_chkdup.idx"));
+    EXPECT_TRUE(std::filesystem::exists(indexPath));
+    window.TagButtonClick();
+    home.prompts.answer(false);
+    window.TagAllButtonClick();
+    home.prompts.answer(true);
+    window.TagAllButtonClick();
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(tagAlls, 1);
+    // Refused, then done.
+    home.prompts.answer(false);
+    window.DeleteButtonClick();
+    home.prompts.answer(true);
+    const uint32_t doomed = open.dataSet.recno();
+    window.DeleteButtonClick();
+    EXPECT_EQ(window.Results->Grid->model()->rowCount(), 1);
+    EXPECT_TRUE(open.dataSet.table().isDeleted(doomed));
+    EXPECT_EQ(open.dataSet.table().read(doomed).text("ISDEL"), "T");
+    window.OkButtonClick();
+  }
+  EXPECT_FALSE(std::filesystem::exists(indexPath));
+  EXPECT_EQ(open.dataSet.cursor().orderNumber(), 0);
+  EXPECT_EQ(home.prompts.texts(), (std::vector<std::string>{"Tag all possible duplicates?", "Tag all possible duplicates?",
+                                                           "Delete this record?", "Delete this record?"}));
+}
+
+TEST(DupCheckWindow, NothingFoundShowsNoGridAndADamagedIndexSaysSo) {
+  qvtest::MaintenanceHome home;
+  home.add({kPeople[0], kPeople[1]});
+  {
+    Open open(home);
+    open.dataSet.cursor().setQuery("!ISDEL");
+    TDupCheck window(open.dataSet, {});
+    window.PerformButtonClick();
+    EXPECT_EQ(window.StatusLabel->text(), "Found 0 possible duplicates");
+    EXPECT_TRUE(window.Results->isHidden());
+  }
+  // A temporary index that cannot be made (its place is a folder): the
+  // check stops with a message, and nothing is left behind.
+  std::filesystem::create_directory(home.dir.file("_chkdup.idx"));
+  std::filesystem::create_directory(home.dir.file("_chkdup.idx/x"));
+  Open open(home);
+  TDupCheck window(open.dataSet, {});
+  window.PerformButtonClick();
+  ASSERT_EQ(home.prompts.shown().size(), 1u);
+  EXPECT_EQ(home.prompts.shown()[0].kind, "error");
+  EXPECT_FALSE(window.SetupFace->isHidden());
+  EXPECT_TRUE(window.tempIndexPath().empty());
+}
+
+TEST(StateZipWindow, ChecksBesideTheAddressFileAndEditsTheTable) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  home.writeCsz({{"New York", "NY", "10000", "14999"}});
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  std::string indexPath;
+  {
+    TStateZipCheck window(open.dataSet, {});
+    window.PerformButtonClick();
+    EXPECT_EQ(window.count(), 2u);
+    EXPECT_EQ(window.StatusLabel->text(), "Found 2 records with questionable state or zipcodes");
+    indexPath = window.tempIndexPath();
+    EXPECT_EQ(indexPath, home.data("_chksz.idx"));
+    EXPECT_EQ(window.Results->Grid->model()->rowCount(), 2);
+    // By last and first name, case aside: JONES (3) before Smith (2).
+    EXPECT_EQ(window.Results->Grid->model()->recnoAt(0), 3u);
+    window.EditTableButtonClick();
+    EXPECT_EQ(window.EditTableButton->text(), "Stop Editing");
+    ASSERT_NE(window.stateTable(), nullptr);
+    window.AddRowButton->click();
+    window.stateTable()->edit();
+    window.stateTable()->setText("STATE", "NJ");
+    window.SaveRowButton->click();
+    window.EditTableButtonClick();
+    EXPECT_EQ(window.EditTableButton->text(), "Edit State/Province File");
+    EXPECT_FALSE(window.Results->isHidden());
+    window.CloseButtonClick();
+  }
+  EXPECT_FALSE(std::filesystem::exists(indexPath));
+  auto csz = xbase::Table::open(home.sysdata("CSZ.DBF"));
+  EXPECT_EQ(column(*csz, "STATE"), (std::vector<std::string>{"NY", "NJ"}));
+}
+
+TEST(StateZipWindow, ATableWithBadRangesIsNamedBeforeTheCheck) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  home.writeCsz({{"New York", "NY", "14999", "10000"}});
+  Open open(home);
+  TStateZipCheck window(open.dataSet, {});
+  window.PerformButtonClick();
+  ASSERT_FALSE(home.prompts.shown().empty());
+  EXPECT_NE(home.prompts.shown()[0].text.find("Row 1 (NY): the starting Zip/Post 14999 is above the ending Zip/Post 10000"),
+            std::string::npos);
+  EXPECT_EQ(window.count(), 3u);
+  // The check only reads: the address file is as it was.
+  window.CloseButtonClick();
+  EXPECT_EQ(column(open.dataSet.table(), "STATE"), (std::vector<std::string>{"NY", "NY", "ny"}));
+}
+
+TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  Open open(home);
+  UndoStore undo(home.dir.file("_UNDO.DBF"));
+
+  {  // Nothing ticked: a message, nothing changed.
+    TConvertToUpper window(open.dataSet, "", &undo);
+    window.AllBox->click();
+    window.ConvertButtonClick();
+    EXPECT_EQ(home.prompts.texts().back(), "No fields checked for conversion");
+  }
+  {  // No to the question: nothing changed.
+    TConvertToUpper window(open.dataSet, "", &undo);
+    home.prompts.answer(false);
+    window.ConvertButtonClick();
+    EXPECT_EQ(home.prompts.shown().back(),
+              (platform::ScriptedPrompts::Shown{"ask", "Convert", "Convert now? This process cannot be undone.."}));
+  }
+  EXPECT_EQ(column(open.dataSet.table(), "LNAME"), (std::vector<std::string>{"Jones", "Smith", "JONES"}));
+  {
+    TConvertToUpper window(open.dataSet, "", &undo);
+    window.rbAll->setChecked(true);
+    window.rbFirstCapital->setChecked(true);
+    home.prompts.answer(true);
+    window.ConvertButtonClick();
+  }
+  EXPECT_EQ(column(open.dataSet.table(), "LNAME"), (std::vector<std::string>{"Jones", "Smith", "Jones"}));
+  EXPECT_EQ(column(open.dataSet.table(), "STATE"), (std::vector<std::string>{"Ny", "Ny", "Ny"}));
+  ASSERT_TRUE(undo.available(open.dataSet.path()));
+  EXPECT_EQ(undo.undo(open.dataSet.table()).records, 3u);
+  EXPECT_EQ(column(open.dataSet.table(), "STATE"), (std::vector<std::string>{"NY", "NY", "ny"}));
+  EXPECT_FALSE(undo.available(open.dataSet.path()));
+
+  home.prompts.clear();
+  {
+    TSearchAndReplace window(open.dataSet, "", &undo);
+    window.rbContains->setChecked(true);
+    window.CaseSensitive->setChecked(false);
+    window.SearchEdit->setText("jon");
+    window.rbPart->setChecked(true);
+    window.ReplaceEdit->setText("Jon\"");
+    home.prompts.answer(true);
+    window.ReplaceButtonClick();
+  }
+  EXPECT_EQ(home.prompts.texts(), (std::vector<std::string>{
+                                      "Find records where field Last Name\ncontains: \"jon\" (not case sensitive)\n"
+                                      "and replace only the matching text with \"Jon\"\"",
+                                      "Replaced 2 records", "Replacement done"}));
+  EXPECT_EQ(column(open.dataSet.table(), "LNAME"), (std::vector<std::string>{"Jon\"es", "Smith", "Jon\"ES"}));
+  undo.undo(open.dataSet.table());
+  EXPECT_EQ(column(open.dataSet.table(), "LNAME"), (std::vector<std::string>{"Jones", "Smith", "JONES"}));
+
+  home.prompts.clear();
+  {
+    TDeleteRecords window(open.dataSet, "LNAME = 'Smith'", &undo);
+    window.DeleteNotFilter->setChecked(true);
+    home.prompts.answer(true);
+    window.DeleteNowButtonClick();
+    EXPECT_EQ(window.deleted(), 2u);
+  }
+  EXPECT_EQ(home.prompts.texts(), (std::vector<std::string>{"Are you sure?", "Deleted 2 records",
+                                                           "For optimum space usage, please select\r\n[Rebuild Indexes] from the File menu"}));
+  EXPECT_EQ(column(open.dataSet.table(), "ISDEL"), (std::vector<std::string>{"*T", "F", "*T"}));
+  undo.undo(open.dataSet.table());
+  EXPECT_EQ(column(open.dataSet.table(), "ISDEL"), (std::vector<std::string>{"F", "F", "F"}));
+  // Emptying the file keeps nothing to undo.
+  {
+    TDeleteRecords window(open.dataSet, "", &undo);
+    home.prompts.answer(true);
+    window.DeleteNowButtonClick();
+  }
+  EXPECT_EQ(open.dataSet.table().recordCount(), 0u);
+  EXPECT_FALSE(undo.available(open.dataSet.path()));
+}
+
+TEST(ZipCountWindow, CountsWhenShownAndKeepsOrderAndRecord) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  Open open(home);
+  open.dataSet.cursor().setOrder("LNAME");
+  open.dataSet.last();
+  const uint32_t recno = open.dataSet.recno();
+  TCountZipCodes window(open.dataSet);
+  window.show();
+  for (int i = 0; i < 200 && !window.finished(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_TRUE(window.finished());
+  EXPECT_EQ(window.lines(), (std::vector<std::string>{"12000     2", "99999     1", "", ""}));
+  EXPECT_EQ(window.TopLabel->text(), "Finished counting. Press Print or Preview for the report");
+  EXPECT_EQ(open.dataSet.cursor().orderNumber(), open.dataSet.table().indexes().orderNumber("LNAME"));
+  EXPECT_EQ(open.dataSet.recno(), recno);
+  window.close();
+}
+
+TEST(ReindexWindows, AddressFileCaptionAndSystemTables) {
+  qvtest::MaintenanceHome home;
+  home.add({kPeople[0], {{"LNAME", "Gone"}, {"ISDEL", "T"}, {"*", ""}}});
+  Open open(home);
+  {
+    TQVReindex window(open.dataSet);
+    EXPECT_EQ(window.windowTitle(), "Rebuild indexes for ADD0001");
+    window.show();
+    for (int i = 0; i < 500 && window.isVisible(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(window.succeeded());
+  }
+  EXPECT_EQ(open.dataSet.table().recordCount(), 1u);
+  home.writeCsz({{"New York", "NY", "10000", "14999"}});
+  TSystemReindex window;
+  window.ReindexButtonClick();
+  EXPECT_EQ(window.failed(), (std::vector<std::string>{"LETTER", "LABEL", "LBLTPL", "ENVELOPE", "REPORT"}));
+}
+
+}  // namespace
