@@ -118,6 +118,7 @@ class TAddressMain : public QMainWindow {
   void ToClipboard1Click();
   void mnuPrintLabelsClick();
   void mnuPrintEnvelopesClick();  // address_main_envelopes.cpp
+  void mnuPrintLettersClick();    // address_main_letters.cpp
   // "Dial Phone 1" (PHONE) and "Dial Phone 2" (PHONE2).
   void DialButtonClick(bool secondPhone);
   // File menu, "&Import" and "&Export " (address_main_imports.cpp).

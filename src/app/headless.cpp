@@ -6,6 +6,7 @@
 #include "data/delivered_data.h"
 #include "envelopes/envelopes_command.h"
 #include "labels/labels_command.h"
+#include "letters/letters_command.h"
 #include "tools/headless_commands.h"
 
 namespace app {
@@ -27,6 +28,7 @@ const std::map<std::string, Command>& commands() {
       {"export", {&tools::runExportCommand, false}},
       {"labels", {&labels::runLabelsCommand, true}},
       {"envelopes", {&envelopes::runEnvelopesCommand, true}},
+      {"letters", {&letters::runLettersCommand, true}},
   };
   return table;
 }
