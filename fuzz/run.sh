@@ -8,7 +8,7 @@ seconds="${1:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF \
   -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" >/dev/null
-cmake --build build-fuzz --target fuzz_dbf fuzz_memo fuzz_expression fuzz_index fuzz_layout fuzz_report fuzz_csv fuzz_vcard
+cmake --build build-fuzz --target fuzz_dbf fuzz_memo fuzz_expression fuzz_index fuzz_layout fuzz_report fuzz_csv fuzz_vcard fuzz_rtf
 mkdir -p fuzz/findings
 # Seeds from other programs are kept beside the repository, in ../shared/fixtures.
 shared=../shared/fixtures
@@ -16,16 +16,17 @@ declare -A shared_seeds=(
   [dbf]="xbase/vfp-calls/calls.dbf xbase/vfp-issue115/issue115.dbf xbase/foxpro2x-rooms/rooms.dbf"
   [index]="xbase/foxpro2x-rooms/rooms.cdx"
   [memo]="xbase/vfp-calls/calls.FPT xbase/dbase3-dbase_83/dbase_83.dbt"
+  [rtf]="realworld-rtf/wordpad-special-chars.rtf realworld-rtf/textedit-wedding-letter.rtf realworld-rtf/wordpad-czech-unicode.rtf realworld-rtf/wordpad-polish-cp1250.rtf realworld-rtf/itext-screenplay.rtf realworld-rtf/textedit-lists.rtf realworld-rtf/truncated.rtf"
 )
 status=0
-for target in dbf memo expression index layout report csv vcard; do
+for target in dbf memo expression index layout report csv vcard rtf; do
   work="build-fuzz/corpus-$target"
   mkdir -p "$work"
   echo "== fuzz_$target for ${seconds}s"
   # Fontconfig keeps its caches to the end of the process: no leak check where fonts are used.
   extra=()
   leaks=1
-  if [ "$target" = layout ] || [ "$target" = report ]; then extra=(-detect_leaks=0); leaks=0; fi
+  if [ "$target" = layout ] || [ "$target" = report ] || [ "$target" = rtf ]; then extra=(-detect_leaks=0); leaks=0; fi
   if [ -d "$shared" ]; then
     for seed in ${shared_seeds[$target]:-}; do cp -f "$shared/$seed" "$work/"; done
   else

@@ -124,6 +124,7 @@ class TAddressMain : public QMainWindow {
   void mnuPrintEnvelopesClick();  // address_main_envelopes.cpp
   void mnuPrintReportsClick();          // address_main_reports.cpp
   void mnuPrintCurrentRecordClick();    // address_main_reports.cpp
+  void mnuPrintLettersClick();    // address_main_letters.cpp
   // "Dial Phone 1" (PHONE) and "Dial Phone 2" (PHONE2).
   void DialButtonClick(bool secondPhone);
   // File menu, "&Import" and "&Export " (address_main_imports.cpp).

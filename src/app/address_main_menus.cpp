@@ -117,7 +117,7 @@ void TAddressMain::buildMenus() {
 
   PrintMenu = menuBar()->addMenu(QStringLiteral("&Print"));
   connect(entry(PrintMenu, QStringLiteral("Print &Labels"), QKeySequence(QStringLiteral("Ctrl+L"))), &QAction::triggered, this, &TAddressMain::mnuPrintLabelsClick);
-  later(entry(PrintMenu, QStringLiteral("Print Le&tters"), QKeySequence(QStringLiteral("Ctrl+T"))));
+  connect(entry(PrintMenu, QStringLiteral("Print Le&tters"), QKeySequence(QStringLiteral("Ctrl+T"))), &QAction::triggered, this, &TAddressMain::mnuPrintLettersClick);
   connect(entry(PrintMenu, QStringLiteral("Print &Envelopes"), QKeySequence(QStringLiteral("Ctrl+E"))), &QAction::triggered, this, &TAddressMain::mnuPrintEnvelopesClick);
   connect(entry(PrintMenu, QStringLiteral("Print &Reports"), QKeySequence(QStringLiteral("Ctrl+R"))), &QAction::triggered, this, &TAddressMain::mnuPrintReportsClick);
   connect(entry(PrintMenu, QStringLiteral("Print C&urrent Record"), QKeySequence(QStringLiteral("Ctrl+P"))), &QAction::triggered, this, &TAddressMain::mnuPrintCurrentRecordClick);

@@ -8,6 +8,7 @@
 #include "labels/labels_command.h"
 #include "reports/report_command.h"
 #include "maintenance/check_command.h"
+#include "letters/letters_command.h"
 #include "tools/headless_commands.h"
 
 namespace app {
@@ -31,6 +32,7 @@ const std::map<std::string, Command>& commands() {
       {"envelopes", {&envelopes::runEnvelopesCommand, true}},
       {"report", {&reports::runReportCommand, true}},
       {"check", {&maintenance::runCheckCommand, true}},
+      {"letters", {&letters::runLettersCommand, true}},
   };
   return table;
 }

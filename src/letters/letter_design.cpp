@@ -1,0 +1,454 @@
+#include "letter_design.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QScrollBar>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "letter_dialogs.h"
+#include "merge_values.h"
+#include "rtf_preview_form.h"
+#include "data/settings.h"
+#include "platform/home.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+#include "platform/rtf/page_layout.h"
+#include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
+
+namespace letters {
+
+// Inches without numbers over the editor, from the text's left edge.
+class LetterRuler : public QWidget {
+ public:
+  explicit LetterRuler(QTextEdit& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+    setObjectName(QStringLiteral("Ruler"));
+    setFixedHeight(16);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const double dpi = logicalDpiX();
+    const int left = editor_.viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x() -
+                     editor_.horizontalScrollBar()->value() + int(editor_.document()->documentMargin());
+    for (int i = 0; i < 200; ++i) {
+      const int x = left + int(i * dpi / 8);
+      if (x > width()) break;
+      const int h = i % 8 == 0 ? 12 : i % 4 == 0 ? 8 : 4;
+      p.drawLine(x, height() - h, x, height());
+    }
+  }
+
+ private:
+  QTextEdit& editor_;
+};
+
+DefaultFont readDefaultFont() {
+  data::Settings s;
+  DefaultFont f;
+  f.name = QString::fromStdString(s.readString("Letter", "DefaultFontName", "Arial"));
+  f.size = s.readInteger("Letter", "DefaultFontSize", 10);
+  f.bold = s.readBool("Letter", "DefaultFontBold", false);
+  f.italic = s.readBool("Letter", "DefaultFontItalic", false);
+  return f;
+}
+
+void writeDefaultFont(const DefaultFont& f) {
+  data::Settings s;
+  s.writeString("Letter", "DefaultFontName", f.name.toStdString());
+  s.writeInteger("Letter", "DefaultFontSize", f.size);
+  s.writeBool("Letter", "DefaultFontBold", f.bold);
+  s.writeBool("Letter", "DefaultFontItalic", f.italic);
+}
+
+QString defaultFontCaption(const DefaultFont& f) {
+  QString s = QStringLiteral("&Default Font: ") + f.name + QStringLiteral(", ") + QString::number(f.size) +
+              QStringLiteral(" pt ");
+  if (f.bold) s += QStringLiteral(", bold");
+  if (f.italic) s += QStringLiteral(", italic");
+  return s;
+}
+
+TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(parent), records_(records) {
+  setObjectName(QStringLiteral("TLetterDesign"));
+  setWindowTitle(QStringLiteral("Letter Designer"));
+  resize(900, 760);
+  auto* layout = new QVBoxLayout(this);
+  auto* menus = new QMenuBar(this);
+  layout->setMenuBar(menus);
+  QMenu* file = menus->addMenu(QStringLiteral("&File"));
+  mnuSaveRTF = file->addAction(QStringLiteral("&Save as RTF"));
+  mnuLoadRTF = file->addAction(QStringLiteral("&Load RTF"));
+  mnuInsertRTF = file->addAction(QStringLiteral("&Insert RTF"));
+  QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
+  mnuFind = edit->addAction(QStringLiteral("&Find"));
+  mnuFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+  mnuReplace = edit->addAction(QStringLiteral("&Replace"));
+  mnuReplace->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+  mnuSpellCheck = edit->addAction(QStringLiteral("&Spell Check"));
+  mnuSpellCheck->setShortcut(QKeySequence(Qt::Key_F7));
+  mnuPageBreak = edit->addAction(QStringLiteral("&Insert Page Break"));
+  QMenu* settings = menus->addMenu(QStringLiteral("&Settings"));
+  mnuParagraph = settings->addAction(QStringLiteral("&Paragraph Settings"));
+  mnuPageSettings = settings->addAction(QStringLiteral("Pa&ge Settings"));
+  mnuWordWrap = settings->addAction(QStringLiteral("&Word Wrap is OFF"));
+  mnuDefaultFont = settings->addAction(QString());
+
+  // Toolbar.
+  auto* bar = new QHBoxLayout;
+  FontName = new QFontComboBox(this);
+  FontName->setObjectName(QStringLiteral("FontName"));
+  FontName->setToolTip(QStringLiteral("Font"));
+  FontSize = new QComboBox(this);
+  FontSize->setObjectName(QStringLiteral("FontSize"));
+  FontSize->setToolTip(QStringLiteral("Font Size"));
+  FontSize->setEditable(true);
+  for (int s : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) FontSize->addItem(QString::number(s));
+  auto colors = [&](const char* name, const QString& tip) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setToolTip(tip);
+    for (const char* n : {"black", "maroon", "green", "olive", "navy", "purple", "teal", "gray", "silver", "red",
+                          "lime", "yellow", "blue", "fuchsia", "aqua", "white"}) {
+      QPixmap px(12, 12);
+      px.fill(QColor(QString::fromLatin1(n)));
+      c->addItem(QIcon(px), QString::fromLatin1(n), QColor(QString::fromLatin1(n)));
+    }
+    return c;
+  };
+  TextColor = colors("TextColor", QStringLiteral("Text colour"));
+  BackColor = colors("BackColor", QStringLiteral("Background colour"));
+  BackColor->setCurrentIndex(15);
+  bar->addWidget(FontName);
+  bar->addWidget(FontSize);
+  bar->addWidget(TextColor);
+  bar->addWidget(BackColor);
+  auto tool = [&](const char* name, const QString& text, bool checkable) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(QString::fromLatin1(name).remove(QStringLiteral("Button")));
+    b->setCheckable(checkable);
+    bar->addWidget(b);
+    return b;
+  };
+  NormalButton = tool("NormalButton", QStringLiteral("N"), false);
+  BoldButton = tool("BoldButton", QStringLiteral("B"), true);
+  ItalicButton = tool("ItalicButton", QStringLiteral("I"), true);
+  UnderlineButton = tool("UnderlineButton", QStringLiteral("U"), true);
+  LeftButton = tool("LeftButton", QStringLiteral("Left"), false);
+  CenterButton = tool("CenterButton", QStringLiteral("Center"), false);
+  RightButton = tool("RightButton", QStringLiteral("Right"), false);
+  JustifyButton = tool("JustifyButton", QStringLiteral("Justify"), false);
+  CopyButton = tool("CopyButton", QStringLiteral("Copy"), false);
+  CutButton = tool("CutButton", QStringLiteral("Cut"), false);
+  PasteButton = tool("PasteButton", QStringLiteral("Paste"), false);
+  bar->addStretch();
+  layout->addLayout(bar);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("Description"), this));
+  Description = new QLineEdit(this);
+  Description->setObjectName(QStringLiteral("Description"));
+  Description->setMaxLength(50);
+  top->addWidget(Description, 1);
+  top->addWidget(new QLabel(QStringLiteral("Insert field"), this));
+  FieldList = new QComboBox(this);
+  FieldList->setObjectName(QStringLiteral("FieldList"));
+  for (const std::string& n : mergeFieldNames()) FieldList->addItem(QString::fromStdString(n));
+  top->addWidget(FieldList);
+  layout->addLayout(top);
+
+  Editor = new QTextEdit(this);
+  Editor->setObjectName(QStringLiteral("Editor"));
+  Editor->setAcceptRichText(true);
+  Editor->setTabChangesFocus(false);
+  Ruler = new LetterRuler(*Editor, this);
+  layout->addWidget(Ruler);
+  layout->addWidget(Editor, 1);
+  platform::rtf::setPageLayout(*Editor->document(), platform::rtf::PageLayout{});
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  OkButton = new QPushButton(QStringLiteral("Ok"), this);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  PreviewButton = new QPushButton(QStringLiteral("Preview"), this);
+  HelpButton = new QPushButton(QStringLiteral("Help"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
+  OkButton->setDefault(true);
+  for (QPushButton* b : {OkButton, CancelButton, PreviewButton, HelpButton}) bottom->addWidget(b);
+  layout->addLayout(bottom);
+
+  // "quillv.dct" is Debian's English dictionary; "quillvu.dct" a word list in the home.
+  SetDictionaries(platform::Speller::defaultMainDictionary(),
+                  QString::fromStdString(platform::homeFolder()) + QStringLiteral("/quillvu.dct"));
+  defaultFont_ = readDefaultFont();
+  mnuDefaultFont->setText(defaultFontCaption(defaultFont_));
+
+  connect(FieldList, &QComboBox::activated, this, &TLetterDesign::FieldClick);
+  connect(OkButton, &QPushButton::clicked, this, &TLetterDesign::OkButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &TLetterDesign::CancelButtonClick);
+  connect(PreviewButton, &QPushButton::clicked, this, &TLetterDesign::PreviewButtonClick);
+  connect(mnuSaveRTF, &QAction::triggered, this, &TLetterDesign::mnuSaveRTFClick);
+  connect(mnuLoadRTF, &QAction::triggered, this, &TLetterDesign::mnuLoadRTFClick);
+  connect(mnuInsertRTF, &QAction::triggered, this, &TLetterDesign::mnuInsertRTFClick);
+  connect(mnuFind, &QAction::triggered, this, &TLetterDesign::mnuFindClick);
+  connect(mnuReplace, &QAction::triggered, this, &TLetterDesign::mnuReplaceClick);
+  connect(mnuSpellCheck, &QAction::triggered, this, &TLetterDesign::mnuSpellCheckClick);
+  connect(mnuPageBreak, &QAction::triggered, this, &TLetterDesign::mnuPageBreakClick);
+  connect(mnuParagraph, &QAction::triggered, this, &TLetterDesign::mnuParagraphClick);
+  connect(mnuPageSettings, &QAction::triggered, this, &TLetterDesign::mnuPageSettingsClick);
+  connect(mnuWordWrap, &QAction::triggered, this, &TLetterDesign::mnuWordWrapClick);
+  connect(mnuDefaultFont, &QAction::triggered, this, &TLetterDesign::mnuDefaultFontClick);
+  connect(FontName, &QFontComboBox::textActivated, this, [this](const QString& f) {
+    QTextCharFormat fmt;
+    fmt.setFontFamilies({f});
+    mergeFormat(fmt);
+  });
+  connect(FontSize, &QComboBox::textActivated, this, [this](const QString& s) {
+    if (s.toDouble() >= 1) {
+      QTextCharFormat fmt;
+      fmt.setFontPointSize(s.toDouble());
+      mergeFormat(fmt);
+    }
+  });
+  connect(TextColor, &QComboBox::activated, this, [this](int i) {
+    QTextCharFormat fmt;
+    fmt.setForeground(TextColor->itemData(i).value<QColor>());
+    mergeFormat(fmt);
+  });
+  connect(BackColor, &QComboBox::activated, this, [this](int i) {
+    QTextCharFormat fmt;
+    fmt.setBackground(BackColor->itemData(i).value<QColor>());
+    mergeFormat(fmt);
+  });
+  connect(NormalButton, &QToolButton::clicked, this, [this] {
+    QTextCharFormat fmt;
+    fmt.setFontWeight(QFont::Normal);
+    fmt.setFontItalic(false);
+    fmt.setFontUnderline(false);
+    mergeFormat(fmt);
+  });
+  connect(BoldButton, &QToolButton::clicked, this, [this](bool on) {
+    QTextCharFormat fmt;
+    fmt.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeFormat(fmt);
+  });
+  connect(ItalicButton, &QToolButton::clicked, this, [this](bool on) {
+    QTextCharFormat fmt;
+    fmt.setFontItalic(on);
+    mergeFormat(fmt);
+  });
+  connect(UnderlineButton, &QToolButton::clicked, this, [this](bool on) {
+    QTextCharFormat fmt;
+    fmt.setFontUnderline(on);
+    mergeFormat(fmt);
+  });
+  auto align = [this](Qt::Alignment a) { return [this, a] { Editor->setAlignment(a); }; };
+  connect(LeftButton, &QToolButton::clicked, this, align(Qt::AlignLeft));
+  connect(RightButton, &QToolButton::clicked, this, align(Qt::AlignRight));
+  connect(CenterButton, &QToolButton::clicked, this, align(Qt::AlignHCenter));
+  connect(JustifyButton, &QToolButton::clicked, this, align(Qt::AlignJustify));
+  connect(CopyButton, &QToolButton::clicked, Editor, &QTextEdit::copy);
+  connect(CutButton, &QToolButton::clicked, Editor, &QTextEdit::cut);
+  connect(PasteButton, &QToolButton::clicked, Editor, &QTextEdit::paste);
+  connect(Editor, &QTextEdit::currentCharFormatChanged, this, [this] { showCurrentFormat(); });
+}
+
+void TLetterDesign::SetDictionaries(const QString& mainBase, const QString& userPath) {
+  mainDictionary_ = mainBase;
+  userDictionary_ = userPath;
+  // "&Spell Check" only with the main dictionary there.
+  mnuSpellCheck->setEnabled(!mainBase.isEmpty() && QFile::exists(mainBase + ".dic"));
+}
+
+void TLetterDesign::mergeFormat(const QTextCharFormat& f) {
+  QTextCursor c = Editor->textCursor();
+  c.mergeCharFormat(f);
+  Editor->mergeCurrentCharFormat(f);
+  Editor->setFocus();
+}
+
+void TLetterDesign::showCurrentFormat() {
+  const QTextCharFormat f = Editor->currentCharFormat();
+  BoldButton->setChecked(f.fontWeight() >= QFont::Bold);
+  ItalicButton->setChecked(f.fontItalic());
+  UnderlineButton->setChecked(f.fontUnderline());
+  const QStringList fams = f.fontFamilies().toStringList();
+  if (!fams.isEmpty()) FontName->setCurrentFont(QFont(fams.first()));
+  if (f.fontPointSize() > 0) FontSize->setEditText(QString::number(f.fontPointSize()));
+}
+
+void TLetterDesign::applyPageLayout() {
+  const platform::rtf::PageLayout l = platform::rtf::sanitised(platform::rtf::pageLayoutOf(*Editor->document()));
+  Editor->document()->setDocumentMargin(4);
+  if (wordWrap_) {
+    Editor->setLineWrapMode(QTextEdit::WidgetWidth);
+  } else {
+    // Off: lines break where the page's text width ends, as printed.
+    Editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    Editor->setLineWrapColumnOrWidth(int(platform::rtf::unitsFromTwips(l.textWidth())));
+  }
+  mnuWordWrap->setText(wordWrap_ ? QStringLiteral("&Word Wrap is ON") : QStringLiteral("&Word Wrap is OFF"));
+  Ruler->update();
+}
+
+void TLetterDesign::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!activated_) FormActivate();
+}
+
+void TLetterDesign::FormActivate() {
+  if (activated_) return;
+  activated_ = true;
+  wordWrap_ = false;
+  if (newLetter_) SetDefaultFontNow();
+  applyPageLayout();
+  Editor->setFocus();
+}
+
+void TLetterDesign::FieldClick(int index) {
+  if (index < 0) return;
+  Editor->textCursor().insertText(QLatin1Char('[') + FieldList->itemText(index) + QLatin1Char(']'),
+                                  Editor->currentCharFormat());
+  Editor->setFocus();
+}
+
+void TLetterDesign::SetDefaultFontNow() {
+  QTextCharFormat f;
+  f.setFontFamilies({defaultFont_.name});
+  f.setFontPointSize(defaultFont_.size);
+  f.setFontWeight(defaultFont_.bold ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(defaultFont_.italic);
+  Editor->mergeCurrentCharFormat(f);
+}
+
+void TLetterDesign::OkButtonClick() {
+  store_ = true;
+  accept();
+}
+
+void TLetterDesign::CancelButtonClick() {
+  store_ = false;
+  reject();
+}
+
+void TLetterDesign::closeEvent(QCloseEvent* event) {
+  // The close box stores the letter, as "Ok" does.
+  store_ = true;
+  QDialog::closeEvent(event);
+  accept();
+}
+
+void TLetterDesign::PreviewButtonClick() {
+  TRTFPreviewForm preview(*Editor->document(), records_, this);
+  platform::runModal(preview);
+}
+
+QString TLetterDesign::chooseFile(bool save) {
+  QFileDialog dialog(this, save ? QStringLiteral("Save as RTF") : QStringLiteral("Open"), QString(),
+                     QStringLiteral("RTF files (*.RTF *.rtf);;HTML files (*.HTM *.htm);;TXT files (*.TXT *.txt);;all files (*.*) (*)"));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (platform::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+void TLetterDesign::mnuSaveRTFClick() {
+  const QString path = chooseFile(true);
+  QString message;
+  if (!path.isEmpty() && !platform::rtf::saveFile(path, *Editor->document(), &message))
+    platform::prompts().error(message.toStdString());
+}
+
+void TLetterDesign::mnuLoadRTFClick() {
+  const QString path = chooseFile(false);
+  if (path.isEmpty()) return;
+  QString message;
+  if (!platform::rtf::loadFile(path, *Editor->document(), &message)) platform::prompts().error(message.toStdString());
+  applyPageLayout();
+}
+
+void TLetterDesign::mnuInsertRTFClick() {
+  const QString path = chooseFile(false);
+  if (path.isEmpty()) return;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    platform::prompts().error("Cannot read " + path.toStdString());
+    return;
+  }
+  QTextCursor c = Editor->textCursor();
+  platform::rtf::insertRtf(f.readAll(), c);
+}
+
+void TLetterDesign::mnuFindClick() {
+  TFindDialog d(*Editor, false, this);
+  platform::runModal(d);
+}
+
+void TLetterDesign::mnuReplaceClick() {
+  TFindDialog d(*Editor, true, this);
+  platform::runModal(d);
+}
+
+void TLetterDesign::mnuSpellCheckClick() {
+  TSpellCheckDialog d(*Editor, mainDictionary_, userDictionary_, this);
+  platform::runModal(d);
+}
+
+void TLetterDesign::mnuPageBreakClick() {
+  if (!platform::prompts().ask("PAGE BREAK", "Insert a page break?", false)) return;
+  QTextCursor c = Editor->textCursor();
+  QTextBlockFormat b = c.blockFormat();
+  b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+  c.insertBlock(b, Editor->currentCharFormat());
+  Editor->setTextCursor(c);
+}
+
+void TLetterDesign::mnuParagraphClick() {
+  TParagraphPropDlg d(Editor->textCursor().blockFormat(), this);
+  if (platform::runModal(d) != QDialog::Accepted) return;
+  QTextCursor c = Editor->textCursor();
+  c.setBlockFormat(d.Format(c.blockFormat()));
+}
+
+void TLetterDesign::mnuPageSettingsClick() {
+  TPageSettingsDialog d(platform::rtf::pageLayoutOf(*Editor->document()), this);
+  if (platform::runModal(d) == QDialog::Accepted) platform::rtf::setPageLayout(*Editor->document(), d.Layout());
+  // The text is laid out anew on the page as it now is.
+  applyPageLayout();
+}
+
+void TLetterDesign::mnuWordWrapClick() {
+  wordWrap_ = !wordWrap_;
+  applyPageLayout();
+}
+
+void TLetterDesign::mnuDefaultFontClick() {
+  QFont initial(defaultFont_.name, defaultFont_.size);
+  initial.setBold(defaultFont_.bold);
+  initial.setItalic(defaultFont_.italic);
+  QFontDialog d(initial, this);
+  d.setOption(QFontDialog::DontUseNativeDialog);
+  if (platform::runModal(d) == QDialog::Accepted) {
+    const QFont f = d.selectedFont();
+    defaultFont_ = DefaultFont{f.family(), f.pointSize() > 0 ? f.pointSize() : defaultFont_.size, f.bold(), f.italic()};
+    SetDefaultFontNow();
+  }
+  mnuDefaultFont->setText(defaultFontCaption(defaultFont_));
+  writeDefaultFont(defaultFont_);
+}
+
+}  // namespace letters

@@ -1,0 +1,101 @@
+// TLetterDesign, the "Letter Designer": a rich-text editor on the letter's
+// page with the toolbar (font, size, colours, Normal, Bold, Italic,
+// Underline, alignment, Copy, Cut, Paste), the "Description" box, "Insert
+// field", a ruler in inches, the File / Edit / Settings menus (RTF files,
+// find and replace, spell check, page break, paragraph and page settings,
+// word wrap, default font) and Preview. The caller loads the letter and
+// reads Store() after it closes.
+#pragma once
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace data {
+class DataSet;
+}
+
+namespace letters {
+
+class LetterRuler;
+
+struct DefaultFont {
+  QString name = QStringLiteral("Arial");
+  int size = 10;
+  bool bold = false, italic = false;
+};
+DefaultFont readDefaultFont();
+void writeDefaultFont(const DefaultFont& font);
+// "&Default Font: Arial, 10 pt , bold"
+QString defaultFontCaption(const DefaultFont& font);
+
+class TLetterDesign : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `records`: the main window's address file, for Preview.
+  explicit TLetterDesign(data::DataSet& records, QWidget* parent = nullptr);
+
+  void SetNewLetter(bool isNew) { newLetter_ = isNew; }
+  // True when the letter is to be stored (Ok or the close box), false for Cancel.
+  bool Store() const { return store_; }
+  // The dictionaries: the main (an .aff/.dic base) and the user's word list.
+  void SetDictionaries(const QString& mainBase, const QString& userPath);
+
+  QLineEdit* Description;
+  QComboBox* FieldList;  // "Insert field"
+  QTextEdit* Editor;
+  LetterRuler* Ruler;
+  QFontComboBox* FontName;
+  QComboBox *FontSize, *TextColor, *BackColor;
+  QToolButton *NormalButton, *BoldButton, *ItalicButton, *UnderlineButton, *LeftButton, *RightButton,
+      *JustifyButton, *CenterButton, *CopyButton, *CutButton, *PasteButton;
+  QPushButton *OkButton, *CancelButton, *PreviewButton, *HelpButton;
+  QAction *mnuSaveRTF, *mnuLoadRTF, *mnuInsertRTF, *mnuFind, *mnuReplace, *mnuSpellCheck, *mnuPageBreak,
+      *mnuParagraph, *mnuPageSettings, *mnuWordWrap, *mnuDefaultFont;
+
+ public slots:
+  void FieldClick(int index);
+  void OkButtonClick();
+  void CancelButtonClick();
+  void PreviewButtonClick();
+  void mnuSaveRTFClick();
+  void mnuLoadRTFClick();
+  void mnuInsertRTFClick();
+  void mnuFindClick();
+  void mnuReplaceClick();
+  void mnuSpellCheckClick();
+  void mnuPageBreakClick();
+  void mnuParagraphClick();
+  void mnuPageSettingsClick();
+  void mnuWordWrapClick();
+  void mnuDefaultFontClick();
+  void SetDefaultFontNow();
+  void FormActivate();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void applyPageLayout();  // the editor shows the document's text width
+  void mergeFormat(const QTextCharFormat& f);
+  void showCurrentFormat();
+  QString chooseFile(bool save);
+
+  data::DataSet& records_;
+  DefaultFont defaultFont_;
+  bool newLetter_ = false;
+  bool store_ = false;
+  bool wordWrap_ = false;
+  bool activated_ = false;
+  QString mainDictionary_, userDictionary_;
+};
+
+}  // namespace letters

@@ -1,0 +1,80 @@
+#include "letter_device.h"
+
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include "platform/modal.h"
+#include "platform/print/printers.h"
+
+namespace letters {
+
+namespace {
+
+QPageSize paperOf(const platform::rtf::PageLayout& page) {
+  return QPageSize(QSizeF(page.paperWidth / 20.0, page.paperHeight / 20.0), QPageSize::Point, QString(),
+                   QPageSize::ExactMatch);
+}
+
+}  // namespace
+
+LetterDevice::~LetterDevice() {
+  if (painter_.isActive()) painter_.end();
+}
+
+std::unique_ptr<LetterDevice> LetterDevice::pdf(const QString& path, const platform::rtf::PageLayout& page) {
+  std::unique_ptr<LetterDevice> d(new LetterDevice);
+  d->pdf_ = std::make_unique<QPdfWriter>(path);
+  d->pdf_->setResolution(1200);
+  d->pdf_->setCreator(QStringLiteral("Quillvane"));
+  d->pdf_->setPageLayout(QPageLayout(paperOf(page), QPageLayout::Portrait, QMarginsF()));
+  d->device_ = d->pdf_.get();
+  if (!d->painter_.begin(d->pdf_.get())) return nullptr;
+  return d;
+}
+
+std::unique_ptr<LetterDevice> LetterDevice::open(const platform::rtf::PageLayout& page, QWidget* parent) {
+  if (print::currentPrinter() == print::kPdfPrinter) {
+    QString path = print::pdfOutputFile();
+    if (path.isEmpty()) {
+      QFileDialog dialog(parent, QStringLiteral("Print to PDF file"), QString(), QStringLiteral("PDF files (*.pdf)"));
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setDefaultSuffix(QStringLiteral("pdf"));
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      if (platform::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
+      path = dialog.selectedFiles().first();
+    }
+    return pdf(path, page);
+  }
+  std::unique_ptr<LetterDevice> d(new LetterDevice);
+  d->printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  d->printer_->setPrinterName(print::currentPrinter());
+  d->printer_->setPageSize(paperOf(page));
+  d->printer_->setPageOrientation(QPageLayout::Portrait);
+  d->printer_->setFullPage(false);  // the painter starts at the printable area
+  d->device_ = d->printer_.get();
+  const QRect paper = d->printer_->paperRect(QPrinter::DevicePixel).toRect();
+  const QRect printable = d->printer_->pageRect(QPrinter::DevicePixel).toRect();
+  d->offsetX_ = printable.left() - paper.left();
+  d->offsetY_ = printable.top() - paper.top();
+  if (!d->painter_.begin(d->printer_.get())) return nullptr;
+  return d;
+}
+
+void LetterDevice::newPage() { device_->newPage(); }
+
+void LetterDevice::abort() {
+  if (printer_) printer_->abort();
+  if (painter_.isActive()) painter_.end();
+}
+
+void LetterDevice::end() {
+  if (painter_.isActive()) painter_.end();
+}
+
+int LetterDevice::dpiX() const { return printer_ ? printer_->resolution() : pdf_->resolution(); }
+int LetterDevice::dpiY() const { return dpiX(); }
+
+}  // namespace letters

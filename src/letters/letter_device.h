@@ -1,0 +1,47 @@
+// The device a letter run prints on: the current printer (a QPrinter whose
+// painter starts at the printable area), or, for the built-in "PDF file"
+// printer, a PDF of the letter's paper. Gives the printer's resolution and
+// the printable area's offsets that the printing rectangle needs.
+#pragma once
+
+#include <QPainter>
+#include <QString>
+#include <memory>
+
+#include "platform/rtf/page_layout.h"
+
+class QPagedPaintDevice;
+class QPrinter;
+class QPdfWriter;
+class QWidget;
+
+namespace letters {
+
+class LetterDevice {
+ public:
+  ~LetterDevice();
+  // Opens the current printer for a letter of `page`; null when the user
+  // chose no PDF file or the printer cannot start.
+  static std::unique_ptr<LetterDevice> open(const platform::rtf::PageLayout& page, QWidget* parent);
+  // A PDF file (the headless command and the tests).
+  static std::unique_ptr<LetterDevice> pdf(const QString& path, const platform::rtf::PageLayout& page);
+
+  QPainter& painter() { return painter_; }
+  void newPage();
+  void abort();  // the job is dropped (a printer) or left unfinished (a PDF)
+  void end();
+  int dpiX() const;
+  int dpiY() const;
+  int offsetX() const { return offsetX_; }
+  int offsetY() const { return offsetY_; }
+
+ private:
+  LetterDevice() = default;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPdfWriter> pdf_;
+  QPagedPaintDevice* device_ = nullptr;
+  QPainter painter_;
+  int offsetX_ = 0, offsetY_ = 0;
+};
+
+}  // namespace letters

@@ -1,0 +1,40 @@
+// A letter row of LETTER.DBF (DESCRIPT, and the whole letter as RTF in the
+// memo RTF) to and from a rich-text document. The RTF travels through a
+// scratch file "eraseme.rtf", deleted after every use, and is stored as text
+// lines each ended by CR LF.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+
+class QTextDocument;
+
+namespace data {
+class DataSet;
+}
+
+namespace letters {
+
+constexpr int kDescriptionWidth = 50;
+
+// Loads the current row's RTF into the document; a memo that is not RTF
+// loads as plain text. The page layout comes with the RTF.
+void LoadRichText(data::DataSet& letterTable, QTextDocument& doc);
+// Stores the document into the current row's RTF memo; the caller has put
+// the row into insert or edit state and posts it.
+void SaveRichText(data::DataSet& letterTable, const QTextDocument& doc);
+
+// The memo text for RTF as a file holds it: its lines ended by CR LF, and
+// one space after the last line when the file's length is a positive
+// multiple of 4.
+std::string memoTextOf(const QByteArray& fileBytes);
+
+// Where "eraseme.rtf" goes: a folder of this run's own, so that a user's
+// file of that name in the current directory is never overwritten.
+QString erasemePath();
+
+// "Clone of " + description, cut to the field's width.
+std::string cloneDescription(const std::string& description);
+
+}  // namespace letters

@@ -1,0 +1,189 @@
+#include "letters_command.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <memory>
+#include <set>
+
+#include "letter_device.h"
+#include "letter_print.h"
+#include "letter_rows.h"
+#include "merge.h"
+#include "data/data_set.h"
+#include "data/system_files.h"
+#include "platform/ansi_text.h"
+#include "platform/home.h"
+#include "platform/rtf/page_painter.h"
+#include "platform/rtf/rtf_reader.h"
+#include "print_run/headless_run.h"
+#include "xbase/file.h"
+
+namespace letters {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillvane letters --file ADDRESSFILE --letter DESCRIPTION --pdf OUT.pdf\n"
+    "                         [--filter FLTFILE | --current RECNO] [--copies N]\n"
+    "       quillvane letters --file ADDRESSFILE --letter DESCRIPTION --pdf-dir DIR --name-field FIELD\n"
+    "                         [--filter FLTFILE | --current RECNO] [--copies N]\n"
+    "       quillvane letters --import-rtf FILE --description TEXT\n";
+
+using Failure = platform::CommandFailure;
+using Options = platform::CommandOptions;
+
+constexpr int kPdfDpi = 1200;  // LetterDevice::pdf writes at this resolution
+
+Options parse(const platform::CommandArgs& args) {
+  return Options(args, {"--file", "--letter", "--pdf", "--pdf-dir", "--name-field", "--filter", "--current",
+                        "--copies", "--import-rtf", "--description"});
+}
+
+void openLetters(data::DataSet& letters) {
+  if (!data::openLetterTable(letters)) throw Failure{"Unable to Open or Create LETTER.DBF"};
+}
+
+std::string importRtf(const Options& o, std::string& notices) {
+  for (const char* other : {"--file", "--letter", "--pdf", "--pdf-dir", "--name-field", "--filter", "--current",
+                            "--copies"})
+    if (o.has(other)) throw Failure{std::string(other) + " does not go with --import-rtf"};
+  if (!o.has("--description")) throw Failure{"--description is needed"};
+  const std::string file = o.value("--import-rtf");
+  const std::string description = o.value("--description").substr(0, kDescriptionWidth);
+  if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the letter needs a description"};
+  QTextDocument doc;
+  QString message;
+  if (!platform::rtf::loadFile(QString::fromLocal8Bit(file.c_str()), doc, &message))
+    throw Failure{"cannot read " + file};
+  QFile f(QString::fromLocal8Bit(file.c_str()));
+  const bool wasRtf = f.open(QIODevice::ReadOnly) && platform::rtf::looksLikeRtf(f.read(64));
+  if (!wasRtf) notices += "quillvane letters: " + file + " is not RTF; it was imported as plain text\n";
+  if (!message.isEmpty()) notices += "quillvane letters: " + file + ": " + message.toStdString() + "\n";
+
+  xbase::Environment env;
+  data::DataSet letters(env);
+  openLetters(letters);
+  if (data::findByDescription(letters, description))
+    throw Failure{"a letter \"" + description + "\" already exists"};
+  letters.insert();
+  letters.setText("DESCRIPT", description);
+  SaveRichText(letters, doc);
+  if (!letters.post()) throw Failure{"cannot add the letter to LETTER.DBF"};
+  return "letters: imported " + file + " as \"" + description + "\" (" +
+         std::to_string(platform::rtf::pageCount(doc)) + " pages)\n";
+}
+
+std::string printLetters(const Options& o, std::string& notices) {
+  for (const char* needed : {"--file", "--letter"})
+    if (!o.has(needed)) throw Failure{std::string(needed) + " is needed"};
+  const bool oneFile = o.has("--pdf"), perRecord = o.has("--pdf-dir");
+  if (oneFile == perRecord) throw Failure{"give either --pdf or --pdf-dir"};
+  if (perRecord != o.has("--name-field")) throw Failure{"--pdf-dir and --name-field go together"};
+  if (o.has("--filter") && o.has("--current")) throw Failure{"--filter and --current do not go together"};
+  if (o.has("--description")) throw Failure{"--description goes with --import-rtf"};
+  const int copies = o.has("--copies") ? int(o.number("--copies", 1, 999)) : 1;
+
+  QTextDocument letter;
+  {
+    xbase::Environment env;
+    data::DataSet letters(env);
+    if (!xbase::fileExists(platform::pathNoCase(platform::sysdataFolder(), "LETTER.DBF")))
+      throw Failure{"no letters in " + platform::sysdataFolder() + " (LETTER.DBF is missing)"};
+    openLetters(letters);
+    if (!data::findByDescription(letters, o.value("--letter")))
+      throw Failure{"no letter \"" + o.value("--letter") + "\""};
+    LoadRichText(letters, letter);
+  }
+  const platform::rtf::PageLayout page = platform::rtf::sanitised(platform::rtf::pageLayoutOf(letter));
+
+  print_run::HeadlessSelection selection;
+  selection.addressFile = o.value("--file");
+  selection.filterFile = o.value("--filter");
+  if (o.has("--current")) selection.current = o.number("--current", 1, 2147483647);
+  print_run::HeadlessRun run(selection);
+  data::DataSet& records = run.records();
+
+  std::string nameField;
+  QDir folder;
+  if (perRecord) {
+    nameField = o.value("--name-field");
+    if (records.fieldIndex(nameField) < 0) throw Failure{"no field " + nameField + " in " + selection.addressFile};
+    folder.setPath(QString::fromLocal8Bit(o.value("--pdf-dir").c_str()));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) throw Failure{"cannot make " + o.value("--pdf-dir")};
+  }
+
+  std::unique_ptr<LetterDevice> pdf;
+  std::set<QString> used;
+  int files = 0;
+  PageTarget target;
+  target.rect = DeterminePrinterBounds(page, kPdfDpi, kPdfDpi, 0, 0);
+  auto openFor = [&](const QString& path) {
+    pdf.reset();  // finishes the previous file
+    pdf = LetterDevice::pdf(path, page);
+    if (!pdf) throw Failure{"cannot write " + path.toStdString()};
+    target.painter = &pdf->painter();
+    ++files;
+  };
+  auto recordFile = [&]() {
+    // Names in the address file's code page; a clash gets a number.
+    const QString base = platform::fromFileText(fileNameFrom(records.text(nameField)));
+    QString name = base + ".pdf";
+    for (int n = 2; used.count(name.toLower()); ++n) name = base + "-" + QString::number(n) + ".pdf";
+    used.insert(name.toLower());
+    return folder.filePath(name);
+  };
+  if (oneFile) openFor(QString::fromLocal8Bit(o.value("--pdf").c_str()));
+  else openFor(recordFile());
+  target.newPage = [&] { pdf->newPage(); };
+
+  LetterRun letterRun;
+  letterRun.letter = &letter;
+  letterRun.records = &records;
+  letterRun.copies = copies;
+  letterRun.onlyCurrent = false;
+  letterRun.today = today();
+  if (perRecord) letterRun.betweenRecords = [&] { openFor(recordFile()); };
+  const int count = runLetters(letterRun, target);
+  pdf.reset();
+  (void)notices;
+  if (oneFile)
+    return "letters: " + std::to_string(count) + " letters, " + std::to_string(target.pageCounter) + " pages -> " +
+           o.value("--pdf") + "\n";
+  return "letters: " + std::to_string(count) + " letters, " + std::to_string(target.pageCounter) + " pages in " +
+         std::to_string(files) + " files -> " + o.value("--pdf-dir") + "\n";
+}
+
+}  // namespace
+
+std::string fileNameFrom(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool bad = u < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+                     c == '<' || c == '>' || c == '|' || u == 0x7F;
+    out += bad ? '_' : c;
+  }
+  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+  std::size_t i = 0;
+  while (i < out.size() && (out[i] == ' ' || out[i] == '.')) ++i;
+  out = out.substr(i, 120);
+  return out.empty() ? "letter" : out;
+}
+
+CommandOutcome lettersCommand(const platform::CommandArgs& args) {
+  return platform::runCommand("letters", kUsage, [&](std::string& notices) {
+    const Options o = parse(args);
+    if (o.empty()) throw Failure{"nothing to do", true};
+    if (o.has("--import-rtf")) return importRtf(o, notices);
+    return printLetters(o, notices);
+  });
+}
+
+int runLettersCommand(const platform::CommandArgs& args) { return platform::printOutcome(lettersCommand(args)); }
+
+}  // namespace letters

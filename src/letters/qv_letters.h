@@ -1,0 +1,76 @@
+// TqVLetters, "Print Letters": the list of letters in LETTER.DBF with
+// Modify / New / Delete / Clone (the designer, TLetterDesign), and the
+// printing half: what to print, the printer, copies, Print (TLetterPrint)
+// and Preview (TRTFPreviewForm). The main window opens the letter table
+// (OpenLetters) before showing it.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <cstdint>
+#include <vector>
+
+#include "data/data_set.h"
+#include "xbase/environment.h"
+
+class QTextDocument;
+
+namespace letters {
+
+class TqVLetters : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TqVLetters(data::DataSet& addresses, QWidget* parent = nullptr);
+  ~TqVLetters() override;
+
+  // Opens LETTER.DBF (creating it when missing); false, with its message, when it cannot.
+  bool OpenLetters();
+  // "Records matching filter" only while the main window has a filter.
+  void OfferFilter(bool filterInForce);
+  data::DataSet& LetterTable() { return letters_; }
+  QStringList Letters() const;
+  void SetCurrentLetter(int row);
+
+  QTableWidget* LetterGrid;
+  QPushButton *ModifyButton, *NewButton, *DeleteButton, *CloneButton;
+  QGroupBox *WhatToPrintBox, *PrinterBox, *CopiesBox;
+  QRadioButton *rbQAll, *rbQFilter, *rbQCurrent;
+  QCheckBox* cbStartFromCurrent;
+  QLabel* PrinterLabel;
+  QSpinBox* Copies;
+  QPushButton *PrintButton, *PreviewButton, *PrinterSetupButton, *OkButton, *HelpButton;
+
+ public slots:
+  void ModifyLetterClick();
+  void NewLetterClick();
+  void DeleteletterClick();
+  void CloneButtonClick();
+  void PrintNowClick();
+  void PreviewButtonClick();
+  void PrinterSetupClick();
+  void SetLetterButtons();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void fillList(uint32_t keepRecno);
+  void goToRow(int row);
+  // Opens the designer on the document; true when the letter is to be stored.
+  bool design(const QString& description, QTextDocument& doc, bool isNew, QString& descriptionOut);
+
+  data::DataSet& addresses_;
+  xbase::Environment env_;
+  data::DataSet letters_{env_};
+  std::vector<uint32_t> rows_;  // the record of each list row
+  bool activated_ = false;
+};
+
+}  // namespace letters

@@ -1,0 +1,230 @@
+#include "rtf_preview_form.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "merge.h"
+#include "letter_print.h"
+#include "data/data_set.h"
+#include "platform/prompts.h"
+#include "platform/rtf/page_painter.h"
+
+namespace letters {
+
+namespace {
+
+// Round half to even, as the program rounds.
+int roundEven(double v) { return int(std::nearbyint(v)); }
+
+}  // namespace
+
+void PreviewTextArea::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  form_.PaintTextArea(p);
+}
+
+void PreviewTextArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) form_.ZoomInClick();
+  else form_.ZoomOutClick();
+}
+
+TRTFPreviewForm::TRTFPreviewForm(const QTextDocument& letter, data::DataSet& records, QWidget* parent)
+    : QDialog(parent), records_(records) {
+  setObjectName(QStringLiteral("TRTFPreviewForm"));
+  setWindowTitle(QStringLiteral("Preview Letters"));
+  resize(760, 820);
+  letter_.reset(letter.clone());
+  platform::rtf::setPageLayout(*letter_, platform::rtf::pageLayoutOf(letter));
+  working_.reset(letter.clone());
+
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  auto button = [&](const char* name, const QString& caption, const QString& tip) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+    return b;
+  };
+  ZoomInButton = button("ZoomInButton", QStringLiteral("+"), QStringLiteral("Zoom in"));
+  ZoomOutButton = button("ZoomOutButton", QStringLiteral("-"), QStringLiteral("Zoom out"));
+  PageWidthButton = button("PageWidthButton", QStringLiteral("Width"), QStringLiteral("Page width"));
+  WholePageButton = button("WholePageButton", QStringLiteral("Page"), QStringLiteral("Whole page"));
+  PrevPageButton = button("PrevPageButton", QStringLiteral("Prev Page"), QStringLiteral("Previous page"));
+  NextPageButton = button("NextPageButton", QStringLiteral("Next Page"), QStringLiteral("Next page"));
+  FirstRecordButton = button("FirstRecordButton", QStringLiteral("|<"), QStringLiteral("First record"));
+  PriorRecordButton = button("PriorRecordButton", QStringLiteral("<"), QStringLiteral("Previous record"));
+  NextRecordButton = button("NextRecordButton", QStringLiteral(">"), QStringLiteral("Next record"));
+  LastRecordButton = button("LastRecordButton", QStringLiteral(">|"), QStringLiteral("Last record"));
+  bar->addStretch();
+  OkButton = button("OkButton", QStringLiteral("Ok"), QString());
+  HelpButton = button("HelpButton", QStringLiteral("Help"), QString());
+  OkButton->setDefault(true);
+  layout->addLayout(bar);
+  ScrollBox = new QScrollArea(this);
+  ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+  ScrollBox->setBackgroundRole(QPalette::Dark);
+  ScrollBox->setStyleSheet(QStringLiteral("QScrollArea { background: #808080; }"));
+  ScrollBox->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Paper = new QWidget;
+  Paper->setObjectName(QStringLiteral("Paper"));
+  Paper->setAutoFillBackground(true);
+  QPalette pal = Paper->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  Paper->setPalette(pal);
+  Paper->hide();
+  TextArea = new PreviewTextArea(*this, Paper);
+  TextArea->setObjectName(QStringLiteral("TextArea"));
+  ScrollBox->setWidget(Paper);
+  ScrollBox->setWidgetResizable(false);
+  ScrollBox->setCursor(Qt::CrossCursor);  // stands for the magnifier
+  layout->addWidget(ScrollBox, 1);
+
+  // The zoom that fits the page's width into the window.
+  const platform::rtf::PageLayout l = platform::rtf::sanitised(platform::rtf::pageLayoutOf(*letter_));
+  const int pw = l.paperWidth * screenDpi() / 1440;
+  zoom_ = std::max(1, int(double(width()) / pw * 100));
+
+  connect(ZoomInButton, &QPushButton::clicked, this, &TRTFPreviewForm::ZoomInClick);
+  connect(ZoomOutButton, &QPushButton::clicked, this, &TRTFPreviewForm::ZoomOutClick);
+  connect(PageWidthButton, &QPushButton::clicked, this, &TRTFPreviewForm::PageWidthClick);
+  connect(WholePageButton, &QPushButton::clicked, this, &TRTFPreviewForm::WholePageClick);
+  connect(NextPageButton, &QPushButton::clicked, this, &TRTFPreviewForm::NextPageClick);
+  connect(PrevPageButton, &QPushButton::clicked, this, &TRTFPreviewForm::PrevPageClick);
+  auto move = [this](bool (data::DataSet::*step)()) {
+    return [this, step] {
+      (records_.*step)();
+      RecordMoved();
+    };
+  };
+  connect(FirstRecordButton, &QPushButton::clicked, this, move(&data::DataSet::first));
+  connect(PriorRecordButton, &QPushButton::clicked, this, move(&data::DataSet::prior));
+  connect(NextRecordButton, &QPushButton::clicked, this, move(&data::DataSet::next));
+  connect(LastRecordButton, &QPushButton::clicked, this, move(&data::DataSet::last));
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int TRTFPreviewForm::screenDpi() const { return logicalDpiX() > 0 ? logicalDpiX() : 96; }
+
+void TRTFPreviewForm::rebuild() {
+  working_.reset(letter_->clone());
+  platform::rtf::setPageLayout(*working_, platform::rtf::pageLayoutOf(*letter_));
+  ReplaceTokens(*working_, recordFields(records_), today());
+  nextStart_ = startAfter(shownStart_);
+}
+
+int TRTFPreviewForm::startAfter(int start) {
+  for (int s : platform::rtf::pageStarts(*working_))
+    if (s > start) return s;
+  return 0;
+}
+
+void TRTFPreviewForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (activated_) return;
+  activated_ = true;
+  rebuild();
+  ready_ = true;
+  ZoomChanged();
+}
+
+void TRTFPreviewForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (ready_) ZoomChanged();
+}
+
+void TRTFPreviewForm::SetZoom(int zoom) {
+  zoom_ = zoom;
+  ZoomChanged();
+}
+
+void TRTFPreviewForm::ZoomChanged() {
+  const int s = screenDpi();
+  const platform::rtf::PageLayout l = platform::rtf::sanitised(platform::rtf::pageLayoutOf(*letter_));
+  const int pw = l.paperWidth * s / 1440, ph = l.paperHeight * s / 1440;
+  const int paperWidth = int(pw * zoom_ * 0.01), paperHeight = int(ph * zoom_ * 0.01);
+  const int left = roundEven((l.marginLeft * s / 1440) * zoom_ * 0.01);
+  const int right = roundEven((l.marginRight * s / 1440) * zoom_ * 0.01);
+  const int top = roundEven((l.marginTop * s / 1440) * zoom_ * 0.01);
+  const int bottom = roundEven((l.marginBottom * s / 1440) * zoom_ * 0.01);
+  Paper->resize(paperWidth, paperHeight);
+  Paper->show();
+  TextArea->setGeometry(left, top, paperWidth - left - right, paperHeight - top - bottom);
+  TextArea->update();
+}
+
+void TRTFPreviewForm::PaintTextArea(QPainter& painter) {
+  if (!ready_) return;
+  try {
+    nextStart_ = platform::rtf::paintPage(*working_, painter, QRectF(0, 0, TextArea->width(), TextArea->height()),
+                                          shownStart_);
+  } catch (const std::exception&) {
+    platform::prompts().info("There was an error drawing the preview");
+  }
+}
+
+void TRTFPreviewForm::ZoomInClick() {
+  if (zoom_ < 150) SetZoom(int(zoom_ * 1.25));
+}
+
+void TRTFPreviewForm::ZoomOutClick() {
+  if (zoom_ > 50) SetZoom(int(zoom_ * 0.75));
+}
+
+void TRTFPreviewForm::PageWidthClick() {
+  const platform::rtf::PageLayout l = platform::rtf::sanitised(platform::rtf::pageLayoutOf(*letter_));
+  SetZoom(int(double(width()) / (l.paperWidth * screenDpi() / 1440) * 100));
+}
+
+void TRTFPreviewForm::WholePageClick() {
+  const platform::rtf::PageLayout l = platform::rtf::sanitised(platform::rtf::pageLayoutOf(*letter_));
+  SetZoom(int(double(height()) / (l.paperHeight * screenDpi() / 1440) * 100));
+}
+
+void TRTFPreviewForm::NextPageClick() {
+  if (nextStart_ <= 0) return;
+  ++page_;
+  setWindowTitle(QStringLiteral("Preview Letters Page ") + QString::number(page_));
+  stack_.push_back(shownStart_);
+  shownStart_ = nextStart_;
+  nextStart_ = startAfter(shownStart_);
+  TextArea->update();
+}
+
+void TRTFPreviewForm::PrevPageClick() {
+  if (stack_.empty()) return;
+  --page_;
+  setWindowTitle(QStringLiteral("Preview Letters Page ") + QString::number(page_));
+  shownStart_ = stack_.back();
+  stack_.pop_back();
+  nextStart_ = startAfter(shownStart_);
+  TextArea->update();
+}
+
+void TRTFPreviewForm::RecordMoved() {
+  page_ = 1;
+  setWindowTitle(QStringLiteral("Preview Letters Page 1"));
+  shownStart_ = 0;
+  stack_.clear();
+  rebuild();
+  TextArea->update();
+}
+
+void TRTFPreviewForm::keyPressEvent(QKeyEvent* event) {
+  QScrollBar* bar = ScrollBox->verticalScrollBar();
+  if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+    const int step = bar->singleStep();
+    int v = bar->value() + (event->key() == Qt::Key_Down ? step : -step);
+    v = std::clamp(v, 0, std::max(0, bar->maximum() - 1));
+    bar->setValue(v);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace letters

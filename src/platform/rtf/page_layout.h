@@ -1,0 +1,36 @@
+// The page a rich-text document is laid out on: paper size and margins in
+// twips, carried by the document itself so that it travels with the text
+// through the RTF reader, the writer, the editor and the page painter.
+// Document units (indents, tab stops, spacing) are 1/96 inch.
+#pragma once
+
+#include <QTextDocument>
+
+namespace platform::rtf {
+
+struct PageLayout {
+  int paperWidth = 12240;   // twips (8.5 in)
+  int paperHeight = 15840;  // twips (11 in)
+  int marginLeft = 1440;
+  int marginRight = 1440;
+  int marginTop = 1440;
+  int marginBottom = 1440;
+
+  int textWidth() const { return paperWidth - marginLeft - marginRight; }
+  int textHeight() const { return paperHeight - marginTop - marginBottom; }
+  bool operator==(const PageLayout&) const = default;
+};
+
+// Twips per document unit (1440 / 96).
+constexpr double kTwipsPerUnit = 15.0;
+inline double unitsFromTwips(double twips) { return twips / kTwipsPerUnit; }
+inline int twipsFromUnits(double units) { return qRound(units * kTwipsPerUnit); }
+
+// The layout the document carries; the default letter page when it carries none.
+PageLayout pageLayoutOf(const QTextDocument& doc);
+// Stores the layout in the document, keeping sizes that make no page sane.
+void setPageLayout(QTextDocument& doc, const PageLayout& layout);
+// A layout with every size brought into a range a page can have.
+PageLayout sanitised(PageLayout layout);
+
+}  // namespace platform::rtf

@@ -1,0 +1,768 @@
+#include "rtf_reader.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "page_layout.h"
+
+namespace platform::rtf {
+
+namespace {
+
+// Deeper groups are still balanced but share the state of the deepest kept one,
+// so a flood of '{' costs no memory.
+constexpr int kMaxStateDepth = 256;
+constexpr int kMaxParam = 1 << 30;
+
+enum class Dest { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult };
+
+struct CharState {
+  int font = -1;
+  int halfPoints = 24;
+  bool bold = false, italic = false, underline = false, strike = false, hidden = false;
+  int color = 0, background = 0;
+  int vertical = 0;  // 1 super, -1 sub
+};
+
+struct ParaState {
+  Qt::Alignment align = Qt::AlignLeft;
+  int left = 0, right = 0, first = 0, before = 0, after = 0, line = 0;
+  bool lineMultiple = false;
+  std::vector<QTextOption::Tab> tabs;
+  QTextOption::TabType nextTabType = QTextOption::LeftTab;
+  bool breakBefore = false;  // \pagebb: the paragraph starts a page
+};
+
+struct GroupState {
+  Dest dest = Dest::Text;
+  CharState ch;
+  ParaState para;
+  int skipAfterUnicode = 1;
+  bool starSeen = false;  // "\*" opened this group
+  bool firstWord = true;  // no control word seen in this group yet
+};
+
+struct Font {
+  QString name;
+  int codePage = 0;  // 0: the document's
+};
+
+int codePageOfCharset(int charset) {
+  switch (charset) {
+    case 0: return 1252;
+    case 1: return 0;
+    case 2: return 1252;  // symbol: keep the bytes as they are
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 1361;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+  }
+}
+
+QByteArray codecName(int codePage) {
+  switch (codePage) {
+    case 10000: return "macintosh";
+    case 932: return "Shift_JIS";
+    case 936: return "GBK";
+    case 949: return "windows-949";
+    case 950: return "Big5";
+    case 874: return "windows-874";
+    case 65001: return "UTF-8";
+    default: return "windows-" + QByteArray::number(codePage);
+  }
+}
+
+// Decoders are made once per code page for the whole process.
+QString decodeBytes(const QByteArray& bytes, int codePage) {
+  static std::map<int, std::unique_ptr<QStringDecoder>> decoders;
+  if (codePage == 1252 || codePage <= 0) {
+    QString out;
+    out.reserve(bytes.size());
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    for (char c : bytes) {
+      const unsigned char b = static_cast<unsigned char>(c);
+      out += QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
+    }
+    return out;
+  }
+  auto it = decoders.find(codePage);
+  if (it == decoders.end()) {
+    auto d = std::make_unique<QStringDecoder>(codecName(codePage).constData());
+    if (!d->isValid()) d.reset();
+    it = decoders.emplace(codePage, std::move(d)).first;
+  }
+  if (!it->second) return decodeBytes(bytes, 1252);
+  QStringDecoder& d = *it->second;
+  d.resetState();
+  return d.decode(bytes);
+}
+
+bool isKnownDestination(const QByteArray& w) {
+  static const char* const skipped[] = {
+      "info", "stylesheet", "pict", "header", "footer", "headerl", "headerr", "headerf", "footerl",
+      "footerr", "footerf", "footnote", "fldinst", "object", "objdata", "listtable",
+      "listoverridetable", "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles",
+      "datastore", "xmlnstbl", "pgdsctbl", "revtbl", "filetbl", "nonshppict", "xe", "tc", "bkmkstart",
+      "bkmkend", "annotation", "atnid", "atnauthor", "comment", "template", "docvar", "mmathPr",
+      "fchars", "lchars", "pnseclvl", "pntxta", "pntxtb", "userprops", "wgrffmtfilter", "shpinst",
+      "sp", "sn", "sv", "do", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
+      "falt", "panose", "fname", "title", "subject", "author", "operator", "keywords", "doccomm",
+      "company", "category", "passwordhash", "blipuid", "protusertbl", "xmlopen", "xmlattrname",
+      "xmlattrvalue", "formfield", "datafield", "pgptbl", "mhtmltag", "htmltag", "private",
+      "fontemb", "fontfile", "listpicture", "txfieldtext", "expandedcolortbl"};
+  for (const char* s : skipped)
+    if (w == s) return true;
+  return false;
+}
+
+// Characters a document cannot hold as text: control codes (but the tab and,
+// where `keepNewlines`, the line feed), the paragraph and object marks
+// QTextDocument reserves, and halves of broken surrogate pairs.
+QString cleaned(const QString& in, bool keepNewlines) {
+  QString out;
+  out.reserve(in.size());
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    const char16_t c = in[i].unicode();
+    if (c == '\t' || (keepNewlines && c == '\n')) {
+      out += QChar(c);
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC || c == 0xFEFF) continue;
+    if (c == 0x2029) {
+      out += QChar::LineSeparator;
+      continue;
+    }
+    if (QChar::isHighSurrogate(c)) {
+      if (i + 1 < in.size() && in[i + 1].isLowSurrogate()) {
+        out += in[i];
+        out += in[i + 1];
+        ++i;
+      }
+      continue;
+    }
+    if (QChar::isLowSurrogate(c)) continue;
+    out += QChar(c);
+  }
+  return out;
+}
+
+class Reader {
+ public:
+  Reader(const QByteArray& in, QTextCursor& cursor, bool wholeDocument)
+      : in_(in), cursor_(cursor), whole_(wholeDocument) {
+    stack_.reserve(kMaxStateDepth + 1);
+  }
+
+  ReadResult run() {
+    ReadResult result;
+    result.wasRtf = true;
+    stack_.push_back(GroupState{});
+    size_t p = 0;
+    const size_t n = size_t(in_.size());
+    while (p < n) {
+      const char c = in_[qsizetype(p)];
+      if (c == '{') {
+        flushBytes();
+        ++p;
+        ++depth_;
+        if (int(stack_.size()) <= kMaxStateDepth) {
+          GroupState g = stack_.back();
+          g.starSeen = false;
+          g.firstWord = true;
+          if (g.dest == Dest::FontTable) g.dest = Dest::FontEntry;
+          stack_.push_back(g);
+        } else {
+          ++overflow_;
+        }
+      } else if (c == '}') {
+        flushBytes();
+        ++p;
+        if (depth_ == 0) {
+          unbalanced_ = true;
+          continue;
+        }
+        --depth_;
+        skipChars_ = 0;
+        if (overflow_ > 0) {
+          --overflow_;
+        } else if (stack_.size() > 1) {
+          endGroup();
+          stack_.pop_back();
+        }
+        if (depth_ == 0 && whole_) {
+          p = n;  // text after the document's closing brace is not part of it
+        }
+      } else if (c == '\\') {
+        p = controlWord(p);
+      } else if (c == '\r' || c == '\n') {
+        ++p;
+      } else {
+        flushBytes();
+        // Plain characters up to the next special one are one run.
+        size_t q = p;
+        while (q < n) {
+          const char d = in_[qsizetype(q)];
+          if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n') break;
+          ++q;
+        }
+        plainBytes(in_.mid(qsizetype(p), qsizetype(q - p)));
+        p = q;
+      }
+    }
+    flushBytes();
+    flushText();
+    if (depth_ != 0) unbalanced_ = true;
+    finishParagraph(false);
+    // The paragraph mark that ends the last paragraph leaves an empty block behind.
+    if (paragraphs_ > 0 && cursor_.block().length() == 1 && cursor_.block().previous().isValid()) {
+      cursor_.deletePreviousChar();
+    }
+    if (whole_) {
+      PageLayout l;
+      l.paperWidth = paperw_ > 0 ? paperw_ : l.paperWidth;
+      l.paperHeight = paperh_ > 0 ? paperh_ : l.paperHeight;
+      if (margl_ >= 0) l.marginLeft = margl_;
+      if (margr_ >= 0) l.marginRight = margr_;
+      if (margt_ >= 0) l.marginTop = margt_;
+      if (margb_ >= 0) l.marginBottom = margb_;
+      setPageLayout(*cursor_.document(), l);
+    }
+    if (unbalanced_) result.warning = QStringLiteral("The RTF's braces do not balance; it was read as far as it goes.");
+    return result;
+  }
+
+ private:
+  GroupState& st() { return stack_.back(); }
+
+  bool emitting() const {
+    const GroupState& g = stack_.back();
+    return (g.dest == Dest::Text || g.dest == Dest::FieldResult) && !g.ch.hidden;
+  }
+
+  int currentCodePage() const {
+    const int f = stack_.back().ch.font;
+    auto it = fonts_.find(f);
+    if (it != fonts_.end() && it->second.codePage > 0) return it->second.codePage;
+    return ansiCodePage_;
+  }
+
+  // Bytes of \'xx escapes are gathered so that a double-byte code page sees both halves.
+  void flushBytes() {
+    if (pendingBytes_.isEmpty()) return;
+    const QByteArray bytes = pendingBytes_;
+    pendingBytes_.clear();
+    appendText(decodeBytes(bytes, currentCodePage()));
+  }
+
+  void plainBytes(const QByteArray& bytes) {
+    if (skipChars_ > 0) {
+      const qsizetype k = std::min<qsizetype>(skipChars_, bytes.size());
+      skipChars_ -= int(k);
+      if (k < bytes.size()) plainBytes(bytes.mid(k));
+      return;
+    }
+    GroupState& g = st();
+    if (g.dest == Dest::Skip) return;
+    if (g.dest == Dest::FontEntry || g.dest == Dest::FontTable) {
+      fontName_ += decodeBytes(bytes, ansiCodePage_);
+      return;
+    }
+    if (g.dest == Dest::ColorTable) {
+      if (bytes.contains(';')) {
+        for (int i = 0; i < bytes.count(';'); ++i) {
+          colorDone();
+        }
+      }
+      return;
+    }
+    pendingBytes_ += bytes;
+  }
+
+  // An entry without values (usually the first) is the automatic colour.
+  void colorDone() {
+    if (colors_.size() < 4096)
+      colors_.push_back(colorSeen_ ? QColor(red_, green_, blue_) : QColor());
+    red_ = green_ = blue_ = 0;
+    colorSeen_ = false;
+  }
+
+  void appendText(const QString& raw) {
+    const QString s = cleaned(raw, false);
+    if (s.isEmpty()) return;
+    GroupState& g = st();
+    if (g.dest == Dest::FontEntry || g.dest == Dest::FontTable) {
+      fontName_ += s;
+      return;
+    }
+    if (!emitting()) return;
+    if (sectionBreakPending_) {
+      sectionBreakPending_ = false;
+      if (cursor_.block().length() == 1 && pending_.isEmpty()) pageBreakBefore_ = true;
+    }
+    if (pending_.isEmpty()) pendingFormat_ = charFormat();
+    else if (!(pendingState_ == charStateKey())) {
+      flushText();
+      pendingFormat_ = charFormat();
+    }
+    pendingState_ = charStateKey();
+    pending_ += s;
+    paragraphHasText_ = true;
+  }
+
+  struct Key {
+    CharState ch;
+    bool operator==(const Key& o) const {
+      return ch.font == o.ch.font && ch.halfPoints == o.ch.halfPoints && ch.bold == o.ch.bold &&
+             ch.italic == o.ch.italic && ch.underline == o.ch.underline && ch.strike == o.ch.strike &&
+             ch.color == o.ch.color && ch.background == o.ch.background && ch.vertical == o.ch.vertical;
+    }
+  };
+  Key charStateKey() const { return Key{stack_.back().ch}; }
+
+  QTextCharFormat charFormat() const {
+    const CharState& c = stack_.back().ch;
+    QTextCharFormat f;
+    auto it = fonts_.find(c.font >= 0 ? c.font : defaultFont_);
+    if (it != fonts_.end() && !it->second.name.isEmpty()) f.setFontFamilies({it->second.name});
+    f.setFontPointSize(std::clamp(c.halfPoints, 2, 3276) / 2.0);
+    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(c.italic);
+    f.setFontUnderline(c.underline);
+    f.setFontStrikeOut(c.strike);
+    if (c.color >= 0 && c.color < int(colors_.size()) && colors_[size_t(c.color)].isValid())
+      f.setForeground(colors_[size_t(c.color)]);
+    if (c.background > 0 && c.background < int(colors_.size()) && colors_[size_t(c.background)].isValid())
+      f.setBackground(colors_[size_t(c.background)]);
+    if (c.vertical > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (c.vertical < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    return f;
+  }
+
+  void flushText() {
+    if (pending_.isEmpty()) return;
+    cursor_.insertText(pending_, pendingFormat_);
+    pending_.clear();
+  }
+
+  QTextBlockFormat blockFormat() const {
+    const ParaState& p = stack_.back().para;
+    QTextBlockFormat f;
+    f.setAlignment(p.align);
+    f.setLeftMargin(unitsFromTwips(std::clamp(p.left, -kMaxParam, kMaxParam)));
+    f.setRightMargin(unitsFromTwips(std::clamp(p.right, -kMaxParam, kMaxParam)));
+    f.setTextIndent(unitsFromTwips(std::clamp(p.first, -kMaxParam, kMaxParam)));
+    f.setTopMargin(unitsFromTwips(std::max(0, p.before)));
+    f.setBottomMargin(unitsFromTwips(std::max(0, p.after)));
+    if (p.line != 0) {
+      if (p.lineMultiple && p.line > 0)
+        f.setLineHeight(std::min(1000.0, p.line * 100.0 / 240.0), QTextBlockFormat::ProportionalHeight);
+      else if (p.line > 0)
+        f.setLineHeight(unitsFromTwips(std::min(p.line, 1440 * 20)), QTextBlockFormat::MinimumHeight);
+      else
+        f.setLineHeight(unitsFromTwips(std::min(-p.line, 1440 * 20)), QTextBlockFormat::FixedHeight);
+    }
+    if (!p.tabs.empty()) {
+      QList<QTextOption::Tab> tabs(p.tabs.begin(), p.tabs.end());
+      f.setTabPositions(tabs);
+    }
+    if (pageBreakBefore_ || p.breakBefore) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    return f;
+  }
+
+  // Ends the paragraph in hand; with `next` a new one follows.
+  void finishParagraph(bool next) {
+    flushBytes();
+    flushText();
+    cursor_.setBlockFormat(blockFormat());
+    if (cursor_.block().length() == 1) cursor_.setBlockCharFormat(charFormat());
+    pageBreakBefore_ = false;
+    if (next) {
+      cursor_.insertBlock(QTextBlockFormat(), charFormat());
+      ++paragraphs_;
+    }
+    paragraphHasText_ = false;
+  }
+
+  void pageBreak() {
+    // A break at the very start of a paragraph moves that paragraph; elsewhere
+    // it ends the paragraph and the rest starts the next page.
+    flushBytes();
+    flushText();
+    // Two breaks in a row leave an empty page between them.
+    if (cursor_.block().length() > 1 || pageBreakBefore_) finishParagraph(true);
+    pageBreakBefore_ = true;
+  }
+
+  void endGroup() {
+    GroupState& g = st();
+    if (g.dest == Dest::FontTable) fontTableSemicolonCheck();
+    if (g.dest == Dest::FontEntry) {
+      QString name = fontName_.trimmed();
+      if (name.endsWith(';')) name.chop(1);
+      if (fontNumber_ >= 0 && fonts_.size() < 4096) fonts_[fontNumber_] = Font{name.trimmed(), fontCodePage_};
+      fontName_.clear();
+      fontNumber_ = -1;
+      fontCodePage_ = 0;
+    }
+  }
+
+  // A font table written without a group per font ends each font at ';'.
+  void fontTableSemicolonCheck() {
+    if (st().dest != Dest::FontTable) return;
+    const int i = fontName_.indexOf(';');
+    if (i < 0) return;
+    if (fontNumber_ >= 0 && fonts_.size() < 4096) fonts_[fontNumber_] = Font{fontName_.left(i).trimmed(), fontCodePage_};
+    fontName_.clear();
+    fontNumber_ = -1;
+    fontCodePage_ = 0;
+  }
+
+  size_t controlWord(size_t p) {
+    const size_t n = size_t(in_.size());
+    ++p;  // backslash
+    if (p >= n) return p;
+    const char c = in_[qsizetype(p)];
+    if (!std::isalpha(static_cast<unsigned char>(c))) {
+      ++p;
+      controlSymbol(c, p);
+      if (c == '\'') {
+        // \'xx
+        int v = 0, digits = 0;
+        while (digits < 2 && p < n && std::isxdigit(static_cast<unsigned char>(in_[qsizetype(p)]))) {
+          const char h = in_[qsizetype(p)];
+          v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+          ++p;
+          ++digits;
+        }
+        if (digits > 0) hexByte(char(v));
+      }
+      return p;
+    }
+    const size_t start = p;
+    while (p < n && p - start < 32 && std::isalpha(static_cast<unsigned char>(in_[qsizetype(p)]))) ++p;
+    const QByteArray word = in_.mid(qsizetype(start), qsizetype(p - start));
+    bool hasParam = false;
+    long long param = 0;
+    bool negative = false;
+    if (p < n && in_[qsizetype(p)] == '-') {
+      negative = true;
+      ++p;
+    }
+    size_t digits = 0;
+    while (p < n && std::isdigit(static_cast<unsigned char>(in_[qsizetype(p)]))) {
+      if (digits < 10) param = param * 10 + (in_[qsizetype(p)] - '0');
+      ++digits;
+      ++p;
+      hasParam = true;
+    }
+    if (negative) param = -param;
+    param = std::clamp<long long>(param, -kMaxParam, kMaxParam);
+    if (p < n && in_[qsizetype(p)] == ' ') ++p;
+    if (word == "bin") {
+      // Binary data: skipped, never beyond the input.
+      flushBytes();
+      const size_t len = size_t(std::max<long long>(0, param));
+      p += std::min(len, n - p);
+      return p;
+    }
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return p;
+    }
+    controlWordAction(word, hasParam, int(param));
+    st().firstWord = false;
+    return p;
+  }
+
+  void hexByte(char b) {
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    GroupState& g = st();
+    if (g.dest == Dest::FontEntry || g.dest == Dest::FontTable) {
+      fontName_ += decodeBytes(QByteArray(1, b), fontCodePage_ > 0 ? fontCodePage_ : ansiCodePage_);
+      return;
+    }
+    if (!emitting()) return;
+    pendingBytes_ += b;
+  }
+
+  void controlSymbol(char c, size_t& /*p*/) {
+    if (c == '\'') return;  // handled by the caller
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    flushBytes();
+    switch (c) {
+      case '\\': case '{': case '}': appendText(QString(QChar(c))); break;
+      case '~': appendText(QString(QChar(0x00A0))); break;
+      case '_': appendText(QString(QChar(0x2011))); break;
+      case '-': break;  // optional hyphen
+      case '*': st().starSeen = true; break;
+      case '\r': case '\n': if (emitting()) finishParagraph(true); break;
+      case '\t': appendText(QStringLiteral("\t")); break;
+      default: break;
+    }
+  }
+
+  void destination(Dest d) {
+    flushBytes();
+    flushText();
+    st().dest = d;
+  }
+
+  void controlWordAction(const QByteArray& w, bool hasParam, int v) {
+    GroupState& g = st();
+    CharState& ch = g.ch;
+    ParaState& para = g.para;
+    const bool on = !hasParam || v != 0;
+    if (w == "u") {
+      flushBytes();
+      if (!hasParam || v == 0) return;
+      const char16_t u = char16_t(v < 0 ? v + 65536 : v);
+      QString s;
+      if (QChar::isSurrogate(u)) {
+        if (QChar::isHighSurrogate(u)) highSurrogate_ = u;
+        else if (highSurrogate_) {
+          s += QChar(highSurrogate_);
+          s += QChar(u);
+          highSurrogate_ = 0;
+        }
+      } else {
+        s = QString(QChar(u));
+      }
+      if (g.dest == Dest::FontEntry || g.dest == Dest::FontTable) fontName_ += s;
+      else appendText(s);
+      skipChars_ = g.skipAfterUnicode;
+      return;
+    }
+    flushBytes();
+    if (g.dest == Dest::Skip) return;  // nothing inside a skipped group counts, field results included
+    if (g.firstWord || g.starSeen) {
+      if (w == "fonttbl") return destination(Dest::FontTable);
+      if (w == "colortbl") return destination(Dest::ColorTable);
+      if (w == "fldrslt") return destination(Dest::FieldResult);
+      if (w == "field" || w == "shppict" || w == "result" || w == "listtext" || w == "pntext" ||
+          w == "ltrch" || w == "rtlch")
+        return;  // their text is the document's
+      if (isKnownDestination(w)) return destination(Dest::Skip);
+      if (g.starSeen) return destination(Dest::Skip);  // \* marks a destination we may ignore
+    }
+    if (g.dest == Dest::Skip) return;
+    if (g.dest == Dest::FontTable || g.dest == Dest::FontEntry) {
+      if (w == "f") {
+        fontTableSemicolonCheck();
+        fontNumber_ = v;
+      } else if (w == "fcharset") {
+        fontCodePage_ = codePageOfCharset(v);
+      } else if (w == "cpg") {
+        fontCodePage_ = v;
+      }
+      return;
+    }
+    if (g.dest == Dest::ColorTable) {
+      if (w == "red") red_ = std::clamp(v, 0, 255), colorSeen_ = true;
+      else if (w == "green") green_ = std::clamp(v, 0, 255), colorSeen_ = true;
+      else if (w == "blue") blue_ = std::clamp(v, 0, 255), colorSeen_ = true;
+      return;
+    }
+    // Document
+    if (w == "ansicpg") { ansiCodePage_ = v > 0 ? v : 1252; return; }
+    if (w == "mac") { ansiCodePage_ = 10000; return; }
+    if (w == "pc") { ansiCodePage_ = 437; return; }
+    if (w == "pca") { ansiCodePage_ = 850; return; }
+    if (w == "deff") { defaultFont_ = v; if (ch.font < 0) ch.font = v; return; }
+    if (w == "paperw") { paperw_ = v; return; }
+    if (w == "paperh") { paperh_ = v; return; }
+    if (w == "margl") { margl_ = v; return; }
+    if (w == "margr") { margr_ = v; return; }
+    if (w == "margt") { margt_ = v; return; }
+    if (w == "margb") { margb_ = v; return; }
+    // Section values count where the document gives none.
+    if (w == "pgwsxn") { if (paperw_ <= 0) paperw_ = v; return; }
+    if (w == "pghsxn") { if (paperh_ <= 0) paperh_ = v; return; }
+    if (w == "marglsxn") { if (margl_ < 0) margl_ = v; return; }
+    if (w == "margrsxn") { if (margr_ < 0) margr_ = v; return; }
+    if (w == "margtsxn") { if (margt_ < 0) margt_ = v; return; }
+    if (w == "margbsxn") { if (margb_ < 0) margb_ = v; return; }
+    if (w == "uc") { g.skipAfterUnicode = std::clamp(v, 0, 10); return; }
+    // Characters
+    if (w == "plain") { ch = CharState{}; ch.font = defaultFont_; return; }
+    if (w == "f") { ch.font = v; return; }
+    if (w == "fs") { ch.halfPoints = hasParam ? std::clamp(v, 2, 3276) : 24; return; }
+    if (w == "b") { ch.bold = on; return; }
+    if (w == "i") { ch.italic = on; return; }
+    if (w == "ul" || w == "uld" || w == "uldb" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
+        w == "ulth" || w == "ulw" || w == "ulwave" || w == "uldb" || w == "ulhwave" || w == "ulldash" ||
+        w == "ulthd" || w == "ulthdash") { ch.underline = on; return; }
+    if (w == "ulnone") { ch.underline = false; return; }
+    if (w == "strike" || w == "striked") { ch.strike = on; return; }
+    if (w == "v") { flushText(); ch.hidden = on; return; }
+    if (w == "cf") { ch.color = v; return; }
+    if (w == "cb" || w == "highlight" || w == "chcbpat") { ch.background = v; return; }
+    if (w == "super") { ch.vertical = 1; return; }
+    if (w == "sub") { ch.vertical = -1; return; }
+    if (w == "nosupersub") { ch.vertical = 0; return; }
+    // Paragraphs
+    if (w == "pard") { para = ParaState{}; return; }
+    if (w == "ql") { para.align = Qt::AlignLeft; return; }
+    if (w == "qr") { para.align = Qt::AlignRight; return; }
+    if (w == "qc") { para.align = Qt::AlignHCenter; return; }
+    if (w == "qj") { para.align = Qt::AlignJustify; return; }
+    if (w == "li") { para.left = v; return; }
+    if (w == "ri") { para.right = v; return; }
+    if (w == "fi") { para.first = v; return; }
+    if (w == "sb") { para.before = v; return; }
+    if (w == "sa") { para.after = v; return; }
+    if (w == "sl") { para.line = v; return; }
+    if (w == "pagebb") { para.breakBefore = on; return; }
+    if (w == "slmult") { para.lineMultiple = v != 0; return; }
+    if (w == "tqr") { para.nextTabType = QTextOption::RightTab; return; }
+    if (w == "tqc") { para.nextTabType = QTextOption::CenterTab; return; }
+    if (w == "tqdec") { para.nextTabType = QTextOption::DelimiterTab; return; }
+    if (w == "tx" || w == "tb") {
+      if (para.tabs.size() < 256) {
+        QTextOption::Tab t(unitsFromTwips(std::clamp(v, 0, 1440 * 200)), para.nextTabType,
+                           para.nextTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
+        para.tabs.push_back(t);
+        std::sort(para.tabs.begin(), para.tabs.end(),
+                  [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
+      }
+      para.nextTabType = QTextOption::LeftTab;
+      return;
+    }
+    if (!emitting()) return;
+    // Breaks and special characters
+    if (w == "par") { finishParagraph(true); return; }
+    if (w == "row" || w == "nestrow") { finishParagraph(true); return; }
+    if (w == "cell" || w == "nestcell") { appendText(QStringLiteral("\t")); return; }
+    if (w == "sect") { finishParagraph(true); sectionBreakPending_ = true; return; }
+    if (w == "sbknone" || w == "sbkcol") { sectionBreakPending_ = false; return; }
+    if (w == "sbkpage" || w == "sbkodd" || w == "sbkeven") { return; }
+    if (w == "page") { pageBreak(); return; }
+    if (w == "line") { appendText(QString(QChar::LineSeparator)); return; }
+    if (w == "tab") { appendText(QStringLiteral("\t")); return; }
+    if (w == "chftn") { appendText(QString::number(++footnotes_)); return; }
+    if (w == "emdash") { appendText(QString(QChar(0x2014))); return; }
+    if (w == "endash") { appendText(QString(QChar(0x2013))); return; }
+    if (w == "emspace") { appendText(QString(QChar(0x2003))); return; }
+    if (w == "enspace") { appendText(QString(QChar(0x2002))); return; }
+    if (w == "qmspace") { appendText(QString(QChar(0x2005))); return; }
+    if (w == "bullet") { appendText(QString(QChar(0x2022))); return; }
+    if (w == "lquote") { appendText(QString(QChar(0x2018))); return; }
+    if (w == "rquote") { appendText(QString(QChar(0x2019))); return; }
+    if (w == "ldblquote") { appendText(QString(QChar(0x201C))); return; }
+    if (w == "rdblquote") { appendText(QString(QChar(0x201D))); return; }
+  }
+
+  const QByteArray& in_;
+  QTextCursor& cursor_;
+  bool whole_;
+  std::vector<GroupState> stack_;
+  int depth_ = 0;
+  int overflow_ = 0;
+  bool unbalanced_ = false;
+  int skipChars_ = 0;
+  char16_t highSurrogate_ = 0;
+  int ansiCodePage_ = 1252;
+  int defaultFont_ = -1;
+  std::map<int, Font> fonts_;
+  QString fontName_;
+  int fontNumber_ = -1;
+  int fontCodePage_ = 0;
+  std::vector<QColor> colors_;
+  int red_ = 0, green_ = 0, blue_ = 0;
+  bool colorSeen_ = false;
+  QByteArray pendingBytes_;
+  QString pending_;
+  QTextCharFormat pendingFormat_;
+  Key pendingState_;
+  bool paragraphHasText_ = false;
+  bool pageBreakBefore_ = false;
+  bool sectionBreakPending_ = false;
+  int paragraphs_ = 0;
+  int footnotes_ = 0;  // the automatic footnote numbers given so far
+  int paperw_ = 0, paperh_ = 0, margl_ = -1, margr_ = -1, margt_ = -1, margb_ = -1;
+};
+
+QString plainText(const QByteArray& bytes) {
+  auto toUtf16 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString s = toUtf16.decode(bytes);
+  if (toUtf16.hasError()) s = decodeBytes(bytes, 1252);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QChar('\r'), QChar('\n'));
+  return cleaned(s, true);
+}
+
+}  // namespace
+
+bool looksLikeRtf(const QByteArray& bytes) {
+  qsizetype i = 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t')) ++i;
+  return bytes.mid(i, 5) == "{\\rtf";
+}
+
+ReadResult readRtf(const QByteArray& bytes, QTextDocument& doc) {
+  doc.clear();
+  setPageLayout(doc, PageLayout{});
+  QTextCursor cursor(&doc);
+  if (!looksLikeRtf(bytes)) {
+    cursor.insertText(plainText(bytes));
+    return ReadResult{};
+  }
+  Reader r(bytes, cursor, true);
+  return r.run();
+}
+
+ReadResult insertRtf(const QByteArray& bytes, QTextCursor& cursor) {
+  if (!looksLikeRtf(bytes)) {
+    cursor.insertText(plainText(bytes));
+    return ReadResult{};
+  }
+  // Read into a scratch document so that the page layout of the insertion stays.
+  QTextDocument scratch;
+  QTextCursor c(&scratch);
+  Reader r(bytes, c, true);
+  ReadResult res = r.run();
+  cursor.insertFragment(QTextDocumentFragment(&scratch));
+  return res;
+}
+
+bool loadFile(const QString& path, QTextDocument& doc, QString* message) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (message) *message = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
+    return false;
+  }
+  const QByteArray bytes = f.readAll();
+  const ReadResult r = readRtf(bytes, doc);
+  if (message) *message = r.warning;
+  return true;
+}
+
+}  // namespace platform::rtf

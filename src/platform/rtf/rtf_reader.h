@@ -1,0 +1,33 @@
+// Reads RTF into a QTextDocument: text, fonts, sizes, bold, italic,
+// underline, colours, paragraph alignment, indents, spacing, tab stops, hard
+// page breaks, the page size and margins, Unicode and code-page escapes.
+// Destinations it does not know are skipped. Damaged or hostile input loads
+// as far as it can: nesting, \binN and pictures are bounded, an unknown code
+// page falls back to Windows-1252, and the reader never reads past its input.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTextDocument>
+
+namespace platform::rtf {
+
+struct ReadResult {
+  bool wasRtf = false;   // false: the bytes were taken as plain text
+  QString warning;       // what was wrong with the input, empty when nothing
+};
+
+// Replaces the document's content by the RTF in bytes. Bytes that do not
+// start with "{\rtf" load as plain text (Windows-1252 unless valid UTF-8).
+ReadResult readRtf(const QByteArray& bytes, QTextDocument& doc);
+
+// Inserts the RTF's text at the cursor without touching the page layout.
+ReadResult insertRtf(const QByteArray& bytes, class QTextCursor& cursor);
+
+bool looksLikeRtf(const QByteArray& bytes);
+
+// Loads a file: RTF, or plain text when it is not RTF. False with a message
+// when the file cannot be read.
+bool loadFile(const QString& path, QTextDocument& doc, QString* message = nullptr);
+
+}  // namespace platform::rtf

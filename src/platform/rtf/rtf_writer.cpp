@@ -1,0 +1,196 @@
+#include "rtf_writer.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <cmath>
+#include <vector>
+
+#include "page_layout.h"
+
+namespace platform::rtf {
+
+namespace {
+
+int indexOf(std::vector<QString>& list, const QString& s) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == s) return int(i);
+  list.push_back(s);
+  return int(list.size() - 1);
+}
+
+int colorIndex(std::vector<QColor>& list, const QColor& c) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == c) return int(i) + 1;
+  list.push_back(c);
+  return int(list.size());
+}
+
+QString familyOf(const QTextCharFormat& f, const QTextDocument& doc) {
+  const QStringList fams = f.fontFamilies().toStringList();
+  if (!fams.isEmpty() && !fams.first().isEmpty()) return fams.first();
+  return doc.defaultFont().family();
+}
+
+double pointSizeOf(const QTextCharFormat& f, const QTextDocument& doc) {
+  if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0) return f.fontPointSize();
+  const QFont d = doc.defaultFont();
+  return d.pointSizeF() > 0 ? d.pointSizeF() : 12.0;
+}
+
+// The Windows-1252 byte of a character, or 0 when the code page lacks it.
+char ansiByte(char16_t c) {
+  static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                                    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+  if (c >= 0xA0 && c <= 0xFF) return char(c);
+  for (int i = 0; i < 32; ++i)
+    if (high[i] == c && c) return char(0x80 + i);
+  return 0;
+}
+
+void escapeText(QByteArray& out, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    switch (c) {
+      case '\\': out += "\\\\"; continue;
+      case '{': out += "\\{"; continue;
+      case '}': out += "\\}"; continue;
+      case '\t': out += "\\tab "; continue;
+      case 0x2028: out += "\\line "; continue;
+      case 0x00A0: out += "\\~"; continue;
+      case '\n': case '\r': out += "\\line "; continue;
+      default: break;
+    }
+    if (c < 0x20) continue;
+    if (c < 0x80) {
+      out += char(c);
+      continue;
+    }
+    const short signedValue = static_cast<short>(c);
+    out += "\\u" + QByteArray::number(signedValue);
+    const char b = ansiByte(c);
+    if (b) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\'";
+      out += hex[(static_cast<unsigned char>(b) >> 4) & 15];
+      out += hex[static_cast<unsigned char>(b) & 15];
+    } else {
+      out += '?';
+    }
+  }
+}
+
+QByteArray num(double v) { return QByteArray::number(qRound(v)); }
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& doc) {
+  std::vector<QString> fonts;
+  std::vector<QColor> colors;
+  // Tables first: one pass over the fragments.
+  indexOf(fonts, doc.defaultFont().family());
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      indexOf(fonts, familyOf(f, doc));
+      if (f.hasProperty(QTextFormat::ForegroundBrush)) colorIndex(colors, f.foreground().color());
+      if (f.hasProperty(QTextFormat::BackgroundBrush)) colorIndex(colors, f.background().color());
+    }
+  }
+  QByteArray body;
+  body.reserve(doc.characterCount() * 2 + 256);
+  bool first = true;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const QTextBlockFormat bf = b.blockFormat();
+    if (!first && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) body += "\\page\n";
+    if (first && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) body += "\\pard\\page\n";
+    first = false;
+    body += "\\pard";
+    const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignRight) body += "\\qr";
+    else if (a & Qt::AlignHCenter) body += "\\qc";
+    else if (a & Qt::AlignJustify) body += "\\qj";
+    if (bf.leftMargin() != 0) body += "\\li" + num(bf.leftMargin() * kTwipsPerUnit);
+    if (bf.rightMargin() != 0) body += "\\ri" + num(bf.rightMargin() * kTwipsPerUnit);
+    if (bf.textIndent() != 0) body += "\\fi" + num(bf.textIndent() * kTwipsPerUnit);
+    if (bf.topMargin() != 0) body += "\\sb" + num(bf.topMargin() * kTwipsPerUnit);
+    if (bf.bottomMargin() != 0) body += "\\sa" + num(bf.bottomMargin() * kTwipsPerUnit);
+    switch (bf.lineHeightType()) {
+      case QTextBlockFormat::ProportionalHeight:
+        if (bf.lineHeight() != 100) body += "\\sl" + num(bf.lineHeight() * 240 / 100) + "\\slmult1";
+        break;
+      case QTextBlockFormat::MinimumHeight: body += "\\sl" + num(bf.lineHeight() * kTwipsPerUnit) + "\\slmult0"; break;
+      case QTextBlockFormat::FixedHeight: body += "\\sl-" + num(bf.lineHeight() * kTwipsPerUnit) + "\\slmult0"; break;
+      default: break;
+    }
+    for (const QTextOption::Tab& t : bf.tabPositions()) {
+      if (t.type == QTextOption::RightTab) body += "\\tqr";
+      else if (t.type == QTextOption::CenterTab) body += "\\tqc";
+      else if (t.type == QTextOption::DelimiterTab) body += "\\tqdec";
+      body += "\\tx" + num(t.position * kTwipsPerUnit);
+    }
+    body += ' ';
+    // The paragraph mark carries the block's character format, so an empty
+    // paragraph keeps its height.
+    auto charProps = [&](const QTextCharFormat& f) {
+      QByteArray s = "\\plain\\f" + QByteArray::number(indexOf(fonts, familyOf(f, doc)));
+      s += "\\fs" + num(pointSizeOf(f, doc) * 2);
+      if (f.fontWeight() >= QFont::DemiBold) s += "\\b";
+      if (f.fontItalic()) s += "\\i";
+      if (f.fontUnderline()) s += "\\ul";
+      if (f.fontStrikeOut()) s += "\\strike";
+      if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) s += "\\super";
+      if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) s += "\\sub";
+      if (f.hasProperty(QTextFormat::ForegroundBrush)) s += "\\cf" + QByteArray::number(colorIndex(colors, f.foreground().color()));
+      if (f.hasProperty(QTextFormat::BackgroundBrush))
+        s += "\\highlight" + QByteArray::number(colorIndex(colors, f.background().color()));
+      return s;
+    };
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      body += '{' + charProps(frag.charFormat()) + ' ';
+      escapeText(body, frag.text());
+      body += '}';
+    }
+    // Qt keeps a paragraph mark's format on the block that follows it; an
+    // empty paragraph's own format gives its height.
+    const QTextBlock next = b.next();
+    const QTextCharFormat mark = b.length() > 1 && next.isValid() ? next.charFormat() : b.charFormat();
+    body += '{' + charProps(mark) + "\\par}\n";
+  }
+  const PageLayout l = pageLayoutOf(doc);
+  QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    QByteArray name;
+    escapeText(name, fonts[i]);
+    out += "{\\f" + QByteArray::number(int(i)) + "\\fnil\\fcharset0 " + name + ";}";
+  }
+  out += "}\n{\\colortbl;";
+  for (const QColor& c : colors)
+    out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
+           QByteArray::number(c.blue()) + ';';
+  out += "}\n";
+  out += "\\paperw" + QByteArray::number(l.paperWidth) + "\\paperh" + QByteArray::number(l.paperHeight) +
+         "\\margl" + QByteArray::number(l.marginLeft) + "\\margr" + QByteArray::number(l.marginRight) +
+         "\\margt" + QByteArray::number(l.marginTop) + "\\margb" + QByteArray::number(l.marginBottom) + "\n";
+  out += "\\sectd\\pgwsxn" + QByteArray::number(l.paperWidth) + "\\pghsxn" + QByteArray::number(l.paperHeight) +
+         "\\marglsxn" + QByteArray::number(l.marginLeft) + "\\margrsxn" + QByteArray::number(l.marginRight) +
+         "\\margtsxn" + QByteArray::number(l.marginTop) + "\\margbsxn" + QByteArray::number(l.marginBottom) + "\n";
+  out += body;
+  out += "}";
+  return out;
+}
+
+bool saveFile(const QString& path, const QTextDocument& doc, QString* message) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(writeRtf(doc)) < 0 || !f.commit()) {
+    if (message) *message = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::rtf

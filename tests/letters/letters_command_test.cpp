@@ -1,0 +1,148 @@
+// `quillvane letters`: an RTF file imported as a letter (a plain-text file
+// too), the letter merged for the records into one PDF or one PDF a record,
+// copies, one record, and the refusals with their messages.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "../labels/label_home.h"
+#include "data/system_files.h"
+#include "letters/letter_rows.h"
+#include "letters/letters_command.h"
+#include "platform/rtf/page_painter.h"
+
+using namespace letters;
+
+namespace {
+
+class LettersCommand : public ::testing::Test {
+ protected:
+  CommandOutcome run(const std::vector<std::string>& args) { return lettersCommand(args); }
+  std::string file(const std::string& name, const QByteArray& bytes) {
+    const std::string path = home.dir.file(name);
+    QFile f(QString::fromStdString(path));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  // The text of every page of a PDF.
+  std::vector<std::string> pages(const std::string& pdf) {
+    std::vector<std::string> out;
+    const QString p = QString::fromStdString(pdf);
+    const int n = labeltest::pdfInfo(p).pages;
+    for (int i = 1; i <= n; ++i) {
+      QString text;
+      for (const auto& w : labeltest::pageWords(p, i)) text += w.text + ' ';
+      out.push_back(text.trimmed().toStdString());
+    }
+    return out;
+  }
+  labeltest::LabelHome home;
+};
+
+const QByteArray kTwoPages =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\paperw11906\\paperh16838\\f0\\fs24 "
+    "Dear [First] [Last],\\par Your number is [Street].\\page Second page for [Full Name]\\par}";
+
+}  // namespace
+
+TEST_F(LettersCommand, TwoPageLetterForFiveRecordsGivesTenPages) {
+  std::vector<labeltest::Address> recs;
+  for (int i = 1; i <= 5; ++i) recs.push_back(labeltest::numbered(i));
+  labeltest::Address gone = labeltest::numbered(6);
+  gone.deleted = true;
+  recs.push_back(gone);
+  const std::string address = home.addressFile(recs);
+  auto made = run({"--import-rtf", file("two.rtf", kTwoPages), "--description", "Two pages"});
+  ASSERT_EQ(made.exitCode, 0) << made.error;
+  EXPECT_EQ(made.output, "letters: imported " + home.dir.file("two.rtf") + " as \"Two pages\" (2 pages)\n");
+
+  const std::string pdf = home.dir.file("out.pdf");
+  auto printed = run({"--file", address, "--letter", "two pages", "--pdf", pdf});
+  ASSERT_EQ(printed.exitCode, 0) << printed.error;
+  EXPECT_EQ(printed.output, "letters: 5 letters, 10 pages -> " + pdf + "\n");
+  const auto info = labeltest::pdfInfo(QString::fromStdString(pdf));
+  EXPECT_EQ(info.pages, 10);
+  EXPECT_NEAR(info.width, 11906 / 1440.0, 0.01);
+  EXPECT_NEAR(info.height, 16838 / 1440.0, 0.01);
+  const auto text = pages(pdf);
+  ASSERT_EQ(text.size(), 10u);
+  for (int r = 0; r < 5; ++r) {
+    const QString name = QString::asprintf("Rec%02d", r + 1);
+    EXPECT_EQ(text[size_t(2 * r)], QString("Dear Ann %1, Your number is %2 Main St.").arg(name).arg(r + 1).toStdString());
+    EXPECT_EQ(text[size_t(2 * r + 1)], QString("Second page for Ann %1").arg(name).toStdString());
+  }
+
+  // one record, three copies: each copy whole, from a new page
+  printed = run({"--file", address, "--letter", "Two pages", "--pdf", pdf, "--current", "3", "--copies", "3"});
+  ASSERT_EQ(printed.exitCode, 0) << printed.error;
+  EXPECT_EQ(printed.output, "letters: 1 letters, 6 pages -> " + pdf + "\n");
+  const auto copies = pages(pdf);
+  ASSERT_EQ(copies.size(), 6u);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(copies[size_t(2 * c)], "Dear Ann Rec03, Your number is 3 Main St.");
+}
+
+TEST_F(LettersCommand, OnePdfPerRecordNamedFromAField) {
+  std::vector<labeltest::Address> recs = {labeltest::numbered(1), labeltest::numbered(2), labeltest::numbered(3)};
+  recs[1].lname = "Rec01";          // a clash: numbered
+  recs[2].lname = "A/B: \"C\"?";    // characters a file name cannot hold
+  const std::string address = home.addressFile(recs);
+  ASSERT_EQ(run({"--import-rtf", file("two.rtf", kTwoPages), "--description", "Two pages"}).exitCode, 0);
+  const std::string dir = home.dir.file("out");
+  auto printed = run({"--file", address, "--letter", "Two pages", "--pdf-dir", dir, "--name-field", "LNAME"});
+  ASSERT_EQ(printed.exitCode, 0) << printed.error;
+  EXPECT_EQ(printed.output, "letters: 3 letters, 6 pages in 3 files -> " + dir + "\n");
+  QStringList names = QDir(QString::fromStdString(dir)).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(names, QStringList({"A_B_ _C__.pdf", "Rec01-2.pdf", "Rec01.pdf"}));
+  EXPECT_EQ(pages(dir + "/Rec01-2.pdf").front(), "Dear Ann Rec01, Your number is 2 Main St.");
+  EXPECT_EQ(labeltest::pdfInfo(QString::fromStdString(dir + "/A_B_ _C__.pdf")).pages, 2);
+  EXPECT_EQ(fileNameFrom("   "), "letter");
+  EXPECT_EQ(fileNameFrom(" ..x.. "), "x");
+}
+
+TEST_F(LettersCommand, PlainTextImportsAsALetter) {
+  const std::string address = home.addressFile({labeltest::numbered(1)});
+  auto made = run({"--import-rtf", file("note.txt", "Hello [First],\nsee you.\n"), "--description", "Note"});
+  ASSERT_EQ(made.exitCode, 0) << made.error;
+  EXPECT_EQ(made.error, "quillvane letters: " + home.dir.file("note.txt") + " is not RTF; it was imported as plain text\n");
+  const std::string pdf = home.dir.file("note.pdf");
+  ASSERT_EQ(run({"--file", address, "--letter", "Note", "--pdf", pdf}).exitCode, 0);
+  EXPECT_EQ(pages(pdf), std::vector<std::string>{"Hello Ann, see you."});
+}
+
+TEST_F(LettersCommand, Refusals) {
+  const std::string address = home.addressFile({labeltest::numbered(1)});
+  const std::string rtf = file("two.rtf", kTwoPages);
+  ASSERT_EQ(run({"--import-rtf", rtf, "--description", "Two pages"}).exitCode, 0);
+  const std::string pdf = home.dir.file("x.pdf");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--import-rtf", rtf, "--description", "two PAGES"}, "a letter \"two PAGES\" already exists"},
+      {{"--import-rtf", rtf}, "--description is needed"},
+      {{"--import-rtf", rtf, "--description", "  "}, "the letter needs a description"},
+      {{"--import-rtf", home.dir.file("none.rtf"), "--description", "X"}, "cannot read " + home.dir.file("none.rtf")},
+      {{"--import-rtf", rtf, "--description", "X", "--pdf", pdf}, "--pdf does not go with --import-rtf"},
+      {{"--file", address, "--letter", "Nope", "--pdf", pdf}, "no letter \"Nope\""},
+      {{"--file", address, "--pdf", pdf}, "--letter is needed"},
+      {{"--file", address, "--letter", "Two pages"}, "give either --pdf or --pdf-dir"},
+      {{"--file", address, "--letter", "Two pages", "--pdf", pdf, "--pdf-dir", "d"}, "give either --pdf or --pdf-dir"},
+      {{"--file", address, "--letter", "Two pages", "--pdf-dir", "d"}, "--pdf-dir and --name-field go together"},
+      {{"--file", address, "--letter", "Two pages", "--pdf-dir", "d", "--name-field", "NOPE"},
+       "no field NOPE in " + address},
+      {{"--file", address, "--letter", "Two pages", "--pdf", pdf, "--copies", "0"}, ""},
+      {{"--file", address, "--letter", "Two pages", "--pdf", pdf, "--current", "9"},
+       "record 9 is not in " + address},
+      {{"--file", home.dir.file("none.dbf"), "--letter", "Two pages", "--pdf", pdf},
+       "File " + home.dir.file("none.dbf") + " not found"},
+  };
+  for (const Case& c : cases) {
+    const auto out = run(c.args);
+    EXPECT_EQ(out.exitCode, 2) << c.error;
+    if (!c.error.empty()) {
+      EXPECT_EQ(out.error.substr(0, out.error.find('\n')), "quillvane letters: " + c.error);
+    }
+  }
+}

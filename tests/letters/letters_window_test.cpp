@@ -1,0 +1,346 @@
+// The letters window and its windows driven as a user would: New, Modify,
+// Delete and Clone with their questions, the designer's "Insert field",
+// page break and default font, printing for all records, a filter and the
+// current record (with "Start from current record"), the print window's
+// status line and its cancel question, and the preview's zoom and pages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "../labels/label_home.h"
+#include "data/system_files.h"
+#include "letters/letter_design.h"
+#include "letters/letter_dialogs.h"
+#include "letters/letter_print_form.h"
+#include "letters/letter_rows.h"
+#include "letters/qv_letters.h"
+#include "letters/rtf_preview_form.h"
+#include "platform/modal.h"
+#include "platform/print/printers.h"
+#include "platform/rtf/page_painter.h"
+#include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
+
+using namespace letters;
+
+namespace {
+
+class LettersWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    print::setCurrentPrinter(print::kPdfPrinter);
+    std::vector<labeltest::Address> recs;
+    for (int i = 1; i <= 5; ++i) recs.push_back(labeltest::numbered(i));
+    recs[2].deleted = true;  // record 3
+    file = home.addressFile(recs);
+    bool indexValid = false;
+    ASSERT_TRUE(data::openAddressFile(addresses, file, indexValid));
+    addresses.cursor().setQuery("NOT ISDEL");
+    addresses.first();
+    platform::setModalHandler("QPrintDialog", [](QDialog&) { return int(QDialog::Accepted); });
+  }
+  void TearDown() override {
+    platform::clearModalHandlers();
+    print::setPdfOutputFile(QString());
+  }
+  // The designer answered by `fill`, then closed with Ok.
+  void design(const std::function<void(TLetterDesign&)>& fill, bool ok = true) {
+    platform::setModalHandler("letters::TLetterDesign", [fill, ok](QDialog& d) {
+      auto& designer = static_cast<TLetterDesign&>(d);
+      designer.show();
+      fill(designer);
+      if (ok) designer.OkButtonClick();
+      else designer.CancelButtonClick();
+      return d.result();
+    });
+  }
+  // The print window runs as shown; returns its last status line.
+  QString printed(TqVLetters& w) {
+    QString status;
+    platform::setModalHandler("letters::TLetterPrint", [&status](QDialog& d) {
+      auto& p = static_cast<TLetterPrint&>(d);
+      p.show();
+      while (p.state() != TLetterPrint::State::Finished && p.state() != TLetterPrint::State::Cancelled)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      status = p.StatusLine->text();
+      return int(QDialog::Accepted);
+    });
+    w.PrintNowClick();
+    return status;
+  }
+  labeltest::LabelHome home;
+  std::string file;
+  xbase::Environment env;
+  data::DataSet addresses{env};
+};
+
+const char* kTwoPages = "{\\rtf1\\ansi Dear [First] [Last],\\page Page two of [Last]\\par}";
+
+void storeLetter(const std::string& description, const QByteArray& rtf) {
+  xbase::Environment env;
+  data::DataSet t(env);
+  ASSERT_TRUE(data::openLetterTable(t));
+  QTextDocument doc;
+  platform::rtf::readRtf(rtf, doc);
+  t.insert();
+  t.setText("DESCRIPT", description);
+  SaveRichText(t, doc);
+  ASSERT_TRUE(t.post());
+}
+
+}  // namespace
+
+TEST_F(LettersWindow, NewModifyDeleteClone) {
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  EXPECT_FALSE(w.ModifyButton->isEnabled());
+  EXPECT_FALSE(w.PrintButton->isEnabled());
+
+  // New with Ok and nothing typed: "{untitled}", empty.
+  design([](TLetterDesign& d) {
+    EXPECT_EQ(d.Description->text(), "{untitled}");
+    EXPECT_EQ(d.FieldList->currentText(), "Full Name");
+  });
+  w.NewLetterClick();
+  EXPECT_EQ(w.Letters(), QStringList{"{untitled}"});
+  EXPECT_TRUE(w.ModifyButton->isEnabled());
+
+  // Modify: a description, a token from "Insert field", text.
+  design([](TLetterDesign& d) {
+    d.Description->setText("Welcome letter");
+    d.Editor->insertPlainText("Dear ");
+    d.FieldList->setCurrentIndex(21);  // Today's Date
+    d.FieldClick(21);
+    d.Editor->insertPlainText(" ");
+    d.FieldClick(2);  // First
+  });
+  w.ModifyLetterClick();
+  EXPECT_EQ(w.Letters(), QStringList{"Welcome letter"});
+  QTextDocument stored;
+  LoadRichText(w.LetterTable(), stored);
+  EXPECT_EQ(stored.toPlainText(), "Dear [Today's Date] [First]");
+
+  // Cancel writes nothing.
+  design([](TLetterDesign& d) { d.Description->setText("Changed"); }, false);
+  w.ModifyLetterClick();
+  EXPECT_EQ(w.Letters(), QStringList{"Welcome letter"});
+
+  // Clone asks, and makes "Clone of ..."; No does nothing.
+  home.prompts.answer(false);
+  w.CloneButtonClick();
+  EXPECT_EQ(w.Letters().size(), 1);
+  home.prompts.answer(true);
+  w.CloneButtonClick();
+  EXPECT_EQ(w.Letters(), QStringList({"Clone of Welcome letter", "Welcome letter"}));
+  // Delete asks with the description in quotes.
+  w.SetCurrentLetter(1);
+  home.prompts.answer(true);
+  w.DeleteletterClick();
+  EXPECT_EQ(w.Letters(), QStringList{"Clone of Welcome letter"});
+  const auto& shown = home.prompts.shown();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[0].caption, "CLONE");
+  EXPECT_EQ(shown[0].text, "Clone \"Welcome letter\"?");
+  EXPECT_EQ(shown.back().caption, "DELETE");
+  EXPECT_EQ(shown.back().text, "Delete \"Welcome letter\"?");
+}
+
+TEST_F(LettersWindow, PrintingAllFilterAndCurrent) {
+  storeLetter("Two pages", kTwoPages);
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.OfferFilter(false);
+  EXPECT_FALSE(w.rbQFilter->isEnabled());
+  w.show();
+  const QString pdf = QString::fromStdString(home.dir.file("letters.pdf"));
+  print::setPdfOutputFile(pdf);
+  addresses.go(4);
+
+  w.rbQAll->setChecked(true);
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 8);  // four records not deleted, two pages each
+  EXPECT_EQ(addresses.recno(), 4u) << "back on the record it was on";
+  EXPECT_EQ(addresses.cursor().query(), "NOT ISDEL");
+
+  w.rbQCurrent->setChecked(true);
+  w.Copies->setValue(3);
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 6);
+  EXPECT_EQ(labeltest::pageWords(pdf, 3).front().text, "Dear");
+  EXPECT_EQ(labeltest::pageWords(pdf, 3).back().text, "Rec04,");
+
+  // "Start from current record" on a record the view does not hold.
+  addresses.cursor().setQuery("NOT ISDEL .AND. RECNO() <> 2");
+  addresses.refresh();
+  addresses.go(4);
+  w.Copies->setValue(1);
+  w.rbQAll->setChecked(true);
+  w.cbStartFromCurrent->setChecked(true);
+  // Under "All records" every record not deleted prints, from record 4 on.
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 4);
+  EXPECT_EQ(addresses.cursor().query(), "NOT ISDEL .AND. RECNO() <> 2") << "the filter is restored";
+  // The current record is marked deleted: "All records" leaves it out.
+  addresses.cursor().setQuery("RECNO() <> 2");
+  addresses.refresh();
+  ASSERT_TRUE(addresses.go(3));
+  home.prompts.clear();
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"Current record is out of range. Starting with first record"});
+  EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 8);  // records 1, 2, 4, 5
+  EXPECT_EQ(addresses.recno(), 3u);
+}
+
+TEST_F(LettersWindow, CancellingThePrintAsks) {
+  storeLetter("Two pages", kTwoPages);
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  print::setPdfOutputFile(QString::fromStdString(home.dir.file("cancel.pdf")));
+  w.rbQAll->setChecked(true);
+  // No goes on; Yes stops after the record in hand.
+  home.prompts.answer(false);
+  home.prompts.answer(true);
+  std::vector<std::string> statuses;
+  platform::setModalHandler("letters::TLetterPrint", [&](QDialog& d) {
+    auto& p = static_cast<TLetterPrint&>(d);
+    // Cancel is pressed whenever the run lets the window answer.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&p] {
+      if (p.state() == TLetterPrint::State::Running) p.CancelButtonClick();
+    });
+    press.start(0);
+    p.show();
+    while (p.state() != TLetterPrint::State::Finished && p.state() != TLetterPrint::State::Cancelled)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    statuses.push_back(p.StatusLine->text().toStdString());
+    statuses.push_back(p.CancelButton->text().toStdString());
+    statuses.push_back(std::to_string(p.pageCounter()));
+    return int(QDialog::Accepted);
+  });
+  w.PrintNowClick();
+  EXPECT_EQ(statuses, std::vector<std::string>({"Letter Print Canceled!", "OK", "4"}));
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>({"Cancel print job?", "Cancel print job?"}));
+}
+
+TEST_F(LettersWindow, PreviewZoomPagesAndRecords) {
+  QTextDocument letter;
+  platform::rtf::readRtf(kTwoPages, letter);
+  TRTFPreviewForm p(letter, addresses);
+  p.show();
+  QApplication::processEvents();
+  EXPECT_EQ(p.WorkingCopy().toPlainText(), "Dear Ann Rec01,\nPage two of Rec01");
+  struct Zoom {
+    int from, in, out;
+  } zooms[] = {{149, 186, 111}, {150, 150, 112}, {51, 63, 38}, {50, 62, 50}};
+  for (const Zoom& z : zooms) {
+    p.SetZoom(z.from);
+    p.ZoomInClick();
+    EXPECT_EQ(p.Zoom(), z.in) << z.from;
+    p.SetZoom(z.from);
+    p.ZoomOutClick();
+    EXPECT_EQ(p.Zoom(), z.out) << z.from;
+  }
+  p.PrevPageClick();  // on the first page: nothing
+  EXPECT_EQ(p.PageNumber(), 1);
+  p.NextPageClick();
+  EXPECT_EQ(p.PageNumber(), 2);
+  EXPECT_EQ(p.windowTitle(), "Preview Letters Page 2");
+  p.NextPageClick();  // on the last page: nothing
+  EXPECT_EQ(p.PageNumber(), 2);
+  p.PrevPageClick();
+  EXPECT_EQ(p.PageNumber(), 1);
+  p.NextPageClick();
+  p.NextRecordButton->click();
+  EXPECT_EQ(p.PageNumber(), 1);
+  EXPECT_EQ(p.windowTitle(), "Preview Letters Page 1");
+  EXPECT_EQ(p.WorkingCopy().toPlainText(), "Dear Ann Rec02,\nPage two of Rec02");
+  EXPECT_EQ(addresses.recno(), 2u) << "the record buttons move the address file";
+  // Paper and text area follow the zoom and the margins.
+  p.SetZoom(100);
+  EXPECT_EQ(p.Paper->width(), 816);
+  EXPECT_EQ(p.TextArea->geometry(), QRect(96, 96, 624, 864));
+}
+
+TEST_F(LettersWindow, DesignerCommands) {
+  TLetterDesign d(addresses);
+  d.SetNewLetter(true);
+  d.show();
+  QApplication::processEvents();
+  EXPECT_EQ(d.mnuWordWrap->text(), "&Word Wrap is OFF");
+  d.mnuWordWrapClick();
+  EXPECT_EQ(d.mnuWordWrap->text(), "&Word Wrap is ON");
+  EXPECT_EQ(d.mnuDefaultFont->text(), "&Default Font: Arial, 10 pt ");
+  EXPECT_EQ(defaultFontCaption({QStringLiteral("Times"), 12, true, true}), "&Default Font: Times, 12 pt , bold, italic");
+  // the default font is at the caret of a new letter
+  EXPECT_EQ(d.Editor->currentCharFormat().fontFamilies().toStringList().value(0), "Arial");
+  EXPECT_EQ(d.Editor->currentCharFormat().fontPointSize(), 10);
+  // cancelling the font dialog writes the four keys unchanged
+  platform::setModalHandler("QFontDialog", [](QDialog&) { return int(QDialog::Rejected); });
+  d.mnuDefaultFontClick();
+  EXPECT_EQ(data::Settings().readString("Letter", "DefaultFontName", ""), "Arial");
+  EXPECT_EQ(data::Settings().readInteger("Letter", "DefaultFontSize", 0), 10);
+  // page break asks first
+  d.Editor->insertPlainText("one");
+  home.prompts.answer(false);
+  d.mnuPageBreakClick();
+  EXPECT_EQ(d.Editor->document()->blockCount(), 1);
+  home.prompts.answer(true);
+  d.mnuPageBreakClick();
+  d.Editor->insertPlainText("two");
+  EXPECT_EQ(d.Editor->document()->blockCount(), 2);
+  QTextDocument stored;  // as the letter row will keep it
+  platform::rtf::readRtf(platform::rtf::writeRtf(*d.Editor->document()), stored);
+  EXPECT_EQ(platform::rtf::pageCount(stored), 2);
+  EXPECT_EQ(home.prompts.shown().back().caption, "PAGE BREAK");
+  EXPECT_EQ(home.prompts.shown().back().text, "Insert a page break?");
+  // the close box stores, as Ok does
+  d.close();
+  EXPECT_TRUE(d.Store());
+}
+
+TEST_F(LettersWindow, SpellCheck) {
+  const QString main = platform::Speller::defaultMainDictionary();
+  if (!QFile::exists(main + ".dic")) GTEST_SKIP() << "no English Hunspell dictionary (hunspell-en-us)";
+  const QString user = QString::fromStdString(home.dir.file("quillvu.dct"));
+  QTextEdit editor;
+  editor.setPlainText("Thiss is a lettter to Quillvanex.");
+  {
+    TSpellCheckDialog d(editor, main, user);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(d.PossibleError->text(), "Thiss");
+    EXPECT_GT(d.Suggestions->count(), 0);
+    EXPECT_LE(d.Suggestions->count(), 10);
+    d.ReplaceWith->setText("This");
+    d.ReplaceClick();
+    EXPECT_EQ(d.PossibleError->text(), "lettter");
+    d.SkipClick();
+    EXPECT_EQ(d.PossibleError->text(), "Quillvanex");
+    d.AddClick();  // the last word: the check is complete
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(editor.toPlainText(), "This is a lettter to Quillvanex.");
+  EXPECT_EQ(home.prompts.texts().back(), "Spell check complete");
+  // The added word is known after a restart; the skipped one is not.
+  platform::Speller again;
+  ASSERT_TRUE(again.openMain(main));
+  ASSERT_EQ(again.openUser(user), 0);
+  EXPECT_TRUE(again.known("Quillvanex"));
+  EXPECT_FALSE(again.known("lettter"));
+  // an empty document: complete at once
+  QTextEdit empty;
+  home.prompts.clear();
+  {
+    TSpellCheckDialog d(empty, main, user);
+    d.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"Spell check complete"});
+}

@@ -1,0 +1,179 @@
+// LibreOffice as a peer: RTF we write converts there to the same text, the
+// same number of pages and the same paper; RTF it writes loads here with its
+// text, fonts, bold and italic, alignment, tabs and page settings, and merge
+// tokens survive the trip through it. Skipped where soffice is missing.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "platform/rtf/page_layout.h"
+#include "platform/rtf/page_painter.h"
+#include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
+#include "soffice_support.h"
+
+using namespace platform::rtf;
+
+namespace {
+
+struct Letter {
+  const char* name;
+  PageLayout page;
+  int paragraphs;
+  bool pageBreak;
+};
+
+// A letter as the designer makes one: a heading, merge tokens, tabbed
+// lines, body paragraphs in a serif face, a hard page break.
+void buildLetter(QTextDocument& doc, const Letter& l) {
+  setPageLayout(doc, l.page);
+  QTextCursor c(&doc);
+  QTextCharFormat body;
+  body.setFontFamilies({QStringLiteral("Liberation Serif")});
+  body.setFontPointSize(12);
+  QTextCharFormat heading = body;
+  heading.setFontFamilies({QStringLiteral("Liberation Sans")});
+  heading.setFontPointSize(16);
+  heading.setFontWeight(QFont::Bold);
+  QTextBlockFormat centred;
+  centred.setAlignment(Qt::AlignHCenter);
+  c.setBlockFormat(centred);
+  c.setBlockCharFormat(heading);
+  c.insertText(QStringLiteral("Quarterly Newsletter"), heading);
+  QTextBlockFormat left;
+  left.setBottomMargin(8);
+  left.setTabPositions({QTextOption::Tab(192, QTextOption::LeftTab)});
+  c.insertBlock(left, body);
+  c.insertText(QStringLiteral("[Name and Address]"), body);
+  c.insertBlock(left, body);
+  c.insertText(QStringLiteral("Date:\t[Long Date]"), body);
+  c.insertBlock(left, body);
+  QTextCharFormat boldToken = body;
+  boldToken.setFontWeight(QFont::Bold);
+  c.insertText(QStringLiteral("Dear "), body);
+  c.insertText(QStringLiteral("[First]"), boldToken);
+  c.insertText(QStringLiteral(","), body);
+  QTextBlockFormat justified = left;
+  justified.setAlignment(Qt::AlignJustify);
+  justified.setTextIndent(24);
+  for (int i = 0; i < l.paragraphs; ++i) {
+    if (l.pageBreak && i == l.paragraphs / 3) {
+      QTextBlockFormat broken = justified;
+      broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+      c.insertBlock(broken, body);
+    } else {
+      c.insertBlock(justified, body);
+    }
+    QTextCharFormat italic = body;
+    italic.setFontItalic(true);
+    c.insertText(QStringLiteral("Paragraph %1. ").arg(i + 1), italic);
+    c.insertText(QStringLiteral("We write to tell you about the season's news from the garden club: the "
+                                "spring show, the seed exchange, the new allotments by the river and the "
+                                "autumn walk, with the dates and the people to ask."),
+                 body);
+  }
+  QTextBlockFormat right;
+  right.setAlignment(Qt::AlignRight);
+  c.insertBlock(right, body);
+  c.insertText(QStringLiteral("Yours sincerely, [Full Name]"), body);
+}
+
+QString readUtf8(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+TEST(RtfLibreOffice, WhatWeWriteHasTheSameTextPagesAndPaperThere) {
+  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  const Letter letters[] = {
+      {"letter-short", PageLayout{}, 3, false},
+      {"letter-two-pages", PageLayout{}, 14, false},
+      {"a4-break", PageLayout{11906, 16838, 1134, 1134, 1417, 1134}, 20, true},
+      {"legal-wide-margins", PageLayout{12240, 20160, 2160, 2160, 1800, 1800}, 30, false},
+      {"landscape", PageLayout{15840, 12240, 1080, 1080, 1080, 1080}, 16, true},
+  };
+  QTemporaryDir dir;
+  QStringList files;
+  for (const Letter& l : letters) {
+    QTextDocument doc;
+    buildLetter(doc, l);
+    const QString path = dir.filePath(QString::fromLatin1(l.name) + ".rtf");
+    ASSERT_TRUE(writeFile(path, writeRtf(doc)));
+    files << path;
+  }
+  const QString out = dir.filePath("out");
+  QDir().mkpath(out);
+  ASSERT_TRUE(qvtest::sofficeConvert(files, QStringLiteral("txt:Text (encoded):UTF8"), out));
+  ASSERT_TRUE(qvtest::sofficeConvert(files, QStringLiteral("pdf"), out));
+  for (const Letter& l : letters) {
+    SCOPED_TRACE(l.name);
+    QTextDocument doc;
+    buildLetter(doc, l);
+    const QString txt = readUtf8(out + "/" + l.name + ".txt");
+    EXPECT_EQ(qvtest::wordsOf(txt), qvtest::wordsOf(doc.toPlainText()));
+    const QString pdf = out + "/" + l.name + ".pdf";
+    EXPECT_EQ(qvtest::pdfPages(pdf), pageCount(doc));
+    const QSizeF size = qvtest::pdfPageSize(pdf);
+    EXPECT_NEAR(size.width(), l.page.paperWidth / 20.0, 0.5);
+    EXPECT_NEAR(size.height(), l.page.paperHeight / 20.0, 0.5);
+  }
+}
+
+TEST(RtfLibreOffice, WhatItWritesLoadsHereAndTokensSurvive) {
+  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  QTemporaryDir dir;
+  const Letter l{"token-letter", PageLayout{11906, 16838, 1134, 1134, 1417, 1134}, 6, true};
+  QTextDocument ours;
+  buildLetter(ours, l);
+  const QString path = dir.filePath("token-letter.rtf");
+  ASSERT_TRUE(writeFile(path, writeRtf(ours)));
+  // LibreOffice's own documents: to ODT and DOCX, and from there its RTF.
+  const QString stage1 = dir.filePath("odt"), stage2 = dir.filePath("rtf");
+  QDir().mkpath(stage1);
+  QDir().mkpath(stage2);
+  ASSERT_TRUE(qvtest::sofficeConvert({path}, QStringLiteral("odt"), stage1));
+  ASSERT_TRUE(qvtest::sofficeConvert({path}, QStringLiteral("docx"), stage1));
+  ASSERT_TRUE(qvtest::sofficeConvert({stage1 + "/token-letter.odt"}, QStringLiteral("rtf"), stage2));
+  QFile f(stage2 + "/token-letter.rtf");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QTextDocument back;
+  const ReadResult r = readRtf(f.readAll(), back);
+  EXPECT_TRUE(r.wasRtf);
+  EXPECT_TRUE(r.warning.isEmpty());
+  EXPECT_EQ(qvtest::wordsOf(back.toPlainText()), qvtest::wordsOf(ours.toPlainText()));
+  for (const char* token : {"[Name and Address]", "[Long Date]", "[First]", "[Full Name]"})
+    EXPECT_FALSE(back.find(QString::fromLatin1(token)).isNull()) << token;
+  EXPECT_EQ(pageLayoutOf(back), pageLayoutOf(ours));
+  // fonts, bold, italic
+  QTextCursor heading = back.find(QStringLiteral("Quarterly"));
+  ASSERT_FALSE(heading.isNull());
+  EXPECT_EQ(heading.charFormat().fontFamilies().toStringList().value(0), "Liberation Sans");
+  EXPECT_GE(heading.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_EQ(heading.charFormat().fontPointSize(), 16);
+  EXPECT_EQ(heading.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  QTextCursor para = back.find(QStringLiteral("Paragraph 1."));
+  ASSERT_FALSE(para.isNull());
+  EXPECT_TRUE(para.charFormat().fontItalic());
+  EXPECT_EQ(para.charFormat().fontFamilies().toStringList().value(0), "Liberation Serif");
+  EXPECT_EQ(para.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+  QTextCursor token = back.find(QStringLiteral("[First]"));
+  EXPECT_GE(token.charFormat().fontWeight(), QFont::Bold);
+  QTextCursor tabbed = back.find(QStringLiteral("Date:"));
+  ASSERT_FALSE(tabbed.isNull());
+  EXPECT_EQ(tabbed.block().text(), "Date:\t[Long Date]");
+  ASSERT_FALSE(tabbed.blockFormat().tabPositions().isEmpty());
+  EXPECT_NEAR(tabbed.blockFormat().tabPositions().first().position, 192, 1);
+  EXPECT_EQ(back.find(QStringLiteral("Yours")).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(pageCount(back), pageCount(ours));
+}

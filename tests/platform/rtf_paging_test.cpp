@@ -1,0 +1,133 @@
+// Paging: where pages start, hard breaks, margins, and the same pages
+// painted at any resolution.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "platform/rtf/page_layout.h"
+#include "platform/rtf/page_painter.h"
+#include "platform/rtf/rtf_reader.h"
+#include "soffice_support.h"
+
+using namespace platform::rtf;
+
+namespace {
+
+QByteArray paragraphs(int n, const char* pageSetup = "") {
+  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}";
+  rtf += pageSetup;
+  rtf += "\\f0\\fs24 ";
+  for (int i = 0; i < n; ++i) rtf += "Paragraph " + QByteArray::number(i) + " of the letter, long enough to be one line.\\par ";
+  return rtf + "}";
+}
+
+}  // namespace
+
+TEST(RtfPaging, PagesFollowTheTextAreaOfThePage) {
+  struct Case {
+    const char* setup;
+    int lines;
+    int minPages, maxPages;
+  } cases[] = {
+      {"", 10, 1, 1},
+      {"", 100, 2, 3},                                          // ~46 lines of 12 pt to a 9-inch text area
+      {"\\paperw12240\\paperh15840\\margt5040\\margb5040", 100, 5, 6},  // 4 inches of text height
+      {"\\paperw15840\\paperh12240", 100, 3, 4},                 // landscape: 6.5 inches
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup);
+    QTextDocument doc;
+    readRtf(paragraphs(c.lines, c.setup), doc);
+    const QList<int> starts = pageStarts(doc);
+    EXPECT_GE(starts.size(), c.minPages);
+    EXPECT_LE(starts.size(), c.maxPages);
+    EXPECT_EQ(starts.first(), 0);
+    for (int i = 1; i < starts.size(); ++i) {
+      EXPECT_GT(starts[i], starts[i - 1]);
+      // a page starts at the beginning of a line of text
+      EXPECT_TRUE(doc.characterAt(starts[i]) == QChar('P')) << starts[i];
+    }
+  }
+}
+
+TEST(RtfPaging, PaintingWalksThePagesAndEndsWithZero) {
+  QTextDocument doc;
+  readRtf(paragraphs(120), doc);
+  const QList<int> starts = pageStarts(doc);
+  ASSERT_GE(starts.size(), 3);
+  // at two resolutions the walk gives the same page starts
+  for (double dpi : {96.0, 300.0}) {
+    SCOPED_TRACE(dpi);
+    QImage image(int(8.5 * dpi), int(11 * dpi), QImage::Format_RGB32);
+    QPainter p(&image);
+    const QRectF area = textArea(doc, dpi, dpi);
+    int start = 0;
+    QList<int> walked{0};
+    for (int guard = 0; guard < 100; ++guard) {
+      image.fill(Qt::white);
+      start = paintPage(doc, p, area, start);
+      if (start <= 0) break;
+      walked << start;
+    }
+    EXPECT_EQ(walked, starts);
+    // a start inside a page paints that page
+    image.fill(Qt::white);
+    EXPECT_EQ(paintPage(doc, p, area, starts[1] + 3), starts[2]);
+    // the last page painted left ink in the text area only
+    image.fill(Qt::white);
+    paintPage(doc, p, area, 0);
+    p.end();
+    bool inkOutside = false, inkInside = false;
+    for (int y = 0; y < image.height(); y += 3)
+      for (int x = 0; x < image.width(); x += 3) {
+        if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+        (area.adjusted(-1, -1, 1, 1).contains(x, y) ? inkInside : inkOutside) = true;
+      }
+    EXPECT_TRUE(inkInside);
+    EXPECT_FALSE(inkOutside);
+  }
+}
+
+TEST(RtfPaging, HardBreaksAndAnEmptyDocument) {
+  struct Case {
+    const char* rtf;
+    int pages;
+  } cases[] = {
+      {"{\\rtf1}", 1},
+      {"{\\rtf1 one}", 1},
+      {"{\\rtf1 one\\page two}", 2},
+      {"{\\rtf1 one\\page\\page three}", 3},
+      {"{\\rtf1 one\\par\\page two\\par\\page three\\par}", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    QTextDocument doc;
+    readRtf(c.rtf, doc);
+    EXPECT_EQ(pageCount(doc), c.pages);
+  }
+}
+
+TEST(RtfPaging, PdfHasThePagesAndThePaperOfTheDocument) {
+  QTemporaryDir dir;
+  QTextDocument doc;
+  readRtf(paragraphs(30, "\\paperw11906\\paperh16838") + "", doc);
+  QTextCursor c(&doc);
+  c.movePosition(QTextCursor::End);
+  QTextBlockFormat br;
+  br.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+  c.insertBlock(br);
+  c.insertText(QStringLiteral("Second page"));
+  const QString pdf = dir.filePath("doc.pdf");
+  ASSERT_TRUE(writePdf(doc, pdf));
+  EXPECT_EQ(qvtest::pdfPages(pdf), 2);
+  const QSizeF size = qvtest::pdfPageSize(pdf);
+  EXPECT_NEAR(size.width(), 595.3, 0.5);
+  EXPECT_NEAR(size.height(), 841.9, 0.5);
+  const QString text = qvtest::pdfText(pdf);
+  EXPECT_TRUE(text.contains("Paragraph 29 of the letter"));
+  EXPECT_TRUE(text.contains("Second page"));
+}

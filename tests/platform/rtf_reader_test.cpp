@@ -1,0 +1,228 @@
+// The RTF reader: formatting, paragraphs, page settings, escapes, skipped
+// destinations, and input that is damaged on purpose.
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include "platform/rtf/page_layout.h"
+#include "platform/rtf/page_painter.h"
+#include "platform/rtf/rtf_reader.h"
+
+using namespace platform::rtf;
+
+namespace {
+
+QString plain(const QByteArray& rtf) {
+  QTextDocument doc;
+  readRtf(rtf, doc);
+  // the raw text keeps no-break spaces
+  return doc.toRawText().replace(QChar::ParagraphSeparator, QChar('\n'));
+}
+
+// The character format at the first occurrence of `text`.
+QTextCharFormat formatAt(QTextDocument& doc, const QString& text) {
+  QTextCursor c = doc.find(text);
+  EXPECT_FALSE(c.isNull()) << text.toStdString();
+  QTextCursor at(&doc);
+  at.setPosition(c.selectionStart() + 1);
+  return at.charFormat();
+}
+
+}  // namespace
+
+TEST(RtfReader, CharacterFormatting) {
+  QTextDocument doc;
+  readRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+          "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+          "\\f0\\fs20 plain {\\b bold} {\\i italic} {\\ul under}{\\ulnone  none} {\\cf1 red} {\\highlight2 marked} "
+          "{\\f1\\fs36 big} {\\strike gone} {\\b\\i\\b0 notbold}\\par}",
+          doc);
+  EXPECT_EQ(doc.toPlainText(), "plain bold italic under none red marked big gone notbold");
+  struct Case {
+    const char* text;
+    const char* family;
+    double points;
+    bool bold, italic, underline;
+  } cases[] = {
+      {"plain", "Arial", 10, false, false, false}, {"bold", "Arial", 10, true, false, false},
+      {"italic", "Arial", 10, false, true, false}, {"under", "Arial", 10, false, false, true},
+      {"none", "Arial", 10, false, false, false},  {"big", "Times New Roman", 18, false, false, false},
+      {"notbold", "Arial", 10, false, true, false},
+  };
+  for (const Case& c : cases) {
+    const QTextCharFormat f = formatAt(doc, c.text);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(f.fontFamilies().toStringList().value(0), c.family);
+    EXPECT_EQ(f.fontPointSize(), c.points);
+    EXPECT_EQ(f.fontWeight() >= QFont::Bold, c.bold);
+    EXPECT_EQ(f.fontItalic(), c.italic);
+    EXPECT_EQ(f.fontUnderline(), c.underline);
+  }
+  EXPECT_EQ(formatAt(doc, "red").foreground().color(), QColor(255, 0, 0));
+  EXPECT_EQ(formatAt(doc, "marked").background().color(), QColor(0, 0, 255));
+  EXPECT_TRUE(formatAt(doc, "gone").fontStrikeOut());
+}
+
+TEST(RtfReader, ParagraphsAlignmentIndentsSpacingAndTabs) {
+  QTextDocument doc;
+  readRtf("{\\rtf1\\ansi \\pard\\qc centred\\par"
+          "\\pard\\qr\\li720\\ri360\\fi-360\\sb120\\sa240 right\\par"
+          "\\pard\\qj\\sl360\\slmult1\\tx1440\\tqr\\tx5040 a\\tab b\\tab c\\par"
+          "\\pard plain\\line next\\par}",
+          doc);
+  ASSERT_EQ(doc.blockCount(), 4);
+  const QTextBlockFormat c = doc.findBlockByNumber(0).blockFormat();
+  EXPECT_EQ(c.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  const QTextBlockFormat r = doc.findBlockByNumber(1).blockFormat();
+  EXPECT_EQ(r.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_DOUBLE_EQ(r.leftMargin(), 48.0);   // 720 twips at 96 units to the inch
+  EXPECT_DOUBLE_EQ(r.rightMargin(), 24.0);
+  EXPECT_DOUBLE_EQ(r.textIndent(), -24.0);
+  EXPECT_DOUBLE_EQ(r.topMargin(), 8.0);
+  EXPECT_DOUBLE_EQ(r.bottomMargin(), 16.0);
+  const QTextBlockFormat j = doc.findBlockByNumber(2).blockFormat();
+  EXPECT_EQ(j.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+  EXPECT_EQ(j.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+  EXPECT_DOUBLE_EQ(j.lineHeight(), 150.0);
+  ASSERT_EQ(j.tabPositions().size(), 2);
+  EXPECT_DOUBLE_EQ(j.tabPositions()[0].position, 96.0);
+  EXPECT_EQ(j.tabPositions()[0].type, QTextOption::LeftTab);
+  EXPECT_DOUBLE_EQ(j.tabPositions()[1].position, 336.0);
+  EXPECT_EQ(j.tabPositions()[1].type, QTextOption::RightTab);
+  EXPECT_EQ(doc.findBlockByNumber(2).text(), "a\tb\tc");
+  // \pard starts from the defaults again
+  EXPECT_EQ(doc.findBlockByNumber(3).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  EXPECT_EQ(doc.findBlockByNumber(3).text(), QString("plain") + QChar::LineSeparator + "next");
+}
+
+TEST(RtfReader, PageSizeAndMargins) {
+  struct Case {
+    const char* rtf;
+    PageLayout expected;
+  } cases[] = {
+      {"{\\rtf1 text}", PageLayout{}},
+      {"{\\rtf1\\paperw11906\\paperh16838\\margl1134\\margr850\\margt1417\\margb1134 text}",
+       PageLayout{11906, 16838, 1134, 850, 1417, 1134}},
+      // section values where the document gives none
+      {"{\\rtf1\\sectd\\pgwsxn15840\\pghsxn12240\\marglsxn720\\margrsxn720\\margtsxn720\\margbsxn720 text}",
+       PageLayout{15840, 12240, 720, 720, 720, 720}},
+      // nonsense sizes are brought back into range
+      {"{\\rtf1\\paperw-5\\paperh999999999\\margl20000\\margr20000 text}",
+       sanitised(PageLayout{12240, 999999999, 20000, 20000, 1440, 1440})},
+  };
+  for (const Case& c : cases) {
+    QTextDocument doc;
+    readRtf(c.rtf, doc);
+    SCOPED_TRACE(c.rtf);
+    EXPECT_EQ(pageLayoutOf(doc), sanitised(c.expected));
+    EXPECT_EQ(doc.toPlainText(), "text");
+  }
+}
+
+TEST(RtfReader, UnicodeAndCodePageEscapes) {
+  struct Case {
+    const char* rtf;
+    QString text;
+  } cases[] = {
+      {"{\\rtf1\\ansi\\uc1 \\u268?esk\\u-3913?}", QString::fromUtf8("Česk\xEF\x82\xB7")},
+      {"{\\rtf1\\ansi \\uc2\\u26085\\'93\\'fa\\u26412\\'96\\'7b end}", QString::fromUtf8("日本 end")},
+      {"{\\rtf1\\ansi\\ansicpg1250 \\'e8\\'9a\\'9e}", QString::fromUtf8("čšž")},
+      {"{\\rtf1\\ansi\\ansicpg1252 \\'e8\\'93q\\'94}", QString::fromUtf8("è“q”")},
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}\\f1 \\'cf\\'f0\\'e8\\f0 \\'e8}",
+       QString::fromUtf8("Приè")},
+      {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2}", QString::fromUtf8("あい")},
+      {"{\\rtf1\\ansi \\u55357?\\u56832?!}", QString::fromUtf8("😀!")},
+      // an unknown code page falls back to Windows-1252
+      {"{\\rtf1\\ansi\\ansicpg99999 caf\\'e9}", QString::fromUtf8("café")},
+      {"{\\rtf1 a\\~b\\emdash c\\endash d\\lquote e\\rquote \\ldblquote f\\rdblquote \\bullet\\{\\}\\\\}",
+       QString::fromUtf8("a\u00A0b—c–d‘e’“f”•{}\\")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    EXPECT_EQ(plain(c.rtf), c.text);
+  }
+}
+
+TEST(RtfReader, DestinationsItDoesNotShowAreSkipped) {
+  struct Case {
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      {"{\\rtf1{\\*\\generator Foo 1.0;}{\\info{\\title T}{\\author A}}kept}", "kept"},
+      {"{\\rtf1 a{\\*\\unknowndest lots of words}b}", "ab"},
+      {"{\\rtf1 a{\\pict\\wmetafile8\\picw10 0102030405ffeeddccbbaa}b}", "ab"},
+      {"{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt the link}}.}", "see the link."},
+      {"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\header head}{\\footer foot}body}", "body"},
+      {"{\\rtf1 shown{\\v hidden} too}", "shown too"},
+      {"{\\rtf1 a\\bin5 {}}\\bb}", "ab"},
+      {"{\\rtf1{\\*\\htmltag84 <p>}text}", "text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    EXPECT_EQ(plain(c.rtf), c.text);
+  }
+}
+
+TEST(RtfReader, TablesGiveTheirCellsOnePerTab) {
+  EXPECT_EQ(plain("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row\\trowd c\\cell d\\cell\\row}"),
+            "a\tb\t\nc\td\t");
+}
+
+TEST(RtfReader, HardPageBreaksStartNewPages) {
+  QTextDocument doc;
+  readRtf("{\\rtf1 one\\page two\\par\\page three\\par\\pard\\pagebb four\\par\\pard five}", doc);
+  EXPECT_EQ(doc.toPlainText(), "one\ntwo\nthree\nfour\nfive");
+  EXPECT_EQ(doc.findBlockByNumber(1).blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+  EXPECT_EQ(doc.findBlockByNumber(2).blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+  EXPECT_EQ(doc.findBlockByNumber(3).blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+  EXPECT_EQ(doc.findBlockByNumber(4).blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+  EXPECT_EQ(pageCount(doc), 4);
+}
+
+TEST(RtfReader, NotRtfLoadsAsPlainText) {
+  EXPECT_EQ(plain("Dear Sir,\r\nthank you."), "Dear Sir,\nthank you.");
+  EXPECT_EQ(plain(QByteArray("caf\xe9")), QString::fromUtf8("café"));            // Windows-1252
+  EXPECT_EQ(plain(QByteArray("caf\xc3\xa9")), QString::fromUtf8("café"));        // UTF-8
+  EXPECT_EQ(plain(""), "");
+  QTextDocument doc;
+  EXPECT_FALSE(readRtf("foobar", doc).wasRtf);
+  EXPECT_TRUE(readRtf("  {\\rtf1 x}", doc).wasRtf);
+}
+
+TEST(RtfReader, HostileInputLoadsWhatItCan) {
+  QByteArray deep = "{\\rtf1 start";
+  for (int i = 0; i < 100000; ++i) deep += "{\\b";
+  deep += " inner";
+  for (int i = 0; i < 100000; ++i) deep += "}";
+  deep += " end}";
+  QByteArray pict = "{\\rtf1 a{\\pict\\pngblip ";
+  for (int i = 0; i < 200000; ++i) pict += "zq\\'\\bin{";
+  pict += "}}b}";
+  struct Case {
+    QByteArray rtf;
+    const char* contains;
+    bool warns;
+  } cases[] = {
+      {deep, "startinner end", false},
+      {"{\\rtf1 abc{{{\\i def", "abcdef", true},
+      {"{\\rtf1 abc}}}} def}", "abc", false},  // what follows the document's end is not read
+      {"{\\rtf1 a\\bin2000000000 xyz}", "a", true},
+      {"{\\rtf1 a\\bin-5 b}", "ab", false},
+      {"{\\rtf1 a\\'4", "a", true},
+      {"{\\rtf1 \\u", "", true},
+      {"{\\rtf1 \\fs99999999999999999999 big\\li-99999999999 x\\tx99999999999}", "bigx", false},
+      {"{\\rtf1\\ansicpg-7 \\'ff}", "\u00ff", false},
+      {pict, "a", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf.left(60).toStdString());
+    QTextDocument doc;
+    const ReadResult r = readRtf(c.rtf, doc);
+    EXPECT_TRUE(doc.toPlainText().contains(QString::fromUtf8(c.contains))) << doc.toPlainText().toStdString();
+    EXPECT_EQ(!r.warning.isEmpty(), c.warns) << r.warning.toStdString();
+    (void)pageCount(doc);  // lays out without trouble
+  }
+}

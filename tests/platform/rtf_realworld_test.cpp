@@ -1,0 +1,152 @@
+// Real RTF files written by word processors and other programs (their origin
+// in MANIFEST.tsv beside them): every word LibreOffice reads from a file we
+// read too, no control word reaches the text, and the pages come to about as
+// many as LibreOffice prints. Files that are not RTF load as plain text.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include "platform/rtf/page_painter.h"
+#include "platform/rtf/rtf_reader.h"
+#include "soffice_support.h"
+
+using namespace platform::rtf;
+
+namespace {
+
+const QString kFolder = QStringLiteral(QV_FIXTURES "/realworld-rtf");
+
+struct Entry {
+  QString file, group;
+};
+
+std::vector<Entry> manifest() {
+  std::vector<Entry> out;
+  QFile f(kFolder + "/MANIFEST.tsv");
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  bool header = true;
+  while (!f.atEnd()) {
+    const QStringList cols = QString::fromUtf8(f.readLine()).split('\t');
+    if (header) {
+      header = false;
+      continue;
+    }
+    if (cols.size() > 2) out.push_back({cols[0], cols[1]});
+  }
+  return out;
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(RtfRealWorld, EveryFileLoadsWithoutControlWordsShown) {
+  const auto entries = manifest();
+  if (entries.empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
+  static const QRegularExpression controlWord(QStringLiteral("\\\\[a-z]{2,}-?\\d*"));
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.file.toStdString());
+    const QByteArray bytes = bytesOf(kFolder + "/" + e.file);
+    QTextDocument doc;
+    const ReadResult r = readRtf(bytes, doc);
+    const QString text = doc.toPlainText();
+    if (e.group == "document") {
+      EXPECT_TRUE(r.wasRtf);
+      EXPECT_FALSE(text.trimmed().isEmpty());
+      // Two files show backslashes as their text on purpose: the PHP
+      // library's shows RTF source, pandoc's shows TeX.
+      if (!e.file.startsWith("phprtflite") && !e.file.startsWith("pandoc")) {
+        const auto m = controlWord.match(text);
+        EXPECT_FALSE(m.hasMatch()) << m.captured(0).toStdString();
+        EXPECT_FALSE(text.contains("fonttbl"));
+        EXPECT_FALSE(text.contains("colortbl"));
+      }
+    }
+    EXPECT_GE(pageCount(doc), 1);
+  }
+}
+
+TEST(RtfRealWorld, FilesThatAreNotRtf) {
+  if (manifest().empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
+  struct Case {
+    const char* file;
+    bool wasRtf;
+    bool warns;
+    const char* contains;
+  } cases[] = {
+      {"notrtf-plain-letter.rtf", false, false, ""},
+      {"notrtf-foobar.rtf", false, false, "foobar"},
+      {"empty.rtf", false, false, ""},
+      {"truncated.rtf", true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QByteArray bytes = bytesOf(kFolder + "/" + c.file);
+    QTextDocument doc;
+    const ReadResult r = readRtf(bytes, doc);
+    EXPECT_EQ(r.wasRtf, c.wasRtf);
+    EXPECT_EQ(!r.warning.isEmpty(), c.warns);
+    EXPECT_TRUE(doc.toPlainText().contains(QString::fromUtf8(c.contains)));
+    if (!c.wasRtf) {
+      EXPECT_EQ(doc.toPlainText().trimmed(), QString::fromUtf8(bytes).trimmed().replace("\r\n", "\n"));
+    }
+  }
+}
+
+TEST(RtfRealWorld, WordsAndPagesAsLibreOfficeReadsThem) {
+  const auto entries = manifest();
+  if (entries.empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
+  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  QTemporaryDir out;
+  QStringList files;
+  for (const Entry& e : entries)
+    if (e.group == "document") files << kFolder + "/" + e.file;
+  ASSERT_TRUE(qvtest::sofficeConvert(files, QStringLiteral("txt:Text (encoded):UTF8"), out.path()));
+  ASSERT_TRUE(qvtest::sofficeConvert(files, QStringLiteral("pdf"), out.path()));
+  for (const QString& path : files) {
+    const QString base = QFileInfo(path).completeBaseName();
+    SCOPED_TRACE(base.toStdString());
+    QTextDocument doc;
+    readRtf(bytesOf(path), doc);
+    QFile txt(out.filePath(base + ".txt"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QStringList ours = qvtest::wordsOf(doc.toPlainText());
+    const QSet<QString> have(ours.begin(), ours.end());
+    // LibreOffice's text holds hidden text, which it does not print, and
+    // leaves out headers and footers, which it prints: the words that count
+    // are those of its text that it prints.
+    const QStringList printed = qvtest::wordsOf(qvtest::pdfText(out.filePath(base + ".pdf")));
+    const QSet<QString> onPaper(printed.begin(), printed.end());
+    // Words LibreOffice makes up rather than reads: a time field without a
+    // result (today's date), and numbers it gives lists from their list
+    // definitions where the file carries no list text.
+    static const QMap<QString, QStringList> computed = {
+        {"abiword-corner-cases", {"Dec", "13", "26", "Chapter", "2"}},
+        {"abiword-vexi-reference", {"4"}},
+    };
+    const QString flat = doc.toPlainText();
+    QStringList missing;
+    for (const QString& w : qvtest::wordsOf(QString::fromUtf8(txt.readAll()))) {
+      if (!onPaper.contains(w) || have.contains(w) || missing.contains(w)) continue;
+      if (computed.value(base).contains(w)) continue;
+      if (flat.contains(w)) continue;  // LibreOffice broke a word of ours in two
+      missing << w;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.mid(0, 20).join(' ').toStdString();
+    const int theirs = qvtest::pdfPages(out.filePath(base + ".pdf"));
+    const int mine = pageCount(doc);
+    // Headers, footers and pictures take no room here and tables are laid
+    // out as tabbed lines: about as many pages, fewer where a tall header
+    // pushes LibreOffice's text down.
+    EXPECT_LE(std::abs(mine - theirs), std::max(2, theirs / 2)) << "ours " << mine << ", LibreOffice " << theirs;
+  }
+}
