@@ -154,7 +154,6 @@ class TAddressMain : public QMainWindow {
   QWidget* buildRecordArea();
   QWidget* buildButtonRow();
   QAction* entry(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
-  void notAvailable(const QString& command);
   void addWhatsThis(QWidget* button, const QString& text);
 
   // The window's placement from the settings (the first step of the first activation).

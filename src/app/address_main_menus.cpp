@@ -29,19 +29,7 @@ QAction* TAddressMain::entry(QMenu* menu, const QString& caption, const QKeySequ
   return a;
 }
 
-void TAddressMain::notAvailable(const QString& command) {
-  QString c = command;
-  c.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  c.remove(QLatin1Char('&'));
-  c.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-  platform::prompts().info(("The command \"" + c + "\" is not available yet.").toStdString());
-}
-
 void TAddressMain::buildMenus() {
-  auto later = [this](QAction* a) {
-    QString caption = a->text();
-    connect(a, &QAction::triggered, this, [this, caption] { notAvailable(caption); });
-  };
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   connect(entry(FileMenu, QStringLiteral("&New Address Database")), &QAction::triggered, this, guard(&TAddressMain::mnuNewClick));
   connect(entry(FileMenu, QStringLiteral("&Open Address DataBase")), &QAction::triggered, this, guard(&TAddressMain::mnuOpenClick));

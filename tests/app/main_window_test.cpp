@@ -80,7 +80,7 @@ TEST_F(MainWindow, FirstStartCreatesAndOpensTheDefaultFile) {
   EXPECT_TRUE(home_.prompts.shown().empty());
 }
 
-TEST_F(MainWindow, EveryMenuEntryIsThereAndLaterOnesSaySo) {
+TEST_F(MainWindow, EveryMenuEntryIsThere) {
   start();
   for (const char* caption : {"New Address Database", "Open Address DataBase", "Browse", "Search", "Import from DBF File",
                               "Import from ASCII File", "Import from Quillvane 1.x DBF", "Import from Quillvane 2.x DBF",
@@ -95,8 +95,6 @@ TEST_F(MainWindow, EveryMenuEntryIsThereAndLaterOnesSaySo) {
     EXPECT_EQ(window_->actions.count(caption), 1u) << caption;
   EXPECT_EQ(window_->actions.at("Print Labels")->shortcut(), QKeySequence("Ctrl+L"));
   EXPECT_EQ(window_->SortMenu->actions().size(), 14);
-  window_->actions.at("Print Letters")->trigger();
-  EXPECT_EQ(home_.prompts.texts().back(), "The command \"Print Letters\" is not available yet.");
 }
 
 TEST_F(MainWindow, AddingSavingAndTheButtonsWhileEditing) {
