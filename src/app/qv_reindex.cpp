@@ -28,8 +28,9 @@ void TQVReindex::firstShown() {
       progress.setText("Building indexes...");
       setGaugeRange(10, 100);
       succeeded_ = data::buildAddressIndexes(dataSet_.table(), &progress);
-    } catch (const xbase::Error&) {
+    } catch (const xbase::Error& e) {
       succeeded_ = false;
+      failure_ = e.what();
     }
   });
   Gauge->setValue(100);

@@ -4,6 +4,8 @@
 // cannot be cancelled, and it closes itself when done.
 #pragma once
 
+#include <string>
+
 #include "data/data_set.h"
 #include "platform/task_window.h"
 
@@ -16,6 +18,8 @@ class TQVReindex : public platform::TaskWindow {
   TQVReindex(data::DataSet& dataSet, QWidget* parent = nullptr);
 
   bool succeeded() const { return succeeded_; }
+  // The engine's message when a step failed (a full disk, say); empty otherwise.
+  const std::string& failure() const { return failure_; }
 
  protected:
   void firstShown() override;
@@ -23,6 +27,7 @@ class TQVReindex : public platform::TaskWindow {
  private:
   data::DataSet& dataSet_;
   bool succeeded_ = false;
+  std::string failure_;
 };
 
 }  // namespace app
