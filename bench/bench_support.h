@@ -121,8 +121,8 @@ struct BenchSetup {
   std::string folder;
   bool temporary = true;
 
-  BenchSetup(int argc, char** argv) {
-    if (argc > 1) records = std::atol(argv[1]);
+  BenchSetup(int argc, char** argv, long defaultRecords = 1000000) {
+    records = argc > 1 ? std::atol(argv[1]) : defaultRecords;
     temporary = argc <= 2;
     if (temporary) {
       char tmpl[] = "/tmp/qvbench-XXXXXX";

@@ -117,6 +117,16 @@ TAddressBrowseForm::TAddressBrowseForm(data::DataSet& dataSet, const std::vector
     if (row <= 0) platform::prompts().beep();
     else moveTo(row - 1);
   });
+  // A click on a column title sorts by that field's index order, where it has one.
+  connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (!sortBy || column < 0 || column >= int(Model->columns().size())) return;
+    const std::string& field = dataSet_.fields()[std::size_t(Model->columns()[std::size_t(column)])].name;
+    const uint32_t recno = dataSet_.recno();
+    if (!sortBy(field)) return;
+    Model->reload();
+    const int row = Model->rowOf(recno);
+    moveTo(row >= 0 ? row : 0);
+  });
   connect(TagButton, &QPushButton::clicked, this, &TAddressBrowseForm::TagButtonClick);
   connect(Grid, &QTableView::doubleClicked, this, &TAddressBrowseForm::TagButtonClick);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -51,6 +51,10 @@ class TAddressBrowseForm : public QDialog {
   // The 28 names in their current column order (visible ones as the user left them).
   std::vector<std::string> fieldOrder() const;
 
+  // Sorts the view by the index order of a field (a column's title was
+  // clicked); false when the field has none.
+  std::function<bool(const std::string& field)> sortBy;
+
   QTableView* Grid;
   BrowseModel* Model;
   QPushButton *OkButton, *HelpButton, *FirstButton, *PriorButton, *NextButton, *LastButton, *TagButton;

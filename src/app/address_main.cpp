@@ -20,6 +20,7 @@
 #include "platform/modal.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
+#include "platform/three_way_question.h"
 #include "platform/window_placement.h"
 #include "xbase/error.h"
 #include "xbase/index_set.h"
@@ -33,6 +34,7 @@ QString fromFile(const std::string& s) { return QString::fromLocal8Bit(s.c_str()
 }  // namespace
 
 TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::make_unique<data::DataSet>(env_)) {
+  clock_.start();
   setObjectName(QStringLiteral("TAddressMain"));
   setFont(QFont(QStringLiteral("Arial")));
   table_->declare(data::DataSet::addressRecordView());
@@ -191,7 +193,8 @@ bool TAddressMain::OpenQVWDBF(const QString& path) {
   bool opened = data::openAddressFile(*table_, file, valid);
   indexValid_ = valid;
   try {
-    if (opened && !valid && !offerRebuild()) table_->close();
+    // A file opened for viewing cannot be rebuilt; it is shown as it is.
+    if (opened && !valid && !readOnly() && !offerRebuild()) table_->close();
     OnOpenQVWFile(table_->active());
   } catch (const xbase::Error& e) {
     // A damaged first record (or a rebuild that failed) is told; the rest of
@@ -206,7 +209,7 @@ bool TAddressMain::OpenQVWDBF(const QString& path) {
   } else {
     currentFile_.clear();
   }
-  setWindowTitle(QStringLiteral("Quillvane - ") + path);
+  setWindowTitle(QStringLiteral("Quillvane - ") + path + (readOnly() ? QStringLiteral(" (read-only)") : QString()));
   memoFound_ = false;
   FindNextButton->setVisible(false);
   return opened;
@@ -225,6 +228,8 @@ bool TAddressMain::rebuildIndex() {
   if (undo_) undo_->clear();
   maintenance::TQVReindex reindex(*table_, this);
   platform::runModal(reindex);
+  // A rebuild that could not finish says why (the file is left as it was).
+  if (!reindex.failure().empty()) platform::prompts().error(reindex.failure());
   // Opened afresh, the file is judged by what is on disk now, not by what
   // was found wrong with it when it was first opened.
   bool valid = false;
@@ -235,6 +240,10 @@ bool TAddressMain::rebuildIndex() {
 
 bool TAddressMain::mayWrite() {
   if (!table_->active()) return false;
+  if (readOnly()) {
+    platform::prompts().beep();
+    return false;
+  }
   if (data::checkValidIndex(table_->table())) return true;
   // Nothing is written through an index that does not match the records.
   if (!offerRebuild()) return false;
@@ -330,6 +339,9 @@ void TAddressMain::SetButtons() {
   const bool R = A && table_->recno() != 0;
   const bool N = A && !E && R;
   const bool filtered = !filter_.userFilter.empty();
+  const bool RO = readOnly();
+  if (E != editing_) swappedAt_ = clock_.elapsed();
+  if (!E) approximationSaid_ = false;
   editing_ = E;
   auto enable = [this](const QString& caption, bool on) {
     if (auto it = actions.find(caption); it != actions.end()) it->second->setEnabled(on);
@@ -347,12 +359,22 @@ void TAddressMain::SetButtons() {
   SortMenu->setEnabled(N);
   PrintMenu->setEnabled(N);
   // An emptied view still lets the last bulk change be undone.
-  const bool undoable = A && !E && undo_ && undo_->available(table_->path());
+  const bool undoable = A && !E && !RO && undo_ && undo_->available(table_->path());
   UtilitiesMenu->setEnabled(N || undoable);
   for (QAction* a : UtilitiesMenu->actions())
     if (!a->isSeparator()) a->setEnabled(a == mnuUndoBulkChange ? undoable : N);
-  AddButton->setEnabled(A && !E);
-  enable("Add", A && !E);
+  AddButton->setEnabled(A && !E && !RO);
+  enable("Add", A && !E && !RO);
+  // A file open for viewing takes no command that writes.
+  for (QWidget* w : {EditButton, DeleteButton}) w->setEnabled(w->isEnabled() && !RO);
+  Tagged->setEnabled(!RO);
+  if (RO)
+    for (const char* c : {"Edit", "Delete", "Create a Duplicate Record (Clone)", "Tag All Filter Matches",
+                          "Rebuild Indexes for this file", "Import from ASCII File", "Import from DBF File",
+                          "Import from Quillvane 1.x DBF", "Import from Quillvane 2.x DBF", "Convert Case",
+                          "Delete Records", "Search & Replace Field Values", "Check & Repair State and Zip Codes",
+                          "Check & Repair Duplicates"})
+      enable(c, false);
   for (QWidget* w : {static_cast<QWidget*>(DialButton1), static_cast<QWidget*>(DialButton2),
                      static_cast<QWidget*>(SearchMemoButton)})
     w->setVisible(N);
@@ -364,7 +386,8 @@ void TAddressMain::SetButtons() {
   for (QWidget* w : {AddButton, EditButton, DeleteButton, ExitButton}) w->setVisible(!E);
   ClearFilterButton->setVisible(filtered);
   ClearFilterButton->setEnabled(filtered && !E);
-  for (const char* c : {"Save Filter", "Clear Filter", "Tag All Filter Matches"}) enable(c, filtered);
+  for (const char* c : {"Save Filter", "Clear Filter"}) enable(c, filtered);
+  enable("Tag All Filter Matches", filtered && !RO);
   FilterButton->setEnabled(filtered || N);
   enable("Set Filter", filtered || N);
   RecordMenu->setEnabled(A && !E);
@@ -377,8 +400,17 @@ void TAddressMain::SetButtons() {
     if (!inRecord) edits["LNAME"]->setFocus();
   }
   for (auto& [name, edit] : edits) edit->refresh();
-  MemoEdit->setReadOnly(!A);
+  MemoEdit->setReadOnly(!A || RO);
   UpdateFilterStatus();
+}
+
+bool TAddressMain::secondClickOfSwap() {
+  // The press of the click being handled came after the swap, and soon after
+  // it. A press counts for its own click only (an access key has none).
+  const bool second = rowPressedAt_ >= 0 && rowPressedAt_ >= swappedAt_ &&
+                      rowPressedAt_ - swappedAt_ < QApplication::doubleClickInterval();
+  rowPressedAt_ = -1;
+  return second;
 }
 
 void TAddressMain::UpdateFilterStatus() {
@@ -468,7 +500,24 @@ void TAddressMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TAddressMain::closeEvent(QCloseEvent* event) {
-  // FormCloseQuery: an edit in progress is cancelled without asking.
+  // Typed data is not thrown away unasked: an edit in progress is saved,
+  // dropped or kept open (the window then stays) as the user says.
+  if (table_->active() && editing_) {
+    switch (platform::askYesNoCancel("Save", "Save changes to this record?")) {
+      case platform::Answer::Yes:
+        guarded([this] { SaveButtonClick(); });
+        if (editing_) {  // the save failed: the edit stays on the screen
+          event->ignore();
+          return;
+        }
+        break;
+      case platform::Answer::No:
+        break;
+      case platform::Answer::Cancel:
+        event->ignore();
+        return;
+    }
+  }
   if (table_->active()) {
     QApplication::processEvents();
     table_->cancel();

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -51,6 +52,9 @@ class TAddressMain : public QMainWindow {
   void SetExtraFields(bool visible);
   void SetOrderTo(const QString& orderName);
   void SetCurrentOrder(const QString& tag);
+  // SetOrderTo for the Sort menu's order on a field's index tag; false when
+  // no order has that tag.
+  bool SortByField(const std::string& field);
   void ToggleTag();
   // Runs the memo search window from the first record or the next one; sets the found flag.
   bool FindTextInMemo(bool fromStart);
@@ -68,6 +72,8 @@ class TAddressMain : public QMainWindow {
   const QString& currentOrder() const { return currentOrder_; }
   data::FilterState& filter() { return filter_; }
   bool editing() const { return editing_; }
+  // The open file was opened for viewing only (the user may not write it).
+  bool readOnly() const { return table_->active() && table_->table().readOnly(); }
   QString filterStatus() const { return FilterStatus->isHidden() ? QString() : FilterStatus->text(); }
   QString sortStatus() const { return SortStatus->text(); }
 
@@ -195,6 +201,17 @@ class TAddressMain : public QMainWindow {
     return [this, method] { guarded([this, method] { (this->*method)(); }); };
   }
   void engineFailed(const std::string& message);
+  // Typed letters the code page lacks were stored in their closest form:
+  // the status line says so, once for each record edited.
+  void sayApproximated();
+  bool approximationSaid_ = false;
+  // True when the click being handled on "Add" or "Save" is a mouse click
+  // pressed within a double-click interval after the button row swapped
+  // "Add" and "Save" (editing began or ended). Keys are never second clicks.
+  bool secondClickOfSwap();
+  QElapsedTimer clock_;              // since the window was made
+  qint64 swappedAt_ = -1000000;      // when the row last swapped (clock_ ms)
+  qint64 rowPressedAt_ = -1;         // when the mouse last pressed "Add" or "Save" (-1: not since)
   bool recordEventsOn_ = true;
   // The last bulk change of the open file, for "Undo last bulk change".
   std::unique_ptr<maintenance::UndoStore> undo_;

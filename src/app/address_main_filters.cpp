@@ -91,12 +91,16 @@ void TAddressMain::mnuRestoreFilterClick() {
 void TAddressMain::mnuTagAllFilterMatchesClick() {
   if (!mayWrite()) return;
   if (!platform::prompts().ask("TAG ALL", "Tag all records matching filter?", false)) return;
+  const uint32_t recno = table_->recno();
+  bool failed = false;
   {
     HandOver frame(*this, HandOver::Full);
     TTagAllRecords window(*table_, prefs_.tagIdentifier, this);
     platform::runModal(window);
+    failed = window.failed();
   }
-  table_->first();
+  if (failed) table_->go(recno);
+  else table_->first();
   SetButtons();
 }
 

@@ -67,6 +67,9 @@ bool TAddressMain::isWindowKey(const QKeyEvent* key) const {
 }
 
 bool TAddressMain::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      (watched == AddButton || watched == SaveButton))
+    rowPressedAt_ = clock_.elapsed();
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
     return QMainWindow::eventFilter(watched, event);
   if (!ownsKey(watched)) return QMainWindow::eventFilter(watched, event);
@@ -149,6 +152,9 @@ bool TAddressMain::windowKey(QObject* watched, QKeyEvent* key) {
     }
     return false;
   }
+  // An Alt chord that is no access key does nothing; it never types its
+  // letter (Ctrl+Alt is AltGr on some keyboards, which does type).
+  if (alt && !ctrl && !key->text().isEmpty() && key->text().at(0).unicode() >= 32) return true;
   if (enter && inEdit) {
     focusNextChild();
     return true;

@@ -10,6 +10,7 @@
 #include <QWhatsThis>
 
 #include "address_main.h"
+#include "data/blank_record.h"
 #include "help_windows.h"
 #include "toolbar_icons.h"
 #include "platform/modal.h"
@@ -145,7 +146,7 @@ void TAddressMain::buildToolbar() {
                                     " border-radius: 3px; }"
                                     "QToolButton:hover { background: #46698c; border-color: #7f9fbf; }"
                                     "QToolButton:pressed { background: #1f3b57; }"
-                                    "QToolButton:disabled { color: #9fb0c0; }"));
+                                    "QToolButton:disabled { color: #5f7a94; }"));
   auto tool = [&](const QString& name, const QString& caption, const QString& hint, const QString& command) {
     auto* b = new QToolButton(bar);
     b->setObjectName(name);
@@ -179,6 +180,7 @@ QWidget* TAddressMain::buildRecordArea() {
   auto field = [&](QGridLayout* grid, const char* name, const char* caption, int row, int column, int span = 1) {
     auto* edit = new FieldEdit(*table_, QString::fromLatin1(name), area);
     connect(edit, &FieldEdit::editRequested, this, guard(&TAddressMain::EditButtonClick));
+    connect(edit, &FieldEdit::approximated, this, &TAddressMain::sayApproximated);
     edits[QString::fromLatin1(name)] = edit;
     grid->addWidget(new QLabel(QString::fromLatin1(caption), area), row, column);
     grid->addWidget(edit, row, column + 1, 1, span);
@@ -214,6 +216,7 @@ QWidget* TAddressMain::buildRecordArea() {
   field(grid, "USER2", "Comment 2", 8, 0, 3);
   auto* date = new FieldEdit(*table_, QStringLiteral("DisplayDate"), page1);
   edits[QStringLiteral("DisplayDate")] = date;
+  date->setDateEntry(QStringLiteral("DATE"));
   DateButton = new QPushButton(QStringLiteral("Date"), page1);
   grid->addWidget(DateButton, 6, 2);
   grid->addWidget(date, 6, 3);
@@ -228,6 +231,8 @@ QWidget* TAddressMain::buildRecordArea() {
   dialRow->addWidget(DialButton2);
   dialRow->addStretch();
   grid->addLayout(dialRow, 9, 1, 1, 3);
+  // A taller window gives its room to an empty last row: the fields stay together at the top.
+  grid->setRowStretch(10, 1);
   connect(DateButton, &QPushButton::clicked, this, guard(&TAddressMain::DateLabelClick));
   for (QPushButton* b : {DialButton1, DialButton2})
     connect(b, &QPushButton::clicked, this, [this, b] { guarded([this, b] { DialButtonClick(b == DialButton2); }); });
@@ -298,14 +303,25 @@ QWidget* TAddressMain::buildButtonRow() {
   DeleteButton = button("DeleteButton", "&Delete", "Delete this record");
   ExitButton = button("ExitButton", "E&xit", "Close the program");
   ClearFilterButton = button("ClearFilterButton", "Clear Filter", "Show all records again");
+  // A click on the buttons that begin and end an edit leaves the focus in
+  // the record, where the typing goes on (a click that is ignored included).
+  for (QPushButton* b : {SaveButton, CancelButton, AddButton, EditButton}) b->setFocusPolicy(Qt::TabFocus);
   layout->addStretch();
   connect(FirstButton, &QPushButton::clicked, this, guard(&TAddressMain::RecordFirstClick));
   connect(PrevButton, &QPushButton::clicked, this, guard(&TAddressMain::RecordPrevClick));
   connect(NextButton, &QPushButton::clicked, this, guard(&TAddressMain::RecordNextClick));
   connect(LastButton, &QPushButton::clicked, this, guard(&TAddressMain::RecordLastClick));
-  connect(SaveButton, &QPushButton::clicked, this, guard(&TAddressMain::SaveButtonClick));
+  // "Save" appears where "Add" was, and "Add" where "Save" was: the second
+  // click of a double-click on one must not press the other.
+  connect(SaveButton, &QPushButton::clicked, this, [this] {
+    if (secondClickOfSwap() && data::lacksNameAndAddress(*table_)) return;
+    guarded([this] { SaveButtonClick(); });
+  });
   connect(CancelButton, &QPushButton::clicked, this, guard(&TAddressMain::CancelButtonClick));
-  connect(AddButton, &QPushButton::clicked, this, guard(&TAddressMain::AddButtonClick));
+  connect(AddButton, &QPushButton::clicked, this, [this] {
+    if (secondClickOfSwap()) return;
+    guarded([this] { AddButtonClick(); });
+  });
   connect(EditButton, &QPushButton::clicked, this, guard(&TAddressMain::EditButtonClick));
   connect(DeleteButton, &QPushButton::clicked, this, guard(&TAddressMain::DeleteButtonClick));
   connect(ExitButton, &QPushButton::clicked, this, guard(&TAddressMain::ExitClick));

@@ -1,11 +1,14 @@
 // The main window's record commands: moving, adding, editing, saving,
 // cancelling, deleting and cloning records, tags, and the sort order.
 #include <QApplication>
+#include <QStatusBar>
 #include <cctype>
 #include <map>
 
 #include "address_main.h"
+#include "data/blank_record.h"
 #include "new_record_dialog.h"
+#include "platform/closest_text.h"
 #include "platform/modal.h"
 #include "data/tag_identifier.h"
 #include "platform/home.h"
@@ -203,19 +206,36 @@ void TAddressMain::AddButtonClick() {
     if (skip) edits[name]->setFocusPolicy(Qt::ClickFocus);
 }
 
+void TAddressMain::sayApproximated() {
+  if (approximationSaid_) return;
+  approximationSaid_ = true;
+  statusBar()->showMessage(
+      QStringLiteral("Letters that this file cannot hold were stored in their closest form (\u0141ukasz as Lukasz)."),
+      15000);
+}
+
 void TAddressMain::restoreTabStops() {
   for (auto& [name, edit] : edits) edit->setFocusPolicy(Qt::StrongFocus);
 }
 
 void TAddressMain::SaveButtonClick() {
   if (!editing_) return;
+  // A date typed and not yet taken (a save by key leaves the focus where it is).
+  if (!edits["DisplayDate"]->commitDate()) return;
   QString memo = MemoEdit->toPlainText();
+  if (table_->state() == data::DataSet::State::Insert && data::nothingTyped(*table_, memo.trimmed().isEmpty()) &&
+      !platform::prompts().ask("Save", "This record is empty. Save it anyway?", true))
+    return;
   memo.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   // A memo whose length is a positive multiple of 4 gets one blank more.
   if (!memo.isEmpty() && memo.size() % 4 == 0) memo += QLatin1Char(' ');
   // A memo that could not be read stays in the file as it is (perhaps to be
   // saved by other means) unless the user wrote a new one.
-  if (!(memo.isEmpty() && table_->unreadable("MEMO"))) table_->setText("MEMO", toFileText(memo));
+  if (!(memo.isEmpty() && table_->unreadable("MEMO"))) {
+    std::size_t approximated = 0;
+    table_->setText("MEMO", platform::toFileTextClosest(memo, approximated));
+    if (approximated) sayApproximated();
+  }
   if (!table_->post()) return;
   if (viewEmpty(*table_)) ApplyFilter();
   SetButtons();
@@ -262,15 +282,25 @@ void TAddressMain::mnuCloneClick() {
   for (const char* f : {"LNAME", "FNAME", "MIDDLE", "PREFIX", "TITLE", "ORG", "STREET", "STREET2", "CITY", "STATE",
                         "ZIP", "COUNTRY", "PHONE", "PHONE2", "EMAIL", "FAX", "CODES", "DATE", "USER1", "USER2", "MEMO"})
     values[f] = table_->text(f);
+  // A copy that cannot be written is no copy: the error (shown by the
+  // failed step) ends the command, and the window goes back to the record
+  // it was cloned from, browsing.
+  bool posted = false;
   table_->insert();
-  for (const auto& [field, value] : values) table_->setText(field, value);
-  table_->setText("ISDEL", "F");
-  table_->post();
+  try {
+    for (const auto& [field, value] : values) table_->setText(field, value);
+    table_->setText("ISDEL", "F");
+    posted = table_->post();
+  } catch (const xbase::Error& e) {
+    platform::prompts().error(e.what());
+  }
+  if (!posted) table_->cancel();
   table_->enableControls();
   recordEventsOn_ = true;
   QApplication::restoreOverrideCursor();
+  refreshMemo();
   SetButtons();
-  platform::prompts().info("Clone completed. Current record is an exact copy");
+  if (posted) platform::prompts().info("Clone completed. Current record is an exact copy");
 }
 
 void TAddressMain::ToggleTag() {
@@ -314,6 +344,18 @@ void TAddressMain::SetOrderTo(const QString& orderName) {
   orderName_ = orderName;
   SortStatus->setText(QStringLiteral("Sorted by ") + orderName);
   for (QAction* a : SortMenu->actions()) a->setChecked(a->text().mid(1).toUpper() == orderName.toUpper());
+}
+
+bool TAddressMain::SortByField(const std::string& field) {
+  // The shown date sorts as the stored one.
+  const QString tag = QString::fromStdString(field == "DisplayDate" ? std::string("DATE") : field);
+  for (QAction* a : SortMenu->actions()) {
+    auto it = sortTags().find(a->text().mid(1).toUpper());
+    if (it == sortTags().end() || it->second != tag) continue;
+    SetOrderTo(a->text().mid(1));
+    return true;
+  }
+  return false;
 }
 
 void TAddressMain::SetCurrentOrder(const QString& tag) {

@@ -73,6 +73,7 @@ void TAddressMain::BrowseButtonClick() {
   }
   {
     TAddressBrowseForm form(*table_, order, [this] { ToggleTag(); }, this);
+    form.sortBy = [this](const std::string& field) { return SortByField(field); };
     const int dpi = platform::logicalDpi(*this);
     if (dpi > 96) form.resize(int(form.width() * dpi / 96.0 * 0.95), int(form.height() * dpi / 96.0 * 0.95));
     platform::restoreWindowPlacement(form, settings_, "TAddressBrowseForm");
@@ -138,7 +139,8 @@ void TAddressMain::ToClipboard1Click() {
   blocks.phones = dialog.PhoneBox->isChecked();
   blocks.codes = dialog.CodesBox->isChecked();
   blocks.comments = dialog.CommentsBox->isChecked();
-  QGuiApplication::clipboard()->setText(QString::fromLocal8Bit(data::recordAsText(*table_, blocks).c_str()));
+  // The record is in the file's code page, as on the screen.
+  QGuiApplication::clipboard()->setText(fromFileText(data::recordAsText(*table_, blocks)));
   platform::prompts().info("Record copied to Windows Clipboard");
 }
 

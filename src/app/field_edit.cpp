@@ -1,7 +1,11 @@
 #include "field_edit.h"
 
 #include <QKeyEvent>
+#include <cstdio>
 
+#include "data/short_date.h"
+
+#include "platform/closest_text.h"
 #include "platform/prompts.h"
 #include "xbase/error.h"
 
@@ -18,6 +22,33 @@ FieldEdit::FieldEdit(data::DataSet& dataSet, const QString& field, QWidget* pare
 }
 
 void FieldEdit::setUpperCase(bool on) { upperCase_ = on; }
+
+void FieldEdit::setDateEntry(const QString& dateField) {
+  dateField_ = dateField;
+  setToolTip(QStringLiteral("Type a date as ") + QString::fromStdString(data::shortDateFormat()) +
+             QStringLiteral(", or press \"Date\" for the calendar"));
+  connect(this, &QLineEdit::editingFinished, this, [this] { commitDate(); });
+}
+
+bool FieldEdit::commitDate() {
+  if (dateField_.isEmpty() || isReadOnly() || !isModified()) return true;
+  setModified(false);
+  const std::string typed = text().trimmed().toStdString();
+  int year = 0, month = 0, day = 0;
+  bool ok = typed.empty() || data::parseShortDate(typed, data::shortDateFormat(), year, month, day);
+  if (ok) {
+    char stamp[16] = "";
+    if (!typed.empty()) std::snprintf(stamp, sizeof stamp, "%04d%02d%02d", year, month, day);
+    try {
+      dataSet_.setText(dateField_.toStdString(), stamp);
+    } catch (const std::exception&) {
+      ok = false;
+    }
+  }
+  if (!ok) platform::prompts().beep();
+  refresh();
+  return ok;
+}
 
 void FieldEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
@@ -51,15 +82,18 @@ void FieldEdit::refresh() {
     while (end > 0 && shown.at(end - 1) == QLatin1Char(' ')) --end;
     if (end < shown.size() && shown.left(end) == value) value = shown;
   }
-  if (value != shown) setText(value);
-  setReadOnly(!editing || (index >= 0 && dataSet_.fields()[std::size_t(index)].calculated));
+  // A date being typed stays as typed until it is taken.
+  if (value != shown && !(editing && !dateField_.isEmpty() && isModified())) setText(value);
+  setReadOnly(!editing || (index >= 0 && dataSet_.fields()[std::size_t(index)].calculated && dateField_.isEmpty()));
   refreshing_ = false;
 }
 
 void FieldEdit::written(const QString& text) {
-  if (refreshing_) return;
+  if (refreshing_ || !dateField_.isEmpty()) return;
   try {
-    dataSet_.setText(field_.toStdString(), toFileText(text));
+    std::size_t approximated = 0;
+    dataSet_.setText(field_.toStdString(), platform::toFileTextClosest(text, approximated));
+    if (approximated) emit this->approximated();
   } catch (const xbase::Error& e) {
     platform::prompts().beep();
   } catch (const std::logic_error&) {

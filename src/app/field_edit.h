@@ -22,10 +22,18 @@ class FieldEdit : public QLineEdit {
   void refresh();
   // Letters typed into the edit become capitals (the middle initial).
   void setUpperCase(bool on);
+  // The edit shows the calculated date and, while editing, takes a date
+  // typed in the short date format into `dateField` when the typing ends.
+  void setDateEntry(const QString& dateField);
+  // Takes a date typed and not yet taken (before a save by key, say); false
+  // when the text is no date (the record's date is shown again).
+  bool commitDate();
 
  signals:
   // A double-click while browsing asks for edit state.
   void editRequested();
+  // Typed letters the file's code page lacks were stored in their closest form.
+  void approximated();
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -38,6 +46,7 @@ class FieldEdit : public QLineEdit {
   QString field_;
   bool refreshing_ = false;  // the text is being set from the record, not typed
   bool upperCase_ = false;   // typed letters become capitals
+  QString dateField_;        // the stored date a typed date goes to (date entry)
 };
 
 // The data set's text of a field as a QString (the file holds Windows-1252).

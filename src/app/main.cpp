@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +46,10 @@ class QuillvaneApplication : public QApplication {
 // never in $TMPDIR, which differs between sessions that share a home. ""
 // with `problem` set when there is no such folder.
 QString instanceName(QString& problem) {
-  const QByteArray home = QDir::cleanPath(QString::fromStdString(platform::homeFolder())).toUtf8();
+  // The same home reached through a link is the same home: the real path names it.
+  const QString given = QDir::cleanPath(QString::fromStdString(platform::homeFolder()));
+  const QString real = QFileInfo(given).canonicalFilePath();
+  const QByteArray home = (real.isEmpty() ? given : real).toUtf8();
   const QByteArray hash = QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(16);
   const QString folder = platform::SingleInstance::socketFolder(
       QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")), QStringLiteral("/tmp"),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -181,7 +182,35 @@ TDateSelector::TDateSelector(const QDate& initial, QWidget* parent) : QDialog(pa
   connect(Calendar, &QCalendarWidget::activated, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(NoDateButton, &QPushButton::clicked, this, [this] { done(NoDate); });
+  // Digits typed on the calendar make a year (the calendar's own date
+  // editor would take them as month and day): four of them move there.
+  Calendar->setDateEditEnabled(false);
+  Calendar->setToolTip(QStringLiteral("Type a year (four digits) to move to that year"));
+  for (QWidget* w : Calendar->findChildren<QWidget*>()) w->installEventFilter(this);
+  Calendar->installEventFilter(this);
   showDate(initial);
+}
+
+bool TDateSelector::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() == 1 && text.at(0).isDigit() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      typedYear_ += text;
+      if (typedYear_.size() == 4) {
+        const int year = typedYear_.toInt();
+        typedYear_.clear();
+        const QDate d = date();
+        if (year >= 100) {
+          // The same day in that year (28 February for a 29th in a common year).
+          showDate(QDate(year, d.month(), std::min(d.day(), QDate(year, d.month(), 1).daysInMonth())));
+        }
+      }
+      return true;
+    }
+    typedYear_.clear();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TDateSelector::showDate(const QDate& d) {

@@ -67,8 +67,11 @@ class TDateSelector : public QDialog {
   QLabel* LongDate;
   QPushButton *YearBack, *MonthBack, *TodayButton, *MonthForward, *YearForward, *OkButton, *CancelButton, *NoDateButton,
       *HelpButton;
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
  private:
   void showDate(const QDate& d);
+  QString typedYear_;  // digits typed on the calendar so far
 };
 
 class TCopyToClipBoard : public QDialog {

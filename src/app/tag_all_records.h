@@ -19,6 +19,8 @@ class TTagAllRecords : public platform::TaskWindow {
   QPushButton* OkButton;
   uint32_t tagged() const { return tagged_; }
   bool finished() const { return finished_; }
+  // A write failed: the error was shown and the window closed.
+  bool failed() const { return failed_; }
 
  protected:
   void firstShown() override;
@@ -29,6 +31,7 @@ class TTagAllRecords : public platform::TaskWindow {
   data::DataSet& dataSet_;
   std::string tagId_;
   bool finished_ = false;
+  bool failed_ = false;
   uint32_t tagged_ = 0;
 };
 

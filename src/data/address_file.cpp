@@ -1,5 +1,7 @@
 #include "address_file.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <utility>
@@ -152,6 +154,14 @@ bool openAddressFile(DataSet& dataSet, const std::string& path, bool& indexValid
   if (dataSet.fields().empty()) dataSet.declare(DataSet::addressRecordView());
   if (dataSet.openTableFile(path)) {
     indexValid = checkValidIndex(dataSet.table());
+    return true;
+  }
+  // A file the user may read but not write is still worth seeing: it is
+  // opened for viewing (shared, read-only), with a message that says so.
+  if (!dataSet.openFailedInUse() && xbase::fileExists(path) && ::access(path.c_str(), R_OK) == 0 &&
+      ::access(path.c_str(), W_OK) != 0 && dataSet.openTableFile(path, xbase::OpenMode::SharedReadOnly)) {
+    indexValid = checkValidIndex(dataSet.table());
+    platform::prompts().info("The file " + path + " is read-only.\r\n\r\nIt is open for viewing; nothing in it can be changed.");
     return true;
   }
   platform::prompts().info("Unable to open " + path + "\r\n\r\n * May not be a Quillvane file.\r\n * May be in use by another program or user");

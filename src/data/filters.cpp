@@ -213,22 +213,31 @@ bool restoreFilterFrom(const std::string& path, FilterValues& values, std::strin
   return true;
 }
 
-uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier, xbase::Progress* progress) {
+uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier, xbase::Progress* progress,
+                       std::string* failure) {
+  // The view is known before the first tag is written (a tag can move a
+  // record out of a "not tagged" filter): one pass lists it, a second
+  // writes the tag into each of its records, straight to the table.
   uint32_t tagged = 0;
   dataSet.disableControls();
-  dataSet.first();
-  // A tag written into a filtered view can move the record out of it (a
-  // "not tagged" filter); walk by record number so that each is visited once.
-  while (!dataSet.eof() && dataSet.recno() != 0) {
-    uint32_t current = dataSet.recno();
-    dataSet.edit();
-    dataSet.setText("TAG", tagIdentifier);
-    if (!dataSet.post()) break;
-    ++tagged;
-    dataSet.go(current);
-    bool more = dataSet.next();
-    if (progress && !progress->step(tagged, 0)) break;
-    if (!more) break;
+  try {
+    xbase::Table& table = dataSet.table();
+    const int tagField = table.fieldIndex("TAG");
+    for (uint32_t recno : dataSet.cursor().viewSnapshot()) {
+      xbase::Record record = table.read(recno);
+      if (record.text(tagField) != tagIdentifier) {
+        record.setText(tagField, tagIdentifier);
+        table.update(record);
+      }
+      ++tagged;
+      if (progress && !progress->step(tagged, 0)) break;
+    }
+  } catch (const xbase::Error& e) {
+    if (!failure) {
+      dataSet.enableControls();
+      throw;
+    }
+    *failure = e.what();
   }
   dataSet.enableControls();
   dataSet.first();

@@ -70,6 +70,9 @@ FilterValues readFilterValues(std::istream& in);
 // from the first. `progress` counts the records tagged (the total is not
 // known); a cancel stops the loop after the record in hand, and
 // progress->cancelled() then tells why it ended. Returns the number tagged.
-uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier, xbase::Progress* progress = nullptr);
+// A write that fails ends it: the engine's message goes to `failure` (or is
+// thrown as xbase::Error without one); the records tagged before stay tagged.
+uint32_t tagAllRecords(DataSet& dataSet, const std::string& tagIdentifier, xbase::Progress* progress = nullptr,
+                       std::string* failure = nullptr);
 
 }  // namespace data

@@ -84,4 +84,44 @@ std::string formatShortDate(int year, int month, int day, const std::string& pat
   return out;
 }
 
+bool parseShortDate(const std::string& text, const std::string& pattern, int& year, int& month, int& day) {
+  // The order of the three parts, as the pattern has them.
+  std::string order;
+  for (char c : pattern)
+    if ((c == 'd' || c == 'M' || c == 'y') && order.find(c) == std::string::npos) order.push_back(c);
+  if (order.size() != 3) order = "Mdy";
+  int values[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int part = -1;
+  bool inNumber = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (!inNumber) {
+        if (++part > 2) return false;
+        inNumber = true;
+      }
+      if (++digits[part] > 4) return false;
+      values[part] = values[part] * 10 + (c - '0');
+    } else {
+      if (c != ' ' && c != '/' && c != '-' && c != '.') return false;
+      inNumber = false;
+    }
+  }
+  if (part != 2) return false;
+  for (int i = 0; i < 3; ++i) {
+    switch (order[std::size_t(i)]) {
+      case 'd': day = values[i]; break;
+      case 'M': month = values[i]; break;
+      default:
+        year = values[i];
+        if (digits[i] <= 2) year += year < 30 ? 2000 : 1900;
+        break;
+    }
+  }
+  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 }  // namespace data

@@ -20,7 +20,7 @@ const std::array<SystemIndexJob, 6> kSystemIndexJobs = {{
 }};
 
 bool rebuildAddressFile(xbase::Table& table, xbase::Progress* progress,
-                        const std::function<void(const char*, int, int)>& stage) {
+                        const std::function<void(const char*, int, int)>& stage, std::string* failure) {
   try {
     // The user's own tags survive the rebuild; read them before the old
     // index goes.
@@ -32,7 +32,8 @@ bool rebuildAddressFile(xbase::Table& table, xbase::Progress* progress,
     if (!table.pack(progress, false)) return false;
     if (stage) stage(kRebuildingText, 10, 100);
     return table.indexes().writeProduction(tags, progress);
-  } catch (const xbase::Error&) {
+  } catch (const xbase::Error& e) {
+    if (failure) *failure = e.what();
     return false;
   }
 }

@@ -23,7 +23,8 @@ extern const char* const kRebuildingText;  // "Rebuilding indexes"
 // it failed; the table is then as it was, or packed with its index marked
 // out of step for the next rebuild.
 bool rebuildAddressFile(xbase::Table& table, xbase::Progress* progress = nullptr,
-                        const std::function<void(const char* stageText, int gaugeFrom, int gaugeTo)>& stage = {});
+                        const std::function<void(const char* stageText, int gaugeFrom, int gaugeTo)>& stage = {},
+                        std::string* failure = nullptr);
 
 struct SystemIndexJob {
   const char* status;      // "Rebuilding Letters File indexes"

@@ -24,10 +24,10 @@ void TQVReindex::firstShown() {
     succeeded_ = rebuildAddressFile(dataSet_.table(), &progress, [&](const char* text, int from, int to) {
       setGaugeRange(from, to);
       progress.setText(text);
-    });
+    }, &failure_);
   });
   QApplication::restoreOverrideCursor();
-  if (!succeeded_) platform::prompts().info("Unable to create index files");
+  if (!succeeded_ && failure_.empty()) platform::prompts().info("Unable to create index files");
   Gauge->setValue(100);
   accept();
 }

@@ -5,6 +5,9 @@
 // rebuilds the six system tables one after another.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "data/data_set.h"
 #include "platform/task_window.h"
 
@@ -16,6 +19,9 @@ class TQVReindex : public platform::TaskWindow {
  public:
   TQVReindex(data::DataSet& dataSet, QWidget* parent = nullptr);
   bool succeeded() const { return succeeded_; }
+  // The engine's message when a step failed (a full disk, say), for the
+  // caller to show; empty otherwise.
+  const std::string& failure() const { return failure_; }
 
  protected:
   void firstShown() override;
@@ -23,6 +29,7 @@ class TQVReindex : public platform::TaskWindow {
  private:
   data::DataSet& dataSet_;
   bool succeeded_ = false;
+  std::string failure_;
 };
 
 class TSystemReindex : public platform::TaskWindow {

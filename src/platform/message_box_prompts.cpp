@@ -89,6 +89,20 @@ bool MessageBoxPrompts::ask(const std::string& caption, const std::string& text,
   return yes;
 }
 
+Answer MessageBoxPrompts::askOrCancel(const std::string& caption, const std::string& text) {
+  const QString c = promptText(caption), t = promptText(text);
+  log("show", QStringLiteral("ask"), c, t);
+  const auto pressed = show(QMessageBox::Question, c, t, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                            QMessageBox::Yes);
+  // The close box and Escape are Cancel.
+  const Answer answer = pressed == QMessageBox::Yes ? Answer::Yes : pressed == QMessageBox::No ? Answer::No
+                                                                                               : Answer::Cancel;
+  log("answer", {}, {},
+      answer == Answer::Yes ? QStringLiteral("Yes") : answer == Answer::No ? QStringLiteral("No")
+                                                                           : QStringLiteral("Cancel"));
+  return answer;
+}
+
 void MessageBoxPrompts::beep() {
   log("beep");
   QApplication::beep();

@@ -11,10 +11,11 @@
 #include <QString>
 
 #include "prompts.h"
+#include "three_way_question.h"
 
 namespace platform {
 
-class MessageBoxPrompts final : public Prompts {
+class MessageBoxPrompts final : public Prompts, public ThreeWayPrompts {
  public:
   // `logPath` empty: no log.
   explicit MessageBoxPrompts(const QString& logPath = QString());
@@ -22,6 +23,7 @@ class MessageBoxPrompts final : public Prompts {
   void info(const std::string& text) override;
   void error(const std::string& text) override;
   bool ask(const std::string& caption, const std::string& text, bool defaultNo) override;
+  Answer askOrCancel(const std::string& caption, const std::string& text) override;
   void beep() override;
 
  private:

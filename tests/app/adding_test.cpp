@@ -151,7 +151,10 @@ TEST_F(Adding, KeysOfTheMainWindow) {
   EXPECT_EQ(home_.prompts.shown().back(), (platform::ScriptedPrompts::Shown{"ask", "Add", "Add another record?"}));
   EXPECT_TRUE(window_->editing());
   EXPECT_EQ(window_->TableQVW().recno(), 0u);  // a new record
+  home_.prompts.answer(true);  // nothing typed into it: saving it asks first
   key(edit, Qt::Key_Return, Qt::ControlModifier);  // Ctrl+Enter saves it
+  EXPECT_EQ(home_.prompts.shown().back(),
+            (platform::ScriptedPrompts::Shown{"ask", "Save", "This record is empty. Save it anyway?"}));
   EXPECT_FALSE(window_->editing());
   EXPECT_EQ(window_->TableQVW().table().recordCount(), 4u);
 }

@@ -3,6 +3,8 @@
 #include <limits>
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include "data/address_layout.h"
 #include "data/ini_file.h"
 #include "data/placement.h"
@@ -163,6 +165,29 @@ TEST(ShortDate, LocaleFormsAndPatterns) {
   EXPECT_EQ(formatShortDate(1997, 4, 8, "M/d/yyyy"), "4/8/1997");
   EXPECT_EQ(formatShortDate(1997, 4, 8, "dd.MM.yy"), "08.04.97");
   EXPECT_EQ(formatShortDate(2005, 12, 31, "yyyy-MM-dd"), "2005-12-31");
+}
+
+// A date typed in the short date format: the pattern's order, fewer digits,
+// any separator; what is no date of the calendar is refused.
+TEST(ShortDate, TypedDates) {
+  const struct {
+    const char* typed;
+    const char* pattern;
+    int year, month, day;  // 0: refused
+  } cases[] = {
+      {"4/8/1997", "M/d/yyyy", 1997, 4, 8},       {"04/08/97", "MM/dd/yyyy", 1997, 4, 8},
+      {"1/2/05", "M/d/yyyy", 2005, 1, 2},         {"31.12.2005", "dd.MM.yy", 2005, 12, 31},
+      {"2005-12-31", "yyyy-MM-dd", 2005, 12, 31}, {"2/29/2024", "M/d/yyyy", 2024, 2, 29},
+      {"2/29/2023", "M/d/yyyy", 0, 0, 0},         {"13/1/2020", "M/d/yyyy", 0, 0, 0},
+      {"4/8", "M/d/yyyy", 0, 0, 0},               {"4/8/1997/1", "M/d/yyyy", 0, 0, 0},
+      {"4x8x1997", "M/d/yyyy", 0, 0, 0},          {"0/8/1997", "M/d/yyyy", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    int year = 0, month = 0, day = 0;
+    const bool read = parseShortDate(c.typed, c.pattern, year, month, day);
+    EXPECT_EQ(read, c.year != 0) << c.typed;
+    if (read && c.year) EXPECT_EQ(std::make_tuple(year, month, day), std::make_tuple(c.year, c.month, c.day)) << c.typed;
+  }
 }
 
 // The settings file someone else could have set up: a FIFO or a file far too

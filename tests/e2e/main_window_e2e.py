@@ -9,6 +9,7 @@ QUILLVANE_E2E_SHOTS=DIR keeps a screenshot of each state reached in DIR.
 import os
 import re
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -70,6 +71,44 @@ def read_all(fd):
 def names(path, deleted="on"):
     return [(r[1], r[2]) for r in records(path, ("LNAME", "FNAME"), deleted=deleted, order="LNAME")]
 
+
+def mount_tmpfs(folder, size="2m"):
+    """A small tmpfs at `folder` (True), or False where none can be mounted."""
+    folder.mkdir(parents=True, exist_ok=True)
+    if not shutil.which("mount") or os.geteuid() != 0:
+        return False
+    return subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", str(folder)],
+                          capture_output=True).returncode == 0
+
+
+def unmount(folder):
+    subprocess.run(["umount", "-l", str(folder)], capture_output=True)
+
+
+def fill_disk(folder):
+    """Fills the file system of `folder` to the last byte; returns the filler."""
+    filler = Path(folder) / "filler"
+    with open(filler, "wb", buffering=0) as f:
+        for size in (65536, 4096, 512, 1):
+            try:
+                while True:
+                    f.write(b"\0" * size)
+            except OSError:
+                pass
+    return filler
+
+
+def clipboard(display):
+    """The clipboard's text as the program offers it (xclip)."""
+    if not shutil.which("xclip"):
+        raise unittest.SkipTest("xclip is not installed (scripts/setup installs it)")
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=display.env, capture_output=True,
+                          timeout=20).stdout.decode("utf-8")
+
+
+
+# Where "Add" is in the main window (and "Save" while editing), at its first size.
+ADD_BUTTON = (209, 550)
 
 PEOPLE = [{"LNAME": "Adams", "FNAME": "Ann", "CITY": "Boston", "MEMO": "first memo"},
           {"LNAME": "Baker", "FNAME": "John", "STREET": "1 Main St", "CITY": "Boston", "STATE": "MA", "ZIP": "02101"},
@@ -454,7 +493,7 @@ class SmallWindows(MainWindowCase):
         q = self.program(people=PEOPLE)
         q.start()
         main = q.main_window()
-        q.click(main, 430, 384)  # the "Date" button beside Codes
+        q.click(main, 430, 362)  # the "Date" button beside Codes
         q.window("^Select a Date$")
         shot(q, "25-select-a-date")
         q.key("Return")  # the calendar has the focus; Enter presses "Ok"
@@ -546,6 +585,335 @@ class Files(MainWindowCase):
         self.assertEqual(q.quit(), 0)
         self.assertEqual(q.settings()["MRU"], {"Item1": second, "Item2": str(self.file(q))})
         self.assertEqual(qvdbf("check", second).strip(), "ok")
+
+
+class FullDisk(MainWindowCase):
+    """Commands that write, on a disk that has no room left: the error ends
+    the command, nothing is claimed, and the window is where it was."""
+
+    def program_on_small_disk(self, people):
+        q = Quillvane(DISPLAY)
+        self.addCleanup(q.close)
+        if not mount_tmpfs(q.data()):
+            self.skipTest("a tmpfs cannot be mounted here")
+        self.addCleanup(unmount, q.data())
+        address_file(q.data("add0001.DBF"), people)
+        return q
+
+    def test_clone_on_a_full_disk(self):
+        # A long memo: its copy needs room the disk no longer has.
+        q = self.program_on_small_disk([{"LNAME": "Adams", "FNAME": "Ann", "MEMO": "m" * 9000},
+                                        {"LNAME": "Baker", "FNAME": "John"}])
+        q.start()
+        q.main_window()
+        filler = fill_disk(q.data())
+        q.key("alt+r", "r")
+        self.assertEqual(q.prompt("Clone", "Clone this record?", "y"), "Yes")
+        event = q.expect_prompt(caption="Error", kind="error")
+        self.assertIn("No space left on device", event["text"])
+        q.answer("Return")
+        q.no_new_prompt(1.0)  # no "Clone completed"
+        shot(q, "30-clone-on-a-full-disk")
+        filler.unlink()
+        # Browsing on Adams again: Delete asks about him (it would be off while inserting).
+        q.main_window()
+        q.key("alt+d")
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "n"), "No")
+        self.assertEqual(q.quit(), 0)  # no edit left to ask about
+        path = self.file(q)
+        self.assertEqual(names(path), [("Adams", "Ann"), ("Baker", "John")])
+
+    def test_rebuild_on_a_full_disk(self):
+        q = self.program_on_small_disk(PEOPLE)
+        q.start()
+        q.main_window()
+        fill_disk(q.data())
+        # "&Restore Filter" and "&Rebuild Indexes ..." share the letter.
+        q.key("alt+f", "r", "r", "Return")
+        event = q.expect_prompt(caption="Error", kind="error")
+        self.assertIn("No space left on device", event["text"])
+        shot(q, "31b-rebuild-on-a-full-disk")
+        q.answer("Return")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(names(self.file(q)), [("Adams", "Ann"), ("Baker", "John"), ("Cole", "Cy")])
+
+    def test_tag_all_on_a_full_disk(self):
+        people = [{"LNAME": "Name%05d" % i, "CITY": "Boston"} for i in range(1500)]
+        q = self.program_on_small_disk(people)
+        q.start()
+        q.main_window()
+        q.key("ctrl+f")
+        dialog = q.window("^Address Filter$")
+        q.type("Name")
+        q.click_corner(dialog, 223, 24)  # Ok
+        q.gone("^Address Filter$")
+        fill_disk(q.data())
+        q.key("alt+f", "t", "t", "Return")
+        self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "y"), "Yes")
+        event = q.expect_prompt(caption="Error", kind="error")
+        self.assertIn("No space left on device", event["text"])
+        shot(q, "31-tag-all-on-a-full-disk")
+        q.answer("Return")
+        q.gone("^Tagging$")  # the window claims no "Complete"
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+
+
+class TextAndKeys(MainWindowCase):
+    def test_copy_to_clipboard_keeps_accented_letters(self):
+        q = self.program(people=[{"PREFIX": "Herr", "FNAME": "J\u00fcrgen", "LNAME": "M\u00fcller",
+                                  "STREET": "Friedrichstra\u00dfe 12", "CITY": "K\u00f6ln", "ZIP": "50667"}])
+        q.start()
+        q.main_window()
+        q.key("alt+r", "c")
+        q.window("^Copy Record To Clipboard$")
+        q.key("Return")
+        self.assertEqual(q.prompt("Information", "Record copied to Windows Clipboard", "Return"), "OK")
+        text = clipboard(DISPLAY)
+        self.assertEqual(text.split("\r\n")[:3], ["Herr J\u00fcrgen M\u00fcller ", "Friedrichstra\u00dfe 12",
+                                                  "K\u00f6ln  50667"])
+        self.assertEqual(q.quit(), 0)
+
+    def test_letters_outside_the_code_page_take_their_closest_form(self):
+        # A keyboard that has the letters (xdotool's stand-in keys for
+        # letters outside the keyboard are not reliably seen by the program).
+        if not shutil.which("setxkbmap") or DISPLAY._run(["setxkbmap", "pl"], check=False) is None:
+            self.skipTest("setxkbmap is not installed")
+        self.addCleanup(DISPLAY._run, ["setxkbmap", "us"], False)
+        q = self.program(people=[])
+        q.start()
+        q.main_window()
+        q.key("alt+a")
+        q.type("\u0141ukasz")
+        q.key("Tab")
+        q.type("Pawe\u0142")
+        q.key("shift+Tab", "End")
+        q.type(" \u0141ukasz")
+        shot(q, "32-letters-outside-the-code-page")
+        q.key("ctrl+Return")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        path = self.file(q)
+        self.assertEqual(names(path), [("Lukasz Lukasz", "Pawel")])
+        data = path.read_bytes()
+        header = int.from_bytes(data[8:10], "little")
+        self.assertNotIn(b"\x1a", data[header:-1])  # in the records: only the end-of-file mark after them
+
+    def test_an_alt_chord_never_types(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        q.key("alt+e", "End")
+        q.key("alt+q", "alt+j")  # no access key has these letters
+        q.type("z")
+        q.key("ctrl+Return")
+        q.key("alt+m")  # the Memo page, browsing: an Alt chord starts no edit
+        q.key("alt+j")
+        shot(q, "33-alt-chords")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)  # nothing being edited, nothing asked
+        self.assertEqual(records(self.file(q), ("LNAME", "MEMO"), order="LNAME")[0][1:], ["Adamsz", "first memo"])
+
+    def test_enter_during_and_after_tag_all(self):
+        people = [{"LNAME": ("Tag%05d" if i % 3 else "Skip%05d") % i, "CITY": "Boston" if i % 3 else "Salem"}
+                  for i in range(30000)]
+        q = self.program(people=people)
+        q.start()
+        q.main_window()
+        q.key("ctrl+f")
+        dialog = q.window("^Address Filter$")
+        q.type("Tag")
+        q.click_corner(dialog, 223, 24)  # Ok
+        q.gone("^Address Filter$")
+        q.key("alt+f", "t", "t", "Return")
+        self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "y"), "Yes")
+        q.window("^Tagging$")
+        # Enter as soon as the window shows, and again: it never asks to
+        # cancel, and at "Complete" it closes the window.
+        for _ in range(10):
+            q.key("Return")
+            if "Tagging" not in q.windows():
+                break
+            q.settle(0.5)
+        q.gone("^Tagging$")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        tags = [r for r in records(self.file(q), ("CITY", "TAG")) if r[2].strip()]
+        self.assertEqual(len(tags), 20000)
+        self.assertEqual({r[1] for r in tags}, {"Boston"})
+
+
+class ButtonsAndClosing(MainWindowCase):
+    def double_click(self, q, wid, x, y):
+        DISPLAY.xdotool("mousemove", "--window", wid, x, y, "click", "--repeat", 2, "--delay", 80, 1)
+        q.settle(0.6)
+
+    def test_double_clicks_on_add_and_save(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        # "Add", where "Save" shows while editing.
+        self.double_click(q, main, *ADD_BUTTON)
+        q.no_new_prompt()
+        shot(q, "34-double-click-on-add")
+        q.type("Dunn")  # still adding: the name goes into the new record
+        self.double_click(q, main, *ADD_BUTTON)  # now on "Save": saved once, no new record begun
+        q.no_new_prompt()
+        shot(q, "35-double-click-on-save")
+        # Saving a record nobody typed into asks first.
+        q.key("alt+a")
+        q.key("alt+s")
+        self.assertEqual(q.prompt("Save", "This record is empty. Save it anyway?", "n"), "No")
+        q.key("Escape")
+        self.assertEqual(q.prompt("Cancel", "Cancel changes?", "y"), "Yes")
+        self.assertEqual(q.quit(), 0)  # browsing: nothing to ask at the end
+        self.assertEqual(names(self.file(q)), [("Adams", "Ann"), ("Baker", "John"), ("Cole", "Cy"), ("Dunn", "")])
+
+    def test_closing_during_an_edit_asks(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        q.key("alt+e", "End")
+        q.type("X")
+        q.key("alt+F4")
+        self.assertEqual(q.prompt("Save", "Save changes to this record?", "Escape"), "Cancel")
+        q.main_window()  # still open, still editing
+        q.type("Y")
+        q.key("alt+F4")
+        q.expect_prompt("Save", "Save changes to this record?")
+        shot(q, "36-closing-during-an-edit")
+        q._quitting = True  # the answer ends the program
+        self.assertEqual(q.answer("y"), "Yes")
+        self.assertEqual(q.process.wait(20), 0)
+        self.assertEqual(names(self.file(q))[0], ("AdamsXY", "Ann"))
+        # No forgets the edit.
+        q._quitting = False
+        q.start()
+        q.main_window()
+        q.key("alt+e", "End")
+        q.type("Z")
+        q.key("alt+F4")
+        q.expect_prompt("Save", "Save changes to this record?")
+        q._quitting = True
+        self.assertEqual(q.answer("n"), "No")
+        self.assertEqual(q.process.wait(20), 0)
+        self.assertEqual(names(self.file(q))[0], ("AdamsXY", "Ann"))
+
+
+class OpeningAndInstances(MainWindowCase):
+    def test_a_read_only_file_opens_for_viewing(self):
+        q = self.program(people=None)
+        folder = q.home / "readonly"
+        if not mount_tmpfs(folder):
+            self.skipTest("a tmpfs cannot be mounted here")
+        self.addCleanup(unmount, folder)
+        path = address_file(folder / "SHARED.DBF", PEOPLE)
+        if subprocess.run(["mount", "-o", "remount,ro", str(folder)], capture_output=True).returncode:
+            self.skipTest("the tmpfs cannot be made read-only")
+        q.write_settings({"MRU": {"Item1": str(path)}})
+        q.start()
+        q.main_window()
+        event = q.expect_prompt(caption="Information")
+        self.assertEqual(event["text"], "The file %s is read-only.\n\nIt is open for viewing; nothing in it can be "
+                                        "changed." % path)
+        q.answer("Return")
+        q.main_window()
+        self.assertEqual(q.title(), "Quillvane - %s (read-only)" % path)
+        q.key("ctrl+Down")  # moving is fine: the last record
+        shot(q, "37-read-only-file")
+        q.key("alt+e")  # the writing commands are off
+        q.type("x")
+        q.key("alt+d")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(names(path), [("Adams", "Ann"), ("Baker", "John"), ("Cole", "Cy")])
+
+    def test_a_linked_home_is_the_same_home(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        link = q.home.parent / "linked-home"
+        link.symlink_to(q.home)
+        second = Quillvane(DISPLAY, home=link)
+        self.addCleanup(second.close)
+        second.start()
+        self.assertEqual(second.process.wait(20), 0)  # the first one was asked to come forward
+        self.assertEqual(q.quit(), 0)
+
+
+def gray(picture, width, height, x, y, what="maxima"):
+    """The lightest (or mean) gray of an area of a screenshot, 0 to 1."""
+    return float(subprocess.run(
+        ["convert", str(picture), "-crop", "%dx%d+%d+%d" % (width, height, x, y), "-colorspace", "gray",
+         "-format", "%%[fx:%s]" % what, "info:"], check=True, capture_output=True, text=True).stdout)
+
+
+class LooksAndDates(MainWindowCase):
+    def test_a_date_typed_and_a_year_typed_in_select_a_date(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        q.key("alt+e")
+        q.click(main, 615, 362)  # the date field beside "Date"
+        q.type("4/8/1997")
+        q.key("ctrl+Return")
+        q.no_new_prompt()
+        q.click(main, 430, 362)  # "Date": the calendar opens on the record's date
+        q.window("^Select a Date$")
+        q.type("1999")  # a year typed moves to that year
+        shot(q, "38-year-typed-in-select-a-date")
+        q.key("Return")
+        q.gone("^Select a Date$")
+        q.main_window()
+        q.key("ctrl+Return")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(records(self.file(q), ("LNAME", "DATE"), order="LNAME")[0][1:], ["Adams", "19990408"])
+
+    def test_a_tall_window_and_the_toolbar_while_editing(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        x, y, w, h = q.geometry(main)
+        q.settle(1.0)  # drawn
+        before = q.screenshot(q.home / "before.png")
+        caption_enabled = gray(before, 40, 13, x + 391, y + 31)  # "Search" under its picture
+        DISPLAY.xdotool("windowsize", "--sync", main, w, h + 150)
+        q.settle(0.5)
+        taller = q.screenshot(q.home / "taller.png")
+        shot(q, "39-tall-window")
+        # The fields, Address 1 down to Tagged, stay where they were.
+        area = (w - 40, 290, x + 20, y + 164)
+        self.assertLess(abs(gray(before, *area, what="mean") - gray(taller, *area, what="mean")), 0.002)
+        DISPLAY.xdotool("windowsize", "--sync", main, w, h)
+        q.key("alt+e")  # editing: "Search" is off, and looks it
+        q.settle(0.5)
+        editing = q.screenshot(q.home / "editing.png")
+        shot(q, "40-toolbar-while-editing")
+        caption_disabled = gray(editing, 40, 13, x + 391, y + 31)
+        self.assertGreater(caption_enabled, 0.9)
+        self.assertLess(caption_disabled, 0.55)
+        q.key("Escape")
+        q.prompt("Cancel", "Cancel changes?", "y")
+        self.assertEqual(q.quit(), 0)
+
+    def test_a_click_on_a_column_title_sorts_the_browse_grid(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        q.key("ctrl+b")
+        browse = q.window("^Address Browse$")
+        q.click(browse, 260, 21)  # "First Name": Ann, Cy, John
+        shot(q, "41-browse-sorted-by-first-name")
+        q.key("Return")  # "Ok"
+        q.gone("^Address Browse$")
+        q.main_window()
+        q.key("ctrl+Down")  # the last in that order: John Baker
+        q.key("alt+d")
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(names(self.file(q)), [("Adams", "Ann"), ("Cole", "Cy")])
 
 
 def _wait_for_title(q, title, timeout=20):

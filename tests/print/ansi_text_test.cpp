@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ansi_text.h"
+#include "platform/closest_text.h"
 
 TEST(AnsiText, EveryByteRoundTrips) {
   std::string all;
@@ -20,4 +21,26 @@ TEST(AnsiText, EveryByteRoundTrips) {
 
 TEST(AnsiText, CharactersOutsideTheCodePage) {
   EXPECT_EQ(platform::toFileText(QString::fromUtf8("a\u263A\u0101z\U0001F600")), std::string("a\x1A\x1Az\x1A"));
+}
+
+// Typed text the code page lacks: the closest form, counted, never a SUB byte.
+TEST(AnsiText, ClosestFormOfCharactersOutsideTheCodePage) {
+  const struct {
+    const char* typed;
+    std::string stored;
+    std::size_t approximated;
+  } cases[] = {
+      {"\u0141ukasz", "Lukasz", 1},                   // L with stroke: no decomposition
+      {"Pawe\u0142 \u0105\u0119", "Pawel ae", 3},     // ogonek: the base letter
+      {"M\u00fcller \u20ac", "M\xfcller \x80", 0},   // in the code page: as it is
+      {"a\u263Az\U0001F600", "a?z?", 2},              // no plain form at all
+      {"\u2212 \u00a0", "- \xa0", 1},                 // minus sign; the no-break space is in the page
+  };
+  for (const auto& c : cases) {
+    std::size_t approximated = 0;
+    const std::string stored = platform::toFileTextClosest(QString::fromUtf8(c.typed), approximated);
+    EXPECT_EQ(stored, c.stored) << c.typed;
+    EXPECT_EQ(approximated, c.approximated) << c.typed;
+    EXPECT_EQ(stored.find('\x1A'), std::string::npos) << c.typed;
+  }
 }
