@@ -209,7 +209,10 @@ bool TAddressMain::OpenQVWDBF(const QString& path) {
   } else {
     currentFile_.clear();
   }
-  setWindowTitle(QStringLiteral("Quillvane - ") + path + (readOnly() ? QStringLiteral(" (read-only)") : QString()));
+  // The title names a file only while it is open.
+  setWindowTitle(table_->active()
+                     ? QStringLiteral("Quillvane - ") + path + (readOnly() ? QStringLiteral(" (read-only)") : QString())
+                     : QStringLiteral("Quillvane"));
   memoFound_ = false;
   FindNextButton->setVisible(false);
   return opened;
@@ -260,6 +263,7 @@ void TAddressMain::OnOpenQVWFile(bool open) {
   ButtonRow->setVisible(open);
   if (!open) {
     table_->close();
+    setWindowTitle(QStringLiteral("Quillvane"));
     currentOrder_.clear();
     orderName_.clear();
     SortStatus->clear();  // no order chosen without a file

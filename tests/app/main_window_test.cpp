@@ -209,7 +209,7 @@ TEST_F(MainWindow, RecentFilesAndFailedOpens) {
   EXPECT_TRUE(window_->TableQVW().active());
 }
 
-TEST_F(MainWindow, DecliningTheRebuildLeavesNoDataButKeepsTheName) {
+TEST_F(MainWindow, DecliningTheRebuildLeavesNoDataButKeepsTheFileInTheRecentList) {
   std::string path = home_.data("NOINDEX.DBF");
   ASSERT_TRUE(data::createAddressFile(path, data::defaultFieldWidths()));
   {
@@ -223,7 +223,7 @@ TEST_F(MainWindow, DecliningTheRebuildLeavesNoDataButKeepsTheName) {
             (platform::ScriptedPrompts::Shown{"ask", "Warning", "The index file for " + path + "\r\nis missing or invalid. Rebuild now?"}));
   EXPECT_FALSE(window_->TableQVW().active());
   EXPECT_TRUE(window_->RecordArea->isHidden());
-  EXPECT_EQ(window_->windowTitle(), "Quillvane - " + QString::fromStdString(path));
+  EXPECT_EQ(window_->windowTitle(), "Quillvane");  // names no file that is not open
   EXPECT_EQ(data::readRecentFiles(s).front(), path);
   EXPECT_FALSE(window_->AddButton->isEnabled());
 
