@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "copy_out.h"
 #include "file_text.h"
 #include "record_assembly.h"
 #include "text_lines.h"
@@ -22,6 +23,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 const char* kUnable = "Unable to import from this file";
+const char* kEmptyFile = "The file is empty.";
 
 bool looksLikeVCard(const std::string& path) {
   std::string lower = path;
@@ -67,6 +69,7 @@ class CardRows final : public RowSource {
   bool readError() const override { return reader_.readError(); }
   std::size_t damaged() const override { return reader_.damaged(); }
   uint64_t position() const { return reader_.position(); }
+  const std::vector<std::string>& passedOver() const { return reader_.passedOver(); }
 
  private:
   FilePtr file_;
@@ -92,6 +95,13 @@ std::string asImported(const std::string& value, bool utf8) {
 }
 
 }  // namespace
+
+bool utf16File(const std::string& path) {
+  FilePtr f(xbase::openRegularStream(path));
+  if (!f) return false;
+  char bom[2] = {};
+  return isUtf16(std::string_view(bom, std::fread(bom, 1, 2, f.get())));
+}
 
 AsciiFormat guessFormat(const std::string& path) {
   AsciiFormat format;
@@ -136,10 +146,11 @@ std::unique_ptr<RowSource> openRows(const std::string& path, const AsciiFormat& 
 
 AsciiScan scanAscii(const std::string& path, const AsciiFormat& format) {
   AsciiScan scan;
+  TextSniff sniff;
   if (format.kind == SourceKind::VCard) {
     for (const char* c : kVCardColumns) scan.columns.push_back({c, int(std::string_view(c).size()), c});
   } else {
-    TextSniff sniff = sniffText(path);
+    sniff = sniffText(path);
     if (sniff.binary) {
       scan.message = std::string(kUnable) + "\r\nIt does not appear to be a text file.";
       return scan;
@@ -153,11 +164,12 @@ AsciiScan scanAscii(const std::string& path, const AsciiFormat& format) {
   std::vector<std::string> values;
   if (format.kind == SourceKind::Text && format.header) {
     if (!rows->next(values)) {
-      scan.message = kUnable;
+      scan.message = std::string(kUnable) + "\r\n" + (sniff.empty ? kEmptyFile : "The file holds only blank lines.");
       return scan;
     }
     for (std::size_t i = 0; i < values.size(); ++i)
       scan.columns.push_back({"Field " + std::to_string(i + 1), 0, asImported(values[i], format.utf8)});
+    scan.headed = true;
   }
   while (int(scan.sample.size()) < kScanLines && rows->next(values)) {
     if (scan.columns.empty() && format.kind == SourceKind::Text)
@@ -169,10 +181,19 @@ AsciiScan scanAscii(const std::string& path, const AsciiFormat& format) {
     }
     scan.sample.push_back(std::move(shown));
   }
+  // What the cards hold that the record has no room for, from the whole
+  // file: one card in a thousand may be the only one with a nickname.
+  if (auto* cards = dynamic_cast<CardRows*>(rows.get())) {
+    while (cards->next(values)) {
+    }
+    scan.passedOver = cards->passedOver();
+  }
   // One record is a whole address list (our own export of one record is one line).
   if (scan.sample.empty() || scan.columns.empty()) {
     scan.message = kUnable;
     if (format.kind == SourceKind::VCard) scan.message += "\r\nNo vCard entries were found in it.";
+    else if (!scan.columns.empty()) scan.message += "\r\nThe file holds a heading line and no records.";
+    else scan.message += sniff.empty ? std::string("\r\n") + kEmptyFile : std::string("\r\nThe file holds only blank lines.");
     scan.columns.clear();
     scan.sample.clear();
     return scan;
@@ -220,12 +241,70 @@ bool detectHeader(const std::string& path, const AsciiFormat& format) {
   return meaningFirst > 0 && firstShare >= 0.5 && secondShare <= firstShare - 0.25 && meaningSecond < meaningFirst;
 }
 
+bool inExportOrder(const std::string& path, const AsciiFormat& format) {
+  if (format.kind != SourceKind::Text || format.delimiter != ',' || format.header) return false;
+  FilePtr f(xbase::openRegularStream(path));
+  if (!f) return false;
+  TextLines lines(f.get(), format.split());
+  std::string line;
+  std::vector<std::string> values;
+  int seen = 0;
+  while (seen < kScanLines && lines.next(line)) {
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') return false;
+    if (splitLine(line, values, format.split()) != std::size(kTextExportFields)) return false;
+    ++seen;
+  }
+  return seen > 0 && !detectHeader(path, format);
+}
+
+namespace {
+
+std::string columnName(const AsciiColumn& col) {
+  return col.heading.empty() || col.heading == col.name ? col.name : col.name + " (" + col.heading + ")";
+}
+
+std::string addressGroupName(int group) {
+  if (group >= kNumberedAddress) return "Address " + std::to_string(group - kNumberedAddress);
+  return group == kHomeGroup ? "Home address" : group == kWorkGroup ? "Business address" : group == kOtherGroup ? "Other address" : "Address";
+}
+
+}  // namespace
+
+std::vector<std::string> spareColumnNames(const AsciiScan& scan, const ImportPlan& plan) {
+  std::vector<std::string> out = scan.passedOver;
+  const SpareColumns spare = spareColumns(plan);
+  for (int g : spare.addressGroups) out.push_back(addressGroupName(g));
+  for (std::size_t c : spare.columns)
+    if (c < scan.columns.size()) out.push_back(columnName(scan.columns[c]));
+  return out;
+}
+
+std::string spareColumnsText(const AsciiScan& scan, const ImportPlan& plan) {
+  auto joined = [](const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    return list;
+  };
+  std::string text;
+  if (!scan.passedOver.empty()) text = "Not imported (the cards hold them, no field takes them): " + joined(scan.passedOver) + ".";
+  std::vector<std::string> spare = spareColumnNames(scan, plan);
+  spare.erase(spare.begin(), spare.begin() + std::ptrdiff_t(scan.passedOver.size()));
+  if (!spare.empty())
+    text += std::string(text.empty() ? "" : " ") +
+            "Not imported where the ones before them are filled (a record holds one address, one e-mail, "
+            "two phones and one fax): " + joined(spare) + ".";
+  return text;
+}
+
 std::vector<std::string> unmatchedColumns(const AsciiScan& scan, const ImportPlan& plan) {
   std::vector<std::string> out;
   for (std::size_t c = 0; c < scan.columns.size(); ++c) {
     if (c < plan.size() && !plan[c].field.empty()) continue;
     const AsciiColumn& col = scan.columns[c];
-    out.push_back(col.heading.empty() || col.heading == col.name ? col.name : col.name + " (" + col.heading + ")");
+    // An empty column with no heading (a trailing delimiter) holds nothing to lose.
+    if (scan.headed && col.heading.empty() && col.sampleWidth == 0) continue;
+    out.push_back(columnName(col));
   }
   return out;
 }
@@ -276,6 +355,16 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
         text = format.utf8 ? utf8ToFileText(value, counts.approximated) : value;
         if (!field.isMemo()) std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         else text = withCrLf(text);
+        // A cut value is no silent loss: the end message counts it (a middle
+        // name kept as its initial is what the one-letter field is for).
+        if (field.type == xbase::FieldType::Character && field.name != "MIDDLE" &&
+            text.find_last_not_of(' ') != std::string::npos &&
+            text.find_last_not_of(' ') >= field.width) {
+          if (!counts.shortened++) {
+            counts.firstShortenedRecord = counts.imported + 1;
+            counts.firstShortenedField = field.name;
+          }
+        }
         try {
           record.setText(target, text);
         } catch (const xbase::Error&) {

@@ -29,6 +29,9 @@ struct AsciiFormat {
   SplitOptions split() const { return {delimiter, header || delimiter != ','}; }
 };
 
+// True when the file starts with a UTF-16 byte-order mark.
+bool utf16File(const std::string& path);
+
 // The format a look at the file suggests: its delimiter and encoding; a
 // vCard by its extension or first line.
 AsciiFormat guessFormat(const std::string& path);
@@ -45,6 +48,8 @@ struct AsciiScan {
   std::vector<AsciiColumn> columns;
   std::vector<std::vector<std::string>> sample;  // scanned lines (values as imported, UTF-8 converted)
   std::size_t columnsDropped = 0;                // values beyond 255 in the first line
+  bool headed = false;                           // the first line gave the columns' headings
+  std::vector<std::string> passedOver;           // a vCard file's properties no column takes (vcard.h)
 };
 
 // Reads up to 10 records (after the heading line when there is one; blank
@@ -87,7 +92,25 @@ std::vector<std::string> proposeMatch(const AsciiScan& scan, const std::vector<T
 // and encoding; its `header` is not looked at).
 bool detectHeader(const std::string& path, const AsciiFormat& format);
 
-// The columns a plan leaves out, as the user knows them: "Field 3 (Web Page)".
+// True when the file has the shape of the program's own text export
+// (copy_out.h): comma-delimited lines of 20 values, each in quotes, with no
+// heading line. Only then do its columns mean something by their position.
+bool inExportOrder(const std::string& path, const AsciiFormat& format);
+
+// The columns a plan leaves out, as the user knows them: "Field 3 (Web Page)"
+// (an empty column under an empty heading, as a trailing delimiter makes, is
+// no loss and is not named).
 std::vector<std::string> unmatchedColumns(const AsciiScan& scan, const ImportPlan& plan);
+
+// What the file holds that a record has no room for, named for the user: the
+// address groups after the one a record takes ("Business address"), e-mail,
+// phone and fax columns beyond the record's ("Field 6 (Secondary Email)"),
+// each taken only in rows where those before it are empty; and a vCard
+// file's properties that no field takes ("NICKNAME", "a second e-mail (EMAIL WORK)").
+std::vector<std::string> spareColumnNames(const AsciiScan& scan, const ImportPlan& plan);
+
+// The sentence that names them (empty when there are none), for the window
+// and the headless command alike.
+std::string spareColumnsText(const AsciiScan& scan, const ImportPlan& plan);
 
 }  // namespace tools

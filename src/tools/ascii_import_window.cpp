@@ -76,7 +76,11 @@ void TAsciiImport::selectFile(const QString& path) {
   format_ = guessFormat(path.toLocal8Bit().toStdString());
   settingFormat_ = true;
   DelimiterBox->setCurrentIndex(format_.delimiter == ';' ? 1 : format_.delimiter == '\t' ? 2 : 0);
-  EncodingBox->setCurrentIndex(format_.utf8 ? 1 : 0);
+  // A UTF-16 vCard (as phones write them) says so; no text file is read as UTF-16.
+  const bool utf16 = format_.kind == SourceKind::VCard && utf16File(path.toLocal8Bit().toStdString());
+  if (utf16 && EncodingBox->count() == 2) EncodingBox->addItem(QStringLiteral("UTF-16"));
+  if (!utf16 && EncodingBox->count() == 3) EncodingBox->removeItem(2);
+  EncodingBox->setCurrentIndex(utf16 ? 2 : format_.utf8 ? 1 : 0);
   const bool text = format_.kind == SourceKind::Text;
   // A first line of headings ticks the box; the user may still untick it.
   format_.header = text && detectHeader(path.toLocal8Bit().toStdString(), format_);
@@ -92,7 +96,7 @@ void TAsciiImport::formatChanged() {
   if (settingFormat_ || path_.isEmpty() || format_.kind != SourceKind::Text) return;
   format_.header = HeaderBox->isChecked();
   format_.delimiter = DelimiterBox->currentIndex() == 1 ? ';' : DelimiterBox->currentIndex() == 2 ? '\t' : ',';
-  format_.utf8 = EncodingBox->currentIndex() == 1;
+  format_.utf8 = EncodingBox->currentIndex() != 0;
   rescan();
 }
 
@@ -124,8 +128,11 @@ void TAsciiImport::planChanged() {
   const std::vector<std::string> left = unmatchedColumns(scan_, plan_);
   QStringList names;
   for (const std::string& n : left) names << QString::fromStdString(n);
-  UnmatchedLabel->setText(QStringLiteral("Not imported (no field matched): ") + names.join(QStringLiteral(", ")));
-  UnmatchedLabel->setVisible(any && !left.empty());
+  QString text = left.empty() ? QString() : QStringLiteral("Not imported (no field matched): ") + names.join(QStringLiteral(", "));
+  if (const std::string spare = spareColumnsText(scan_, plan_); !spare.empty())
+    text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(spare);
+  UnmatchedLabel->setText(text);
+  UnmatchedLabel->setVisible(any && !text.isEmpty());
   if (any) ImportButton->setFocus();
 }
 

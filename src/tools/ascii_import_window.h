@@ -24,7 +24,7 @@ class TAsciiImport : public TImportWindow {
   QLabel* ColumnCountLabel;
   QCheckBox* HeaderBox;       // "First line holds column names"
   QComboBox* DelimiterBox;    // comma, semicolon, tab
-  QComboBox* EncodingBox;     // Windows-1252 or UTF-8
+  QComboBox* EncodingBox;     // Windows-1252 or UTF-8 (UTF-16 shown for such a vCard)
   QLabel* UnmatchedLabel;     // the columns nothing will be imported from
 
   data::DataSet& Destination;

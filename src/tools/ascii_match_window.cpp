@@ -24,24 +24,59 @@ std::vector<std::string> namesOf(const AsciiScan& scan) {
   return names;
 }
 
-// The columns of a row, best first, as the plan orders them.
+bool isAddressField(const std::string& f) {
+  return f == "STREET" || f == "STREET2" || f == "CITY" || f == "STATE" || f == "ZIP" || f == "COUNTRY";
+}
+
+// The columns of a row, best first, as the import tries them (an address's
+// by group first).
 std::vector<std::size_t> columnsOf(const ImportPlan& plan, const std::string& field, std::size_t count) {
   std::vector<std::size_t> columns;
   for (std::size_t c = 0; c < plan.size() && c < count; ++c)
     if (plan[c].field == field) columns.push_back(c);
+  const bool address = isAddressField(field);
   std::stable_sort(columns.begin(), columns.end(), [&](std::size_t a, std::size_t b) {
-    return plan[a].group != plan[b].group ? plan[a].group < plan[b].group : plan[a].rank < plan[b].rank;
+    if (address && plan[a].group != plan[b].group) return plan[a].group < plan[b].group;
+    return plan[a].rank != plan[b].rank ? plan[a].rank < plan[b].rank : a < b;
   });
   return columns;
 }
 
-// The text of each row: its column, or its columns joined by " + ".
+// A column as the user knows it: its heading beside its number.
+std::string shownColumn(const AsciiColumn& c) {
+  return c.heading.empty() || c.heading == c.name ? c.name : c.name + " (" + c.heading + ")";
+}
+
+// The text of each row as the import will use its columns: one of them
+// ("A or B": the first filled), the second lines of one address joined
+// ("A + B"), and phones taken two by two ("first filled of A, B, C" for
+// the first phone, the next filled for the second).
 std::vector<std::string> rowColumns(const AsciiScan& scan, const std::vector<TargetField>& targets,
                                     const ImportPlan& plan) {
+  const bool ownSecondPhone = std::any_of(plan.begin(), plan.end(), [](const ColumnRole& r) { return r.field == "PHONE2"; });
   std::vector<std::string> rows(targets.size());
-  for (std::size_t r = 0; r < targets.size(); ++r)
-    for (std::size_t c : columnsOf(plan, targets[r].name, scan.columns.size()))
-      rows[r] += (rows[r].empty() ? "" : " + ") + scan.columns[c].name;
+  std::string phones;
+  for (std::size_t r = 0; r < targets.size(); ++r) {
+    const std::string& field = targets[r].name;
+    const std::vector<std::size_t> columns = columnsOf(plan, field, scan.columns.size());
+    std::string text;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::size_t c = columns[i];
+      if (i) {
+        const bool sameGroup = plan[c].group == plan[columns[i - 1]].group;
+        text += field == "STREET2" && sameGroup ? " + " : field == "PHONE" && !ownSecondPhone ? ", " : " or ";
+      }
+      text += shownColumn(scan.columns[c]);
+    }
+    if (field == "PHONE" && !ownSecondPhone && columns.size() > 1) {
+      phones = text;
+      text = "first filled of " + phones;
+    }
+    rows[r] = text;
+  }
+  if (!phones.empty())
+    for (std::size_t r = 0; r < targets.size(); ++r)
+      if (targets[r].name == "PHONE2" && rows[r].empty()) rows[r] = "next filled of " + phones;
   return rows;
 }
 
@@ -63,13 +98,15 @@ TAsciiMatch::TAsciiMatch(const AsciiScan& scan, const std::vector<TargetField>& 
   SampleGrid->verticalHeader()->setVisible(false);
   SampleGrid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #C0C0C0; color: black; }"));
   QStringList headers;
-  for (const AsciiColumn& c : scan.columns) headers << QString::fromStdString(c.name);
+  // The file's own headings where it has them, as a vCard's properties are shown.
+  for (const AsciiColumn& c : scan.columns)
+    headers << QString::fromStdString(c.heading.empty() ? c.name : c.heading);
   SampleGrid->setHorizontalHeaderLabels(headers);
   const QFontMetrics fm(font());
   const int ppi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
   for (std::size_t c = 0; c < scan.columns.size(); ++c) {
     int w = scan.columns[c].sampleWidth * fm.horizontalAdvance(QLatin1Char('W'));
-    w = std::max(w, fm.horizontalAdvance(QStringLiteral("Field 12")) + 8);
+    w = std::max(w, fm.horizontalAdvance(headers[int(c)]) + 8);
     SampleGrid->setColumnWidth(int(c), std::min(w, 2 * ppi));
   }
   for (std::size_t r = 0; r < scan.sample.size(); ++r)

@@ -1,8 +1,10 @@
 // TAsciiMatch, "ASCII File Import Match Fields": the scanned lines split into
 // columns ("Sample ASCII Fields") above the grid that assigns columns to the
-// address fields. A row the headings gave several columns ("Field 44 +
-// Field 38": a home and a work street) keeps them, with their order and
-// address groups, until the user chooses one column for it.
+// address fields. A row the headings gave several columns keeps them, with
+// their order and address groups, until the user chooses one column for it;
+// it shows what the import does with them, with the headings ("Field 44
+// (Home Street) or Field 38 (Business Street)": the first filled; "A + B":
+// one address's second lines joined; "first filled of ..." for the phones).
 #pragma once
 
 #include "ascii_import.h"

@@ -273,6 +273,14 @@ ColumnRole headingMeaning(std::string_view heading, int column) {
     group = groupOf(w.back());
     w.pop_back();
     while (w.size() > 1 && filler(w.back())) w.pop_back();
+  } else if (w.size() > 2 && isNumber(w.back()) && groupOf(w[w.size() - 2])) {
+    // The group word before a part's number: "Straße geschäftlich 2".
+    const std::string number = w.back();
+    w.pop_back();
+    group = groupOf(w.back());
+    w.pop_back();
+    while (w.size() > 1 && filler(w.back())) w.pop_back();
+    w.push_back(number);
   }
   // Under a group word, a region is the state (Outlook's German "Region geschäftlich").
   if (group && w.size() == 1 && w[0] == "region") w[0] = "state";

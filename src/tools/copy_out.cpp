@@ -61,6 +61,17 @@ std::string fieldOf(const xbase::Table& table, const char* record, int index) {
   return std::string(xbase::trimRight(xbase::rawField(record, f)));
 }
 
+// A value in quotes, a quote inside it written twice (as every CSV reader,
+// the import included, expects), so that "The "Best" Co" comes back whole.
+void appendQuoted(std::string& out, std::string_view value) {
+  out.push_back('"');
+  for (char c : value) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
 }  // namespace
 
 std::string textExportLine(const xbase::Table& table, const char* record) {
@@ -68,9 +79,7 @@ std::string textExportLine(const xbase::Table& table, const char* record) {
   line.reserve(256);
   for (int i = 0; i < 20; ++i) {
     if (i) line.push_back(',');
-    line.push_back('"');
-    line += fieldOf(table, record, table.fieldIndex(kTextExportFields[i]));
-    line.push_back('"');
+    appendQuoted(line, fieldOf(table, record, table.fieldIndex(kTextExportFields[i])));
   }
   return line;
 }
@@ -99,9 +108,7 @@ CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progr
   walk(view, counts, progress, [&](const char* record) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i) buffer.push_back(',');
-      buffer.push_back('"');
-      if (fields[i]) buffer += xbase::trimRight(xbase::rawField(record, *fields[i]));
-      buffer.push_back('"');
+      appendQuoted(buffer, fields[i] ? xbase::trimRight(xbase::rawField(record, *fields[i])) : std::string_view());
     }
     buffer += "\r\n";
     if (buffer.size() >= (1 << 20) - 4096) {

@@ -32,7 +32,8 @@ std::string textExportLine(const xbase::Table& table, const char* record);
 // DBF: deletes a CDX of the target's name, creates the target with the
 // view's table structure, and copies 20 fields and the memo per record.
 CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
-// Text: one line per record, CR LF, every value in double quotes; with
+// Text: one line per record, CR LF, every value in double quotes (a quote
+// inside written twice, so the file reads back whole); with
 // `headings`, a first line of column names.
 CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress, bool headings = false);
 // vCard 3.0, UTF-8, one card per record.

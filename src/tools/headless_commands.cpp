@@ -148,27 +148,42 @@ int runImportCommand(const platform::CommandArgs& args) {
     format.delimiter = sniff.delimiter;
     format.utf8 = sniff.utf8;
     // Told, or as the import window would tick its box.
-    format.header = o.has("--header") || (!o.has("--no-header") && detectHeader(source, format));
+    const bool headings = detectHeader(source, format);
+    format.header = o.has("--header") || (!o.has("--no-header") && headings);
+    if (o.has("--no-header") && headings)
+      return fail("The first line of " + source +
+                  " holds column names, not a record: give --header to match them to address fields; nothing imported");
   }
   AsciiScan scan = scanAscii(source, format);
   if (!scan.ok) return fail(scan.message + " (" + source + ")");
+  // Without headings the columns mean something only in the program's own
+  // export order; any other file would fill fields by chance, so it is
+  // refused, as the import window matches nothing for it.
+  const bool exportOrder = !vcard && !format.header && inExportOrder(source, format);
+  if (!vcard && !format.header && !exportOrder)
+    return fail(source + " has no heading line naming its columns, so nothing tells which column is which: "
+                         "add a first line of column names (such as Last Name,First Name,Street,City,ZIP) and give "
+                         "--header, or match the columns by hand in the import window; nothing imported");
   auto table = openAddressFile(file, xbase::OpenMode::Exclusive);
   if (!table) return 2;
   ImportPlan plan;
-  if (vcard || format.header) {
-    plan = proposePlan(scan, vcard ? vcardTargets(*table) : asciiTargets(*table));
-  } else {
+  if (exportOrder) {
     plan = plainPlan(exportOrderMatch(*table, scan.columns.size()));
+  } else {
+    plan = proposePlan(scan, vcard ? vcardTargets(*table) : asciiTargets(*table));
   }
   const std::vector<std::string> left = unmatchedColumns(scan, plan);
   if (left.size() == scan.columns.size())
-    return fail("No column of " + source + " matches an address field; nothing imported");
+    return fail("No column of " + source + " matches an address field; nothing imported" +
+                (vcard ? std::string() : " (its headings name no field: use names such as Last Name, First Name, Street, City, ZIP)"));
   if (!left.empty()) {
     // Never dropped in silence: the user learns what the file held that the address file does not.
     std::string list;
     for (const std::string& c : left) list += (list.empty() ? "" : ", ") + c;
     std::fprintf(stderr, "quillvane: import: not imported (no field matched): %s\n", list.c_str());
   }
+  if (const std::string spare = spareColumnsText(scan, plan); !spare.empty())
+    std::fprintf(stderr, "quillvane: import: %s\n", spare.c_str());
   dropIndexForImport(*table);
   const ImportCounts counts = importRows(*table, source, format, plan, {});
   return finishImport(table, counts);

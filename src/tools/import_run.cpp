@@ -22,6 +22,11 @@ std::string importMessage(const ImportCounts& counts) {
   if (counts.approximated)
     text += "\r\n" + std::to_string(counts.approximated) +
             " characters that this file cannot hold were stored in their closest form.";
+  if (counts.shortened)
+    text += "\r\n" + std::to_string(counts.shortened) +
+            (counts.shortened == 1 ? " value was longer than its field and was shortened (record "
+                                   : " values were longer than their fields and were shortened (the first: record ") +
+            std::to_string(counts.firstShortenedRecord) + ", " + counts.firstShortenedField + ").";
   if (counts.skipped) text += "\r\n" + std::to_string(counts.skipped) + " damaged entries were skipped.";
   return text;
 }

@@ -19,10 +19,14 @@ struct ImportCounts {
   uint32_t imported = 0;       // records posted
   std::size_t approximated = 0;  // characters stored in their closest form
   std::size_t skipped = 0;       // damaged input the loop passed over (vCards)
+  std::size_t shortened = 0;     // values longer than their field, cut to fit
+  uint32_t firstShortenedRecord = 0;  // the first of them: its record (1 = the first imported)
+  std::string firstShortenedField;    // and its field
 };
 
 // The closing message the user sees, with a line for characters stored in
-// their closest form and one for damaged entries passed over, when any.
+// their closest form, one for values shortened to fit their fields and one
+// for damaged entries passed over, when any.
 std::string importMessage(const ImportCounts& counts);
 
 // Before the loop: closes the table's indexes and deletes the index file of

@@ -75,12 +75,47 @@ bool scanSpreadsheet(std::string_view line, char delimiter, Add add) {
   return quoted;
 }
 
+// True when every value of the line is wrapped in quotes the standard way
+// (a quote inside written twice, the closing quote right before a delimiter
+// or the end), as the program's own export writes its lines.
+bool allStandardQuoted(std::string_view line, char delimiter) {
+  if (line.empty() || line.front() != '"') return false;
+  bool quoted = false, closed = false, atStart = true;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') continue;
+      if (i + 1 < line.size() && line[i + 1] == '"') {
+        ++i;
+        continue;
+      }
+      quoted = false;
+      closed = true;
+    } else if (c == delimiter) {
+      if (!closed) return false;
+      closed = false;
+      atStart = true;
+      continue;
+    } else if (c == '"' && atStart) {
+      quoted = true;
+    } else {
+      return false;  // a character outside the quotes
+    }
+    atStart = false;
+  }
+  return closed;
+}
+
 }  // namespace
 
 std::size_t splitLine(std::string_view text, std::vector<std::string>& values, const SplitOptions& options) {
   values.clear();
   std::size_t count = 0;
-  if (options.spreadsheetQuotes) {
+  // The program's own export doubles a quote inside a value; a line in that
+  // shape reads back as written (older files, which left such quotes single,
+  // are not in it and keep the older rule).
+  if (options.spreadsheetQuotes ||
+      (text.find("\"\"") != std::string_view::npos && allStandardQuoted(text, options.delimiter))) {
     scanSpreadsheet(text, options.delimiter, [&](std::string& value) {
       ++count;
       if (values.size() >= kMaxColumns) return;
@@ -111,6 +146,7 @@ std::size_t splitLine(std::string_view text, std::vector<std::string>& values, c
 bool endsInsideQuotes(std::string_view text, const SplitOptions& options) {
   if (text.find('"') == std::string_view::npos) return false;
   if (options.spreadsheetQuotes) return scanSpreadsheet(text, options.delimiter, [](std::string&) {});
+  if (allStandardQuoted(text, options.delimiter)) return false;
   std::string line(text);
   return protect(line, options.delimiter);
 }

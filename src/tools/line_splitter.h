@@ -19,7 +19,8 @@ struct SplitOptions {
   // Spreadsheet programs quote as RFC 4180 says: a value that starts with a
   // quote runs to the next lone quote, and a quote inside it is written
   // twice. With this on, such values are read that way; off, the program's
-  // own rule holds (doubled quotes stay doubled).
+  // own rule holds (doubled quotes stay doubled), except on a line whose
+  // every value is quoted the standard way, as the program's export writes.
   bool spreadsheetQuotes = false;
 };
 

@@ -51,6 +51,30 @@ struct Candidate {
 
 }  // namespace
 
+SpareColumns spareColumns(const ImportPlan& plan) {
+  SpareColumns spare;
+  std::map<std::string, std::vector<Candidate>> byField;
+  std::vector<int> groups;
+  for (std::size_t c = 0; c < plan.size(); ++c) {
+    const ColumnRole& r = plan[c];
+    if (isAddressField(r.field)) {
+      if (std::find(groups.begin(), groups.end(), r.group) == groups.end()) groups.push_back(r.group);
+    } else if (r.field == "EMAIL" || r.field == "PHONE" || r.field == "FAX") {
+      byField[r.field].push_back({r.rank, c});
+    }
+  }
+  // Named groups by preference (plain, home, work, other), then numbered ones.
+  std::sort(groups.begin(), groups.end());
+  if (groups.size() > 1) spare.addressGroups.assign(groups.begin() + 1, groups.end());
+  const bool ownSecondPhone = std::any_of(plan.begin(), plan.end(), [](const ColumnRole& r) { return r.field == "PHONE2"; });
+  for (auto& [field, list] : byField) {
+    std::sort(list.begin(), list.end());
+    const std::size_t room = field == "PHONE" && !ownSecondPhone ? 2 : 1;
+    for (std::size_t i = room; i < list.size(); ++i) spare.columns.push_back(list[i].column);
+  }
+  return spare;
+}
+
 bool blankRow(const std::vector<std::string>& values) {
   return std::all_of(values.begin(), values.end(), isBlank);
 }
@@ -153,6 +177,8 @@ std::vector<std::pair<std::string, std::string>> assembleRecord(const ImportPlan
         }
       }
       a.erase(kWholeAddress);
+      // A second line alone (a PO box without a street) is the address's first line.
+      if (a["STREET"].empty() && !a["STREET2"].empty()) std::swap(a["STREET"], a["STREET2"]);
       for (auto& [f, v] : a)
         if (!v.empty()) out[f] = v;
     }

@@ -19,6 +19,16 @@ namespace tools {
 std::vector<std::pair<std::string, std::string>> assembleRecord(const ImportPlan& plan,
                                                                 const std::vector<std::string>& values);
 
+// What a plan's columns hold beyond the room of a record, which takes one
+// address (from one group), one e-mail, two phones and one fax: the address
+// groups after the first and the e-mail, phone and fax columns after those a
+// record takes, each taken only in a row where the ones before it are empty.
+struct SpareColumns {
+  std::vector<int> addressGroups;    // in the plan's group numbers
+  std::vector<std::size_t> columns;  // in the plan's order of preference
+};
+SpareColumns spareColumns(const ImportPlan& plan);
+
 // True when a row holds nothing but blanks (a blank line, or a line of only delimiters).
 bool blankRow(const std::vector<std::string>& values);
 

@@ -110,7 +110,44 @@ struct CardState {
   bool preferredAddress = false, preferredEmail = false;  // marked PREF: no later one replaces it
   bool organisation = false;                             // KIND:org
   int phones = 0;
+  std::vector<std::string>* passedOver = nullptr;  // what the cards hold that is not imported
 };
+
+// A property the record has no room for, named once for the whole file.
+void passOver(CardState& card, const std::string& what) {
+  if (!card.passedOver) return;
+  if (std::find(card.passedOver->begin(), card.passedOver->end(), what) == card.passedOver->end())
+    card.passedOver->push_back(what);
+}
+
+// Properties that hold nothing a user would miss (the card's own bookkeeping,
+// and the address label, which repeats the ADR taken).
+bool bookkeeping(const std::string& name) {
+  static const char* const names[] = {"VERSION", "PRODID", "REV", "UID", "SOURCE", "NAME", "PROFILE",
+                                      "CLIENTPIDMAP", "LABEL", "SORT-STRING", "X-ABUID", "KIND", "FN"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
+// The kinds a property names ("TEL;TYPE=CELL,VOICE" -> "CELL"), for the user.
+std::string kindsOf(const std::vector<std::string>& params) {
+  std::string out;
+  for (std::size_t i = 1; i < params.size(); ++i) {
+    std::string p = params[i];
+    if (p.rfind("TYPE=", 0) == 0) p = p.substr(5);
+    else if (p.find('=') != std::string::npos) continue;
+    std::size_t b = 0;
+    for (;;) {
+      const std::size_t e = p.find(',', b);
+      std::string kind = p.substr(b, e == std::string::npos ? std::string::npos : e - b);
+      kind.erase(std::remove(kind.begin(), kind.end(), '"'), kind.end());
+      if (!kind.empty() && kind != "PREF" && kind != "VOICE" && kind != "INTERNET" && out.find(kind) == std::string::npos)
+        out += (out.empty() ? "" : " ") + kind;
+      if (e == std::string::npos) break;
+      b = e + 1;
+    }
+  }
+  return out;
+}
 
 // One unfolded property line into the card.
 void takeProperty(const std::string& text, CardState& card) {
@@ -152,6 +189,10 @@ void takeProperty(const std::string& text, CardState& card) {
   std::string value = qp ? decodeQuotedPrintable(raw) : std::string(raw);
   if (latin) value = fromWindows1252(value);
   auto& v = card.values;
+  const std::string kinds = kindsOf(params);
+  const std::string labelled = kinds.empty() ? name : name + " " + kinds;
+  if (name == "ADR" && card.haveAddress && (card.preferredAddress || !preferred)) passOver(card, "a second address (" + labelled + ")");
+  if (name == "EMAIL" && card.haveEmail && (card.preferredEmail || !preferred)) passOver(card, "a second e-mail (" + labelled + ")");
   if (name == "N" && !card.haveName) {
     auto parts = components(value, ';');
     parts.resize(5);
@@ -195,8 +236,11 @@ void takeProperty(const std::string& text, CardState& card) {
     if (upper(number.substr(0, 4)) == "TEL:") number = number.substr(4);
     if (fax) {
       if (v[kFax].empty()) v[kFax] = number;
+      else passOver(card, "a second fax (" + labelled + ")");
     } else if (card.phones < 2) {
       v[card.phones++ == 0 ? kPhone1 : kPhone2] = number;
+    } else {
+      passOver(card, "a phone after the first two (" + labelled + ")");
     }
   } else if (name == "EMAIL" && !card.preferredEmail && (!card.haveEmail || preferred)) {
     v[kEmail] = trimmed(unescape(value));
@@ -212,6 +256,8 @@ void takeProperty(const std::string& text, CardState& card) {
     v[kComment2] = unescape(value);
   } else if (name == "X-QUILLVANE-DATE") {
     v[kDate] = trimmed(unescape(value));
+  } else if (name != "N" && name != "ADR" && name != "EMAIL" && !bookkeeping(name) && !trimmed(std::string(raw)).empty()) {
+    passOver(card, name);
   }
 }
 
@@ -285,7 +331,8 @@ class Unfolder {
 };
 
 template <typename LineSource>
-bool nextCard(LineSource& lines, std::vector<std::string>& values, std::size_t& damaged) {
+bool nextCard(LineSource& lines, std::vector<std::string>& values, std::size_t& damaged,
+              std::vector<std::string>* passedOver) {
   std::string text;
   CardState card;
   bool inCard = false;
@@ -294,6 +341,7 @@ bool nextCard(LineSource& lines, std::vector<std::string>& values, std::size_t& 
     if (key == "BEGIN:VCARD") {
       if (inCard) ++damaged;  // a card that never ended: start again
       card = CardState();
+      card.passedOver = passedOver;
       inCard = true;
     } else if (key == "END:VCARD") {
       if (!inCard) {
@@ -403,9 +451,10 @@ bool VCardReader::line(std::string& out) {
   return true;
 }
 
-bool VCardReader::next(std::vector<std::string>& values) { return nextCard(*this, values, damaged_); }
+bool VCardReader::next(std::vector<std::string>& values) { return nextCard(*this, values, damaged_, &passedOver_); }
 
-std::vector<std::vector<std::string>> readVCards(std::string_view input, std::size_t* damaged) {
+std::vector<std::vector<std::string>> readVCards(std::string_view input, std::size_t* damaged,
+                                                 std::vector<std::string>* passedOver) {
   const std::string converted = isUtf16(input) ? utf16ToUtf8(input) : std::string();
   const std::string_view text = converted.empty() ? input : std::string_view(converted);
   std::size_t pos = 0;
@@ -423,7 +472,7 @@ std::vector<std::vector<std::string>> readVCards(std::string_view input, std::si
   std::vector<std::vector<std::string>> cards;
   std::vector<std::string> values;
   std::size_t bad = 0;
-  while (nextCard(lines, values, bad)) cards.push_back(values);
+  while (nextCard(lines, values, bad, passedOver)) cards.push_back(values);
   if (damaged) *damaged = bad;
   return cards;
 }

@@ -6,8 +6,9 @@
 // EMAIL, NOTE, KIND (an organisation's card fills the organisation and no
 // name), and the X-QUILLVANE-* values this program writes for fields
 // vCard has no property for. Folded lines are unfolded; QUOTED-PRINTABLE and
-// a CHARSET of ISO-8859-1 or Windows-1252 are decoded; other properties are
-// skipped.
+// a CHARSET of ISO-8859-1 or Windows-1252 are decoded; other properties,
+// and those beyond the record's room (a third phone, a second e-mail or
+// address), are skipped and named (VCardReader::passedOver).
 #pragma once
 
 #include <array>
@@ -43,6 +44,9 @@ class VCardReader {
   std::size_t damaged() const { return damaged_; }
   bool readError() const { return error_; }
   uint64_t position() const { return consumed_; }
+  // What the cards read so far hold that no column takes ("NICKNAME", "a
+  // second e-mail (EMAIL WORK)"), each named once, in the order first met.
+  const std::vector<std::string>& passedOver() const { return passedOver_; }
   // One unfolded line, without its ending.
   bool line(std::string& out);
 
@@ -57,13 +61,15 @@ class VCardReader {
   bool eof_ = false;
   bool error_ = false;
   std::size_t damaged_ = 0;
+  std::vector<std::string> passedOver_;
   bool firstLine_ = true;    // a byte-order mark may open it
   std::string pending_;      // a physical line read ahead
   bool havePending_ = false;
 };
 
 // All cards of a text (the fuzzer's and the tests' way in).
-std::vector<std::vector<std::string>> readVCards(std::string_view text, std::size_t* damaged = nullptr);
+std::vector<std::vector<std::string>> readVCards(std::string_view text, std::size_t* damaged = nullptr,
+                                                 std::vector<std::string>* passedOver = nullptr);
 
 // One address record as a card: the values by kVCardColumns, UTF-8. Lines
 // end in CR LF and are folded at 75 octets.

@@ -126,7 +126,7 @@ class ImportExportWindows(unittest.TestCase):
         self.focus("ASCII File Import")
         self.q.key("space")
         self.choose_file("Select ASCII File", blank)
-        self.q.prompt("Information", "Unable to import from this file", "Return")
+        self.q.prompt("Information", "Unable to import from this file\nThe file holds only blank lines.", "Return")
         self.focus("ASCII File Import")
         self.q.key("space")  # "Select ASCII File" again
         self.choose_file("Select ASCII File", one)

@@ -219,6 +219,15 @@ TEST(Headings, WholeWordSequencesAndStructure) {
       {"Huisadres, postcode", "ZIP", tools::kHomeGroup},
       {"Telefoon op werk", "PHONE", 0},
       {"Middelste naam", "MIDDLE", 0},
+      // Numbered street parts, whichever side of the group word the number stands.
+      {"Stra\xC3\x9F" "e gesch\xC3\xA4" "ftlich 2", "STREET2", tools::kWorkGroup},
+      {"Stra\xC3\x9F" "e gesch\xC3\xA4" "ftlich 3", "STREET2", tools::kWorkGroup},
+      {"Stra\xC3\x9F" "e privat 2", "STREET2", tools::kHomeGroup},
+      {"Weitere Stra\xC3\x9F" "e 2", "STREET2", tools::kOtherGroup},
+      {"Rue (bureau) 2", "STREET2", tools::kWorkGroup},
+      {"Calle del trabajo 2", "STREET2", tools::kWorkGroup},
+      {"Via (uff.) 3", "STREET2", tools::kWorkGroup},
+      {"Business Street 2", "STREET2", tools::kWorkGroup},
   };
   for (const auto& c : cases) {
     const tools::ColumnRole role = tools::headingMeaning(c.heading, 0);
@@ -326,6 +335,13 @@ TEST(AddressBooks, EachBooksExportImportsWithTheFieldsAUserExpects) {
        {{{"FNAME", "Eva"}, {"LNAME", "Schmidt"}, {"MIDDLE", "M"}, {"EMAIL", "eva@example.de"}, {"PHONE", "0160 1"},
          {"STREET", "Ringstr. 9"}, {"CITY", "M\xFCnchen"}, {"ZIP", "80331"}, {"ORG", "Muster AG"},
          {"TITLE", "Leiterin"}}}},
+      {"google-pobox.csv",  // a PO box without a street is the address's first line
+       "Given Name,Family Name,Address 1 - Type,Address 1 - Street,Address 1 - City,Address 1 - PO Box,"
+       "Address 1 - Postal Code\r\n"
+       "Ann,Lee,Home,,Austin,PO Box 12,78701\r\n"
+       "Bob,Ray,Home,3 Oak St,Austin,PO Box 9,78702\r\n",
+       {{{"FNAME", "Ann"}, {"STREET", "PO Box 12"}, {"STREET2", ""}, {"CITY", "Austin"}, {"ZIP", "78701"}},
+        {{"FNAME", "Bob"}, {"STREET", "3 Oak St"}, {"STREET2", "PO Box 9"}}}},
       {"linkedin.csv",
        "First Name,Last Name,Email Address,Company,Position,Connected On\r\n"
        "Lena,Ortiz,lena@example.com,\"Globex, Inc.\",Analyst,01 Jan 2024\r\n",
@@ -409,6 +425,69 @@ TEST(AddressBooks, UnmatchedColumnsAreListed) {
   const Imported got = importFile(home, home.write("l.csv", "First Name,Pager,county\r\nAnn,555,Orleans\r\n"));
   ASSERT_TRUE(got.ok);
   EXPECT_EQ(got.unmatched, (Values{"Field 2 (Pager)", "Field 3 (county)"}));
+  // An empty last column under an empty heading (a trailing comma, as
+  // Thunderbird writes) is nothing to lose; an empty heading over values is.
+  const Imported trailing = importFile(home, home.write("t.csv", "First Name,Last Name,Notes,\r\nAnn,Lee,x,\r\n"));
+  EXPECT_EQ(trailing.unmatched, Values{});
+  const Imported unnamed = importFile(home, home.write("u.csv", "First Name,Last Name,,\r\nAnn,Lee,x,\r\n"));
+  EXPECT_EQ(unnamed.unmatched, (Values{"Field 3"}));
+}
+
+// What a record has no room for is named too: the second address, the
+// e-mails and phones beyond the record's, a card's other properties.
+TEST(AddressBooks, WhatARecordHasNoRoomForIsNamed) {
+  qvtest::AddressHome home;
+  const struct {
+    std::string name, bytes;
+    Values spare;
+  } cases[] = {
+      {"outlook.csv",
+       "First Name,Last Name,Home Street,Home City,Business Street,Business City,E-mail Address,"
+       "E-mail 2 Address,Home Phone,Business Phone,Mobile Phone,Other Phone,Business Fax,Home Fax\r\n"
+       "Ann,Lee,1 Elm,Boston,2 Work Rd,Salem,a@x.org,b@x.org,1,2,3,4,5,6\r\n",
+       {"Business address", "Field 8 (E-mail 2 Address)", "Field 14 (Home Fax)", "Field 11 (Mobile Phone)",
+        "Field 12 (Other Phone)"}},
+      {"thunderbird.csv",
+       "First Name,Last Name,Primary Email,Secondary Email,Work Phone,Home Phone,Mobile Number,Home Address,"
+       "Home City,Work Address,Work City,\r\n"
+       "Tom,Baker,t@x.org,tb@x.org,1,2,3,12 Oak Rd,Leeds,1 Mill Ln,York,\r\n",
+       {"Business address", "Field 4 (Secondary Email)", "Field 7 (Mobile Number)"}},
+      {"german.csv",
+       "Vorname,Nachname,Stra\xC3\x9F" "e gesch\xC3\xA4" "ftlich,Stra\xC3\x9F" "e gesch\xC3\xA4" "ftlich 2,"
+       "Ort gesch\xC3\xA4" "ftlich,Stra\xC3\x9F" "e privat,Ort privat\r\n"
+       "Max,Koch,Ring 1,Hof 2,Berlin,Weg 3,Bonn\r\n",
+       {"Business address"}},
+      {"google.csv",
+       "Given Name,Family Name,Address 1 - Street,Address 1 - City,Address 2 - Street,Address 2 - City,"
+       "Phone 1 - Value,Phone 2 - Value,Phone 3 - Value\r\n"
+       "Ann,Lee,1 Elm,Boston,2 Work Rd,Salem,1,2,3\r\n",
+       {"Address 2", "Field 9 (Phone 3 - Value)"}},
+      {"cards.vcf",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Kim;;;\r\nFN:Kim Ng\r\nNICKNAME:Kimmy\r\nBDAY:1990-01-02\r\n"
+       "TEL;TYPE=WORK:1\r\nTEL;TYPE=HOME:2\r\nTEL;TYPE=CELL:3\r\nEMAIL;TYPE=HOME:k@x.org\r\n"
+       "EMAIL;TYPE=WORK:kn@work.example\r\nADR;TYPE=HOME:;;4 Pine St;Portland;OR;97201;USA\r\n"
+       "ADR;TYPE=WORK:;;9 Work Rd;Salem;OR;97301;USA\r\nURL:https://kim.example\r\nEND:VCARD\r\n",
+       {"NICKNAME", "BDAY", "a phone after the first two (TEL CELL)", "a second e-mail (EMAIL WORK)",
+        "a second address (ADR WORK)", "URL"}},
+  };
+  for (const auto& c : cases) {
+    const std::string file = home.write(c.name, c.bytes);
+    tools::AsciiFormat format = tools::guessFormat(file);
+    format.header = format.kind == tools::SourceKind::Text && tools::detectHeader(file, format);
+    const tools::AsciiScan scan = tools::scanAscii(file, format);
+    ASSERT_TRUE(scan.ok) << c.name << ": " << scan.message;
+    auto table = home.open();
+    const tools::ImportPlan plan = tools::proposePlan(scan, tools::asciiTargets(*table));
+    EXPECT_EQ(tools::spareColumnNames(scan, plan), c.spare) << c.name;
+    EXPECT_FALSE(tools::spareColumnsText(scan, plan).empty()) << c.name;
+  }
+  // A list that fits a record has nothing to name.
+  const std::string fits = home.write("fits.csv", "First Name,Last Name,Home Phone,Work Phone,E-mail\r\nA,B,1,2,c\r\n");
+  tools::AsciiFormat format = tools::guessFormat(fits);
+  format.header = true;
+  const tools::AsciiScan scan = tools::scanAscii(fits, format);
+  auto table = home.open();
+  EXPECT_EQ(tools::spareColumnsText(scan, tools::proposePlan(scan, tools::asciiTargets(*table))), "");
 }
 
 // Our own CSV export with its headings comes back with no hand work.

@@ -49,8 +49,8 @@ TEST(AsciiScan, RefusesWhatCannotBeImported) {
   const struct {
     std::string name, bytes, message;
   } cases[] = {
-      {"blank.txt", "\r\n,,\r\n \r\n", "Unable to import from this file"},
-      {"empty.txt", "", "Unable to import from this file"},
+      {"blank.txt", "\r\n,,\r\n \r\n", "Unable to import from this file\r\nThe file holds only blank lines."},
+      {"empty.txt", "", "Unable to import from this file\r\nThe file is empty."},
       {"zip.txt", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(200, '\x01'),
        "Unable to import from this file\r\nIt does not appear to be a text file."},
   };
@@ -60,7 +60,45 @@ TEST(AsciiScan, RefusesWhatCannotBeImported) {
     EXPECT_EQ(scan.message, c.message) << c.name;
     EXPECT_TRUE(scan.columns.empty());
   }
+  // Read with a heading line, the reason names what is missing.
+  tools::AsciiFormat headed;
+  headed.header = true;
+  const struct {
+    std::string name, bytes, message;
+  } withHeadings[] = {
+      {"empty.csv", "", "Unable to import from this file\r\nThe file is empty."},
+      {"headings.csv", "Last Name,City\r\n", "Unable to import from this file\r\nThe file holds a heading line and no records."},
+      {"headings2.csv", "Last Name,City\r\n,\r\n\r\n", "Unable to import from this file\r\nThe file holds a heading line and no records."},
+  };
+  for (const auto& c : withHeadings) {
+    const tools::AsciiScan scan = tools::scanAscii(home.write(c.name, c.bytes), headed);
+    EXPECT_FALSE(scan.ok) << c.name;
+    EXPECT_EQ(scan.message, c.message) << c.name;
+  }
   EXPECT_FALSE(tools::scanAscii(home.dir.file("missing.txt"), {}).ok);
+}
+
+// Values longer than their fields keep what fits, and the end message says
+// how many were cut and where the first was.
+TEST(AsciiImport, ShortenedValuesAreCountedInTheEndMessage) {
+  const std::string longCity(45, 'c'), longStreet(41, 's');
+  const struct {
+    std::string name, bytes, message;
+  } cases[] = {
+      {"fits.csv", "Baker,Boston\r\nCole," + std::string(30, 'x') + "\r\n", "Import complete. Imported 2 records."},
+      {"one.csv", "Baker,Boston\r\nCole," + longCity + "\r\n",
+       "Import complete. Imported 2 records.\r\n1 value was longer than its field and was shortened (record 2, CITY)."},
+      {"three.csv", "Baker,Boston,x\r\nCole," + longCity + "," + longStreet + "\r\nDunn," + longCity + ",\r\n",
+       "Import complete. Imported 3 records.\r\n3 values were longer than their fields and were shortened "
+       "(the first: record 2, CITY)."},
+      // Trailing blanks are no part of a value, and a middle name is kept as its initial.
+      {"blanks.csv", "Baker,Boston" + std::string(40, ' ') + ",,Beth\r\n", "Import complete. Imported 1 records."},
+  };
+  for (const auto& c : cases) {
+    qvtest::AddressHome home;
+    const tools::ImportCounts counts = importInto(home, home.write(c.name, c.bytes), {"LNAME", "CITY", "STREET", "MIDDLE"});
+    EXPECT_EQ(tools::importMessage(counts), c.message) << c.name;
+  }
 }
 
 TEST(AsciiImport, TwoLinesImportBothAndTheTagsAreRebuilt) {

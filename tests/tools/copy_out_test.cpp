@@ -64,9 +64,41 @@ TEST_F(CopyOutTest, TextValuesAsStored) {
   tools::copyToText(view, out, {});
   EXPECT_EQ(qvtest::readFile(out),
             R"("","John","","","","","","","","","","","","","","","","","","")" "\r\n"
-            R"("","","","O"Hara","","","","","","","","","","","","","19970428","","two, parts","")" "\r\n");
+            R"("","","","O""Hara","","","","","","","","","","","","","19970428","","two, parts","")" "\r\n");
   // A folder that is not there: a failure, not a crash.
   EXPECT_TRUE(tools::copyToText(view, home.dir.file("no/such/dir.txt"), {}).failed);
+}
+
+// Quotes inside values are written twice, so that the file, with or
+// without its heading line, imports back to the same values.
+TEST_F(CopyOutTest, TextWithQuotesImportsBackWhole) {
+  const std::vector<std::pair<std::string, std::string>> tricky = {
+      {"ORG", R"(The "Best" Co, Inc)"}, {"LNAME", R"(O"Hara)"}, {"FNAME", R"(")"}, {"CITY", R"(",x)"},
+      {"USER1", R"(He said "hi")"}, {"USER2", R"(""")"}};
+  add({tricky, {{"LNAME", "Plain"}, {"ORG", "A, B & C"}}});
+  for (const bool headings : {false, true}) {
+    const std::string out = home.dir.file(headings ? "headed.csv" : "plain.txt");
+    {
+      auto table = home.open();
+      xbase::Cursor view(*table, env);
+      ASSERT_EQ(tools::copyToText(view, out, {}, headings).copied, 2u);
+    }
+    EXPECT_NE(qvtest::readFile(out).find(R"("The ""Best"" Co, Inc")"), std::string::npos);
+    qvtest::AddressHome other;
+    auto table = other.open();
+    tools::AsciiFormat format = tools::guessFormat(out);
+    format.header = headings;
+    const tools::AsciiScan scan = tools::scanAscii(out, format);
+    ASSERT_TRUE(scan.ok) << scan.message;
+    const tools::ImportPlan plan = headings ? tools::proposePlan(scan, tools::asciiTargets(*table))
+                                            : tools::plainPlan(tools::exportOrderMatch(*table, scan.columns.size()));
+    tools::dropIndexForImport(*table);
+    EXPECT_EQ(tools::importRows(*table, out, format, plan, {}).imported, 2u);
+    for (const auto& [field, value] : tricky) {
+      EXPECT_EQ(qvtest::column(*table, field).front(), value) << field << (headings ? " with headings" : "");
+    }
+    EXPECT_EQ(qvtest::column(*table, "ORG").back(), "A, B & C");
+  }
 }
 
 TEST_F(CopyOutTest, DbfCopyOpensAsAnAddressFileWithoutIndex) {

@@ -92,7 +92,7 @@ with tempfile.TemporaryDirectory() as tmp:
     # counts exactly the records in the file, and the index matches them.
     full = os.path.join(tmp, "FULL.DBF")
     assert run(QVDBF, "create-address", full).returncode == 0
-    many = write("many.csv", "".join("N%d,C%d\r\n" % (i, i) for i in range(20000)).encode())
+    many = write("many.csv", ("Last Name,City\r\n" + "".join("N%d,C%d\r\n" % (i, i) for i in range(20000))).encode())
     out = run("bash", "-c", "trap '' XFSZ; ulimit -f 2048; exec \"$0\" \"$@\"", QUILLVANE, "import", "--file", full,
               "--csv", many, env=env)
     check("disk full: exit", out.returncode == 2, out.returncode)
@@ -103,8 +103,8 @@ with tempfile.TemporaryDirectory() as tmp:
     check("disk full: index", run(QVDBF, "check", full).stdout.strip() == "ok")
 
     # Headings found without --header (as the import window finds them);
-    # --no-header takes the first line as a record; columns that fill no
-    # field are named on standard error, and the rest imported.
+    # --no-header on a first line of column names is refused; columns that
+    # fill no field are named on standard error, and the rest imported.
     detected = write("detected.csv", b"First Name,Last Name,Pager,county\r\nDora,Dunn,555,Orleans\r\n")
     out = qv("import", "--file", book, "--csv", detected)
     check("detected headings", out.returncode == 0 and "Imported 1 records." in out.stdout, out.stdout + out.stderr)
@@ -113,7 +113,30 @@ with tempfile.TemporaryDirectory() as tmp:
     check("detected values", "Dunn,Dora,," in records(book, "LNAME,FNAME,STATE,COUNTRY"),
           records(book, "LNAME,FNAME,STATE,COUNTRY"))
     out = qv("import", "--file", book, "--csv", detected, "--no-header")
-    check("no-header", out.returncode == 0 and "Imported 2 records." in out.stdout, out.stdout + out.stderr)
+    check("no-header", out.returncode == 2 and "holds column names, not a record: give --header" in out.stderr
+          and "Imported" not in out.stdout, out.stdout + out.stderr)
+
+    # Without headings nothing says which column is which: refused, the file
+    # unchanged, unless the lines are in the program's own export order.
+    before = records(book, "LNAME")
+    for what, data in [("no headings", b"1 Main St,Springfield,Baker\r\n2 Oak Rd,Salem,Cole\r\n"),
+                       ("no headings, quoted", b'"1 Main St","Springfield","Baker"\r\n'),
+                       ("no headings, --no-header", b"1 Main St,Springfield,Baker\r\n")]:
+        path = write("positional.csv", data)
+        out = qv("import", "--file", book, "--csv", path, *(["--no-header"] if "--no-header" in what else []))
+        check(f"{what}: exit", out.returncode == 2, out.returncode)
+        check(f"{what}: message", "has no heading line naming its columns" in out.stderr and "--header" in out.stderr,
+              out.stderr)
+    check("no headings: unchanged", records(book, "LNAME") == before)
+
+    # Values cut to fit, and what a record has no room for, are said.
+    roomy = write("roomy.csv", ("Last Name,City,Home Street,Business Street,E-mail,E-mail 2\r\n"
+                                "Long," + "l" * 45 + ",1 Elm,2 Work Rd,a@x.org,b@x.org\r\n").encode())
+    out = qv("import", "--file", book, "--csv", roomy)
+    check("shortened", out.returncode == 0 and "1 value was longer than its field and was shortened (record 1, CITY)."
+          in out.stdout, out.stdout + out.stderr)
+    check("no room", "not imported where the ones before them are filled" in out.stderr.lower() and
+          "Business address, Field 6 (E-mail 2)." in out.stderr, out.stderr)
     out = qv("import", "--file", book, "--csv", detected, "--header", "--no-header")
     check("header and no-header", out.returncode == 2 and "usage:" in out.stderr, out.stderr)
     one = write("one.csv", b'"","Ola","","Nordmann","","","","","Oslo","","0150","","","","","","","","",""\r\n')

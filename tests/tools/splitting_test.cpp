@@ -33,6 +33,11 @@ TEST(LineSplitter, TheProgramsOwnRule) {
       {R"("O"Brien")", {R"(O"Brien)"}},
       {R"(a "b, c" d,e)", {R"(a "b, c" d)", "e"}},
       {R"("x,y)", {R"("x,y)"}},
+      // A line whose every value is quoted the standard way (quotes inside
+      // written twice, as the text export writes them) reads back as written.
+      {R"("The ""Best"" Co, Inc","x")", {R"(The "Best" Co, Inc)", "x"}},
+      {R"("""",",x","He said ""hi""")", {R"(")", ",x", R"(He said "hi")"}},
+      {R"("","")", {"", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(split(c.line), c.values) << c.line;
 }
@@ -44,6 +49,8 @@ TEST(LineSplitter, SpreadsheetQuoting) {
   EXPECT_EQ(split("\"two\nlines\",x", {',', true}), (Values{"two\nlines", "x"}));
   EXPECT_TRUE(tools::endsInsideQuotes("\"open,", {',', true}));
   EXPECT_FALSE(tools::endsInsideQuotes(R"("a""b",c)", {',', true}));
+  // The export's quoting: a value holding a quote and a comma ends its line.
+  EXPECT_FALSE(tools::endsInsideQuotes(R"("""",",x")"));
 }
 
 TEST(LineSplitter, LimitsOnColumnsAndValues) {

@@ -126,7 +126,7 @@ TEST_F(ImportWindows, AsciiFileOfOneLineImportsAndBlankLinesAreRefused) {
     return w.result();
   });
   window_->actions.at("Import from ASCII File")->trigger();
-  EXPECT_EQ(home_.prompts.texts(), (Values{"Unable to import from this file", "Import complete. Imported 1 records."}));
+  EXPECT_EQ(home_.prompts.texts(), (Values{"Unable to import from this file\r\nThe file holds only blank lines.", "Import complete. Imported 1 records."}));
   EXPECT_EQ(lastNames(), (Values{"Baker", "Zorn"}));
 }
 
@@ -152,7 +152,9 @@ TEST_F(ImportWindows, HeadingsTickTheBoxAndMatchTheColumns) {
     EXPECT_TRUE(w.HeaderBox->isChecked());
     EXPECT_TRUE(w.ImportButton->isEnabled());  // nothing to match by hand
     EXPECT_TRUE(w.UnmatchedLabel->isVisibleTo(&w));
-    EXPECT_EQ(w.UnmatchedLabel->text(), "Not imported (no field matched): Field 7 (Pager)");
+    EXPECT_EQ(w.UnmatchedLabel->text(), "Not imported (no field matched): Field 7 (Pager)\n"
+                                        "Not imported where the ones before them are filled (a record holds one "
+                                        "address, one e-mail, two phones and one fax): Business address.");
     w.HeaderBox->setChecked(false);
     EXPECT_FALSE(w.ImportButton->isEnabled());
     EXPECT_EQ(w.scan().sample.size(), 3u);
@@ -295,6 +297,34 @@ TEST_F(ImportWindows, ExportWithHeadingsImportsBackWithNoHandWork) {
   EXPECT_EQ(window_->TableQVW().text("ZIP"), "99999");
 }
 
+// The window says what it reads and what it leaves: a UTF-16 vCard is
+// shown as UTF-16, and what the cards hold that no field takes is named.
+TEST_F(ImportWindows, AsciiImportShowsTheEncodingAndWhatIsLeft) {
+  std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Kim;;;\r\nNICKNAME:Kimmy\r\nEMAIL:a@x.org\r\n"
+                     "EMAIL:b@x.org\r\nEND:VCARD\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : card) utf16 += std::string{c, '\0'};
+  const std::string cards = write("phone.vcf", utf16);
+  const std::string utf8 = write("plain.vcf", card);
+  platform::setModalHandler("tools::TAsciiImport", [&](QDialog& d) {
+    auto& w = static_cast<tools::TAsciiImport&>(d);
+    const struct {
+      std::string file;
+      const char* characters;
+    } files[] = {{cards, "UTF-16"}, {utf8, "UTF-8"}, {cards, "UTF-16"}};
+    for (const auto& f : files) {
+      w.selectFile(QString::fromStdString(f.file));
+      EXPECT_EQ(w.EncodingBox->currentText().toStdString(), f.characters) << f.file;
+      EXPECT_TRUE(w.ImportButton->isEnabled());
+      EXPECT_EQ(w.UnmatchedLabel->text().toStdString(),
+                "Not imported (the cards hold them, no field takes them): NICKNAME, a second e-mail (EMAIL).");
+    }
+    return int(QDialog::Rejected);
+  });
+  window_->actions.at("Import from ASCII File")->trigger();
+  EXPECT_TRUE(home_.prompts.texts().empty());
+}
+
 TEST_F(ImportWindows, VCardsOutThroughExportAndInThroughTheAsciiImport) {
   const std::string vcf = home_.dir.file("cards.vcf");
   platform::setModalHandler("tools::TCopyOut", [&](QDialog& d) {
@@ -338,8 +368,9 @@ TEST_F(ImportWindows, VCardsOutThroughExportAndInThroughTheAsciiImport) {
 TEST(AsciiMatchRows, SeveralColumnsInARowUntilTheUserChooses) {
   qvtest::AddressHome home;
   const std::string file = home.write("book.csv",
-                                      "Home Street,Business Street,Home City,Business City,Pager\r\n"
-                                      "1 Elm St,9 Work Rd,Boston,Salem,555\r\n");
+                                      "Home Street,Business Street,Home City,Business City,Pager,"
+                                      "Home Phone,Business Phone,Mobile Phone,Home Street 2,Business Street 2\r\n"
+                                      "1 Elm St,9 Work Rd,Boston,Salem,555,1,2,3,Flat 1,Floor 2\r\n");
   tools::AsciiFormat format = tools::guessFormat(file);
   format.header = true;
   const tools::AsciiScan scan = tools::scanAscii(file, format);
@@ -354,8 +385,22 @@ TEST(AsciiMatchRows, SeveralColumnsInARowUntilTheUserChooses) {
   };
   {
     tools::TAsciiMatch match(scan, targets, proposed, QStringLiteral("book.csv"));
-    EXPECT_EQ(match.MatchGrid->item(rowOf("STREET"), 1)->text(), "Field 1 + Field 2");
-    EXPECT_EQ(match.MatchGrid->item(rowOf("CITY"), 1)->text(), "Field 3 + Field 4");
+    // What the import does with them: one address's columns, the first
+    // filled of the others, two phones of several; with their headings.
+    const struct {
+      const char* field;
+      const char* shown;
+    } rows[] = {
+        {"STREET", "Field 1 (Home Street) or Field 2 (Business Street)"},
+        {"CITY", "Field 3 (Home City) or Field 4 (Business City)"},
+        {"STREET2", "Field 9 (Home Street 2) or Field 10 (Business Street 2)"},
+        {"PHONE", "first filled of Field 6 (Home Phone), Field 7 (Business Phone), Field 8 (Mobile Phone)"},
+        {"PHONE2", "next filled of Field 6 (Home Phone), Field 7 (Business Phone), Field 8 (Mobile Phone)"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(match.MatchGrid->item(rowOf(r.field), 1)->text().toStdString(), r.shown) << r.field;
+    // The sample shows the file's headings, as a vCard's properties are shown.
+    EXPECT_EQ(match.SampleGrid->horizontalHeaderItem(0)->text(), "Home Street");
+    EXPECT_EQ(match.SampleGrid->horizontalHeaderItem(4)->text(), "Pager");
     EXPECT_EQ(match.plan(), proposed);  // Ok without changes: the plan as proposed
   }
   tools::TAsciiMatch match(scan, targets, proposed, QStringLiteral("book.csv"));
