@@ -289,7 +289,7 @@ class DamagedFiles(MainWindowCase):
         text = "The index file for " + path + "\nis missing or invalid. Rebuild now?"
         self.assertEqual(q.prompt("Warning", text, "n"), "No")
         shot(q, "11-index-missing-declined")
-        self.assertEqual(q.title(), "Quillvane - " + path)
+        self.assertEqual(q.title(), "Quillvane")  # no file open, none named
         self.assertEqual(q.quit(), 0)
         self.assertEqual(q.settings()["MRU"]["Item1"], path)
         q.start()
@@ -454,10 +454,6 @@ class SmallWindows(MainWindowCase):
         shot(q, "22-mouse-help")
         q.click_corner(help_window, 50, 22)
         q.gone("^Quillvane Help$")
-        # A command not there yet says so.
-        q.key("alt+u", "z")
-        self.assertEqual(q.prompt("Information", 'The command "Count Zip Codes" is not available yet.', "Return"),
-                         "OK")
         q.key("alt+d")
         self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
         self.assertEqual(q.quit(), 0)

@@ -425,8 +425,14 @@ TEST(LabelJobPresort, ThePreviewSaysWhichRecordsThePresortLeftOut) {
     return int(QDialog::Rejected);
   });
   bool previewed = false;
-  platform::setModalHandler("print::TPreviewForm", [&](QDialog&) {
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog& d) {
+    // The notices come once the pages are on the screen.
     previewed = true;
+    const std::size_t before = home.prompts.texts().size();
+    d.show();
+    for (QElapsedTimer t = started(); home.prompts.texts().size() == before && t.elapsed() < 5000;)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    d.hide();
     return int(QDialog::Accepted);
   });
   EXPECT_TRUE(labels::runLabelJob(request));
