@@ -19,7 +19,8 @@
 namespace qvbench {
 
 // The address file's path; empty when it cannot be created.
-inline std::string makeAddressHome(const BenchSetup& setup) {
+// `import`, when given, gets the time and peak memory of the import.
+inline std::string makeAddressHome(const BenchSetup& setup, Measure* import = nullptr) {
   std::filesystem::create_directories(setup.file("DATA"));
   std::filesystem::create_directories(setup.file("SYSDATA"));
   platform::setHomeFolder(setup.folder);
@@ -27,7 +28,8 @@ inline std::string makeAddressHome(const BenchSetup& setup) {
   const std::string dbf = setup.file("DATA/ADD0001.DBF");
   generateCsv(csv, setup.records);
   if (!data::createAddressFile(dbf, data::defaultFieldWidths())) return {};
-  run({QVDBF_PATH, "append-csv", dbf, csv});
+  Measure m = run({QVDBF_PATH, "append-csv", dbf, csv});
+  if (import) *import = m;
   data::Settings settings;
   data::writeRecentFiles(settings, {dbf});
   settings.writeBool("Misc", "GettingStarted", true);

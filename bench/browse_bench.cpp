@@ -22,8 +22,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   BenchSetup setup(argc, argv);
-  const std::string dbf = makeAddressHome(setup);
+  Measure import;
+  const std::string dbf = makeAddressHome(setup, &import);
   if (dbf.empty()) return 1;
+  std::printf("import with its 26 tags (qvdbf)        %7.3f s (peak %.1f MiB)\n", import.seconds,
+              double(import.maxRssKb) / 1024.0);
   auto now = [] { return std::chrono::steady_clock::now(); };
   auto seconds = [](auto start) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
     std::printf("browse grid open and painted           %7.3f s (%d rows)\n", seconds(start), form.Model->rowCount());
+    while (!form.Model->complete()) QApplication::processEvents();
+    std::printf("browse grid rows counted behind it     %7.3f s (%d rows)\n", seconds(start), form.Model->rowCount());
     start = now();
     form.LastButton->click();
     QApplication::processEvents();
@@ -99,5 +104,8 @@ int main(int argc, char** argv) {
   }
   window.close();
   platform::setHomeFolder("");
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory of the browse run          %7.1f MiB\n", double(usage.ru_maxrss) / 1024.0);
   return 0;
 }

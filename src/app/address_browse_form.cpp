@@ -12,15 +12,80 @@
 
 namespace app {
 
+namespace {
+
+// Rows known before the grid first paints: more than a screen holds.
+constexpr std::size_t kFirstRows = 200;
+// Rows added per idle turn while counting.
+constexpr std::size_t kRowsPerTurn = 50000;
+// The counting starts once the window has had time to paint its first screen.
+constexpr int kCountingDelayMs = 30;
+
+}  // namespace
+
 BrowseModel::BrowseModel(data::DataSet& dataSet, std::vector<int> columns, QObject* parent)
     : QAbstractTableModel(parent), dataSet_(dataSet), columns_(std::move(columns)) {
+  connect(&counting_, &QTimer::timeout, this, [this] {
+    counting_.setInterval(0);
+    fetch(kRowsPerTurn);
+  });
   reload();
 }
 
 void BrowseModel::reload() {
+  counting_.stop();
   beginResetModel();
-  rows_ = dataSet_.active() ? dataSet_.cursor().viewSnapshot() : std::vector<uint32_t>();
+  rows_.clear();
+  view_.reset();
+  walk_.reset();
+  if (dataSet_.active()) walk_ = std::make_unique<xbase::ViewWalk>(dataSet_.cursor());
+  // The first screen is tested record by record: quicker than any whole pass.
+  while (walk_ && rows_.size() < kFirstRows) {
+    uint32_t r = walk_->next();
+    if (r == 0) walk_.reset();
+    else rows_.push_back(r);
+  }
   endResetModel();
+  if (walk_) {
+    counting_.start(kCountingDelayMs);
+  } else {
+    emit countingFinished();
+  }
+}
+
+void BrowseModel::fetch(std::size_t most) {
+  if (!walk_) return;
+  if (!view_) {
+    // One pass (from the index tags where they answer the filter) tells
+    // which records are in the view; the walk then only looks them up.
+    view_.emplace(dataSet_.cursor().viewSet());
+    walk_->useSet(&*view_);
+  }
+  std::vector<uint32_t> more;
+  bool ended = false;
+  while (more.size() < most) {
+    uint32_t r = walk_->next();
+    if (r == 0) {
+      ended = true;
+      break;
+    }
+    more.push_back(r);
+  }
+  if (!more.empty()) {
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));
+    rows_.insert(rows_.end(), more.begin(), more.end());
+    endInsertRows();
+  }
+  if (ended) {
+    counting_.stop();
+    walk_.reset();
+    view_.reset();
+    emit countingFinished();
+  }
+}
+
+void BrowseModel::fetchUntilRow(int row) {
+  while (walk_ && (row < 0 || std::size_t(row) >= rows_.size())) fetch(kRowsPerTurn);
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
@@ -33,9 +98,15 @@ void BrowseModel::setCurrentRow(int row) {
   if (row >= 0 && row < rowCount()) emit headerDataChanged(Qt::Vertical, row, row);
 }
 
-int BrowseModel::rowOf(uint32_t recno) const {
-  auto it = std::find(rows_.begin(), rows_.end(), recno);
-  return it == rows_.end() ? -1 : int(it - rows_.begin());
+int BrowseModel::rowOf(uint32_t recno) {
+  std::size_t from = 0;
+  while (true) {
+    auto it = std::find(rows_.begin() + std::ptrdiff_t(from), rows_.end(), recno);
+    if (it != rows_.end()) return int(it - rows_.begin());
+    if (!walk_ || recno == 0 || recno > dataSet_.table().recordCount() || !dataSet_.cursor().visible(recno)) return -1;
+    from = rows_.size();
+    fetch(kRowsPerTurn);
+  }
 }
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
@@ -106,9 +177,13 @@ TAddressBrowseForm::TAddressBrowseForm(data::DataSet& dataSet, const std::vector
 
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(FirstButton, &QPushButton::clicked, this, [this] { moveTo(0); });
-  connect(LastButton, &QPushButton::clicked, this, [this] { moveTo(Model->rowCount() - 1); });
+  connect(LastButton, &QPushButton::clicked, this, [this] {
+    Model->fetchAll();
+    moveTo(Model->rowCount() - 1);
+  });
   connect(NextButton, &QPushButton::clicked, this, [this] {
     int row = Grid->currentIndex().row();
+    Model->fetchUntilRow(row + 1);
     if (row + 1 >= Model->rowCount()) platform::prompts().beep();
     else moveTo(row + 1);
   });

@@ -1,8 +1,10 @@
 // "Address Browse" (TAddressBrowseForm): the current view as a table, one
 // row per record in the current order with the user's filter, the visible
 // fields of the record view as columns in the user's order (FIELDS.LST).
-// The model reads rows on demand from a snapshot of record numbers; the
-// table itself is never copied into memory. Selecting a row makes it the
+// The model reads rows on demand from the record numbers of the view; the
+// table itself is never copied into memory. The first screen of rows is
+// known at once, the rest are counted behind it while the window is idle
+// (the row count grows until countingFinished()). Selecting a row makes it the
 // main window's current record.
 #pragma once
 
@@ -10,10 +12,15 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/data_set.h"
+#include "xbase/cursor.h"
 
 namespace app {
 
@@ -29,16 +36,32 @@ class BrowseModel : public QAbstractTableModel {
   // Takes the view anew (after a tag changed what the filter lets through).
   void reload();
   uint32_t recnoAt(int row) const { return rows_[std::size_t(row)]; }
-  int rowOf(uint32_t recno) const;
+  // The row of a record of the view (counting on to it when needed); -1
+  // when the record is not in the view.
+  int rowOf(uint32_t recno);
+  // True once every row of the view is known.
+  bool complete() const { return !walk_; }
+  // Counts on until `row` is known or the view ends.
+  void fetchUntilRow(int row);
+  void fetchAll() { fetchUntilRow(std::numeric_limits<int>::max()); }
   const std::vector<int>& columns() const { return columns_; }
   // The row the record indicator points at.
   void setCurrentRow(int row);
 
+ signals:
+  void countingFinished();
+
  private:
+  // Adds up to `most` rows; stops the counting at the end of the view.
+  void fetch(std::size_t most);
+
   data::DataSet& dataSet_;
   std::vector<int> columns_;
   std::vector<uint32_t> rows_;  // record numbers of the view, in order
   int currentRow_ = -1;         // row of the record indicator
+  std::unique_ptr<xbase::ViewWalk> walk_;  // the counting under way; null once complete
+  std::optional<xbase::RecordSet> view_;   // the view's records, once the counting has them
+  QTimer counting_;
 };
 
 class TAddressBrowseForm : public QDialog {

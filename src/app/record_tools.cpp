@@ -103,28 +103,20 @@ void TQVWSearching::firstShown() {
   accept();
 }
 
+namespace {
+
+// Records of the view looked at in view order before the pass in file
+// order: several screenfuls, so that a match near the top is found at once.
+constexpr int kFirstInViewOrder = 500;
+
+}  // namespace
+
 uint32_t TQVWSearching::search(uint32_t after, xbase::Progress& progress) {
   xbase::Cursor& cursor = dataSet_.cursor();
   xbase::Table& table = dataSet_.table();
   const int memo = table.fieldIndex("MEMO");
   if (memo < 0) return 0;
-  // Records and memos are read in file order, each once, rather than in the
-  // view's order, which would jump about the file for every record: the view
-  // is taken in one pass, the memos in a second, and the first record in
-  // view order whose memo holds the text is the answer.
-  const std::vector<uint32_t> rows = cursor.viewSnapshot();
-  std::size_t from = 0;
-  if (after) {
-    auto at = std::find(rows.begin(), rows.end(), after);
-    from = at == rows.end() ? rows.size() : std::size_t(at - rows.begin()) + 1;
-  }
-  const uint32_t total = table.recordCount();
-  std::vector<bool> wanted(std::size_t(total) + 1, false), holds(std::size_t(total) + 1, false);
-  for (std::size_t i = from; i < rows.size(); ++i) wanted[rows[i]] = true;
-  const bool wasSequential = table.sequentialReading();
-  table.setSequentialReading(true);
-  for (uint32_t r = 1; r <= total && progress.step(r, total); ++r) {
-    if (!wanted[r]) continue;
+  auto holdsText = [&](uint32_t r) {
     ++examined_;
     std::string text;
     try {
@@ -132,13 +124,33 @@ uint32_t TQVWSearching::search(uint32_t after, xbase::Progress& progress) {
     } catch (const xbase::Error&) {
       text.clear();  // a damaged memo holds nothing to find
     }
-    holds[r] = memoContains(text, text_);
+    return memoContains(text, text_);
+  };
+  // The records just after the start, in the view's order.
+  xbase::ViewWalk walk(cursor, after);
+  for (int i = 0; i < kFirstInViewOrder; ++i) {
+    uint32_t r = walk.next();
+    if (r == 0) return 0;  // the whole rest of the view was looked at
+    if (holdsText(r)) return r;
+    if (!progress.step(0, 0)) return 0;
+  }
+  // The rest: records and memos are read in file order, each once, rather
+  // than in the view's order, which would jump about the file for every
+  // record; the first record after those already seen, in view order, whose
+  // memo holds the text is the answer.
+  const xbase::RecordSet view = cursor.viewSet();
+  xbase::RecordSet holds(view.size());
+  const uint32_t total = view.size();
+  const bool wasSequential = table.sequentialReading();
+  table.setSequentialReading(true);
+  for (uint32_t r = view.nextAfter(0); r != 0; r = view.nextAfter(r)) {
+    if (!progress.step(r, total)) break;
+    if (holdsText(r)) holds.insert(r);
   }
   table.setSequentialReading(wasSequential);
-  if (progress.cancelled()) return 0;
-  for (std::size_t i = from; i < rows.size(); ++i)
-    if (holds[rows[i]]) return rows[i];
-  return 0;
+  if (progress.cancelled() || holds.count() == 0) return 0;
+  walk.useSet(&holds);
+  return walk.next();
 }
 
 TDateSelector::TDateSelector(const QDate& initial, QWidget* parent) : QDialog(parent) {

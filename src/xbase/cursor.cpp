@@ -5,6 +5,7 @@
 #include "error.h"
 #include "index_set.h"
 #include "field_codec.h"
+#include "tag_filter.h"
 
 namespace xbase {
 
@@ -201,38 +202,43 @@ bool Cursor::go(uint32_t recno) {
   return true;
 }
 
-uint32_t Cursor::count() {
-  uint32_t n = 0;
+RecordSet Cursor::viewSet() {
   const uint32_t total = table_.recordCount();
-  bool wasSequential = table_.sequentialReading();
+  std::optional<TagAnswer> fromTags;
+  if (useTags_) fromTags = answerFromTags(table_, env_, query_ ? &*query_ : nullptr);
+  if (fromTags && fromTags->exact) return std::move(fromTags->records);
+  // Records are read only where the tags could not rule them out.
+  RecordSet shown(total);
+  const bool wasSequential = table_.sequentialReading();
   table_.setSequentialReading(true);
-  for (uint32_t r = 1; r <= total; ++r)
-    if (visible(r)) ++n;
+  if (fromTags) {
+    for (uint32_t r = fromTags->records.nextAfter(0); r != 0; r = fromTags->records.nextAfter(r))
+      if (visible(r)) shown.insert(r);
+  } else {
+    for (uint32_t r = 1; r <= total; ++r)
+      if (visible(r)) shown.insert(r);
+  }
   table_.setSequentialReading(wasSequential);
-  return n;
+  return shown;
+}
+
+uint32_t Cursor::count() {
+  if (!env_.deleted && !query_) return table_.recordCount();
+  return viewSet().count();
 }
 
 std::vector<uint32_t> Cursor::viewSnapshot() {
   const uint32_t total = table_.recordCount();
-  std::vector<bool> shown(std::size_t(total) + 1, false);
-  uint32_t visibleCount = 0;
-  const bool wasSequential = table_.sequentialReading();
-  table_.setSequentialReading(true);
-  for (uint32_t r = 1; r <= total; ++r)
-    if (visible(r)) {
-      shown[r] = true;
-      ++visibleCount;
-    }
-  table_.setSequentialReading(wasSequential);
+  const RecordSet shown = viewSet();
+  const uint32_t visibleCount = shown.count();
   std::vector<uint32_t> rows;
   rows.reserve(visibleCount);
   if (orderNumber_ == 0 && dynamic_cast<NaturalOrder*>(order_.get())) {
-    for (uint32_t r = 1; r <= total; ++r)
-      if (shown[r]) rows.push_back(r);
+    for (uint32_t r = shown.nextAfter(0); r != 0; r = shown.nextAfter(r)) rows.push_back(r);
     return rows;
   }
   for (uint32_t r = order_->first(); r != 0; r = order_->next(r))
-    if (r <= total && shown[r]) rows.push_back(r);
+    if (r <= total && shown.contains(r)) rows.push_back(r);
   return rows;
 }
 
@@ -241,6 +247,37 @@ bool Cursor::test(std::string_view expression, uint32_t recno) {
   if (e.type() != ValueType::Logical) throw ExpressionError(std::string(expression), 1, "not a logical expression");
   EvalContext c = context(recno);
   return e.logical(c);
+}
+
+ViewWalk::ViewWalk(Cursor& cursor, uint32_t after) : cursor_(cursor), at_(after), started_(after != 0) {
+  // The cursor's order keeps its place for the cursor's moves; a walk of
+  // the same tag keeps its own.
+  if (cursor.orderNumber() > 0) {
+    own_ = std::make_unique<TagOrder>(cursor.table(), cursor.table().indexes().order(cursor.orderNumber()));
+    order_ = own_.get();
+  } else {
+    order_ = &cursor.order();
+  }
+  natural_ = dynamic_cast<NaturalOrder*>(order_) != nullptr;
+}
+
+uint32_t ViewWalk::next() {
+  if (ended_) return 0;
+  const uint32_t total = cursor_.table().recordCount();
+  uint32_t r;
+  if (set_ && natural_) {
+    r = set_->nextAfter(started_ ? at_ : 0);
+  } else {
+    r = started_ ? order_->next(at_) : order_->first();
+    while (r != 0 && (r > total || (set_ ? !set_->contains(r) : !cursor_.visible(r)))) r = order_->next(r);
+  }
+  started_ = true;
+  if (r == 0) {
+    ended_ = true;
+    return 0;
+  }
+  at_ = r;
+  return r;
 }
 
 }  // namespace xbase

@@ -17,6 +17,7 @@
 #include "environment.h"
 #include "expression.h"
 #include "compact_tag.h"
+#include "record_set.h"
 #include "table.h"
 
 namespace xbase {
@@ -98,6 +99,8 @@ class Cursor {
   void setOrder(std::string_view tagName);
   // 0 for natural order.
   int orderNumber() const { return orderNumber_; }
+  // The order in force (see ViewWalk for a walk of its own).
+  RecordOrder& order() { return *order_; }
 
   // Seeks `value` on the controlling order (Error without one). Under Exact
   // off a key that begins with the value matches. Found: the cursor stands on
@@ -123,11 +126,18 @@ class Cursor {
   // True when the record passes the Deleted switch and the query.
   bool visible(uint32_t recno);
   // Records that pass the Deleted switch and the query, in the whole table.
+  // Conditions the production index's tags answer are not read from the
+  // records (see tag_filter.h); a query they answer whole reads no record.
   uint32_t count();
+  // Whether count() and viewSnapshot() may ask the tags (on by default):
+  // off, every record is read and tested.
+  void setUseTags(bool on) { useTags_ = on; }
   // The record numbers of the view, in the controlling order: one pass in
   // natural order marks the visible records, then the order is walked
   // without reading records. The cursor is not moved.
   std::vector<uint32_t> viewSnapshot();
+  // The records that pass the Deleted switch and the query, as a set.
+  RecordSet viewSet();
   // Evaluates a logical expression on one record; throws ExpressionError.
   bool test(std::string_view expression, uint32_t recno);
 
@@ -153,6 +163,31 @@ class Cursor {
   uint32_t recno_ = 0;                  // current record, 0 for none
   bool eof_ = true;
   bool bof_ = true;
+  bool useTags_ = true;
+};
+
+// Walks a cursor's view in its order from a record on, apart from the
+// cursor's own position, a few records at a time: records are tested as
+// they come (read) until the view's set is handed over, then only looked up.
+class ViewWalk {
+ public:
+  // Starts after `after` in the order (0: at the first record).
+  explicit ViewWalk(Cursor& cursor, uint32_t after = 0);
+  // The next record of the view; 0 at the end.
+  uint32_t next();
+  // From now on `view` (the cursor's viewSet(), kept alive by the caller)
+  // tells which records are in the view.
+  void useSet(const RecordSet* view) { set_ = view; }
+
+ private:
+  Cursor& cursor_;
+  std::unique_ptr<RecordOrder> own_;  // an order of its own when the cursor's is a tag
+  RecordOrder* order_;
+  bool natural_;
+  uint32_t at_;       // the record last returned or started after
+  bool started_;
+  bool ended_ = false;
+  const RecordSet* set_ = nullptr;
 };
 
 }  // namespace xbase

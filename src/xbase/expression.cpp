@@ -20,6 +20,7 @@ namespace xbase {
 
 using expr::Node;
 using expr::NodePtr;
+using expr::Shape;
 
 namespace {
 
@@ -190,6 +191,11 @@ struct StringLiteral : Node {
   explicit StringLiteral(std::string v) : Node(ValueType::Character), value(std::move(v)) {}
   std::string_view chars(const EvalContext&) override { return value; }
   std::size_t width() const override { return value.size(); }
+  bool constantText(std::string& out) const override {
+    out = value;
+    return true;
+  }
+  bool fixedWidth() const override { return true; }
   std::string value;
 };
 
@@ -216,6 +222,8 @@ struct FieldNode : Node {
     return rawField(c.record, field);  // full width, trailing blanks included
   }
   std::size_t width() const override { return field.isMemo() ? 0 : field.width; }
+  std::string form() const override { return field.name; }
+  bool fixedWidth() const override { return type == ValueType::Character && !field.isMemo(); }
   FieldDef field;
   std::string buffer;  // memo text
 };
@@ -230,6 +238,12 @@ struct Unary : Node {
 struct NotNode : Unary {
   explicit NotNode(NodePtr a) : Unary(ValueType::Logical, std::move(a)) {}
   bool logical(const EvalContext& c) override { return !arg->logical(c); }
+  Shape shape() const override { return Shape::Not; }
+  const Node* part(std::size_t i) const override { return i == 0 ? arg.get() : nullptr; }
+  std::string form() const override {
+    std::string a = arg->form();
+    return a.empty() ? a : "!(" + a + ")";
+  }
 };
 
 struct NegateNode : Unary {
@@ -244,17 +258,27 @@ struct NegateNode : Unary {
 
 struct Binary : Node {
   Binary(ValueType t, NodePtr a, NodePtr b) : Node(t), left(std::move(a)), right(std::move(b)) {}
+  const Node* part(std::size_t i) const override { return i == 0 ? left.get() : i == 1 ? right.get() : nullptr; }
+  // "(left op right)" when both sides have a form.
+  std::string joined(const char* op) const {
+    std::string a = left->form(), b = right->form();
+    return a.empty() || b.empty() ? std::string() : "(" + a + op + b + ")";
+  }
   NodePtr left, right;
 };
 
 struct AndNode : Binary {
   using Binary::Binary;
   bool logical(const EvalContext& c) override { return left->logical(c) && right->logical(c); }
+  Shape shape() const override { return Shape::And; }
+  std::string form() const override { return joined(".AND."); }
 };
 
 struct OrNode : Binary {
   using Binary::Binary;
   bool logical(const EvalContext& c) override { return left->logical(c) || right->logical(c); }
+  Shape shape() const override { return Shape::Or; }
+  std::string form() const override { return joined(".OR."); }
 };
 
 enum class Arith { Add, Sub, Mul, Div, Mod, Pow };
@@ -292,6 +316,18 @@ struct ConcatNode : Binary {
     return scratch;
   }
   std::size_t width() const override { return left->width() + right->width(); }
+  bool constantText(std::string& out) const override {
+    std::string a, b;
+    if (!left->constantText(a) || !right->constantText(b)) return false;
+    if (moving) {
+      joinMovingBlanks(a, b, out);
+    } else {
+      out = a + b;
+    }
+    return true;
+  }
+  std::string form() const override { return joined(moving ? "-" : "+"); }
+  bool fixedWidth() const override { return left->fixedWidth() && right->fixedWidth(); }
   bool moving;
   std::string scratch, buffer;
 };
@@ -348,6 +384,18 @@ struct CompareNode : Binary {
       }
     }
     return false;
+  }
+  Shape shape() const override {
+    switch (rel) {
+      case Rel::Eq: return Shape::Eq;
+      case Rel::EqEq: return Shape::EqEq;
+      case Rel::Ne: return Shape::Ne;
+      case Rel::Lt: return Shape::Lt;
+      case Rel::Le: return Shape::Le;
+      case Rel::Gt: return Shape::Gt;
+      case Rel::Ge: return Shape::Ge;
+    }
+    return Shape::Other;
   }
   Rel rel;
   std::string scratch;

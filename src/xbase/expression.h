@@ -55,6 +55,8 @@ class Expression {
   // The view stays valid until the next evaluation.
   std::string_view characters(const EvalContext& ctx);
   Value evaluate(const EvalContext& ctx);
+  // The compiled tree, for planners that read its shape.
+  const expr::Node& root() const { return *root_; }
 
  private:
   Expression() = default;

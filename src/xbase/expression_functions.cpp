@@ -83,6 +83,41 @@ struct NumberAsText : Node {
 struct FunctionNode : Node {
   FunctionNode(Fn f, ValueType t, std::vector<NodePtr> a) : Node(t), fn(f), args(std::move(a)) {}
 
+  // Only the functions of the record alone have a form: DATE() does not.
+  std::string form() const override {
+    if (fn == Fn::Date) return {};
+    std::string out;
+    for (const FnInfo& f : kFunctions)
+      if (f.fn == fn) {
+        out = f.name;
+        break;
+      }
+    out += "(";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      std::string a = args[i]->form();
+      if (a.empty()) {
+        std::string text;
+        double n = 0;
+        if (args[i]->constantText(text)) {
+          a = "\"";  // quoted, quotes doubled, to tell it from a name
+          for (char ch : text) a += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+          a += "\"";
+        } else if (args[i]->constantNumber(n)) {
+          char digits[40];
+          std::snprintf(digits, sizeof digits, "%.17g", n);
+          a = digits;
+        } else {
+          return {};
+        }
+      }
+      out += (i ? "," : "") + a;
+    }
+    return out + ")";
+  }
+  bool fixedWidth() const override {
+    return (fn == Fn::Upper || fn == Fn::Lower) && args[0]->fixedWidth();
+  }
+
   std::string_view str(std::size_t i, const EvalContext& c, std::string& keep) {
     std::string_view v = args[i]->chars(c);
     keep.assign(v.data(), v.size());

@@ -12,6 +12,9 @@
 
 namespace xbase::expr {
 
+// The node kinds a planner tells apart; comparisons by their operator.
+enum class Shape { Other, And, Or, Not, Eq, EqEq, Ne, Lt, Le, Gt, Ge };
+
 struct Node {
   explicit Node(ValueType t) : type(t) {}
   virtual ~Node() = default;
@@ -23,6 +26,19 @@ struct Node {
   virtual std::size_t width() const { return 0; }
   // True, with the value, for a number known at compile time.
   virtual bool constantNumber(double&) const { return false; }
+
+  // What a query planner reads of the tree (see tag_filter.h).
+  // The node's shape and its operands (null past the last).
+  virtual Shape shape() const { return Shape::Other; }
+  virtual const Node* part(std::size_t) const { return nullptr; }
+  // True, with the text, for character text known at compile time.
+  virtual bool constantText(std::string&) const { return false; }
+  // A spelling shared by every node computing the same value from the
+  // record (field and function names in full, operators, operands); empty
+  // when the node cannot give one.
+  virtual std::string form() const { return {}; }
+  // True when every value this character node yields is width() long.
+  virtual bool fixedWidth() const { return false; }
 
   ValueType type;
 };

@@ -6,6 +6,7 @@
 
 #include "byte_order.h"
 #include "error.h"
+#include "key_sort.h"
 
 namespace xbase {
 
@@ -217,49 +218,20 @@ int IndexFile::findTag(std::string_view name) const {
 
 uint32_t IndexFile::buildSorted(IndexTag& tag, const Table& table, const ProgressPart& progress) {
   const uint32_t total = table.recordCount();
-  const std::size_t L = tag.keyForm.length;
-  struct Item {
-    uint64_t prefix;  // the key's first 8 bytes, big-endian: most comparisons end here
-    uint32_t slot;    // where the whole key is in `keys`
-    uint32_t recno;
-  };
-  std::vector<Item> items;
-  items.reserve(total);
-  std::string keys;
-  keys.reserve(std::size_t(total) * L);
+  KeySorter sorter(tag.keyForm.length, pages_->path(), total);
   std::string key;
   const bool wasSequential = table.sequentialReading();
   table.setSequentialReading(true);
   for (uint32_t r = 1; r <= total; ++r) {
-    if (tag.keyOf(table, table.rawRecord(r), r, key)) {
-      uint64_t prefix = 0;
-      for (std::size_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < L ? static_cast<unsigned char>(key[i]) : 0u);
-      items.push_back({prefix, uint32_t(items.size()), r});
-      keys.append(key);
-    }
+    if (tag.keyOf(table, table.rawRecord(r), r, key)) sorter.add(key.data(), r);
     if (!progress.step(r, total)) {
       table.setSequentialReading(wasSequential);
       return 0;
     }
   }
   table.setSequentialReading(wasSequential);
-  const char* base = keys.data();
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (L > 8) {
-      int c = std::memcmp(base + std::size_t(a.slot) * L + 8, base + std::size_t(b.slot) * L + 8, L - 8);
-      if (c) return c < 0;
-    }
-    return a.recno < b.recno;
-  });
-  std::size_t at = 0;
-  return CompactTag::buildTree(*pages_, tag.keyForm, [&](const char*& k, uint32_t& recno) {
-    if (at >= items.size()) return false;
-    k = base + std::size_t(items[at].slot) * L;
-    recno = items[at].recno;
-    ++at;
-    return true;
-  });
+  sorter.finish();
+  return CompactTag::buildTree(*pages_, tag.keyForm, [&](const char*& k, uint32_t& recno) { return sorter.next(k, recno); });
 }
 
 bool IndexFile::addTag(const std::string& name, const std::string& expression, const Table& table,

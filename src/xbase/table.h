@@ -92,6 +92,8 @@ class Table {
   // tags are rebuilt in one pass. Until then, orders do not show them.
   void beginBulk();
   void endBulk();
+  // True between beginBulk() and endBulk(): the records appended so far have no keys yet.
+  bool inBulk() const { return bulk_; }
   // Larger read-ahead for one-way passes over the whole table.
   void setSequentialReading(bool on) const { sequential_ = on; }
   bool sequentialReading() const { return sequential_; }

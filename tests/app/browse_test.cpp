@@ -92,3 +92,43 @@ TEST_F(Browse, TaggingFromTheGridAndTheEnds) {
   EXPECT_EQ(home_.prompts.texts().back(), "<beep>");
   window_->CancelButtonClick();
 }
+
+// A view longer than a screen: the grid opens on its first rows and counts
+// the rest while idle; the ends and Next reach rows not counted yet, and
+// the rows, once counted, are the view in order.
+TEST_F(Browse, TheGridOpensOnItsFirstRowsAndCountsTheRestBehindThem) {
+  xbase::Table& table = window_->TableQVW().table();
+  for (int i = 0; i < 700; ++i) {
+    xbase::Record r = table.blankRecord();
+    char name[16];
+    std::snprintf(name, sizeof name, "Zane%04d", 699 - i);  // last-name order differs from file order
+    r.setText("LNAME", name);
+    table.append(r);
+  }
+  window_->RecordFirstClick();
+  const std::vector<uint32_t> view = window_->TableQVW().cursor().viewSnapshot();
+  ASSERT_EQ(view.size(), 703u);
+  browse([&](app::TAddressBrowseForm& f) {
+    EXPECT_FALSE(f.Model->complete());
+    EXPECT_LT(f.Model->rowCount(), 703);
+    EXPECT_EQ(f.Model->data(f.Model->index(0, 1), Qt::DisplayRole).toString(), "Adams");
+    f.LastButton->click();  // before the counting ends
+    EXPECT_TRUE(f.Model->complete());
+    EXPECT_EQ(f.Model->rowCount(), 703);
+    EXPECT_EQ(f.Grid->currentIndex().row(), 702);
+    EXPECT_EQ(f.Model->data(f.Model->index(702, 1), Qt::DisplayRole).toString(), "Zane0699");
+  });
+  window_->RecordFirstClick();  // the grid moved it to the last row
+  browse([&](app::TAddressBrowseForm& f) {
+    EXPECT_FALSE(f.Model->complete());
+    bool finished = false;
+    QObject::connect(f.Model, &app::BrowseModel::countingFinished, [&] { finished = true; });
+    for (int i = 0; i < 1000 && !f.Model->complete(); ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(finished);
+    ASSERT_EQ(f.Model->rowCount(), 703);
+    for (int row = 0; row < 703; ++row) ASSERT_EQ(f.Model->recnoAt(row), view[std::size_t(row)]) << row;
+  });
+  // Opened on a record far down the view, the grid counts on to it.
+  window_->TableQVW().go(view[650]);
+  browse([&](app::TAddressBrowseForm& f) { EXPECT_EQ(f.Grid->currentIndex().row(), 650); });
+}

@@ -99,6 +99,33 @@ TEST_F(RecordTools, MemoSearchAndFindNext) {
   EXPECT_FALSE(app::memoContains(std::string(40000, 'a') + "invoice", "INVOICE"));  // past 32,767 characters
 }
 
+// A match near the top of the view is found by looking at the first rows
+// in view order, before any pass over the whole file; a search that finds
+// nothing looks at every record of the view once.
+TEST_F(RecordTools, MemoSearchLooksNearTheTopFirst) {
+  runSearchWindows();
+  xbase::Table& table = window_->TableQVW().table();
+  for (int i = 0; i < 2000; ++i) {
+    xbase::Record r = table.blankRecord();
+    r.setText("LNAME", "Zane" + std::to_string(i));
+    r.setText("MEMO", i == 1999 ? "the parcel" : "nothing");
+    table.append(r);
+  }
+  xbase::Record first = table.blankRecord();
+  first.setText("LNAME", "Aaron");  // first in last-name order, last in the file
+  first.setText("MEMO", "a parcel");
+  table.append(first);
+  window_->RecordFirstClick();
+  auto searchFor = [&](const char* text) {
+    app::TQVWSearching searching(window_->TableQVW(), text, true, window_.get());
+    platform::runModal(searching);
+    return searching.examined();
+  };
+  EXPECT_EQ(searchFor("parcel"), 1u);
+  EXPECT_EQ(current(), "Aaron");
+  EXPECT_GE(searchFor("no such words"), 2004u);  // every record of the view
+}
+
 TEST_F(RecordTools, TheDateSelectorSetsOrEmptiesTheDate) {
   search("Last Name", "BAKER");
   QDate shown;
