@@ -10,6 +10,7 @@
 #include "delivered_data.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
+#include "xbase/code_pages.h"
 #include "xbase/error.h"
 #include "xbase/index_set.h"
 #include "xbase/whole_files.h"
@@ -234,10 +235,16 @@ bool findByDescription(DataSet& table, const std::string& description) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
   };
-  const std::string wanted = key(description);
   if (table.fieldIndex("DESCRIPT") < 0) return false;
-  for (bool more = table.first(); more; more = table.next())
-    if (key(table.text("DESCRIPT")) == wanted) return true;
+  // A description from a command line is UTF-8 where the table holds its
+  // code page's bytes: either form finds the row.
+  std::string recoded = description;
+  xbase::CodePageRecoder(xbase::CodePageRecoder::FromUtf8{}, table.table().header().codePage).recode(recoded);
+  const std::string wanted = key(description), wantedRecoded = key(recoded);
+  for (bool more = table.first(); more; more = table.next()) {
+    const std::string have = key(table.text("DESCRIPT"));
+    if (have == wanted || have == wantedRecoded) return true;
+  }
   return false;
 }
 

@@ -67,6 +67,9 @@ void TDeleteRecords::DeleteNowButtonClick() {
     outcome.error = e.what();
   }
   deleted_ = outcome.records;
+  // Emptying the file writes its index anew: the order in use is taken
+  // again from the new tags before the view moves.
+  if (scope == DeleteScope::All) dataSet_.cursor().setOrder(dataSet_.cursor().orderNumber());
   // The record in hand may be gone (the file emptied) or hidden now.
   dataSet_.first();
   if (!outcome.error.empty()) platform::prompts().error("The deletion stopped: " + outcome.error);

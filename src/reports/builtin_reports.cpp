@@ -5,6 +5,7 @@
 
 #include "data/data_set.h"
 #include "memo_lines.h"
+#include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
 
 namespace reports {
@@ -54,7 +55,7 @@ class Run {
   Run(print::Canvas& c, const BuiltInInput& in) : c_(c), in_(in), layout_(kLayouts[in.report - 1]) {}
 
   QString field(const char* name) const {
-    return trimRight(QString::fromStdString(in_.records->text(name)));
+    return trimRight(platform::fromFileText(in_.records->text(name)));
   }
 
   void setColumns() {
@@ -179,7 +180,7 @@ class Run {
     c_.nextTab();
     const QString email = field("EMAIL");
     if (!email.isEmpty()) textRect(email, 3);
-    column(QString::fromStdString(in_.records->text("DATE")).trimmed(), 1.5);
+    column(platform::fromFileText(in_.records->text("DATE")).trimmed(), 1.5);
     c_.newLine();
     codesAndMemo();
     if (c_.linesLeft() >= 4) {
@@ -213,7 +214,7 @@ class Run {
     if (in_.printMemo) {
       c_.pushTabs();
       wideTab(10);
-      const QStringList lines = memoLines(QString::fromStdString(in_.records->text("MEMO")), memoWidth_);
+      const QStringList lines = memoLines(platform::fromFileText(in_.records->text("MEMO")), memoWidth_);
       for (int i = 0; i < lines.size(); ++i) {
         c_.tab(lines[i]);
         c_.newLine();

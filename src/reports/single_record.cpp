@@ -4,6 +4,7 @@
 
 #include "data/data_set.h"
 #include "memo_lines.h"
+#include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
 
 namespace reports {
@@ -74,7 +75,7 @@ void printSingleRecord(print::Canvas& c, const RecordPrintInput& in) {
   const auto& fields = recordFields();
   for (int i = 0; i + 1 < kRecordFields; ++i) {
     if (!in.chosen[std::size_t(i)]) continue;
-    QString value = QString::fromStdString(records.text(fields[std::size_t(i)].field));
+    QString value = platform::fromFileText(records.text(fields[std::size_t(i)].field));
     while (value.endsWith(QLatin1Char(' '))) value.chop(1);
     c.setBold(true);
     c.tab(QString::fromLatin1(fields[std::size_t(i)].label));
@@ -88,7 +89,7 @@ void printSingleRecord(print::Canvas& c, const RecordPrintInput& in) {
   const int width = int(std::trunc((c.pageWidth() - 2 * kMargin) * in.screenPpi));
   c.pushTabs();
   memoTab(c, true);
-  const QStringList lines = memoLines(QString::fromStdString(records.text("MEMO")), width);
+  const QStringList lines = memoLines(platform::fromFileText(records.text("MEMO")), width);
   if (!lines.isEmpty()) {
     c.tab(QString());
     c.newLine();

@@ -6,8 +6,9 @@
 #include "data/data_set.h"
 #include "design/base_panel.h"
 #include "memo_lines.h"
-#include "report_settings_stream.h"
+#include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
+#include "report_settings_stream.h"
 
 namespace reports {
 
@@ -87,7 +88,7 @@ class Run {
   }
 
   void memo() {
-    const QStringList lines = memoLines(QString::fromStdString(in_.records->text("MEMO")), memoWidth_, wrapFont_);
+    const QStringList lines = memoLines(platform::fromFileText(in_.records->text("MEMO")), memoWidth_, wrapFont_);
     if (lines.isEmpty()) return;
     setMemoFont();
     const double lh = c_.lineHeight(), descent = c_.descent();
@@ -162,7 +163,7 @@ class Run {
     };
     while (!records.eof()) {
       if (grouped) {
-        const QString value = groupValue(QString::fromStdString(records.text(s_.group.field)), s_.group.length);
+        const QString value = groupValue(platform::fromFileText(records.text(s_.group.field)), s_.group.length);
         if (inGroup == 0 || value != group) {
           if (inGroup > 0) groupFoot();
           group = value;

@@ -9,6 +9,7 @@
 
 #include "app/address_main.h"
 #include "maintenance/convert_case_window.h"
+#include "maintenance/delete_records_window.h"
 #include "maintenance/dup_check_window.h"
 #include "maintenance_test_support.h"
 #include "platform/modal.h"
@@ -61,6 +62,25 @@ TEST_F(UtilitiesMenu, ConvertCaseThenUndo) {
             (std::vector<std::string>{"Undo the last bulk change (Convert Case)?", "Restored 3 records"}));
   EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
   EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(UtilitiesMenu, DeleteAllRecordsEmptiesTheFileAndTheWindowGoesOn) {
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
+    auto& w = static_cast<maintenance::TDeleteRecords&>(d);
+    w.DeleteAll->setChecked(true);
+    w.DeleteNowButtonClick();
+    return int(QDialog::Accepted);
+  });
+  home_.prompts.answer(true);
+  window_->actions.at("Delete Records")->trigger();
+  EXPECT_EQ(window_->TableQVW().table().recordCount(), 0u);
+  EXPECT_EQ(home_.prompts.texts().front(), "Are you sure?");
+  // The window lives on with the empty file: moving and adding still work.
+  window_->SetButtons();
+  window_->AddButtonClick();
+  EXPECT_TRUE(window_->editing());
 }
 
 TEST_F(UtilitiesMenu, DuplicateCheckHandsOverAndCleansUp) {

@@ -176,6 +176,21 @@ TEST_F(Reports, RecordPrintoutLabelsAndValues) {
     EXPECT_TRUE(all.contains(label)) << label;
 }
 
+TEST_F(Reports, AccentedLettersPrintAsTheFileHoldsThem) {
+  // The address file holds Windows-1252 bytes: the built-in list, its memo
+  // lines and the record printout show the letters, not replacement marks.
+  home.addressFile({person("M\xFCller", "Fran\xE7oise", {{"CITY", "Montr\xE9" "al"}, {"MEMO", "Caf\xE9 au lait"}})});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  ASSERT_EQ(home.report({"--file", file, "--builtin", "4", "--memo", "--pdf", pdf("a4.pdf")}).exitCode, 0);
+  ASSERT_EQ(home.report({"--file", file, "--record", "1", "--memo", "--pdf", pdf("ap.pdf")}).exitCode, 0);
+  for (const char* name : {"a4.pdf", "ap.pdf"}) {
+    const QString all = texts(labeltest::pageWords(pdf(name), 1)).join(' ');
+    for (const char* expected : {"M\u00FCller", "Fran\u00E7oise", "Montr\u00E9al", "Caf\u00E9"})
+      EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << name << ": " << expected << " in " << all.toStdString();
+    EXPECT_FALSE(all.contains(QChar(0xFFFD))) << name;
+  }
+}
+
 TEST_F(Reports, CommandRefusals) {
   home.addressFile({person("Smith", "John")});
   const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
