@@ -164,6 +164,11 @@ class TAddressMain : public QMainWindow {
 
   // The window's placement from the settings (the first step of the first activation).
   void restoreWindowPlacement();
+  // The print commands (address_main_print.cpp): true when a printer is
+  // installed, else says so; and the step that puts the view's query and
+  // record back once a print window that moved them closes.
+  bool printerInstalled();
+  std::function<void()> viewRestorer();
   void OnOpenQVWFile(bool open);
   // Asks the rebuild question for the open file; Yes rebuilds. True when
   // the index is valid afterwards.

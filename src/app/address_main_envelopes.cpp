@@ -6,19 +6,14 @@
 #include "envelopes/qv_envelopes.h"
 #include "hand_over.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
-#include "platform/prompts.h"
 
 namespace app {
 
 void TAddressMain::mnuPrintEnvelopesClick() {
-  if (!print::printerInstalled()) {
-    platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
-    return;
-  }
+  if (!printerInstalled()) return;
   if (!table_->active() || table_->recno() == 0) return;
-  const QString printer = print::currentPrinter();
   {
+    const PrinterKept printer;
     HandOver frame(*this, HandOver::RecordEventsOff);
     frame.after = [this] { SetExtraFields(false); };
     SetExtraFields(true);
@@ -26,9 +21,6 @@ void TAddressMain::mnuPrintEnvelopesClick() {
     if (!window.OpenLayouts()) return;
     platform::runModal(window);
   }
-  // The printer chosen for envelopes was for envelopes only.
-  print::setCurrentPrinter(print::defaultPrinter());
-  if (printer != print::defaultPrinter()) print::setCurrentPrinter(printer);
   table_->refresh();
   SetButtons();
 }

@@ -5,27 +5,19 @@
 #include "hand_over.h"
 #include "letters/qv_letters.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
-#include "platform/prompts.h"
 
 namespace app {
 
 void TAddressMain::mnuPrintLettersClick() {
-  if (!print::printerInstalled()) {
-    platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
-    return;
-  }
+  if (!printerInstalled()) return;
   if (!table_->active() || table_->recno() == 0) return;
-  const QString printer = print::currentPrinter();
   {
+    const PrinterKept printer;
     letters::TqVLetters window(*table_, this);
     if (!window.OpenLetters()) return;
     window.OfferFilter(!filter_.userFilter.empty());
     platform::runModal(window);
   }
-  // The printer chosen for letters was for letters only.
-  print::setCurrentPrinter(print::defaultPrinter());
-  if (printer != print::defaultPrinter()) print::setCurrentPrinter(printer);
   table_->refresh();
   SetButtons();
 }

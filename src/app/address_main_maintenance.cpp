@@ -19,7 +19,6 @@
 #include "maintenance/undo_store.h"
 #include "platform/home.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
 #include "platform/prompts.h"
 #include "tag_all_records.h"
 #include "xbase/error.h"
@@ -48,10 +47,7 @@ class QueryKept {
 
 void TAddressMain::mnuCountZipCodesClick() {
   if (!table_->active()) return;
-  if (!print::printerInstalled()) {
-    platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
-    return;
-  }
+  if (!printerInstalled()) return;
   {
     HandOver frame(*this, HandOver::SuspendControls);
     frame.after = [this] { SetCurrentOrder(currentOrder_); };

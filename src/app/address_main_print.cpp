@@ -12,11 +12,29 @@
 
 namespace app {
 
+bool TAddressMain::printerInstalled() {
+  if (print::printerInstalled()) return true;
+  platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
+  return false;
+}
+
+std::function<void()> TAddressMain::viewRestorer() {
+  const uint32_t record = table_->recno();
+  const std::string query = table_->cursor().query();
+  return [this, record, query] {
+    SetExtraFields(false);
+    try {
+      table_->cursor().setQuery(query);
+      if (record) table_->go(record);
+      else table_->first();
+    } catch (const xbase::Error& e) {
+      platform::prompts().error(e.what());
+    }
+  };
+}
+
 void TAddressMain::mnuPrintLabelsClick() {
-  if (!print::printerInstalled()) {
-    platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
-    return;
-  }
+  if (!printerInstalled()) return;
   if (!table_->active()) return;
   if (table_->recno() == 0) {
     platform::prompts().info(filter_.userFilter.empty()
@@ -25,30 +43,16 @@ void TAddressMain::mnuPrintLabelsClick() {
                                    "or change it first.");
     return;
   }
-  const QString printer = print::currentPrinter();
-  const uint32_t record = table_->recno();
-  const std::string query = table_->cursor().query();
   {
+    const PrinterKept printer;
     HandOver frame(*this, HandOver::Full);
-    frame.after = [this, record, query] {
-      SetExtraFields(false);
-      try {
-        table_->cursor().setQuery(query);
-        if (record) table_->go(record);
-        else table_->first();
-      } catch (const xbase::Error& e) {
-        platform::prompts().error(e.what());
-      }
-    };
+    frame.after = viewRestorer();
     SetExtraFields(true);
     labels::TLabelSetupScreen window(*table_, this);
     if (!window.OpenLayouts()) return;
     window.OfferFilter(!filter_.userFilter.empty());
     platform::runModal(window);
   }
-  // The printer chosen for labels was for labels only.
-  print::setCurrentPrinter(print::defaultPrinter());
-  if (printer != print::defaultPrinter()) print::setCurrentPrinter(printer);
   table_->refresh();
   SetButtons();
 }

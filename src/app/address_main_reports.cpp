@@ -15,11 +15,7 @@ namespace app {
 
 namespace {
 
-bool printerCheck() {
-  if (!print::printerInstalled()) {
-    platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
-    return false;
-  }
+bool defaultPrinterChosen() {
   if (print::defaultPrinter().isEmpty()) {
     platform::prompts().info("There is no default printer selected.\r\nUnable to perform printer related operations");
     return false;
@@ -30,38 +26,24 @@ bool printerCheck() {
 }  // namespace
 
 void TAddressMain::mnuPrintReportsClick() {
-  if (!printerCheck()) return;
+  if (!printerInstalled() || !defaultPrinterChosen()) return;
   if (!table_->active() || table_->recno() == 0) return;
-  const QString printer = print::currentPrinter();
-  const uint32_t record = table_->recno();
-  const std::string query = table_->cursor().query();
   {
+    const PrinterKept printer;
     HandOver frame(*this, HandOver::Full);
-    frame.after = [this, record, query] {
-      SetExtraFields(false);
-      try {
-        table_->cursor().setQuery(query);
-        if (record) table_->go(record);
-        else table_->first();
-      } catch (const xbase::Error& e) {
-        platform::prompts().error(e.what());
-      }
-    };
+    frame.after = viewRestorer();
     SetExtraFields(true);
     reports::TReportSetup window(*table_, this);
     if (!window.OpenReports()) return;
     window.OfferFilter(!filter_.userFilter.empty());
     platform::runModal(window);
   }
-  // The printer chosen for reports was for reports only.
-  print::setCurrentPrinter(print::defaultPrinter());
-  if (printer != print::defaultPrinter()) print::setCurrentPrinter(printer);
   table_->refresh();
   SetButtons();
 }
 
 void TAddressMain::mnuPrintCurrentRecordClick() {
-  if (!printerCheck()) return;
+  if (!printerInstalled() || !defaultPrinterChosen()) return;
   if (!table_->active() || table_->recno() == 0) return;
   reports::TPrintCurrentRecord window(*table_, this);
   platform::runModal(window);

@@ -1,6 +1,7 @@
 #include "hand_over.h"
 
 #include "address_main.h"
+#include "platform/print/printers.h"
 
 namespace app {
 
@@ -13,6 +14,13 @@ HandOver::~HandOver() {
   if (after) after();
   if (flags_ & SuspendControls) main_.TableQVW().enableControls();
   if (flags_ & RecordEventsOff) main_.recordEventsOn_ = true;
+}
+
+PrinterKept::PrinterKept() : printer_(print::currentPrinter()) {}
+
+PrinterKept::~PrinterKept() {
+  print::setCurrentPrinter(print::defaultPrinter());
+  if (printer_ != print::defaultPrinter()) print::setCurrentPrinter(printer_);
 }
 
 }  // namespace app

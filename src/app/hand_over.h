@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <QString>
+
 namespace app {
 
 class TAddressMain;
@@ -25,6 +27,19 @@ class HandOver {
  private:
   TAddressMain& main_;
   int flags_;
+};
+
+// A print window's printer choice is for that window alone: the printer in
+// use before it opened is in use again once this goes.
+class PrinterKept {
+ public:
+  PrinterKept();
+  ~PrinterKept();
+  PrinterKept(const PrinterKept&) = delete;
+  PrinterKept& operator=(const PrinterKept&) = delete;
+
+ private:
+  QString printer_;
 };
 
 }  // namespace app
