@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -113,6 +115,7 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   FontSize->setObjectName(QStringLiteral("FontSize"));
   FontSize->setToolTip(QStringLiteral("Font Size"));
   FontSize->setEditable(true);
+  FontSize->lineEdit()->installEventFilter(this);
   for (int s : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) FontSize->addItem(QString::number(s));
   auto colors = [&](const char* name, const QString& tip) {
     auto* c = new QComboBox(this);
@@ -343,6 +346,25 @@ void TLetterDesign::OkButtonClick() {
 void TLetterDesign::CancelButtonClick() {
   store_ = false;
   reject();
+}
+
+bool TLetterDesign::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in the size box takes the size typed there; it does not reach the
+  // dialog's default button, which would end the edit.
+  if (watched == FontSize->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      const double size = FontSize->currentText().toDouble();
+      if (size >= 1) {
+        QTextCharFormat fmt;
+        fmt.setFontPointSize(size);
+        mergeFormat(fmt);
+      }
+      Editor->setFocus();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TLetterDesign::closeEvent(QCloseEvent* event) {

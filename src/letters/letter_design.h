@@ -82,6 +82,7 @@ class TLetterDesign : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void applyPageLayout();  // the editor shows the document's text width

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QFile>
 #include <QTextBlock>
 #include <QTimer>
@@ -264,6 +266,23 @@ TEST_F(LettersWindow, PreviewZoomPagesAndRecords) {
   p.SetZoom(100);
   EXPECT_EQ(p.Paper->width(), 816);
   EXPECT_EQ(p.TextArea->geometry(), QRect(96, 96, 624, 864));
+}
+
+TEST_F(LettersWindow, EnterInTheFontSizeBoxTakesTheSizeAndKeepsTheDesignerOpen) {
+  TLetterDesign d(addresses);
+  d.SetNewLetter(true);
+  d.show();
+  QApplication::processEvents();
+  d.Editor->insertPlainText("abc");
+  d.Editor->selectAll();
+  d.FontSize->setFocus();
+  d.FontSize->setEditText(QStringLiteral("14"));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(d.FontSize->lineEdit(), &press);
+  QApplication::processEvents();
+  EXPECT_TRUE(d.isVisible()) << "Enter in the size box ended the edit";
+  EXPECT_EQ(d.result(), 0);
+  EXPECT_EQ(d.Editor->currentCharFormat().fontPointSize(), 14);
 }
 
 TEST_F(LettersWindow, DesignerCommands) {
