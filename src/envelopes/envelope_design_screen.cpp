@@ -111,7 +111,12 @@ void TEnvelopeDesignScreen::FirstActivation() {
   SizePanel();
   if (ShowPrinterAreas) ShowPrinterAreas(*panel_, code_);
   fitWindow();
-  if (newLayout_) addFirstElements(*panel_);
+  if (newLayout_) {
+    // The return address and address block made for the user are theirs to
+    // save as they are.
+    addFirstElements(*panel_);
+    CountFirstActivationAsChange();
+  }
 }
 
 void TEnvelopeDesignScreen::ChangeSizeButtonClick() {

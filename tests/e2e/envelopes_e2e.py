@@ -114,8 +114,9 @@ class EnvelopeWindows(unittest.TestCase):
         q.click(designer, *DESIGNER["template"])
         q.click(designer, *DESIGNER["margins"])
         self.shot("designer-template")
-        # Change Size to #10: the envelope grows, the elements stay.
-        self.bottom_left(designer, DESIGNER_BOTTOM["change_size"])
+        # Change Size to #10: the envelope grows, the elements stay. (Save is
+        # there from the start: the elements made for a new layout are a change.)
+        self.bottom_left(designer, DESIGNER_BOTTOM["change_size_after_save"])
         size = q.window("^Envelope Size$")
         q.activate(size)
         q.key("Home", "Down", "Return")

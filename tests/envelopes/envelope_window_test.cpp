@@ -132,7 +132,7 @@ TEST_F(EnvelopeWindow, NewMonarchOpensTheDesignerAtItsSizeWithAReturnAddressAndA
   EXPECT_EQ(layoutCaption, "Layout:");
   EXPECT_EQ(description, "<New envelope>");
   EXPECT_EQ(panel, QSize(720, 372));  // 7.5 x 3.875 inches at 96 pixels per inch
-  EXPECT_TRUE(saveHidden);
+  EXPECT_FALSE(saveHidden) << "the elements made for a new layout can be saved as they are";
   EXPECT_TRUE(artHidden);
   // Inside the postal template's return-address area (1, 1)-(W div 2, min(H - 264, H div 3))
   // and address area (48, H - 264)-(W - 48, H - 60).
