@@ -81,11 +81,11 @@ int main(int argc, char** argv) {
                "SELECT substr(ZIP,1,5), count(*) FROM t WHERE ISDEL<>'T' GROUP BY upper(substr(ZIP,1,5)) ORDER BY 1;"}));
   Measure replace = inChild([&] {
     auto table = xbase::Table::open(dbf);
-    maintenance::ReplaceSpec spec;
-    spec.field = "CITY";
-    spec.search = "Springfield";
-    spec.replacement = "Springfeld";
-    maintenance::BulkOutcome o = maintenance::searchAndReplace(*table, spec, "");
+    maintenance::ReplaceRequest request;
+    request.field = "CITY";
+    request.search = "Springfield";
+    request.replacement = "Springfeld";
+    maintenance::BulkOutcome o = maintenance::searchAndReplace(*table, request, "");
     return "Replaced " + std::to_string(o.records) + " records\n";
   });
   compare("search and replace, CITY", records, replace,

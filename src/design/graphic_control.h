@@ -139,7 +139,7 @@ class TGGraphicControl : public QObject {
   // often the panel is zoomed or saved. The screen rectangle follows it.
   QRect StoredBounds() const { return stored_; }
   void SetStoredBounds(const QRect& r);
-  // The part of the stored rectangle on the sheet (the label): all that
+  // The stretch of the stored rectangle on the sheet (the label): all that
   // prints of an element reaching past the edge, which is cut there.
   QRect StoredBoundsOnSheet() const;
 

@@ -29,10 +29,10 @@ std::size_t findIn(std::string_view text, std::string_view search, bool caseSens
 
 }  // namespace
 
-bool found(const ReplaceSpec& spec, std::string_view value) {
-  if (spec.search.empty()) return value.empty();
-  if (spec.contains) return findIn(value, spec.search, spec.caseSensitive) != std::string_view::npos;
-  return spec.caseSensitive ? value == spec.search : equalIgnoringAsciiCase(value, spec.search);
+bool found(const ReplaceRequest& request, std::string_view value) {
+  if (request.search.empty()) return value.empty();
+  if (request.contains) return findIn(value, request.search, request.caseSensitive) != std::string_view::npos;
+  return request.caseSensitive ? value == request.search : equalIgnoringAsciiCase(value, request.search);
 }
 
 std::optional<std::string> replaceMatching(std::string_view value, std::string_view search,
@@ -52,28 +52,28 @@ std::optional<std::string> replaceMatching(std::string_view value, std::string_v
   return out;
 }
 
-std::string replaceQuestion(const ReplaceSpec& spec) {
-  std::string q = "Find records where field " + spec.caption + "\n";
-  if (spec.search.empty())
+std::string replaceQuestion(const ReplaceRequest& request) {
+  std::string q = "Find records where field " + request.caption + "\n";
+  if (request.search.empty())
     q += "is empty ";
   else
-    q += std::string(spec.contains ? "contains: " : "exactly matches: ") + "\"" + spec.search + "\"" +
-         (spec.caseSensitive ? "  (case sensitive)" : " (not case sensitive)");
+    q += std::string(request.contains ? "contains: " : "exactly matches: ") + "\"" + request.search + "\"" +
+         (request.caseSensitive ? "  (case sensitive)" : " (not case sensitive)");
   q += "\n";
-  if (spec.replacement.empty())
-    q += spec.wholeField ? "and delete the entire field " : "and delete the matching text ";
+  if (request.replacement.empty())
+    q += request.wholeField ? "and delete the entire field " : "and delete the matching text ";
   else
-    q += std::string(spec.wholeField ? "and replace the entire field with " : "and replace only the matching text with ") +
-         "\"" + spec.replacement + "\"";
+    q += std::string(request.wholeField ? "and replace the entire field with " : "and replace only the matching text with ") +
+         "\"" + request.replacement + "\"";
   return q;
 }
 
 std::string replacedText(uint32_t count) { return "Replaced " + std::to_string(count) + " records"; }
 
-BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceSpec& spec, const std::string& filter,
+BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request, const std::string& filter,
                              xbase::Progress* progress, ChangeJournal* journal) {
-  const int fieldIndex = table.fieldIndex(spec.field);
-  if (fieldIndex < 0) throw xbase::Error(table.path(), "the file has no field " + spec.field);
+  const int fieldIndex = table.fieldIndex(request.field);
+  if (fieldIndex < 0) throw xbase::Error(table.path(), "the file has no field " + request.field);
   const xbase::FieldDef& field = table.field(fieldIndex);
   std::optional<xbase::Expression> condition;
   if (!filter.empty()) condition = xbase::Expression::compile(filter, table.fields());
@@ -85,12 +85,12 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceSpec& spec, const
     const char* rec = table.rawRecord(r);
     if (rec[0] != '*') {
       const std::string value(xbase::fieldChars(rec, field));
-      bool wanted = found(spec, value);
+      bool wanted = found(request, value);
       if (wanted && condition) wanted = condition->logical(xbase::EvalContext{rec, r, &table, &env});
       if (wanted) {
         std::optional<std::string> after =
-            spec.wholeField ? std::optional<std::string>(spec.replacement)
-                            : replaceMatching(value, spec.search, spec.replacement, spec.caseSensitive);
+            request.wholeField ? std::optional<std::string>(request.replacement)
+                            : replaceMatching(value, request.search, request.replacement, request.caseSensitive);
         if (after && *after != value) {
           try {
             xbase::Record record = table.read(r);

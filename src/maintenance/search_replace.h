@@ -25,7 +25,7 @@ struct SearchField {
 };
 extern const std::array<SearchField, 18> kSearchFields;
 
-struct ReplaceSpec {
+struct ReplaceRequest {
   std::string field;            // LNAME
   std::string caption;          // "Last Name", for the question
   std::string search;           // empty: the field is empty
@@ -36,14 +36,14 @@ struct ReplaceSpec {
 };
 
 // Whether a field value (without trailing blanks) is found by the search.
-bool found(const ReplaceSpec& spec, std::string_view value);
+bool found(const ReplaceRequest& request, std::string_view value);
 // Every occurrence of `search` replaced, left to right, inserted text never
 // searched again; none when more than 50 occurrences (the value is then
 // left as it is).
 std::optional<std::string> replaceMatching(std::string_view value, std::string_view search,
                                            std::string_view replacement, bool caseSensitive);
 // The three lines of the "Replace" question.
-std::string replaceQuestion(const ReplaceSpec& spec);
+std::string replaceQuestion(const ReplaceRequest& request);
 // "Replaced " + count + " records"
 std::string replacedText(uint32_t count);
 
@@ -51,7 +51,7 @@ std::string replacedText(uint32_t count);
 // mark is never changed, one with ISDEL set is. `filter`, when not empty,
 // is an xBase condition a record must meet too (the user's filter).
 // Throws xbase::Error for an unknown field or a filter that does not compile.
-BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceSpec& spec, const std::string& filter,
+BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request, const std::string& filter,
                              xbase::Progress* progress = nullptr, ChangeJournal* journal = nullptr);
 
 }  // namespace maintenance

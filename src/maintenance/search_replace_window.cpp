@@ -81,15 +81,15 @@ void TSearchAndReplace::fieldChosen() {
 }
 
 void TSearchAndReplace::ReplaceButtonClick() {
-  ReplaceSpec spec;
-  spec.field = FieldBox->currentData().toString().toStdString();
-  spec.caption = FieldBox->currentText().toStdString();
-  spec.contains = rbContains->isChecked();
-  spec.caseSensitive = CaseSensitive->isChecked();
-  spec.search = SearchEdit->text().toLatin1().toStdString();
-  spec.replacement = ReplaceEdit->text().toLatin1().toStdString();
-  spec.wholeField = rbWhole->isChecked();
-  if (!platform::prompts().ask("Replace", replaceQuestion(spec), false)) return;
+  ReplaceRequest request;
+  request.field = FieldBox->currentData().toString().toStdString();
+  request.caption = FieldBox->currentText().toStdString();
+  request.contains = rbContains->isChecked();
+  request.caseSensitive = CaseSensitive->isChecked();
+  request.search = SearchEdit->text().toLatin1().toStdString();
+  request.replacement = ReplaceEdit->text().toLatin1().toStdString();
+  request.wholeField = rbWhole->isChecked();
+  if (!platform::prompts().ask("Replace", replaceQuestion(request), false)) return;
   HelpButton->hide();
   Options->hide();
   StatusLabel->setText(QStringLiteral("Replacing Records "));
@@ -104,7 +104,7 @@ void TSearchAndReplace::ReplaceButtonClick() {
   try {
     if (undo_) undo_->begin(dataSet_.path(), "Search and Replace");
     runTask([&](xbase::Progress& progress) {
-      outcome = searchAndReplace(dataSet_.table(), spec, condition, &progress, undo_);
+      outcome = searchAndReplace(dataSet_.table(), request, condition, &progress, undo_);
     });
     if (undo_) undo_->finish();
   } catch (const xbase::Error& e) {

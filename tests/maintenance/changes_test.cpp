@@ -63,13 +63,13 @@ TEST(CaseConversion, ChangesTheTickedFieldsOfTheChosenRecords) {
 TEST(SearchAndReplace, FindingAndReplacing) {
   struct Case {
     const char* what;
-    ReplaceSpec spec;
+    ReplaceRequest request;
     const char* value;
     bool found;
     const char* result;  // nullptr: unchanged
   };
-  auto spec = [](const char* search, bool contains, bool caseSensitive, const char* repl, bool whole) {
-    ReplaceSpec s;
+  auto request = [](const char* search, bool contains, bool caseSensitive, const char* repl, bool whole) {
+    ReplaceRequest s;
     s.field = "LNAME";
     s.caption = "Last Name";
     s.search = search;
@@ -80,23 +80,23 @@ TEST(SearchAndReplace, FindingAndReplacing) {
     return s;
   };
   const std::vector<Case> cases = {
-      {"empty finds empty", spec("", false, true, "Unknown", true), "", true, "Unknown"},
-      {"empty does not find a value", spec("", true, true, "X", true), "Smith", false, nullptr},
-      {"mc in McDonald, case aside", spec("mc", true, false, "Mac", false), "McDonald", true, "MacDonald"},
-      {"exactly Smith is not Smithson", spec("Smith", false, true, "X", true), "Smithson", false, nullptr},
-      {"exactly, case aside", spec("SMITH", false, false, "X", true), "smith", true, "X"},
-      {"case sensitive misses", spec("mc", true, true, "Mac", false), "McDonald", false, nullptr},
-      {"inserted text is not searched again", spec("a", true, true, "aa", false), "banana", true, "baanaanaa"},
-      {"an empty replacement removes every match", spec("an", true, true, "", false), "banana", true, "ba"},
-      {"quotes in the search value are plain text", spec("O\"Hara", true, true, "O'Hara", false), "O\"Hara",
+      {"empty finds empty", request("", false, true, "Unknown", true), "", true, "Unknown"},
+      {"empty does not find a value", request("", true, true, "X", true), "Smith", false, nullptr},
+      {"mc in McDonald, case aside", request("mc", true, false, "Mac", false), "McDonald", true, "MacDonald"},
+      {"exactly Smith is not Smithson", request("Smith", false, true, "X", true), "Smithson", false, nullptr},
+      {"exactly, case aside", request("SMITH", false, false, "X", true), "smith", true, "X"},
+      {"case sensitive misses", request("mc", true, true, "Mac", false), "McDonald", false, nullptr},
+      {"inserted text is not searched again", request("a", true, true, "aa", false), "banana", true, "baanaanaa"},
+      {"an empty replacement removes every match", request("an", true, true, "", false), "banana", true, "ba"},
+      {"quotes in the search value are plain text", request("O\"Hara", true, true, "O'Hara", false), "O\"Hara",
        true, "O'Hara"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(found(c.spec, c.value), c.found);
+    EXPECT_EQ(found(c.request, c.value), c.found);
     if (!c.found) continue;
-    std::string out = c.spec.wholeField ? c.spec.replacement
-                                        : *replaceMatching(c.value, c.spec.search, c.spec.replacement, c.spec.caseSensitive);
+    std::string out = c.request.wholeField ? c.request.replacement
+                                        : *replaceMatching(c.value, c.request.search, c.request.replacement, c.request.caseSensitive);
     EXPECT_EQ(out, c.result);
   }
   EXPECT_FALSE(replaceMatching(std::string(51, 'a'), "a", "b", true).has_value());
@@ -104,7 +104,7 @@ TEST(SearchAndReplace, FindingAndReplacing) {
 }
 
 TEST(SearchAndReplace, TheQuestion) {
-  ReplaceSpec s;
+  ReplaceRequest s;
   s.caption = "Last Name";
   s.search = "mc";
   s.contains = true;
@@ -133,7 +133,7 @@ TEST(SearchAndReplace, OverTheFile) {
             {{"LNAME", ""}, {"CITY", "C"}, {"*", ""}},       // the deletion mark does
             {{"LNAME", "Brown"}, {"CITY", "D"}}});
   auto table = home.open();
-  ReplaceSpec s;
+  ReplaceRequest s;
   s.field = "LNAME";
   s.replacement = "Unknown";
   BulkOutcome o = searchAndReplace(*table, s, "");

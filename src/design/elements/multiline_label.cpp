@@ -104,7 +104,7 @@ TextFit TGMultiLineBaseLabel::Fitted() const {
   print::FontSpec font = font_.printFont();
   TextFit fit{font.size, ShownLines(), FitOutcome::AsDesigned};
   if (!ShrinksToFit()) return fit;
-  // Measured at 100 %, as it prints, whatever the zoom, against the part of
+  // Measured at 100 %, as it prints, whatever the zoom, against the stretch of
   // the block on the label: what lies past the edge is cut off there.
   const double ppi = PixelsPerInch();
   const QRect r = StoredBoundsOnSheet();
@@ -286,7 +286,7 @@ void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) 
   target.setBrush({Qt::white, true});
   // The printed line is 120 % of the point size.
   const int lineH = RoundHalfEven(printed.size / 60.0 * dpi);
-  // Text that shrinks to fit is laid into the part of the box on the label,
+  // Text that shrinks to fit is laid into the stretch of the box on the label,
   // the room it was fitted to, so that it shows whole.
   const QRect area = ShrinksToFit() ? StoredBoundsOnSheet() : QRect(Left(), Top(), Width(), Height());
   const double leftInch = x0 + area.left() / ppi;
