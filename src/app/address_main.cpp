@@ -222,15 +222,18 @@ bool TAddressMain::offerRebuild() {
   const std::string file = table_->path();
   if (!platform::prompts().ask("Warning", "The index file for " + file + "\r\nis missing or invalid. Rebuild now?", false))
     return false;
-  return rebuildIndex();
+  return rebuildIndex(true);
 }
 
-bool TAddressMain::rebuildIndex() {
+bool TAddressMain::rebuildIndex(bool atOnce) {
   const std::string file = table_->path();
+  maintenance::TQVReindex reindex(*table_, this,
+                                  atOnce ? maintenance::TQVReindex::Start::AtOnce : maintenance::TQVReindex::Start::OnReindex);
+  platform::runModal(reindex);
+  // Cancelled before "Reindex": nothing was touched.
+  if (!reindex.started()) return indexValid_;
   // The pack gives records new numbers: a kept bulk change no longer fits.
   if (undo_) undo_->clear();
-  maintenance::TQVReindex reindex(*table_, this);
-  platform::runModal(reindex);
   // A rebuild that could not finish says why (the file is left as it was).
   if (!reindex.failure().empty()) platform::prompts().error(reindex.failure());
   // Opened afresh, the file is judged by what is on disk now, not by what

@@ -174,7 +174,9 @@ class TAddressMain : public QMainWindow {
   // the index is valid afterwards.
   bool offerRebuild();
   // Runs "Rebuild Indexes" on the open file and opens it afresh.
-  bool rebuildIndex();
+  // `atOnce`: the user has already said yes to it (a damaged index), so the
+  // window does not wait for "Reindex".
+  bool rebuildIndex(bool atOnce = false);
   // True when a command may change the open file: its index is valid. Else
   // the rebuild is offered, and the command is not carried out.
   bool mayWrite();

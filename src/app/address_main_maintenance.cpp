@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "address_main.h"
+#include "data/filters.h"
 #include "data/system_files.h"
 #include "hand_over.h"
 #include "maintenance/convert_case_window.h"
@@ -102,7 +103,19 @@ void TAddressMain::runBulkChange() {
   {
     HandOver frame(*this, HandOver::Full);
     frame.after = [this] {
-      ApplyFilter();
+      const data::FilterState kept = filter_;
+      // Deleting the records a filter matches leaves it matching none; it
+      // stays all the same (an empty view), so that the user's filter is
+      // not lost and "Undo last bulk change" shows the records under it again.
+      if (ApplyFilter() == 0 && std::is_same_v<Window, maintenance::TDeleteRecords> && !kept.userFilter.empty() &&
+          table_->active()) {
+        filter_ = kept;
+        try {
+          table_->cursor().setQuery(data::engineQuery(filter_.userFilter));
+        } catch (const xbase::Error&) {
+          ApplyFilter();
+        }
+      }
       table_->first();
       SetCurrentOrder(currentOrder_);
     };

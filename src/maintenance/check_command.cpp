@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "data/address_file.h"
 #include "data/data_set.h"
@@ -96,9 +97,14 @@ std::string duplicates(xbase::Table& table, const std::string& kindName, int cha
   xbase::Cursor view(table, env);
   view.setQuery("!ISDEL");
   std::vector<uint32_t> listed;
+  std::map<uint32_t, std::vector<uint32_t>> partners;  // similar names: who pairs with whom
   DupOutcome outcome = findDuplicates(view, settings, [&](uint32_t previous, uint32_t current) {
     if (listed.empty() || listed.back() != previous) listed.push_back(previous);
     listed.push_back(current);
+    if (settings.kind == DupKind::Similar && csv.on()) {
+      partners[previous].push_back(current);
+      partners[current].push_back(previous);
+    }
   });
   if (!csv.on()) return dupCountText(outcome.count) + "\n";
   if (settings.kind == DupKind::Similar) {
@@ -116,7 +122,19 @@ std::string duplicates(xbase::Table& table, const std::string& kindName, int cha
     for (std::size_t i = 0; i < keyed.size(); ++i) listed[i] = keyed[i].second;
   }
   const std::vector<std::string> fields = dupComparedFields(settings.kind);
-  for (uint32_t r : listed) csv.row(recordRow(table, r, fields));
+  for (uint32_t r : listed) {
+    std::vector<std::string> row = recordRow(table, r, fields);
+    if (settings.kind == DupKind::Similar) {
+      // Similar records sort apart: the last column names the records
+      // this one pairs with.
+      std::vector<uint32_t>& others = partners[r];
+      std::sort(others.begin(), others.end());
+      std::string pairs;
+      for (uint32_t o : others) pairs += (pairs.empty() ? "" : " ") + std::to_string(o);
+      row.push_back(pairs);
+    }
+    csv.row(row);
+  }
   return dupCountText(outcome.count) + "\n";
 }
 
@@ -131,7 +149,7 @@ std::string stateZip(xbase::Table& table, bool includeBlank, CsvOut& csv, std::s
   } catch (const xbase::Error& e) {
     failWith(std::string("Unable to open CSZ.DBF: ") + e.what());
   }
-  for (const std::string& p : ranges.problems()) notices += "quillvane check: CSZ.DBF " + p + "\n";
+  for (const std::string& p : ranges.problems()) notices += "quillvane check: CSZ.DBF " + p + " (row not used)\n";
   xbase::Environment env;
   xbase::Cursor view(table, env);
   view.setQuery("!ISDEL");

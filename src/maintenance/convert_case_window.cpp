@@ -6,9 +6,14 @@
 
 #include "case_conversion.h"
 #include "platform/prompts.h"
+#include "window_width.h"
 #include "xbase/error.h"
 
 namespace maintenance {
+
+const char* const kConvertUndoableQuestion =
+    "Convert now? This process can be undone with \"Undo last bulk change\" in the Utilities menu.";
+const char* const kConvertFinalQuestion = "Convert now? This process cannot be undone..";
 
 TConvertToUpper::TConvertToUpper(data::DataSet& dataSet, std::string filter, UndoStore* undo, QWidget* parent)
     : platform::TaskWindow(parent), dataSet_(dataSet), filter_(std::move(filter)), undo_(undo) {
@@ -71,6 +76,7 @@ TConvertToUpper::TConvertToUpper(data::DataSet& dataSet, std::string filter, Und
   buttons()->insertWidget(0, ConvertButton);
   buttons()->addWidget(HelpButton);
   connect(ConvertButton, &QPushButton::clicked, this, &TConvertToUpper::ConvertButtonClick);
+  keepTitleWhole(*this);
 }
 
 void TConvertToUpper::ConvertButtonClick() {
@@ -81,7 +87,9 @@ void TConvertToUpper::ConvertButtonClick() {
     platform::prompts().info("No fields checked for conversion");
     return;
   }
-  if (!platform::prompts().ask("Convert", "Convert now? This process cannot be undone..", true)) return;
+  // The question says what is true of this conversion: with a store, the
+  // values replaced are kept for the Utilities menu to put back.
+  if (!platform::prompts().ask("Convert", undo_ ? kConvertUndoableQuestion : kConvertFinalQuestion, true)) return;
   HelpButton->hide();
   ConvertButton->setEnabled(false);
   const CaseKind kind = rbLower->isChecked() ? CaseKind::Lower : rbFirstCapital->isChecked() ? CaseKind::FirstCapital : CaseKind::Upper;

@@ -14,6 +14,11 @@
 
 namespace maintenance {
 
+// "Convert"'s question: with an undo store the change can be taken back,
+// without one it cannot.
+extern const char* const kConvertUndoableQuestion;
+extern const char* const kConvertFinalQuestion;
+
 class TConvertToUpper : public platform::TaskWindow {
   Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include "print_run/printer_setup_dialog.h"
 #include "xbase/error.h"
 #include "zip_count.h"
+#include "window_width.h"
 #include "zip_report.h"
 
 namespace maintenance {
@@ -40,7 +41,7 @@ TCountZipCodes::TCountZipCodes(data::DataSet& dataSet, QWidget* parent)
   connect(PreviewButton, &QPushButton::clicked, this, &TCountZipCodes::PreviewButtonClick);
   connect(SetupButton, &QPushButton::clicked, this, &TCountZipCodes::SetupButtonClick);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-  setMinimumWidth(360);
+  keepTitleWhole(*this, 360);
 }
 
 void TCountZipCodes::firstShown() { DoTheSort(); }

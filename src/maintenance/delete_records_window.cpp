@@ -5,6 +5,7 @@
 
 #include "delete_records.h"
 #include "platform/prompts.h"
+#include "window_width.h"
 #include "xbase/error.h"
 
 namespace maintenance {
@@ -31,10 +32,12 @@ TDeleteRecords::TDeleteRecords(data::DataSet& dataSet, std::string filter, UndoS
   setCancellable(true);
   DeleteNowButton = new QPushButton(QStringLiteral("Delete Now"), this);
   DeleteNowButton->setObjectName(QStringLiteral("DeleteNowButton"));
+  DeleteNowButton->setDefault(true);  // as "Convert" and "Replace ": Return starts it, after "Are you sure?"
   HelpButton = new QPushButton(QStringLiteral("Help"), this);
   buttons()->insertWidget(0, DeleteNowButton);
   buttons()->addWidget(HelpButton);
   connect(DeleteNowButton, &QPushButton::clicked, this, &TDeleteRecords::DeleteNowButtonClick);
+  keepTitleWhole(*this);
 }
 
 void TDeleteRecords::DeleteNowButtonClick() {

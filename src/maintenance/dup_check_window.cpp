@@ -3,12 +3,16 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/home.h"
 #include "platform/prompts.h"
+#include "window_width.h"
 #include "xbase/error.h"
 
 namespace maintenance {
+
+const char* const kPairsWithHeading = "Pairs with";
 
 TDupCheck::TDupCheck(data::DataSet& dataSet, TagActions tags, QWidget* parent)
     : platform::TaskWindow(parent), dataSet_(dataSet), tags_(std::move(tags)) {
@@ -81,6 +85,7 @@ TDupCheck::TDupCheck(data::DataSet& dataSet, TagActions tags, QWidget* parent)
   buttons()->addWidget(HelpButton);
   CancelButton->hide();
   connect(OkButton, &QPushButton::clicked, this, &TDupCheck::OkButtonClick);
+  keepTitleWhole(*this);
 }
 
 TDupCheck::~TDupCheck() { dropIndex(); }
@@ -111,12 +116,19 @@ void TDupCheck::PerformButtonClick() {
     dropIndex();
     index_ = std::make_unique<TempIndex>(dataSet_.table(), platform::homeFolder() + kDupIndexName,
                                          dupIndexExpression(settings.kind));
+    partners_.clear();
+    const bool pairs = settings.kind == DupKind::Similar;
     runTask([&](xbase::Progress& progress) {
-      count_ = findDuplicates(dataSet_.cursor(), settings, [this](uint32_t previous, uint32_t current) {
+      count_ = findDuplicates(dataSet_.cursor(), settings, [&](uint32_t previous, uint32_t current) {
         index_->add(previous);
         index_->add(current);
+        if (pairs) {
+          partners_[previous].push_back(current);
+          partners_[current].push_back(previous);
+        }
       }, &progress).count;
     });
+    for (auto& [recno, others] : partners_) std::sort(others.begin(), others.end());
   } catch (const xbase::Error& e) {
     failed = true;
     dropIndex();
@@ -136,10 +148,30 @@ void TDupCheck::PerformButtonClick() {
     dataSet_.cursor().setOrder(index_->orderNumber());
     dataSet_.first();
     if (settings.kind == DupKind::Street) Results->Grid->model()->moveColumn("STREET", 1);
+    if (settings.kind == DupKind::Similar)
+      Results->Grid->model()->setNoteColumn(kPairsWithHeading, [this](uint32_t recno) { return partnersText(recno); });
     Results->Grid->reload();
+    if (settings.kind == DupKind::Similar) Results->Grid->resizeColumnToContents(0);
     Results->show();
     recentre(*this);
   }
+}
+
+QString TDupCheck::partnersText(uint32_t recno) const {
+  auto it = partners_.find(recno);
+  if (it == partners_.end()) return {};
+  QString text;
+  for (uint32_t other : it->second) {
+    if (!text.isEmpty()) text += QStringLiteral("; ");
+    text += QString::number(other);
+    try {
+      const std::string last = dataSet_.textOf(other, "LNAME"), first = dataSet_.textOf(other, "FNAME");
+      const std::string name = first.empty() ? last : last.empty() ? first : last + ", " + first;
+      if (!name.empty()) text += QLatin1Char(' ') + QString::fromLatin1(name.data(), int(name.size()));
+    } catch (const xbase::Error&) {
+    }
+  }
+  return text;
 }
 
 void TDupCheck::DeleteButtonClick() {

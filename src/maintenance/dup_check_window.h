@@ -2,14 +2,17 @@
 // how many street characters), the check itself in the window's gauge and
 // count line with "Cancel" and its question, and the results face: the
 // records found, through the temporary index "_chkdup.idx" in the home, with
-// "&Delete", "S&ave", "&Undo", "&Tag" and "Tag &All".
+// "&Delete", "S&ave", "&Undo", "&Tag" and "Tag &All". Similar names sort
+// apart, so their grid names each record's partners ("Pairs with").
 #pragma once
 
 #include <QButtonGroup>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "data/data_set.h"
 #include "dup_check.h"
@@ -18,6 +21,9 @@
 #include "temp_index.h"
 
 namespace maintenance {
+
+// The heading of the similar-names grid's first column.
+extern const char* const kPairsWithHeading;
 
 class TDupCheck : public platform::TaskWindow {
   Q_OBJECT
@@ -39,6 +45,9 @@ class TDupCheck : public platform::TaskWindow {
   QPushButton *OkButton, *HelpButton;
 
   uint32_t count() const { return count_; }
+  // After "Similar names and addresses": the records each record found
+  // pairs with, in record order (the grid's "Pairs with" column).
+  const std::map<uint32_t, std::vector<uint32_t>>& partners() const { return partners_; }
   // The temporary index's file, while it exists.
   std::string tempIndexPath() const { return index_ ? index_->path() : std::string(); }
 
@@ -57,12 +66,16 @@ class TDupCheck : public platform::TaskWindow {
 
  private:
   DupKind kind() const;
+  // "12 Muller, Hans; 40 Müller, Hans": the record numbers and names of the
+  // records `recno` pairs with.
+  QString partnersText(uint32_t recno) const;
   void dropIndex();
 
   data::DataSet& dataSet_;
   TagActions tags_;
   std::unique_ptr<TempIndex> index_;
   uint32_t count_ = 0;
+  std::map<uint32_t, std::vector<uint32_t>> partners_;
 };
 
 }  // namespace maintenance

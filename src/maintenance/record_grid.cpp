@@ -1,6 +1,7 @@
 #include "record_grid.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 #include "platform/prompts.h"
 #include "xbase/error.h"
@@ -32,6 +33,7 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   const uint32_t recno = rows_[std::size_t(index.row())];
   const std::string& field = columns_[std::size_t(index.column())];
+  if (!noteHeading_.empty() && field == noteHeading_) return noteText_(recno);
   // The record being edited shows what has been typed, not the file.
   if (recno == dataSet_.recno()) return qs(dataSet_.text(field));
   try {
@@ -43,7 +45,10 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Vertical) return {};
+  if (orientation == Qt::Vertical) {
+    if (noteHeading_.empty() || section < 0 || std::size_t(section) >= rows_.size()) return {};
+    return QString::number(rows_[std::size_t(section)]);
+  }
   const int i = dataSet_.fieldIndex(columns_[std::size_t(section)]);
   return qs(i >= 0 ? dataSet_.fields()[std::size_t(i)].label : columns_[std::size_t(section)]);
 }
@@ -91,6 +96,15 @@ void RecordGridModel::moveColumn(const std::string& name, int to) {
   beginResetModel();
   columns_.erase(it);
   columns_.insert(columns_.begin() + std::min<long>(to, long(columns_.size())), name);
+  endResetModel();
+}
+
+void RecordGridModel::setNoteColumn(const std::string& heading, std::function<QString(uint32_t)> text) {
+  beginResetModel();
+  if (!noteHeading_.empty()) columns_.erase(std::find(columns_.begin(), columns_.end(), noteHeading_));
+  noteHeading_ = heading;
+  noteText_ = std::move(text);
+  if (!noteHeading_.empty()) columns_.insert(columns_.begin(), noteHeading_);
   endResetModel();
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,18 @@ class RecordGridModel : public QAbstractTableModel {
   const std::vector<std::string>& columns() const { return columns_; }
   // Moves a column to another place (the street check shows STREET second).
   void moveColumn(const std::string& name, int to);
+  // A first column that is no field, headed `heading`, its text for each
+  // record from `text` (the records a record pairs with); the rows are
+  // then headed by their record numbers, which that text may name. An
+  // empty heading takes the column away.
+  void setNoteColumn(const std::string& heading, std::function<QString(uint32_t recno)> text);
 
  private:
   data::DataSet& dataSet_;
   std::vector<std::string> columns_;
   std::vector<uint32_t> rows_;
+  std::string noteHeading_;
+  std::function<QString(uint32_t)> noteText_;
 };
 
 class RecordGrid : public QTableView {

@@ -1,8 +1,9 @@
-// "Rebuild indexes for " + the table's name (TQVReindex): packs the open
-// address file and writes its tags anew, its stages on the status line and
-// the gauge following the engine (a tenth for the pack); it runs to its end
-// and closes itself. "Rebuild System Indexes" (TSystemReindex): "Reindex"
-// rebuilds the six system tables one after another.
+// "Rebuild indexes for " + the table's name (TQVReindex): "Reindex" packs
+// the open address file and writes its tags anew, its stages on the status
+// line and the gauge following the engine (a tenth for the pack); it runs to
+// its end and closes itself. "Cancel" closes it before anything is done.
+// "Rebuild System Indexes" (TSystemReindex): "Reindex" rebuilds the six
+// system tables one after another.
 #pragma once
 
 #include <string>
@@ -17,17 +18,28 @@ class TQVReindex : public platform::TaskWindow {
   Q_OBJECT
 
  public:
-  TQVReindex(data::DataSet& dataSet, QWidget* parent = nullptr);
+  // How the rebuild starts: on "Reindex", or as soon as the window shows
+  // (the user has just said yes to rebuilding a damaged index).
+  enum class Start { OnReindex, AtOnce };
+  TQVReindex(data::DataSet& dataSet, QWidget* parent = nullptr, Start start = Start::OnReindex);
+  QPushButton *ReindexButton, *HelpButton;
+  // Whether the rebuild began (not cancelled before "Reindex").
+  bool started() const { return started_; }
   bool succeeded() const { return succeeded_; }
   // The engine's message when a step failed (a full disk, say), for the
   // caller to show; empty otherwise.
   const std::string& failure() const { return failure_; }
+
+ public slots:
+  void ReindexButtonClick();
 
  protected:
   void firstShown() override;
 
  private:
   data::DataSet& dataSet_;
+  Start start_;
+  bool started_ = false;
   bool succeeded_ = false;
   std::string failure_;
 };

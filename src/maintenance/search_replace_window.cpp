@@ -6,6 +6,7 @@
 
 #include "platform/prompts.h"
 #include "search_replace.h"
+#include "window_width.h"
 #include "xbase/error.h"
 
 namespace maintenance {
@@ -70,6 +71,7 @@ TSearchAndReplace::TSearchAndReplace(data::DataSet& dataSet, std::string filter,
   connect(ReplaceButton, &QPushButton::clicked, this, &TSearchAndReplace::ReplaceButtonClick);
   connect(FieldBox, &QComboBox::currentIndexChanged, this, &TSearchAndReplace::fieldChosen);
   fieldChosen();
+  keepTitleWhole(*this);
 }
 
 void TSearchAndReplace::fieldChosen() {

@@ -16,6 +16,27 @@ namespace {
 
 bool isAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
+// The plain capitals an accented letter of the files' code page
+// (Windows-1252) is written with when the accent is left off (MÜLLER and
+// MULLER, FRANÇOISE and FRANCOISE are one name typed two ways); null for a
+// byte that is no letter.
+const char* plainCapitals(unsigned char c) {
+  static const char* const upper[64] = {
+      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",   // C0-CF
+      "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "SS",  // D0-DF
+      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",   // E0-EF
+      "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "Y",   // F0-FF
+  };
+  if (c >= 0xC0) return upper[c - 0xC0];
+  switch (c) {
+    case 0x8A: case 0x9A: return "S";
+    case 0x8C: case 0x9C: return "OE";
+    case 0x8E: case 0x9E: return "Z";
+    case 0x9F: return "Y";
+    default: return nullptr;
+  }
+}
+
 // Nickname -> the name it stands for (both in nameForm).
 const std::unordered_map<std::string, std::string>& nicknames() {
   static const std::unordered_map<std::string, std::string> table = [] {
@@ -108,8 +129,10 @@ char soundexDigit(char c) {
 
 std::string nameForm(std::string_view name) {
   std::string out;
-  for (char c : name)
+  for (char c : name) {
     if (isAlnum(c)) out += upperAscii(c);
+    else if (const char* plain = plainCapitals(static_cast<unsigned char>(c))) out += plain;
+  }
   return out;
 }
 
@@ -126,6 +149,7 @@ std::string streetForm(std::string_view street) {
   for (char c : street) {
     if (c == '#') spaced += " APT ";
     else if (isAlnum(c)) spaced += upperAscii(c);
+    else if (const char* plain = plainCapitals(static_cast<unsigned char>(c))) spaced += plain;
     else if (c == '\'') continue;  // O'Hara Lane
     else spaced += ' ';
   }
@@ -184,8 +208,19 @@ bool closeSpelling(std::string_view a, std::string_view b) {
 }
 
 bool similar(const PersonForm& a, const PersonForm& b) {
-  if (a.last.empty() || b.last.empty() || !closeSpelling(a.last, b.last)) return false;
-  if (a.first != b.first) return false;
+  // Each name part both records have must agree; a part one of them lacks
+  // says nothing either way. At least one part must agree: two records
+  // without names are not one person for that.
+  bool agreed = false;
+  if (!a.last.empty() && !b.last.empty()) {
+    if (!closeSpelling(a.last, b.last)) return false;
+    agreed = true;
+  }
+  if (!a.first.empty() && !b.first.empty()) {
+    if (a.first != b.first) return false;
+    agreed = true;
+  }
+  if (!agreed) return false;
   if (!a.street.empty() || !b.street.empty()) return a.street == b.street;
   return !a.zip.empty() && a.zip == b.zip;
 }
@@ -217,7 +252,8 @@ DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t,
       if (rec[0] != '*') {
         Entry e{r, {nameForm(xbase::fieldChars(rec, lname)), firstNameForm(xbase::fieldChars(rec, fname)),
                     streetForm(xbase::fieldChars(rec, street)), std::string(zipKey(xbase::fieldChars(rec, zip)))}, {}};
-        if (!e.form.last.empty()) {
+        // A record without any name can pair with none.
+        if (!e.form.last.empty() || !e.form.first.empty()) {
           e.phonetic = soundex(e.form.last);
           people.push_back(std::move(e));
         }

@@ -1,5 +1,7 @@
 #include "state_zip_check.h"
 
+#include <algorithm>
+
 #include "text_fold.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
@@ -21,9 +23,39 @@ int requiredField(const xbase::Table& table, const char* name) {
   return i;
 }
 
-bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The kind of each character: a digit, a letter, or itself (a blank, a
+// hyphen or whatever else was typed).
+char shapeOf(char c) { return isDigit(c) ? '9' : isLetter(c) ? 'A' : c; }
+
+// Digits, letters, blanks and hyphens, at least one digit: what every Zip
+// and postal code is made of (N/A, NONE, 10,000 are not codes).
+bool codeLike(const std::string& s) {
+  bool digit = false;
+  for (char c : s) {
+    if (isDigit(c)) digit = true;
+    else if (!isLetter(c) && c != ' ' && c != '-') return false;
+  }
+  return digit;
+}
 
 }  // namespace
+
+std::string rangeProblem(const StateRange& r) {
+  if (r.low.empty() || r.high.empty()) return "the starting or ending Zip/Post is empty";
+  // Bounds of different shapes compare by accident: 10000 to ABCDE takes in
+  // every code beginning with a digit above 10000.
+  const std::size_t common = std::min(r.low.size(), r.high.size());
+  for (std::size_t i = 0; i < common; ++i)
+    if (shapeOf(r.low[i]) != shapeOf(r.high[i]))
+      return "the starting Zip/Post " + r.low + " and the ending Zip/Post " + r.high + " are not of the same kind";
+  if (!codeLike(r.low) || !codeLike(r.high))
+    return "the starting Zip/Post " + r.low + " and the ending Zip/Post " + r.high + " are not Zip or postal codes";
+  if (r.low > r.high) return "the starting Zip/Post " + r.low + " is above the ending Zip/Post " + r.high;
+  return {};
+}
 
 StateRanges StateRanges::read(const xbase::Table& csz) {
   const xbase::FieldDef& state = csz.field(requiredField(csz, "STATE"));
@@ -40,6 +72,7 @@ StateRanges StateRanges::read(const xbase::Table& csz) {
 
 void StateRanges::add(StateRange range) {
   byKey_[upperAscii(range.state)].push_back(rows_.size());
+  usable_.push_back(rangeProblem(range).empty());
   rows_.push_back(std::move(range));
 }
 
@@ -56,21 +89,16 @@ bool StateRanges::covers(const std::string& state, const std::string& zip) const
   auto it = byKey_.find(state);
   if (it == byKey_.end()) return false;
   for (std::size_t i : it->second)
-    if (zip >= rows_[i].low && zip <= rows_[i].high) return true;
+    if (usable_[i] && zip >= rows_[i].low && zip <= rows_[i].high) return true;
   return false;
 }
 
 std::vector<std::string> StateRanges::problems() const {
   std::vector<std::string> out;
   for (const StateRange& r : rows_) {
-    const std::string name = "Row " + std::to_string(r.recno) + " (" + (r.state.empty() ? "no abbreviation" : r.state) + "): ";
-    if (r.low.empty() || r.high.empty())
-      out.push_back(name + "the starting or ending Zip/Post is empty");
-    else if (r.low > r.high)
-      out.push_back(name + "the starting Zip/Post " + r.low + " is above the ending Zip/Post " + r.high);
-    else if (startsWithDigit(r.low) != startsWithDigit(r.high))
-      out.push_back(name + "the starting Zip/Post " + r.low + " and the ending Zip/Post " + r.high +
-                    " are not of the same kind");
+    const std::string problem = rangeProblem(r);
+    if (!problem.empty())
+      out.push_back("Row " + std::to_string(r.recno) + " (" + (r.state.empty() ? "no abbreviation" : r.state) + "): " + problem);
   }
   return out;
 }

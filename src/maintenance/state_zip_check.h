@@ -24,6 +24,14 @@ struct StateRange {
   uint32_t recno = 0;
 };
 
+// What is wrong with a row's range, in words fit to show the user after
+// "Row n (STATE): "; empty for a range the check can use. Codes are
+// compared character by character, so both bounds must be codes of one
+// shape (digits where the other has digits, letters where it has letters:
+// 10000 to 14999, K0A 0A0 to P9Z 9Z9, ZIP+4 beside five digits) with at
+// least one digit, and the starting one must not lie above the ending one.
+std::string rangeProblem(const StateRange& range);
+
 class StateRanges {
  public:
   // Reads the rows of CSZ.DBF that carry no deletion mark. A state may have
@@ -36,17 +44,17 @@ class StateRanges {
   // The first row of a state in exactly the form a record holds it: the
   // table's keys are upper case, so "ny" is not NY. Null when there is none.
   const StateRange* find(const std::string& state) const;
-  // Whether the state is in the table and the ZIP in one of its ranges.
+  // Whether the state is in the table and the ZIP in one of its usable
+  // ranges (a row with a rangeProblem is not used: a record of its state is
+  // reported unless another row of the state covers it).
   bool covers(const std::string& state, const std::string& zip) const;
-  // The rows that make the check report every record of their state, or
-  // none: an empty bound, a starting ZIP above the ending one, bounds of
-  // which one begins with a digit and the other not. One line each, fit
-  // to show the user.
+  // The rows that are not used, "Row n (STATE): " + their rangeProblem.
   std::vector<std::string> problems() const;
   std::size_t size() const { return rows_.size(); }
 
  private:
   std::vector<StateRange> rows_;
+  std::vector<bool> usable_;                                          // per row: no rangeProblem
   std::unordered_map<std::string, std::vector<std::size_t>> byKey_;  // upper-case state -> its rows
 };
 

@@ -6,6 +6,7 @@
 #include "data/system_files.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
+#include "window_width.h"
 #include "xbase/error.h"
 
 namespace maintenance {
@@ -131,6 +132,7 @@ TStateZipCheck::TStateZipCheck(data::DataSet& dataSet, TagActions tags, QWidget*
   CancelButton->hide();
   connect(CloseButton, &QPushButton::clicked, this, &TStateZipCheck::CloseButtonClick);
   connect(EditTableButton, &QPushButton::clicked, this, &TStateZipCheck::EditTableButtonClick);
+  keepTitleWhole(*this);
 }
 
 TStateZipCheck::~TStateZipCheck() {
@@ -163,7 +165,8 @@ void TStateZipCheck::PerformButtonClick() {
   if (!problems.empty()) {
     std::string text = "The State/Province file has rows that cannot be checked against:";
     for (const std::string& p : problems) text += "\r\n" + p;
-    text += "\r\nRecords of these states will be reported. Use \"Edit State/Province File\" to correct them.";
+    text += "\r\nThese rows are not used: records of their states that no other row covers will be reported. "
+            "Use \"Edit State/Province File\" to correct them.";
     platform::prompts().info(text);
   }
   HelpButton->hide();

@@ -12,11 +12,17 @@ constexpr double kStop = 0.625;
 constexpr double kInnerMargin = 0.05;
 constexpr int kColumns = 4;
 
-void frame(print::Canvas& canvas) {
+// The page's title and number, at the start of each page.
+void frameTexts(print::Canvas& canvas) {
   canvas.setBold(true);
   canvas.textAt(canvas.sectionLeft(), canvas.sectionTop() - 0.25, QStringLiteral("Zip Code Count Report"));
   canvas.setBold(false);
   canvas.textAt(canvas.sectionLeft(), canvas.sectionBottom(), QStringLiteral("Page ") + QString::number(canvas.pageNumber()));
+}
+
+// The box around the section and the column rules, once the page's rows
+// are on it: drawn before them, the rows' shading would cover the lines.
+void frameLines(print::Canvas& canvas) {
   canvas.setBrush({});
   canvas.rectangle(canvas.sectionLeft(), canvas.sectionTop(), canvas.sectionRight(), canvas.sectionBottom());
   for (int c = 1; c < kColumns; ++c) {
@@ -35,7 +41,7 @@ void printZipReport(print::Canvas& canvas, const std::vector<std::string>& lines
   canvas.setFontSize(10);
   canvas.setMargins(0.5, 1.0, 0.5, 1.0);
   canvas.resetSection();
-  frame(canvas);
+  frameTexts(canvas);
   int column = 0;
   int row = 0;
   double y = canvas.sectionTop();
@@ -43,8 +49,9 @@ void printZipReport(print::Canvas& canvas, const std::vector<std::string>& lines
   for (const std::string& line : lines) {
     if (y + lineHeight > canvas.sectionBottom()) {
       if (++column == kColumns) {
+        frameLines(canvas);
         canvas.newPage();
-        frame(canvas);
+        frameTexts(canvas);
         column = 0;
       }
       y = canvas.sectionTop();
@@ -63,8 +70,9 @@ void printZipReport(print::Canvas& canvas, const std::vector<std::string>& lines
     canvas.tab(text.mid(5, 12).trimmed());
     canvas.tab(QString());
     y += lineHeight;
-    if (keepGoing && !keepGoing()) return;
+    if (keepGoing && !keepGoing()) break;
   }
+  frameLines(canvas);
 }
 
 bool runZipReport(data::DataSet& records, const std::vector<std::string>& lines, bool printing, QWidget* parent) {
@@ -75,6 +83,7 @@ bool runZipReport(data::DataSet& records, const std::vector<std::string>& lines,
   run.sheet = zipReportSheet();
   run.printing = printing;
   run.previewCaption = QStringLiteral("Preview Zipcode Count");
+  run.previewZoomPercent = 100;  // actual size: the counts are read, not the page's look
   run.parent = parent;
   run.makeStatus = [](bool print, QWidget* p) {
     print_run::StatusTexts texts;

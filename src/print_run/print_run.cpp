@@ -95,7 +95,9 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     preview.setNotices(job.notices());
     preview.setWindowTitle(r.previewCaption);
     preview.setStream(&stream);
-    preview.setZoomMode(r.previewWholePage ? print::TPreviewForm::kWholePage : print::TPreviewForm::kPageWidth);
+    preview.setZoomMode(r.previewZoomPercent > 0 ? r.previewZoomPercent
+                        : r.previewWholePage     ? print::TPreviewForm::kWholePage
+                                                 : print::TPreviewForm::kPageWidth);
     platform::runModal(preview);
   }
   return completed;

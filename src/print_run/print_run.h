@@ -57,6 +57,7 @@ struct WindowRun {
   bool printing = true;              // false: preview
   QString previewCaption;            // "Preview Labels"
   bool previewWholePage = false;     // the preview starts on the whole page, not the page width
+  int previewZoomPercent = 0;        // when set: the preview starts at this zoom instead
   std::function<std::unique_ptr<PrintRunStatus>(bool printing, QWidget* parent)> makeStatus;
   QWidget* parent = nullptr;
 };

@@ -24,10 +24,14 @@ void type(QWidget* w, const QString& text) {
   }
 }
 
-// Lets every "Rebuild Indexes" window run to its end.
+// Lets every "Rebuild Indexes" window run to its end ("Reindex" pressed
+// where the window waits for it).
 void runReindexWindows() {
   platform::setModalHandler("maintenance::TQVReindex", [](QDialog& d) {
     d.show();
+    QApplication::processEvents();
+    if (auto* reindex = d.findChild<QPushButton*>(QStringLiteral("ReindexButton")); reindex && reindex->isVisible())
+      reindex->click();
     for (int i = 0; i < 2000 && d.isVisible(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
     return d.result();
   });

@@ -626,6 +626,8 @@ class FullDisk(MainWindowCase):
         fill_disk(q.data())
         # "&Restore Filter" and "&Rebuild Indexes ..." share the letter.
         q.key("alt+f", "r", "r", "Return")
+        q.activate(q.window("^Rebuild indexes for "))
+        q.key("Return")  # "Reindex"
         event = q.expect_prompt(caption="Error", kind="error")
         self.assertIn("No space left on device", event["text"])
         shot(q, "31b-rebuild-on-a-full-disk")

@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """The maintenance windows in the real program: Convert Case then "Undo last
 bulk change", the duplicate check with its results grid and "&Delete", the
-state and ZIP check, driven with real keys, their questions and messages met
-and answered, the address file checked with qvdbf afterwards; and the ZIP
-count report printed to a PDF by the real program, its four columns measured.
+similar-names check with its "Pairs with" column, the state and ZIP check
+(and a State/Province file with a range that is not codes), "Delete Records"
+under a filter, "Rebuild Indexes for this file" (its window first), driven
+with real keys, their questions and messages met and answered, the address
+file checked with qvdbf afterwards; each window's title and buttons whole on
+a 1280x1024 screen; and the ZIP count report printed to a PDF by the real
+program, its four columns measured and its frame lines over the shading.
 
 Run with /usr/bin/python3 (-v for each step); exit 77 when the display
 tools are missing.
@@ -26,6 +30,19 @@ PEOPLE = [("Jones", "Mary", "1 Oak St", "Albany", "NY", "12201"),
           ("Baker", "John", "2 Elm St", "Springfield", "IL", "62701"),
           ("JONES", "MARY", "1 Oak Street", "Albany", "ny", "12201"),
           ("Chen", "Wei", "3 Ash St", "Salem", "OR", "12345")]
+
+
+CONVERT_QUESTION = 'Convert now? This process can be undone with "Undo last bulk change" in the Utilities menu.'
+
+
+def append(q, path, people):
+    """Appends (last, first, street, city, state, zip) rows to the address file."""
+    csv = q.tmp / "more.csv"
+    with open(csv, "w", encoding="utf-8") as f:
+        for last, first, street, city, state, zip_code in people:
+            f.write(",".join([last, first, "", "", "", "", street, "", city, state, zip_code] + [""] * 9 +
+                             ["F", "", ""]) + "\n")
+    qvdbf("append-csv", path, csv)
 
 
 class MaintenanceWindows(unittest.TestCase):
@@ -69,7 +86,7 @@ class MaintenanceWindows(unittest.TestCase):
         self.shot("convert-case")
         q.activate(window)
         q.key("Return")  # "Convert": the current record, upper case
-        self.assertEqual(q.prompt("Convert", "Convert now? This process cannot be undone..", "y"), "Yes")
+        self.assertEqual(q.prompt("Convert", CONVERT_QUESTION, "y"), "Yes")
         q.gone("^Convert Case$")
         self.utilities("u")  # "&Undo last bulk change"
         self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Convert Case)?", "y"), "Yes")
@@ -83,7 +100,7 @@ class MaintenanceWindows(unittest.TestCase):
         window = q.window("^Convert Case$")
         q.activate(window)
         q.key("Return")
-        self.assertEqual(q.prompt("Convert", "Convert now? This process cannot be undone..", "y"), "Yes")
+        self.assertEqual(q.prompt("Convert", CONVERT_QUESTION, "y"), "Yes")
         q.gone("^Convert Case$")
         q.quit()
         after = records(self.file, fields=fields)
@@ -132,6 +149,171 @@ class MaintenanceWindows(unittest.TestCase):
         q.quit()
         # The check only reads.
         self.assertEqual([r[1] for r in records(self.file, fields=("STATE",))], ["NY", "IL", "ny", "OR"])
+
+    def test_e_rebuild_indexes_waits_for_reindex(self):
+        q = self.q
+        q.start()
+        q.main_window()
+        q.key("alt+d")  # the current record (Baker, first by last name) deleted
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
+        # "&Restore Filter" and "&Rebuild Indexes ..." share the letter.
+        q.key("alt+f", "r", "r", "Return")
+        window = q.window("^Rebuild indexes for add0001$")
+        self.shot("rebuild-indexes")
+        q.activate(window)
+        q.key("Escape")  # "Cancel": nothing is done
+        q.gone("^Rebuild indexes for ")
+        q.no_new_prompt()
+        q.quit()
+        self.assertEqual(len(records(self.file, deleted="off")), 4)
+        q.start()
+        q.main_window()
+        q.key("alt+f", "r", "r", "Return")
+        q.activate(q.window("^Rebuild indexes for add0001$"))
+        q.key("Return")  # "Reindex"
+        q.gone("^Rebuild indexes for ")
+        q.quit()
+        self.assertEqual([r[1] for r in records(self.file, deleted="off")], ["Jones", "JONES", "Chen"])
+
+    def test_f_similar_names_name_their_pairs(self):
+        append(self.q, self.file, [("Müller", "Hans", "4 Linden Ave", "Albany", "NY", "12202"),
+                                   ("Muller", "Hans", "4 Linden Avenue", "Albany", "NY", "12202"),
+                                   ("Dupont", "Françoise", "9 Rue Haute", "Albany", "NY", "12203"),
+                                   ("Dupont", "Francoise", "9 rue Haute", "Albany", "NY", "12203"),
+                                   ("", "", "7 Oak St", "Albany", "NY", "12204"),
+                                   ("", "", "7 Oak Street", "Albany", "NY", "12204")])
+        q = self.q
+        q.start()
+        self.utilities("d")
+        window = q.window("^Check and Repair Duplicates$")
+        q.activate(window)
+        q.key("alt+n")  # "Similar &names and addresses"
+        q.key("alt+p")
+        q.settle(0.5)
+        self.shot("similar-names-with-pairs")
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Check and Repair Duplicates$")
+        q.quit()
+        # The headless check lists the same pairs, each row naming its partner.
+        csv = self.q.tmp / "similar.csv"
+        out = subprocess.run([str(QUILLVANE), "check", "--file", self.file, "--duplicates", "similar", "--csv",
+                              str(csv)], env=dict(self.env, QT_QPA_PLATFORM="offscreen"), capture_output=True,
+                             text=True, timeout=120)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertEqual(out.stdout, "Found 3 possible duplicates\n")
+        rows = [line.split(",") for line in csv.read_bytes().decode("cp1252").splitlines()]
+        pairs = {(r[0], r[-1]) for r in rows}
+        self.assertEqual(pairs, {("1", "3"), ("3", "1"), ("5", "6"), ("6", "5"), ("7", "8"), ("8", "7")}, rows)
+
+    def test_g_delete_records_keeps_the_filter(self):
+        q = self.q
+        q.start()
+        main = q.main_window()
+        q.key("ctrl+f")
+        dialog = q.window("^Address Filter$")
+        q.type("Jones")
+        q.click_corner(dialog, 223, 24)  # Ok
+        q.gone("^Address Filter$")
+        self.utilities("r")  # "Delete &Records"
+        window = q.window("^Delete Records$")
+        self.shot("delete-records")
+        q.activate(window)
+        q.key("alt+n", "Return")  # "Delete Records which do &NOT match current Filter", "Delete Now"
+        self.assertEqual(q.prompt("DELETE", "Are you sure?", "y"), "Yes")
+        q.prompt("Information", "Deleted 2 records", "Return")
+        q.prompt("Information", "For optimum space usage, please select\n[Rebuild Indexes] from the File menu",
+                 "Return")
+        q.gone("^Delete Records$")
+        q.activate(main)
+        self.shot("after-delete-records")
+        # The filter is still there: its matches are what Tag All tags.
+        q.key("alt+f", "t", "t", "Return")
+        self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "y"), "Yes")
+        tagging = q.window("^Tagging$")
+        _, _, w, h = q.geometry(tagging)
+        q.click(tagging, w // 2, h - 24)
+        q.gone("^Tagging$")
+        # Deleting what the filter matches leaves it in force (matching
+        # nothing now), and the undo shows its records under it again.
+        self.utilities("r")
+        window = q.window("^Delete Records$")
+        q.activate(window)
+        q.key("alt+f", "Return")  # "Delete Records matching current &Filter", "Delete Now"
+        self.assertEqual(q.prompt("DELETE", "Are you sure?", "y"), "Yes")
+        q.prompt("Information", "Deleted 2 records", "Return")
+        q.prompt("Information", "For optimum space usage, please select\n[Rebuild Indexes] from the File menu",
+                 "Return")
+        q.gone("^Delete Records$")
+        q.activate(main)
+        self.shot("after-deleting-the-filter-matches")
+        q.key("alt+f", "t", "t", "Return")
+        self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "n"), "No")
+        self.utilities("u")
+        self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Delete Records)?", "y"), "Yes")
+        q.prompt("Information", "Restored 2 records", "Return")
+        q.activate(main)
+        self.shot("after-undoing-the-deletion")
+        q.quit()
+        rows = records(self.file, fields=("LNAME", "TAG"), deleted="off")
+        self.assertEqual(sorted(r[1] for r in rows if r[2].strip()), ["JONES", "Jones"], rows)
+        self.assertEqual(sorted(r[1] for r in records(self.file)), ["JONES", "Jones"])
+
+    def test_h_a_range_that_is_not_codes_is_named(self):
+        csz = self.q.home / "SYSDATA" / "CSZ.DBF"
+        bad = self.q.tmp / "bad.csv"
+        bad.write_text("Nowhere,NW,ABCDE,FGHIJ\n")
+        qvdbf("append-csv", csz, bad)
+        q = self.q
+        q.start()
+        self.utilities("s")
+        q.key("Return")
+        window = q.window("^Check State and Zip  Codes$")
+        q.activate(window)
+        q.key("Return")  # "Perform Check Now"
+        event = q.expect_prompt(caption="Information")
+        self.assertIn("(NW): the starting Zip/Post ABCDE and the ending Zip/Post FGHIJ are not Zip or postal codes",
+                      event["text"])
+        self.shot("state-zip-bad-range")
+        q.answer("Return")
+        q.settle(0.5)
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Check State and Zip  Codes$")
+        q.quit()
+
+    def test_i_each_window_whole(self):
+        """Each window opened on the 1280x1024 screen and pictured; no title is
+        cut (the window is wider than its title needs)."""
+        q = self.q
+        q.start()
+        opened = [("v", "^Convert Case$", "convert-case"), ("r", "^Delete Records$", "delete-records"),
+                  ("d", "^Check and Repair Duplicates$", "duplicates-setup"),
+                  ("z", "^Count Zip Codes$", "count-zip-codes")]
+        for key, title, name in opened:
+            self.utilities(key)
+            window = q.window(title)
+            q.settle(0.5)
+            self.shot(name)
+            _, _, w, _ = q.geometry(window)
+            self.assertGreater(w, 8 * len(title) + 100, title)
+            q.activate(window)
+            q.key("Escape")
+            q.gone(title)
+        self.utilities("s")
+        q.key("s", "Return")  # the second "&S": "&Search && Replace Field Values"
+        window = q.window("^Search and Replace$")
+        self.shot("search-replace")
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Search and Replace$")
+        q.key("alt+f", "y")  # "Rebuild S&ystem File indexes"
+        window = q.window("^Rebuild System Indexes$")
+        self.shot("system-reindex")
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Rebuild System Indexes$")
+        q.quit()
 
     def test_d_zip_count_report_columns_on_the_pdf(self):
         csv = self.q.tmp / "many.csv"

@@ -58,6 +58,27 @@ TEST(CheckCommand, StateZipAndZipCounts) {
   EXPECT_EQ(readAll(csv), "12000,2\r\n99999,1\r\nBLANK,1\r\n");
 }
 
+// Similar records sort apart: each row's last column names the records it
+// pairs with.
+TEST(CheckCommand, SimilarNamesCsvNamesThePairs) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "M\xFCller"}, {"FNAME", "Hans"}, {"STREET", "4 Elm St"}, {"ZIP", "10001"}},
+            {{"LNAME", "Adams"}, {"FNAME", "Bob"}, {"STREET", "2 Oak Ave"}, {"ZIP", "10002"}},
+            {{"LNAME", "Muller"}, {"FNAME", "Hans"}, {"STREET", "4 Elm Street"}, {"ZIP", "10001"}},
+            {{"LNAME", "Adams"}, {"FNAME", "Robert"}, {"STREET", "2 Oak Avenue"}, {"ZIP", "10002"}},
+            {{"LNAME", "Mueller"}, {"FNAME", "Hans"}, {"STREET", "4 Elm St."}, {"ZIP", "10001"}}});
+  const std::string csv = home.dir.file("similar.csv");
+  auto out = check({"--file", home.address, "--duplicates", "similar", "--csv", csv});
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_EQ(out.output, "Found 4 possible duplicates\n");
+  EXPECT_EQ(readAll(csv),
+            "2,Adams,Bob,2 Oak Ave,10002,4\r\n"
+            "4,Adams,Robert,2 Oak Avenue,10002,2\r\n"
+            "5,Mueller,Hans,4 Elm St.,10001,1 3\r\n"
+            "3,Muller,Hans,4 Elm Street,10001,1 5\r\n"
+            "1,M\xFCller,Hans,4 Elm St,10001,3 5\r\n");
+}
+
 TEST(CheckCommand, BadInputSaysWhy) {
   qvtest::MaintenanceHome home;
   home.add({{{"LNAME", "A"}}});

@@ -216,6 +216,49 @@ TEST(StateZipCheck, TableProblemsAreNamedRowByRow) {
   EXPECT_EQ(r.find("NY")->low, "14999");
 }
 
+// Ranges that are not codes of one shape are named and not used: with them
+// a ZIP was taken as in range by accident (B1234 between ABCDE and FGHIJ,
+// 50000 between 15000 and ABCDE), and nothing said why.
+TEST(StateZipCheck, RangesThatAreNotCodesAreNamedAndNotUsed) {
+  struct Case {
+    const char *low, *high;
+    const char* problem;  // after "Row 1 (NY): "; "" for a usable range
+  };
+  const std::vector<Case> cases = {
+      {"ABCDE", "FGHIJ", "the starting Zip/Post ABCDE and the ending Zip/Post FGHIJ are not Zip or postal codes"},
+      {"N/A", "N/A", "the starting Zip/Post N/A and the ending Zip/Post N/A are not Zip or postal codes"},
+      {"10000", "1499O", "the starting Zip/Post 10000 and the ending Zip/Post 1499O are not of the same kind"},
+      {"10,000", "14,999", "the starting Zip/Post 10,000 and the ending Zip/Post 14,999 are not Zip or postal codes"},
+      {"1OOOO", "14999", "the starting Zip/Post 1OOOO and the ending Zip/Post 14999 are not of the same kind"},
+      {"10000", "14999", ""},
+      {"10000", "14999-9999", ""},  // ZIP+4 beside five digits
+      {"K0A 0A0", "P9Z 9Z9", ""},
+      {"1000 AA", "1299 ZZ", ""},   // digits, then letters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.low) + " " + c.high);
+    StateRanges r;
+    r.add({"NY", c.low, c.high, 1});
+    const std::vector<std::string> p = r.problems();
+    if (*c.problem) {
+      ASSERT_EQ(p.size(), 1u);
+      EXPECT_EQ(p[0], std::string("Row 1 (NY): ") + c.problem);
+    } else {
+      EXPECT_TRUE(p.empty()) << p[0];
+    }
+  }
+  // Not used: the state's other row still counts, and a ZIP only the bad
+  // row would take in is reported.
+  StateRanges r;
+  r.add({"NY", "ABCDE", "FGHIJ", 1});
+  r.add({"NY", "10000", "14999", 2});
+  r.add({"PA", "15000", "ABCDE", 3});
+  EXPECT_TRUE(questionable(r, "NY", "B1234", false));
+  EXPECT_FALSE(questionable(r, "NY", "12000", false));
+  EXPECT_TRUE(questionable(r, "PA", "50000", false));
+  EXPECT_TRUE(questionable(r, "PA", "16000", false));
+}
+
 TEST(StateZipCheck, WalksTheFileAndSkipsDeletedRecords) {
   qvtest::MaintenanceHome home;
   home.add({{{"LNAME", "A"}, {"STATE", "NY"}, {"ZIP", "12000"}},

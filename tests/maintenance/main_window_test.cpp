@@ -83,6 +83,53 @@ TEST_F(UtilitiesMenu, DeleteAllRecordsEmptiesTheFileAndTheWindowGoesOn) {
   EXPECT_TRUE(window_->editing());
 }
 
+// After "Delete Records" the main window shows its file as before: its
+// filter and its order stay while the filter still matches records.
+TEST_F(UtilitiesMenu, DeleteRecordsKeepsTheFilterAndOrder) {
+  {
+    auto table = xbase::Table::open(address_);
+    for (const char* last : {"Johnson", "Adams"}) {
+      xbase::Record r = table->blankRecord();
+      r.setText("LNAME", last);
+      r.setText("FNAME", "ann");
+      r.setText("ISDEL", "F");
+      table->append(r);
+    }
+  }
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  window_->SetOrderTo("First Name");
+  window_->filter().values.entries[0] = "j";
+  window_->ApplyFilter();
+  window_->SetButtons();
+  ASSERT_EQ(window_->filterStatus(), "3 filter matches");
+  struct Case {
+    const char* scope;
+    const char* status;  // the main window's afterwards
+  };
+  // Deleting what the filter matches leaves it matching nothing: it stays
+  // (undo shows its records again).
+  const std::vector<Case> cases = {{"not", "3 filter matches"}, {"filter", "0 filter matches"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scope);
+    platform::setModalHandler("maintenance::TDeleteRecords", [&](QDialog& d) {
+      auto& w = static_cast<maintenance::TDeleteRecords&>(d);
+      (std::string(c.scope) == "not" ? w.DeleteNotFilter : w.DeleteFilter)->setChecked(true);
+      w.DeleteNowButtonClick();
+      return int(QDialog::Accepted);
+    });
+    home_.prompts.answer(true);
+    window_->actions.at("Delete Records")->trigger();
+    EXPECT_EQ(window_->sortStatus(), "Sorted by First Name");
+    EXPECT_EQ(window_->filterStatus(), c.status);
+    EXPECT_EQ(window_->filter().values.entries[0], "j");
+  }
+  home_.prompts.clear();
+  home_.prompts.answer(true);
+  window_->actions.at("Undo last bulk change")->trigger();
+  EXPECT_EQ(window_->filterStatus(), "3 filter matches");
+}
+
 TEST_F(UtilitiesMenu, DuplicateCheckHandsOverAndCleansUp) {
   window_ = std::make_unique<app::TAddressMain>();
   window_->FormActivate();

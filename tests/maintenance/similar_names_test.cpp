@@ -58,6 +58,60 @@ TEST(SimilarNames, Pairs) {
   EXPECT_FALSE(similar(form("Smith", "Bob", "12 Elm St", "10001"), form("Smith", "Ann", "12 Elm St", "10001")));
 }
 
+// Accents left off (the files' code page, Windows-1252) and name parts left
+// empty: a part only one record has says nothing, a part both lack is no
+// likeness, and at least one part must agree.
+TEST(SimilarNames, AccentsAndEmptyNameParts) {
+  EXPECT_EQ(nameForm("M\xFCller"), "MULLER");
+  EXPECT_EQ(nameForm("\xC5ngstr\xF6m-\xD8re"), "ANGSTROMORE");
+  EXPECT_EQ(firstNameForm("Fran\xE7oise"), "FRANCOISE");
+  EXPECT_EQ(streetForm("3 Stra\xDF" "e"), "3 STRASSE");
+  EXPECT_EQ(soundex(nameForm("M\xFCller")), soundex("Muller"));
+  auto form = [](const char* last, const char* first) {
+    return PersonForm{nameForm(last), firstNameForm(first), streetForm("12 Elm St"), "10001"};
+  };
+  struct Case {
+    const char *lastA, *firstA, *lastB, *firstB;
+    bool similar;
+  };
+  const std::vector<Case> cases = {
+      {"M\xFCller", "Hans", "Muller", "Hans", true},
+      {"Dupont", "Fran\xE7oise", "Dupont", "Francoise", true},
+      {"Nu\xF1" "ez", "Jos\xE9", "Nunez", "Jose", true},
+      {"", "", "", "", false},            // no names at all: not one person for that
+      {"Smith", "", "Smith", "John", true},  // a first name left out
+      {"", "John", "Smith", "John", true},   // a last name left out
+      {"", "John", "", "John", true},
+      {"", "John", "", "Mary", false},
+      {"Smith", "", "", "John", false},      // no part both have
+      {"Smith", "", "Jones", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lastA) + "," + c.firstA + " / " + c.lastB + "," + c.firstB);
+    EXPECT_EQ(similar(form(c.lastA, c.firstA), form(c.lastB, c.firstB)), c.similar);
+    EXPECT_EQ(similar(form(c.lastB, c.firstB), form(c.lastA, c.firstA)), c.similar);
+  }
+}
+
+TEST(SimilarNames, AccentAndEmptyNamePairsInAFile) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "M\xFCller"}, {"FNAME", "Hans"}, {"STREET", "4 Linden Ave"}, {"ZIP", "10001"}},
+            {{"LNAME", "Dupont"}, {"FNAME", "Fran\xE7oise"}, {"STREET", "9 Rue Haute"}, {"ZIP", "10002"}},
+            {{"STREET", "7 Oak St"}, {"ZIP", "10003"}},
+            {{"LNAME", "Muller"}, {"FNAME", "Hans"}, {"STREET", "4 Linden Avenue"}, {"ZIP", "10001"}},
+            {{"LNAME", "Dupont"}, {"FNAME", "Francoise"}, {"STREET", "9 rue Haute"}, {"ZIP", "10002"}},
+            {{"STREET", "7 Oak Street"}, {"ZIP", "10003"}},
+            {{"LNAME", "Baker"}, {"STREET", "5 Pine Rd"}, {"ZIP", "10004"}},
+            {{"LNAME", "Baker"}, {"FNAME", "Ann"}, {"STREET", "5 Pine Road"}, {"ZIP", "10004"}}});
+  auto table = home.open();
+  xbase::Environment env;
+  xbase::Cursor view(*table, env);
+  view.setQuery("!ISDEL");
+  std::set<std::pair<uint32_t, uint32_t>> found;
+  findSimilar(view, [&](uint32_t a, uint32_t b) { found.insert({a, b}); });
+  EXPECT_EQ(found, (std::set<std::pair<uint32_t, uint32_t>>{{1, 4}, {2, 5}, {7, 8}}));
+}
+
 // A file of distinct people, then a variant of some of them: each variant
 // changes one or two things the check is meant to see through.
 TEST(SimilarNames, SeededNearDuplicatesOfAGeneratedFile) {

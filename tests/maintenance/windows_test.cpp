@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <filesystem>
+#include <map>
 
 #include "data/data_set.h"
 #include "maintenance/convert_case_window.h"
@@ -81,6 +83,37 @@ TEST(DupCheckWindow, FindsShowsDeletesAndLeavesNoIndex) {
                                                            "Delete this record?", "Delete this record?"}));
 }
 
+// Similar names sort apart in the grid: its first column names each
+// record's partners by record number and name, and the rows are headed by
+// their record numbers.
+TEST(DupCheckWindow, SimilarNamesShowWhoPairsWithWhom) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "M\xFCller"}, {"FNAME", "Hans"}, {"STREET", "4 Elm St"}, {"ZIP", "10001"}},
+            {{"LNAME", "Adams"}, {"FNAME", "Bob"}, {"STREET", "2 Oak Ave"}, {"ZIP", "10002"}},
+            {{"LNAME", "Muller"}, {"FNAME", "Hans"}, {"STREET", "4 Elm Street"}, {"ZIP", "10001"}},
+            {{"LNAME", "Adams"}, {"FNAME", "Robert"}, {"STREET", "2 Oak Avenue"}, {"ZIP", "10002"}}});
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  TDupCheck window(open.dataSet, {});
+  window.rbSimilar->setChecked(true);
+  window.PerformButtonClick();
+  EXPECT_EQ(window.count(), 2u);
+  RecordGridModel& grid = *window.Results->Grid->model();
+  ASSERT_EQ(grid.rowCount(), 4);
+  EXPECT_EQ(grid.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Pairs with");
+  std::map<uint32_t, QString> pairs;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    pairs[grid.recnoAt(row)] = grid.data(grid.index(row, 0), Qt::DisplayRole).toString();
+    EXPECT_EQ(grid.headerData(row, Qt::Vertical, Qt::DisplayRole).toString(), QString::number(grid.recnoAt(row)));
+    EXPECT_FALSE(grid.flags(grid.index(row, 0)) & Qt::ItemIsEditable);
+  }
+  EXPECT_EQ(pairs[1], "3 Muller, Hans");
+  EXPECT_EQ(pairs[3], QString::fromLatin1("1 M\xFCller, Hans"));
+  EXPECT_EQ(pairs[2], "4 Adams, Robert");
+  EXPECT_EQ(pairs[4], "2 Adams, Bob");
+  window.OkButtonClick();
+}
+
 TEST(DupCheckWindow, NothingFoundShowsNoGridAndADamagedIndexSaysSo) {
   qvtest::MaintenanceHome home;
   home.add({kPeople[0], kPeople[1]});
@@ -155,6 +188,22 @@ TEST(StateZipWindow, ATableWithBadRangesIsNamedBeforeTheCheck) {
   EXPECT_EQ(column(open.dataSet.table(), "STATE"), (std::vector<std::string>{"NY", "NY", "ny"}));
 }
 
+TEST(StateZipWindow, ARangeThatIsNotCodesIsNamedBeforeTheCheck) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  home.writeCsz({{"New York", "NY", "ABCDE", "FGHIJ"}, {"New York", "NY", "10000", "14999"}});
+  Open open(home);
+  TStateZipCheck window(open.dataSet, {});
+  window.PerformButtonClick();
+  ASSERT_FALSE(home.prompts.shown().empty());
+  EXPECT_NE(home.prompts.shown()[0].text.find(
+                "Row 1 (NY): the starting Zip/Post ABCDE and the ending Zip/Post FGHIJ are not Zip or postal codes"),
+            std::string::npos);
+  // Smith's 99999 and the lower-case ny; Jones's 12000 lies in the usable row.
+  EXPECT_EQ(window.count(), 2u);
+  window.CloseButtonClick();
+}
+
 TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
   qvtest::MaintenanceHome home;
   home.add(kPeople);
@@ -167,8 +216,17 @@ TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
     window.ConvertButtonClick();
     EXPECT_EQ(home.prompts.texts().back(), "No fields checked for conversion");
   }
-  {  // No to the question: nothing changed.
+  {  // No to the question: nothing changed. The question says how to undo.
     TConvertToUpper window(open.dataSet, "", &undo);
+    home.prompts.answer(false);
+    window.ConvertButtonClick();
+    EXPECT_EQ(home.prompts.shown().back(),
+              (platform::ScriptedPrompts::Shown{
+                  "ask", "Convert",
+                  "Convert now? This process can be undone with \"Undo last bulk change\" in the Utilities menu."}));
+  }
+  {  // Without a store to undo from, it says the change is for good.
+    TConvertToUpper window(open.dataSet, "", nullptr);
     home.prompts.answer(false);
     window.ConvertButtonClick();
     EXPECT_EQ(home.prompts.shown().back(),
@@ -257,6 +315,8 @@ TEST(ReindexWindows, AddressFileCaptionAndSystemTables) {
     TQVReindex window(open.dataSet);
     EXPECT_EQ(window.windowTitle(), "Rebuild indexes for ADD0001");
     window.show();
+    QApplication::processEvents();
+    window.ReindexButton->click();
     for (int i = 0; i < 500 && window.isVisible(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(window.succeeded());
   }
@@ -265,6 +325,120 @@ TEST(ReindexWindows, AddressFileCaptionAndSystemTables) {
   TSystemReindex window;
   window.ReindexButtonClick();
   EXPECT_EQ(window.failed(), (std::vector<std::string>{"LETTER", "LABEL", "LBLTPL", "ENVELOPE", "REPORT"}));
+}
+
+// From the menu the window waits: "Reindex", "Cancel" and "Help" first, and
+// "Cancel" leaves the file as it was (its marked record still in it). After
+// the rebuild question was answered, it starts by itself.
+TEST(ReindexWindows, WaitsForReindexUnlessAlreadyAnswered) {
+  qvtest::MaintenanceHome home;
+  home.add({kPeople[0], {{"LNAME", "Gone"}, {"ISDEL", "T"}, {"*", ""}}});
+  Open open(home);
+  {
+    TQVReindex window(open.dataSet);
+    window.show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.started());
+    EXPECT_TRUE(window.ReindexButton->isVisible());
+    EXPECT_TRUE(window.ReindexButton->isDefault());
+    EXPECT_TRUE(window.CancelButton->isVisible());
+    EXPECT_TRUE(window.HelpButton->isVisible());
+    EXPECT_FALSE(window.Gauge->isVisible());
+    window.CancelButton->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_FALSE(window.started());
+  }
+  EXPECT_EQ(open.dataSet.table().recordCount(), 2u);
+  {
+    TQVReindex window(open.dataSet, nullptr, TQVReindex::Start::AtOnce);
+    window.show();
+    for (int i = 0; i < 500 && window.isVisible(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(window.started());
+    EXPECT_TRUE(window.succeeded());
+  }
+  EXPECT_EQ(open.dataSet.table().recordCount(), 1u);
+}
+
+// What a user reads is whole: each window at least as wide as its title in
+// the title bar's bold face, and each button shown as wide as its caption
+// needs, also the buttons a window shows only after its work (the ZIP
+// count's "Printer Setup" was cut to "rinter Setu").
+TEST(MaintenanceWindows, TitlesAndButtonCaptionsFit) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  home.writeCsz({{"New York", "NY", "10000", "14999"}});
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  auto check = [](QDialog& window) {
+    SCOPED_TRACE(window.windowTitle().toStdString());
+    QFont bold = window.font();
+    bold.setBold(true);
+    EXPECT_GT(window.width(), QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 100);
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+      if (!b->isVisible()) continue;
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+  };
+  auto shown = [](QDialog& window) {
+    window.show();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  {
+    TConvertToUpper window(open.dataSet, "", nullptr);
+    shown(window);
+    check(window);
+  }
+  {
+    TDeleteRecords window(open.dataSet, "", nullptr);
+    shown(window);
+    check(window);
+  }
+  {
+    TSearchAndReplace window(open.dataSet, "", nullptr);
+    shown(window);
+    check(window);
+  }
+  {
+    TDupCheck window(open.dataSet, {});
+    shown(window);
+    check(window);
+    window.PerformButtonClick();
+    QApplication::processEvents();
+    check(window);
+    window.OkButtonClick();
+  }
+  {
+    TStateZipCheck window(open.dataSet, {});
+    shown(window);
+    check(window);
+    window.PerformButtonClick();
+    QApplication::processEvents();
+    check(window);
+    window.CloseButtonClick();
+  }
+  {
+    TCountZipCodes window(open.dataSet);
+    shown(window);
+    for (int i = 0; i < 200 && !window.finished(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(window.finished());
+    QApplication::processEvents();
+    EXPECT_TRUE(window.SetupButton->isVisible());
+    check(window);
+    window.close();
+  }
+  {
+    TQVReindex window(open.dataSet);
+    shown(window);
+    check(window);
+    window.CancelButton->click();
+  }
+  {
+    TSystemReindex window;
+    shown(window);
+    check(window);
+  }
 }
 
 }  // namespace

@@ -4,16 +4,22 @@
 // a second page once four columns are full.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
 #include <set>
 
+#include "data/data_set.h"
 #include "maintenance/zip_count.h"
 #include "maintenance/zip_report.h"
 #include "maintenance_test_support.h"
+#include "platform/modal.h"
+#include "platform/print/preview_form.h"
 #include "platform/print/print_job.h"
+#include "platform/print/run_status_window.h"
 
 namespace {
 
@@ -79,6 +85,79 @@ TEST(ZipReport, FourColumnsMeasuredOnThePdf) {
   for (long x : keyColumns[1]) EXPECT_NEAR(x / 100.0, 0.55 + 1.875 * c++, 0.03);
   ASSERT_FALSE(keyColumns[2].empty());
   EXPECT_NEAR(*keyColumns[2].begin() / 100.0, 0.55, 0.03);
+}
+
+// The frame's lines stay on top of the shaded rows: rendered from the PDF,
+// the box and the column rules are dark across the first (shaded) row, whose
+// empty third cell shows the shading itself.
+TEST(ZipReport, FrameLinesDrawnOverTheShading) {
+  if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-v")}) < 0) GTEST_SKIP() << "pdftoppm is not installed";
+  qvtest::TempDir dir;
+  maintenance::ZipCounter counter;
+  for (int i = 0; i < 300; ++i) counter.add(std::to_string(10000 + i));
+  const std::vector<std::string> lines = counter.lines();
+  print::PrintJob job;
+  job.setPaper(maintenance::zipReportSheet());
+  double rowMiddle = 0;  // inches from the top
+  job.onPrint = [&](print::Canvas& canvas) {
+    maintenance::printZipReport(canvas, lines);
+    rowMiddle = 1.0 + canvas.lineHeight() / 2;
+  };
+  const QString pdf = QString::fromStdString(dir.file("zips.pdf"));
+  ASSERT_TRUE(job.runToPdf(pdf));
+  constexpr int kDpi = 300;
+  const QString png = QString::fromStdString(dir.file("page"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(kDpi),
+                                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png}),
+            0);
+  const QImage page(png + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  const int y = int(rowMiddle * kDpi);
+  auto darkest = [&](double x) {
+    int least = 255;
+    for (int px = int(x * kDpi) - 4; px <= int(x * kDpi) + 4; ++px) least = std::min(least, qGray(page.pixel(px, y)));
+    return least;
+  };
+  // The shading is there: the empty third cell of the first row is grey.
+  const int shaded = qGray(page.pixel(int(2.2 * kDpi), y));
+  EXPECT_LT(shaded, 250);
+  EXPECT_GT(shaded, 200);
+  for (double x : {0.5, 0.5 + 1.875, 0.5 + 2 * 1.875, 0.5 + 3 * 1.875, 8.0}) {
+    SCOPED_TRACE(x);
+    EXPECT_LT(darkest(x), 128);
+  }
+}
+
+// The preview opens at actual size (100 %), its caption saying so.
+TEST(ZipReport, PreviewOpensAtActualSize) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"ZIP", "10001"}}});
+  xbase::Environment env;
+  data::DataSet records(env);
+  records.declare(data::DataSet::addressRecordView());
+  ASSERT_TRUE(records.openTableFile(home.address));
+  platform::setModalHandler("print_run::PrintRunStatus", [](QDialog& d) {
+    auto& status = static_cast<print::RunStatusWindow&>(d);
+    status.show();
+    for (int i = 0; i < 2000 && (status.outcome() == print::RunStatusWindow::Outcome::NotRun || status.running()); ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return int(QDialog::Rejected);
+  });
+  double zoom = 0;
+  QString caption;
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog& d) {
+    auto& preview = static_cast<print::TPreviewForm&>(d);
+    preview.show();
+    QApplication::processEvents();
+    zoom = preview.zoom();
+    caption = preview.windowTitle();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(maintenance::runZipReport(records, {"10001     1", "", ""}, false, nullptr));
+  platform::clearModalHandlers();
+  EXPECT_DOUBLE_EQ(zoom, 100);
+  EXPECT_EQ(caption, "Preview Page 1 of 1 ( 100% )");
 }
 
 }  // namespace
