@@ -48,7 +48,7 @@ void TDesignScreen::BuildTopLine(QVBoxLayout* layout) {
   auto* descriptionCaption = new QLabel(QStringLiteral("Description:"), this);
   DescriptionEdit = new QLineEdit(this);
   DescriptionEdit->setObjectName(QStringLiteral("DescriptionEdit"));
-  DescriptionEdit->setMaxLength(60);
+  DescriptionEdit->setMaxLength(kDescriptionLength);
   DescriptionEdit->setMinimumWidth(220);
   descriptionCaption->setBuddy(DescriptionEdit);
   top->addWidget(descriptionCaption);
@@ -245,7 +245,7 @@ void TDesignScreen::SetAddresses(data::DataSet* addresses) {
   panel_->SetDataSet(records_.get());
 }
 
-std::string TDesignScreen::Description() const { return DescriptionEdit->text().left(50).toStdString(); }
+std::string TDesignScreen::Description() const { return DescriptionEdit->text().left(kDescriptionLength).toStdString(); }
 
 void TDesignScreen::SetDescription(const std::string& text) { DescriptionEdit->setText(QString::fromStdString(text)); }
 

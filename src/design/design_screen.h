@@ -54,7 +54,10 @@ class TDesignScreen : public QDialog {
   design::TGDataPanel* Panel() const { return panel_; }
   // The address file the record buttons walk and data elements show.
   void SetAddresses(data::DataSet* addresses);
-  // The description as it will be stored (at most 50 characters).
+  // What the layout tables keep of a description: the edit takes no more,
+  // so that what is saved is what was typed.
+  static constexpr int kDescriptionLength = 50;
+  // The description as it will be stored.
   std::string Description() const;
   void SetDescription(const std::string& text);
   double Zoom() const { return zoom_; }

@@ -6,8 +6,16 @@
 #include "design/base_panel.h"
 #include "design/screen_ppi.h"
 #include "platform/print/canvas.h"
+#include "print_run/print_run.h"
 
 namespace envelopes {
+
+EnvelopeLoopInput withRun(EnvelopeLoopInput input, const print_run::PageLoopContext& run) {
+  input.records = run.records;
+  input.x += run.offsetX;
+  input.y += run.offsetY;
+  return input;
+}
 
 EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInput& in,
                                     const std::function<bool()>& keepGoing) {

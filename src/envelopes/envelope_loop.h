@@ -17,6 +17,9 @@ class TGBasePanel;
 namespace print {
 class Canvas;
 }
+namespace print_run {
+struct PageLoopContext;
+}
 
 namespace envelopes {
 
@@ -38,6 +41,10 @@ struct EnvelopeLoopResult {
   long envelopes = 0;
   bool stopped = false;  // `keepGoing` said no
 };
+
+// The input with what the run frame chose: the records, and the printer's
+// calibration offsets added to where the envelope lies on the page.
+EnvelopeLoopInput withRun(EnvelopeLoopInput input, const print_run::PageLoopContext& run);
 
 // Runs the loop. `keepGoing` runs after every envelope (the status window
 // lets pending messages through there) and ends the run when it returns

@@ -97,12 +97,10 @@ bool runEnvelopeJob(const EnvelopeJobRequest& r) {
   in.preview = !r.printing;
   in.page = page;
   in.unprintable = printer.unprintable();
+  in.x = offsets.x;
+  in.y = offsets.y;
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
-    EnvelopeLoopInput input = in;
-    input.records = context.records;
-    input.x = offsets.x + context.offsetX;
-    input.y = offsets.y + context.offsetY;
-    composeEnvelopes(canvas, input, context.keepGoing);
+    composeEnvelopes(canvas, withRun(in, context), context.keepGoing);
   });
 }
 

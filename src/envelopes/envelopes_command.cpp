@@ -98,10 +98,15 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
   if (layoutPath.empty() || !xbase::fileExists(layoutPath)) throw Failure{kRemovedLayoutFile};
   const EnvelopeSize size = sizeOf(row.number);
 
+  // The calibration of the printer the window would print envelopes on.
+  const data::Settings settings;
+  print_run::PrinterSettings envelopePrinter;
+  loadEnvelopePrinter(settings, envelopePrinter);
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
   selection.filterFile = o.value("--filter");
   if (o.has("--current")) selection.current = o.number("--current", 1, 2147483647);
+  selection.offsetsOf = envelopePrinter.printer();
   print_run::HeadlessRun run(selection);
 
   design::TEnvelopePanel panel;
@@ -116,7 +121,7 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
 
   // The envelope's paper, turned as the settings file says envelopes are fed.
   // The PDF is the printer: it takes every paper.
-  const FeedSettings feed = readFeedSettings(data::Settings());
+  const FeedSettings feed = readFeedSettings(settings);
   print_run::PrinterSettings printer;
   printer.selectPrinter(print::kPdfPrinter);
   printer.selectPaperCode(row.number);
@@ -132,15 +137,16 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
   in.onlyCurrent = o.has("--current");
   in.page = page;
   EnvelopeLoopResult result;
+  double x = in.x, y = in.y;
   const auto outcome = run.toPdf(pdf, page, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
-    EnvelopeLoopInput input = in;
-    input.records = context.records;
+    const EnvelopeLoopInput input = withRun(in, context);
+    x = input.x;
+    y = input.y;
     result = composeEnvelopes(canvas, input);
   });
   for (const std::string& n : outcome.notices) notices += "quillvane envelopes: " + n + "\n";
   char where[64];
-  std::snprintf(where, sizeof where, "%.3f x %.3f in at %.3f, %.3f", page.width(), page.height(), offsets.x,
-                offsets.y);
+  std::snprintf(where, sizeof where, "%.3f x %.3f in at %.3f, %.3f", page.width(), page.height(), x, y);
   return "envelopes: " + std::to_string(result.envelopes) + " envelopes, " + std::to_string(outcome.pages) +
          " pages (" + where + ") -> " + pdf + "\n";
 }

@@ -22,6 +22,7 @@
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
+#include "print_run/calibrate_dialog.h"
 #include "print_run/layout_files.h"
 #include "print_run/printer_setup_dialog.h"
 #include "xbase/error.h"
@@ -115,6 +116,13 @@ TQVEnvelopes::TQVEnvelopes(data::DataSet& addresses, QWidget* parent) : QDialog(
   PicturePanel->SetShape(design::LabelShape::Rectangle);
   PicturePanel->SetDrawOutline(true);
   PicturePanel->setEnabled(false);
+  PictureMessage = new QLabel(pictureHolder_);
+  PictureMessage->setObjectName(QStringLiteral("PictureMessage"));
+  PictureMessage->setGeometry(pictureHolder_->rect().adjusted(16, 16, -16, -16));
+  PictureMessage->setAlignment(Qt::AlignCenter);
+  PictureMessage->setWordWrap(true);
+  PictureMessage->setStyleSheet(QStringLiteral("QLabel { background: white; color: #a00000; padding: 8px; }"));
+  PictureMessage->hide();
   upper->addWidget(pictureHolder_, 0, Qt::AlignTop);
   layout->addLayout(upper);
 
@@ -172,6 +180,8 @@ TQVEnvelopes::TQVEnvelopes(data::DataSet& addresses, QWidget* parent) : QDialog(
   PrintButton = button("PrintButton", "&Print", bottom);
   PreviewButton = button("PreviewButton", "Pre&view", bottom);
   PrinterSetupButton = button("PrinterSetupButton", "Printer Setup", bottom);
+  CalibrateButton = button("CalibrateButton", "Calibrate...", bottom);
+  CalibrateButton->setToolTip(QStringLiteral("Measure how far the printer places its pages off"));
   OkButton = button("OkButton", "Ok", bottom);
   PrintButton->setDefault(true);
   layout->addLayout(bottom);
@@ -195,6 +205,7 @@ TQVEnvelopes::TQVEnvelopes(data::DataSet& addresses, QWidget* parent) : QDialog(
   connect(PrintButton, &QPushButton::clicked, this, &TQVEnvelopes::PrintButtonClick);
   connect(PreviewButton, &QPushButton::clicked, this, &TQVEnvelopes::PreviewButtonClick);
   connect(PrinterSetupButton, &QPushButton::clicked, this, &TQVEnvelopes::PrinterSetupButtonClick);
+  connect(CalibrateButton, &QPushButton::clicked, this, &TQVEnvelopes::CalibrateButtonClick);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   auto move = [this](bool (data::DataSet::*step)()) {
     return [this, step] {
@@ -274,29 +285,48 @@ void TQVEnvelopes::loadCurrentRow() {
 
 void TQVEnvelopes::updateButtons() {
   const bool any = !rows_.empty() && EnvelopeGrid->currentRow() >= 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{ModifyButton, CloneButton, PrintButton, PreviewButton,
-                                                    DeleteButton, EnvelopeGrid})
+  for (QWidget* w : std::initializer_list<QWidget*>{ModifyButton, CloneButton, DeleteButton, EnvelopeGrid})
     w->setEnabled(any);
+  // A layout that cannot be read would print nothing.
+  for (QWidget* w : std::initializer_list<QWidget*>{PrintButton, PreviewButton})
+    w->setEnabled(any && pictureProblem_.empty());
 }
 
 void TQVEnvelopes::drawPicture() {
   design::TEnvelopePanel& p = *PicturePanel;
   p.SetScale(1.0f);
   p.DeleteAll();
+  pictureProblem_.clear();
+  PictureMessage->hide();
   const auto size = envelopeSize(row_.number);
   if (rows_.empty() || !size) {
     // No layout, or one of no known size: no envelope to show.
     p.hide();
+    updateButtons();
     return;
   }
   sizeEnvelopePanel(p, size->width, size->height);
   if (const std::string file = existingLayout(row_.binary); !file.empty()) {
     try {
       p.LoadFromFile(file);
-    } catch (const std::exception&) {
-      // A damaged file shows what could be read; printing it says what is wrong.
+    } catch (const std::exception& e) {
+      // Said where the picture would be, not in a box: the list may be
+      // scrolled through many rows.
+      p.DeleteAll();
+      p.hide();
+      pictureProblem_ = print_run::damagedLayoutMessage("envelope", platform::fromFileText(row_.descript).toStdString(),
+                                                        file, e.what());
+      QString shown = QString::fromStdString(pictureProblem_) +
+                      QStringLiteral("\n\nPrint and Preview stay off until the layout is saved again with Modify.");
+      // Long paths may wrap at their separators.
+      shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+      PictureMessage->setText(shown);
+      PictureMessage->show();
+      updateButtons();
+      return;
     }
   }
+  updateButtons();
   p.SetScale(float(kPictureScale));
   p.RefreshDataValues();
   p.move((pictureHolder_->width() - p.width()) / 2, (pictureHolder_->height() - p.height()) / 2);
@@ -321,11 +351,15 @@ void TQVEnvelopes::RecordMoved() {
   PicturePanel->update();
 }
 
-void TQVEnvelopes::showPrinterAreas(design::TEnvelopePanel& panel, int code) const {
-  // The page as the run asks for it: the envelope's paper, turned by the feed.
+print_run::PrinterSettings TQVEnvelopes::runPrinter(int code) const {
   print_run::PrinterSettings page = printer_;
   page.selectPaperCode(code);
   page.setLandscape(feed_.landscape);
+  return page;
+}
+
+void TQVEnvelopes::showPrinterAreas(design::TEnvelopePanel& panel, int code) const {
+  const print_run::PrinterSettings page = runPrinter(code);
   const QMarginsF margins = page.unprintable();
   panel.MarginLeft = pixels(margins.left());
   panel.MarginTop = pixels(margins.top());
@@ -465,7 +499,7 @@ void TQVEnvelopes::ReturnAddressButtonClick() {
 }
 
 void TQVEnvelopes::run(bool printing) {
-  if (rows_.empty() || EnvelopeGrid->currentRow() < 0) return;
+  if (rows_.empty() || EnvelopeGrid->currentRow() < 0 || !pictureProblem_.empty()) return;
   loadCurrentRow();
   EnvelopeJobRequest request;
   request.addresses = &addresses_;
@@ -483,11 +517,20 @@ void TQVEnvelopes::run(bool printing) {
   runEnvelopeJob(request);
   hidden_->DeleteAll();
   showRecord();
+  // A file found damaged (or mended) by the run shows so at once.
+  drawPicture();
 }
 
 void TQVEnvelopes::PrintButtonClick() { run(true); }
 
 void TQVEnvelopes::PreviewButtonClick() { run(false); }
+
+void TQVEnvelopes::CalibrateButtonClick() {
+  // The printer envelopes go to, the sheet on the page an envelope run asks for.
+  const print_run::PrinterSettings page = runPrinter(row_.number);
+  print_run::TCalibrateDialog dialog(page.printer(), page.page(), this);
+  platform::runModal(dialog);
+}
 
 void TQVEnvelopes::PrinterSetupButtonClick() {
   if (!print_run::runPrinterSetup(printer_, this)) return;

@@ -1,8 +1,8 @@
 // TQVEnvelopes, the "Print Envelope" window: the list of envelope layouts
 // with Modify / New / Delete / Clone and a picture of the current one at 30 %
 // of its size, the current address record with its navigator, what to
-// print, the printer set-up, the return address, and Print and Preview,
-// which hand the run to envelope_run.h. The main window has it open
+// print, the printer set-up and calibration, the return address, and Print
+// and Preview, which hand the run to envelope_run.h. The main window has it open
 // ENVELOPE.DBF (OpenLayouts) before showing it.
 #pragma once
 
@@ -54,17 +54,22 @@ class TQVEnvelopes : public QDialog {
   const FeedSettings& Feed() const { return feed_; }
   const print_run::PrinterSettings& Printer() const { return printer_; }
   design::TEnvelopePanel* Picture() const { return PicturePanel; }
+  // Why the current layout's file cannot be read, as the picture area says
+  // it instead of the picture; "" when it can (or is missing: an empty
+  // envelope shows). Print and Preview stay off meanwhile.
+  const std::string& PictureProblem() const { return pictureProblem_; }
 
   QTableWidget* EnvelopeGrid;
   QPushButton *ModifyButton, *NewButton, *DeleteButton, *CloneButton, *ReturnAddressButton;
   design::TEnvelopePanel* PicturePanel;
+  QLabel* PictureMessage;  // in the picture's place when the layout cannot be read
   QGroupBox* CurrentRecordBox;
   QLabel *FirstText, *LastText, *OrgText, *CityText;
   QPushButton *FirstRecordButton, *PriorRecordButton, *NextRecordButton, *LastRecordButton;
   QGroupBox* WhatToPrintBox;
   QRadioButton *rbQAll, *rbQFilter, *rbQCurrent;
   QCheckBox* cbStartFromCurrent;
-  QPushButton *PrintButton, *PreviewButton, *PrinterSetupButton, *OkButton;
+  QPushButton *PrintButton, *PreviewButton, *PrinterSetupButton, *CalibrateButton, *OkButton;
 
  public slots:
   void ModifyButtonClick();
@@ -75,6 +80,7 @@ class TQVEnvelopes : public QDialog {
   void PrintButtonClick();
   void PreviewButtonClick();
   void PrinterSetupButtonClick();
+  void CalibrateButtonClick();
   void RecordMoved();  // the navigator moved: the fields and the picture follow
 
  protected:
@@ -87,6 +93,9 @@ class TQVEnvelopes : public QDialog {
   void drawPicture();
   void showRecord();
   void run(bool printing);
+  // The printer as a run of an envelope of `code` asks for it: the
+  // envelope's paper, turned by the feed.
+  print_run::PrinterSettings runPrinter(int code) const;
   // Gives the designer's panel the printer's unprintable areas and page, as
   // the envelope would be printed.
   void showPrinterAreas(design::TEnvelopePanel& panel, int code) const;
@@ -103,6 +112,7 @@ class TQVEnvelopes : public QDialog {
   std::unique_ptr<design::DataSetRecords> records_;
   design::TEnvelopePanel* hidden_;  // the layout being printed
   QWidget* pictureHolder_;
+  std::string pictureProblem_;
 };
 
 }  // namespace envelopes

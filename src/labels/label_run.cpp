@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "calibration_sheet.h"
 #include "label_print_loop.h"
 #include "label_printer.h"
 #include "select_specific_labels.h"
@@ -11,9 +10,6 @@
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
 #include "platform/modal.h"
-#include "platform/print/destination.h"
-#include "platform/print/preview_form.h"
-#include "platform/print/printers.h"
 #include "platform/prompts.h"
 #include "print_run/layout_files.h"
 #include "print_run/print_run.h"
@@ -94,24 +90,6 @@ bool runLabelJob(const LabelJobRequest& r) {
     panel.SetPrinting(true);
     composeLabels(canvas, withRun(in, context), context.keepGoing);
   });
-}
-
-bool printCalibrationSheet(const CalibrationRequest& r) {
-  if (!r.printer.isEmpty()) print::setCurrentPrinter(r.printer);
-  print::PrintJob job;
-  job.setTitle(QStringLiteral("Quillvane"));
-  const bool sized = r.stock.sheetWidth > 0 && r.stock.sheetDepth > 0;
-  job.setPaper(sized ? QSizeF(r.stock.sheetWidth, r.stock.sheetDepth) : QSizeF(8.5, 11));
-  job.onPrint = [](print::Canvas& canvas) { drawCalibrationSheet(canvas); };
-  if (r.printing) return print::runOnCurrentPrinter(job, r.parent);
-  print::PageStream stream;
-  if (!job.runToStream(stream)) return false;
-  print::TPreviewForm preview(r.parent);
-  preview.setWindowTitle(QStringLiteral("Preview Labels"));
-  preview.setStream(&stream);
-  preview.setZoomMode(print::TPreviewForm::kWholePage);
-  platform::runModal(preview);
-  return true;
 }
 
 }  // namespace labels

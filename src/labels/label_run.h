@@ -2,7 +2,6 @@
 // dialog and the layout are the labels' own; the selection of records,
 // presort, paper, the status window and the preview are the run frame's
 // (print_run/), behind runLabelJob. The window only says what to print.
-// The calibration sheet is printed the same way.
 #pragma once
 
 #include <QString>
@@ -44,17 +43,5 @@ struct LabelJobRequest {
 // address file's query, order and record are as before afterwards. False
 // when nothing was printed.
 bool runLabelJob(const LabelJobRequest& request);
-
-struct CalibrationRequest {
-  QString printer;         // the printer to measure
-  LabelStock stock;        // the sheet to lay the rulers on (paper size and code)
-  bool printing = true;    // false: preview
-  QWidget* parent = nullptr;
-};
-
-// Prints (or previews) the sheet of rulers and crosshairs at known positions
-// that the user measures to find the printer's offsets; offsets already kept
-// for the printer are not applied to it. False when nothing was printed.
-bool printCalibrationSheet(const CalibrationRequest& request);
 
 }  // namespace labels

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "calibrate_dialog.h"
 #include "label_design_screen.h"
 #include "label_run.h"
 #include "label_stock_rows.h"
@@ -19,6 +18,7 @@
 #include "platform/modal.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
+#include "print_run/calibrate_dialog.h"
 #include "print_run/layout_files.h"
 #include "xbase/error.h"
 #include "xbase/file.h"
@@ -412,7 +412,9 @@ void TLabelSetupScreen::PrintButtonClick() { run(true); }
 void TLabelSetupScreen::PreviewButtonClick() { run(false); }
 
 void TLabelSetupScreen::CalibrateButtonClick() {
-  TCalibrateDialog dialog(print::currentPrinter(), rows_.empty() ? LabelStock{} : stock_, this);
+  // The sheet goes on the layout's paper, as its labels print.
+  const QSizeF paper = rows_.empty() ? QSizeF() : QSizeF(stock_.sheetWidth, stock_.sheetDepth);
+  print_run::TCalibrateDialog dialog(print::currentPrinter(), paper, this);
   platform::runModal(dialog);
 }
 

@@ -70,6 +70,7 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s) : records_(std::make_unique
   }
   context_.records = &records;
   context_.presorted = s.presort;
+  if (!s.offsetsOf.isEmpty()) takePrinterOffset(context_, s.offsetsOf);
   if (s.presort) {
     PresortLeftOut leftOut;
     auto lines = sortForBulkMail(records.cursor(), records.table().fieldIndex("ZIP"), nullptr, &leftOut);

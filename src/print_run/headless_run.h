@@ -1,11 +1,13 @@
 // The print run of a headless command (`quillvane labels ... --pdf OUT`):
 // the address file opened read only, the records chosen by --filter or
 // --current (all others when neither), the presort list written and used,
-// and the kind's page loop run into a PDF. Failures throw
-// platform::CommandFailure with the message the command prints.
+// the printer's calibration offsets taken, and the kind's page loop run into
+// a PDF. Failures throw platform::CommandFailure with the message the
+// command prints.
 #pragma once
 
 #include <QSizeF>
+#include <QString>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ struct HeadlessSelection {
   std::string filterFile;  // a saved filter (.FLT); "" for none
   long current = 0;        // a record number; 0 for none
   bool presort = false;
+  // The printer a window would print the run on: its calibration offsets
+  // move the pages as they would there. "" applies none.
+  QString offsetsOf;
 };
 
 class HeadlessRun {

@@ -37,6 +37,12 @@ std::optional<std::vector<std::string>> presortList(const WindowRun& r) {
 
 }  // namespace
 
+void takePrinterOffset(PageLoopContext& context, const QString& printer) {
+  const PrinterOffset offset = readPrinterOffset(data::Settings(), printer.toStdString());
+  context.offsetX = offset.x;
+  context.offsetY = offset.y;
+}
+
 bool runInWindow(const WindowRun& r, const PageLoop& loop) {
   if (!r.records || !r.records->active() || !r.makeStatus) return false;
   data::DataSet& records = *r.records;
@@ -60,11 +66,7 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     context.notices = leftOutNotices(countLeftOut(records.cursor(), records.table().fieldIndex("ZIP")));
   }
   if (r.printing && r.checkPaper && !paperConfirmed(r.paper)) return false;
-  if (r.printing) {
-    const PrinterOffset offset = readPrinterOffset(data::Settings(), print::currentPrinter().toStdString());
-    context.offsetX = offset.x;
-    context.offsetY = offset.y;
-  }
+  if (r.printing) takePrinterOffset(context, print::currentPrinter());
 
   print::PrintJob job;
   job.setTitle(QStringLiteral("Quillvane"));

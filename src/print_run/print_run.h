@@ -44,6 +44,11 @@ struct PageLoopContext {
 
 using PageLoop = std::function<void(print::Canvas& canvas, const PageLoopContext& context)>;
 
+// Puts the offsets kept for `printer` (the calibration, printer_offsets.h)
+// into the context: every printed run, in a window or headless, goes
+// through here.
+void takePrinterOffset(PageLoopContext& context, const QString& printer);
+
 struct WindowRun {
   data::DataSet* records = nullptr;  // with the main window's query in force
   RecordChoice choice = RecordChoice::Filter;

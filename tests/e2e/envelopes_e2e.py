@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The envelope windows in the real program: Print Envelope, Envelope Size,
 Return Address, the Envelope Design Screen, Envelope Print, Paper Feed
-Method, Print Setup and the run's status window and preview, driven with
+Method, Print Setup, Printer Calibration and the run's status window and preview, driven with
 real keys and clicks, their questions and messages met and answered, the
 files, the settings and the printed PDF checked afterwards.
 
@@ -24,11 +24,15 @@ SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 # Controls by their place in each window's client area, at the windows'
 # default sizes (the windows lay themselves out the same every time).
 WINDOW = dict(modify=(332, 35), new=(332, 63), delete=(332, 91), clone=(332, 119), return_address=(332, 159),
-              first_row=(140, 61), second_row=(140, 84), printer_setup=(684, 472), ok=(773, 472))
+              first_row=(140, 61), second_row=(140, 84), printer_setup=(597, 472), calibrate=(686, 472),
+              ok=(773, 472))
+# The picture of the current layout.
+PICTURE = (400, 20, 400, 260)
 DESIGNER = dict(description=(380, 21), template=(828, 52), margins=(890, 52))
 DESIGNER_BOTTOM = dict(save=(50, 23), change_size=(138, 23), change_size_after_save=(224, 23))  # from the bottom left
 PRE_PRINT = dict(printer_setup=(66, 187), feed=(372, 187))
 FEED = dict(left=(55, 84), portrait=(160, 84), up=(145, 177))
+CALIBRATE = dict(right=(148, 144), down=(148, 172))
 
 PEOPLE = [("Baker", "John", "1 Oak St", "Springfield", "IL", "62701"),
           ("Chen", "Wei", "2 Elm St", "Salem", "OR", "97301"),
@@ -43,6 +47,20 @@ def pdf_words(pdf, page=1):
                          capture_output=True, text=True, check=True).stdout
     return [(m.group(3), float(m.group(1)) / 72, float(m.group(2)) / 72)
             for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
+
+
+def grab(display, wid, area, path):
+    """A part (x, y, width, height) of a window's client area, as a picture."""
+    x, y, w, h = area
+    display._run(["import", "-window", str(wid), "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", str(path)])
+    return path
+
+
+def red_share(path):
+    """The share of a picture's pixels that are plainly red (a message's text)."""
+    out = subprocess.run(["convert", str(path), "-fx", "(r>0.45&&g<0.25&&b<0.25)?1:0", "-format", "%[fx:mean]",
+                          "info:"], capture_output=True, text=True, check=True).stdout
+    return float(out)
 
 
 def pdf_info(pdf):
@@ -178,32 +196,72 @@ class EnvelopeWindows(unittest.TestCase):
         q.no_new_prompt()
         self.assertTrue(pdf.exists())
 
-        # Clone and Delete ask first.
+        # Clone asks first.
         q.click(window, *WINDOW["clone"])
         self.assertEqual(q.prompt("CLONE", 'Clone "Office"?', "n"), "No")
         q.click(window, *WINDOW["clone"])
         self.assertEqual(q.prompt("CLONE", 'Clone "Office"?', "y"), "Yes")
         self.assertTrue((self.sysdata / "BIN00002.E").exists())
         self.shot("print-envelope-cloned")
+
+        # A missing layout file: an empty envelope shows; Preview gives the message, prints nothing.
+        layout = self.sysdata / "BIN00001.E"
+        kept = layout.read_bytes()
+        layout.unlink()
+        q.click(window, *WINDOW["first_row"])
+        q.click(window, *WINDOW["second_row"])  # "Office"
+        q.no_new_prompt()
+        q.activate(window)
+        q.key("alt+v")
+        q.prompt("Information", REMOVED, "Return")
+
+        # A damaged one says so where its picture would be, as soon as it is chosen, without a
+        # box; Preview and Print do nothing with it. The readable clone shows its picture.
+        layout.write_bytes(b"not a layout")
+        q.click(window, *WINDOW["first_row"])
+        self.assertEqual(red_share(grab(q.display, window, PICTURE, q.tmp / "picture-clone.png")), 0)
+        q.click(window, *WINDOW["second_row"])
+        self.shot("print-envelope-damaged")
+        self.assertGreater(red_share(grab(q.display, window, PICTURE, q.tmp / "picture-damaged.png")), 0.002,
+                           "no message in the picture's place")
+        q.no_new_prompt()
+        q.activate(window)
+        q.key("alt+v")
+        q.key("alt+p")
+        time.sleep(0.5)
+        self.assertNotIn("Envelope Print", q.windows())
+        q.no_new_prompt()
+        layout.write_bytes(kept)
+
+        # Delete asks first, and takes the file with the row.
         q.click(window, *WINDOW["first_row"])
         q.click(window, *WINDOW["delete"])
         self.assertEqual(q.prompt("DELETE", 'Delete "Clone of Office"?', "y"), "Yes")
         self.assertFalse((self.sysdata / "BIN00002.E").exists())
+        self.assertEqual(red_share(grab(q.display, window, PICTURE, q.tmp / "picture-office.png")), 0)
 
-        # A damaged layout file, then a missing one: their messages, nothing printed.
-        layout = self.sysdata / "BIN00001.E"
-        kept = layout.read_bytes()
-        layout.write_bytes(b"not a layout")
-        q.activate(window)
-        q.key("alt+v")
-        q.prompt("Error", 'The envelope layout "Office" cannot be read from %s: Invalid stream format' % layout,
-                 "Return")
-        layout.unlink()
-        q.activate(window)
-        q.key("alt+v")
-        q.prompt("Information", REMOVED, "Return")
+        # Calibrate, here as in Print Labels: the offsets kept for the envelope printer.
+        q.click(window, *WINDOW["calibrate"])
+        calibrate = q.window("^Printer Calibration$")
+        self.shot("calibrate")
+        q.activate(calibrate)
+        q.key("alt+v")  # the sheet, on the page an envelope run prints
+        preview = q.window(r"^Preview Page 1 of 1 ")
+        self.shot("calibration-sheet")
+        q.activate(preview)
+        q.key("Escape")
+        q.gone("^Preview Page")
+        q.activate(calibrate)
+        q.click(calibrate, *CALIBRATE["right"])
+        q.key("ctrl+a")
+        q.type("0.03")
+        q.click(calibrate, *CALIBRATE["down"])
+        q.key("ctrl+a")
+        q.type("0.04")
+        q.key("Return")
+        q.gone("^Printer Calibration$")
         q.no_new_prompt()
-        layout.write_bytes(kept)
+        self.assertEqual(q.settings().get("Printer Offsets", {}).get("PDF file"), "0.030,0.040")
         q.click(window, *WINDOW["ok"])
         q.gone("^Print Envelope$")
         self.assertEqual(q.quit(), 0)

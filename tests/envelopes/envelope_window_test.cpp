@@ -16,8 +16,12 @@
 #include "design/forms/return_address_form.h"
 #include "envelopes/choose_envelope_layout.h"
 #include "envelopes/envelope_design_screen.h"
+#include "envelopes/envelope_pre_print.h"
 #include "envelopes/envelope_rows.h"
 #include "envelopes/qv_envelopes.h"
+#include "labels/label_design_screen.h"
+#include "print_run/calibrate_dialog.h"
+#include "print_run/layout_files.h"
 #include "platform/print/printers.h"
 #include "xbase/file.h"
 
@@ -541,4 +545,114 @@ TEST_F(EnvelopeWindow, TheFimMarkShowsInTheThirtyPercentPicture) {
     }
     EXPECT_EQ(bars, int(design::fimBarColumns(type).size())) << int(type);
   }
+}
+
+// A layout file that cannot be read says so where its picture would be, at
+// once and without a box (the list may be scrolled through many rows), and
+// Print and Preview stay off until another layout is chosen.
+TEST_F(EnvelopeWindow, ADamagedLayoutFileSaysSoInThePictureAndCannotBePrinted) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  makeNew(*w, QStringLiteral("Second"));
+  const std::string damaged = home_.sysdata("BIN00001.E");
+  {
+    std::ofstream out(damaged, std::ios::binary | std::ios::trunc);
+    out << "not a layout";
+  }
+  home_.prompts.clear();
+  w->FormShow();
+  ASSERT_EQ(w->Layouts(), (QStringList{"Office", "Second"}));
+  struct Case {
+    int row;
+    std::string problem;  // "" for a layout that shows
+  };
+  const Case cases[] = {
+      {0, "The envelope layout \"Office\" cannot be read from " + damaged + ": Invalid stream format"},
+      {1, ""},
+      {0, "The envelope layout \"Office\" cannot be read from " + damaged + ": Invalid stream format"},
+  };
+  for (const Case& c : cases) {
+    w->SetCurrentLayout(c.row);
+    EXPECT_EQ(w->PictureProblem(), c.problem) << c.row;
+    const bool readable = c.problem.empty();
+    EXPECT_EQ(w->PictureMessage->isHidden(), readable) << c.row;
+    if (!readable) {
+      EXPECT_TRUE(w->PictureMessage->text().remove(QChar(0x200B)).startsWith(QString::fromStdString(c.problem)));
+      EXPECT_TRUE(w->Picture()->elements().empty()) << "nothing of a damaged layout is shown";
+    }
+    EXPECT_EQ(w->Picture()->isHidden(), !readable) << c.row;
+    EXPECT_EQ(w->PrintButton->isEnabled(), readable) << c.row;
+    EXPECT_EQ(w->PreviewButton->isEnabled(), readable) << c.row;
+    EXPECT_TRUE(w->ModifyButton->isEnabled()) << "the layout can be designed again";
+  }
+  EXPECT_TRUE(home_.prompts.texts().empty()) << "no box while moving through the list";
+  // Print on the damaged one runs nothing.
+  int prePrints = 0;
+  Answer<TEnvelopePrePrint> prePrint([&](TEnvelopePrePrint&) {
+    ++prePrints;
+    return int(QDialog::Rejected);
+  });
+  w->PrintButtonClick();
+  w->PreviewButtonClick();
+  EXPECT_EQ(prePrints, 0);
+  EXPECT_TRUE(home_.prompts.texts().empty());
+
+  // Saved again with Modify, it shows and prints.
+  Answer<TEnvelopeDesignScreen> designer([](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  home_.prompts.clear();
+  EXPECT_EQ(w->Layouts(), (QStringList{"Office", "Second"}));
+  EXPECT_EQ(w->CurrentLayout(), 0);
+  EXPECT_EQ(w->PictureProblem(), "");
+  EXPECT_TRUE(w->PictureMessage->isHidden());
+  EXPECT_TRUE(w->PrintButton->isEnabled());
+}
+
+// The description edits of both designers take no more than the layout
+// tables keep, so that what was typed is what is saved.
+TEST_F(EnvelopeWindow, DescriptionsTakeNoMoreThanTheTableKeeps) {
+  const QString typed = QStringLiteral("Quarterly statements to the regional offices, window envelope");
+  ASSERT_GT(typed.size(), 50);
+  TEnvelopeDesignScreen envelope;
+  labels::TLabelDesignScreen label;
+  for (design::TDesignScreen* d : std::initializer_list<design::TDesignScreen*>{&envelope, &label}) {
+    d->DescriptionEdit->clear();
+    d->DescriptionEdit->insert(typed);  // as typing would
+    EXPECT_EQ(d->DescriptionEdit->text(), typed.left(50)) << d->objectName().toStdString();
+    EXPECT_EQ(d->Description(), typed.left(50).toStdString());
+  }
+  auto w = open();
+  makeNew(*w, typed);
+  EXPECT_EQ(readEnvelopeRow(w->EnvelopeTable()).descript, typed.left(50).toStdString());
+}
+
+// Calibrate from Print Envelope: the printer envelopes go to, the sheet on
+// the page an envelope run asks for, the offsets kept for that printer.
+TEST_F(EnvelopeWindow, CalibrateMeasuresTheEnvelopePrinter) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"), 37);
+  EXPECT_EQ(w->CalibrateButton->text(), "Calibrate...");
+  EXPECT_TRUE(w->CalibrateButton->isEnabled());
+  QString title, printer;
+  QSizeF paper;
+  Answer<print_run::TCalibrateDialog> calibrate([&](print_run::TCalibrateDialog& c) {
+    title = c.windowTitle();
+    printer = c.Printer();
+    paper = c.Paper();
+    c.HorizontalEdit->setText(QStringLiteral("0.1"));
+    c.VerticalEdit->setText(QStringLiteral("-0.05"));
+    c.OkButtonClick();
+    return c.result();
+  });
+  w->CalibrateButton->click();
+  EXPECT_EQ(title, "Printer Calibration");
+  EXPECT_EQ(printer, print::kPdfPrinter);
+  // The Monarch paper turned as the default feed turns it.
+  EXPECT_NEAR(paper.width(), 7.5, 0.01);
+  EXPECT_NEAR(paper.height(), 3.875, 0.01);
+  EXPECT_EQ(data::Settings().readString("Printer Offsets", "PDF file", ""), "0.100,-0.050");
 }

@@ -207,3 +207,39 @@ TEST_F(EnvelopesCommand, AFiveLineReturnAddressPrintsWholeOnSmallEnvelopes) {
     for (const char* last : {"Springfield", "62704", "America"}) EXPECT_TRUE(words.contains(last)) << last;
   }
 }
+
+// The calibration kept for the printer the window prints envelopes on moves
+// the headless envelope as it moves the window's: on top of the feed's
+// design offsets, and only that printer's.
+TEST_F(EnvelopesCommand, ThePrintersCalibrationMovesTheEnvelopeAsInTheWindow) {
+  ASSERT_EQ(run({"--new", "Office"}).exitCode, 0);
+  const std::string f = home.addressFile({labeltest::numbered(1)});
+  const QString pdf = QString::fromStdString(home.dir.file("out.pdf"));
+  data::Settings settings;
+  settings.writeString("Printer Offsets", "Office Laser", "0.500,0.500");
+  struct Case {
+    const char* what;
+    const char* envelopePrinter;  // "" leaves the key as it is
+    const char* pdfOffset;
+    double x, y;                  // where the return address starts, inches
+    const char* at;
+  };
+  const Case cases[] = {
+      {"no printer named: the current one", "", "0.100,0.200", 0.35, 0.45, "at 0.100, 0.200"},
+      {"a printer this machine lacks: the current one", "Office Laser", "0.100,0.200", 0.35, 0.45, "at 0.100, 0.200"},
+      {"the envelope printer by name", "PDF file", "-0.050,0.150", 0.20, 0.40, "at -0.050, 0.150"},
+      {"no calibration kept", "PDF file", "", 0.25, 0.25, "at 0.000, 0.000"},
+  };
+  for (const Case& c : cases) {
+    if (*c.envelopePrinter) settings.writeString("Envelope Printer", "Printer", c.envelopePrinter);
+    settings.writeString("Printer Offsets", "PDF file", c.pdfOffset);
+    const auto r = run({"--file", f, "--layout", "Office", "--pdf", pdf.toStdString()});
+    ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.error;
+    EXPECT_NE(r.output.find(c.at), std::string::npos) << c.what << ": " << r.output;
+    const auto words = labeltest::pageWords(pdf, 1);
+    ASSERT_FALSE(words.empty()) << c.what;
+    EXPECT_EQ(words[0].text, "Ann") << c.what;
+    EXPECT_NEAR(words[0].x, c.x, 0.02) << c.what;
+    EXPECT_NEAR(words[0].y, c.y, 0.04) << c.what;
+  }
+}

@@ -1,7 +1,7 @@
 // The stock dialogs driven headless: the geometry editor's units and checks,
 // the template dialog on the delivered catalogue, and printer calibration.
 #include "data/settings.h"
-#include "labels/calibrate_dialog.h"
+#include "print_run/calibrate_dialog.h"
 #include "labels/label_edit.h"
 #include "labels/select_label.h"
 #include "labels_test_support.h"
@@ -222,7 +222,7 @@ TEST_F(StockDialogs, TemplateDialogWithoutItsTable) {
 
 TEST_F(StockDialogs, CalibrationKeepsOffsetsPerPrinter) {
   {
-    TCalibrateDialog dialog(QStringLiteral("Office Laser"), LabelStock{});
+    TCalibrateDialog dialog(QStringLiteral("Office Laser"), QSizeF());
     EXPECT_EQ(dialog.HorizontalEdit->text(), "0.000");
     dialog.rbMillimeters->setChecked(true);
     dialog.HorizontalEdit->setText("1.5");
@@ -235,7 +235,7 @@ TEST_F(StockDialogs, CalibrationKeepsOffsetsPerPrinter) {
   EXPECT_EQ(readPrinterOffset(settings, "Office Laser"), (PrinterOffset{0.059, -0.031}));
   EXPECT_EQ(readPrinterOffset(settings, "PDF file"), (PrinterOffset{0, 0}));
   {
-    TCalibrateDialog dialog(QStringLiteral("Office Laser"), LabelStock{});
+    TCalibrateDialog dialog(QStringLiteral("Office Laser"), QSizeF());
     EXPECT_EQ(dialog.HorizontalEdit->text(), "0.059");  // as kept
     dialog.VerticalEdit->setText("1.2");                // more than an inch: refused
     dialog.OkButtonClick();

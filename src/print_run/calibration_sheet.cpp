@@ -2,9 +2,15 @@
 
 #include <QString>
 
+#include "platform/modal.h"
 #include "platform/print/canvas.h"
+#include "platform/print/destination.h"
+#include "platform/print/page_stream.h"
+#include "platform/print/preview_form.h"
+#include "platform/print/print_job.h"
+#include "platform/print/printers.h"
 
-namespace labels {
+namespace print_run {
 
 void drawCalibrationSheet(print::Canvas& c) {
   const double w = c.pageWidth(), h = c.pageHeight();
@@ -41,10 +47,32 @@ void drawCalibrationSheet(print::Canvas& c) {
     c.ellipse(x - 0.1, y - 0.1, x + 0.1, y + 0.1);
     c.textAt(x + 0.05, y + 0.05, QStringLiteral("%1\", %2\"").arg(x, 0, 'f', 3).arg(y, 0, 'f', 3));
   }
+  // The instructions stand between the top crosshairs and the centre one,
+  // some five inches long; an envelope's page has no room for them, and the
+  // calibration window says them too.
+  if (h / 2 - 0.3 < 2.7 || w < 7.0) return;
   c.setFont(print::FontSpec{QStringLiteral("Arial"), 10});
   c.textAt(1.5, 2.0, QStringLiteral("Quillvane printer calibration sheet"));
   c.textAt(1.5, 2.25, QStringLiteral("Measure from the paper's top-left corner to the centre of each crosshair."));
   c.textAt(1.5, 2.45, QStringLiteral("Offsets move the print right and down: enter labelled minus measured position."));
 }
 
-}  // namespace labels
+bool printCalibrationSheet(const CalibrationRequest& r) {
+  if (!r.printer.isEmpty()) print::setCurrentPrinter(r.printer);
+  print::PrintJob job;
+  job.setTitle(QStringLiteral("Quillvane"));
+  const bool sized = r.paper.width() > 0 && r.paper.height() > 0;
+  job.setPaper(sized ? r.paper : QSizeF(8.5, 11));
+  job.onPrint = [](print::Canvas& canvas) { drawCalibrationSheet(canvas); };
+  if (r.printing) return print::runOnCurrentPrinter(job, r.parent);
+  print::PageStream stream;
+  if (!job.runToStream(stream)) return false;
+  print::TPreviewForm preview(r.parent);
+  preview.setWindowTitle(QStringLiteral("Preview Calibration Sheet"));
+  preview.setStream(&stream);
+  preview.setZoomMode(print::TPreviewForm::kWholePage);
+  platform::runModal(preview);
+  return true;
+}
+
+}  // namespace print_run

@@ -6,11 +6,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "dialog_buttons.h"
-#include "label_run.h"
+#include "calibration_sheet.h"
 #include "platform/prompts.h"
 
-namespace labels {
+namespace print_run {
 
 namespace {
 
@@ -18,8 +17,8 @@ constexpr double kLargest = 1.0;  // inches; a printer further off than this nee
 
 }  // namespace
 
-TCalibrateDialog::TCalibrateDialog(const QString& printer, const LabelStock& stock, QWidget* parent)
-    : QDialog(parent), printer_(printer), stock_(stock) {
+TCalibrateDialog::TCalibrateDialog(const QString& printer, QSizeF paper, QWidget* parent)
+    : QDialog(parent), printer_(printer), paper_(paper) {
   setObjectName(QStringLiteral("TCalibrateDialog"));
   setWindowTitle(QStringLiteral("Printer Calibration"));
   auto* layout = new QVBoxLayout(this);
@@ -70,12 +69,19 @@ TCalibrateDialog::TCalibrateDialog(const QString& printer, const LabelStock& sto
   VerticalEdit = number("VerticalEdit", "Move &down by", 1);
   grid->setColumnStretch(2, 1);
   layout->addLayout(grid);
-  const OkCancelButtons buttons = addOkCancelRow(*this, *layout);
-  OkButton = buttons.ok;
-  CancelButton = buttons.cancel;
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  OkButton = new QPushButton(QStringLiteral("Ok"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  OkButton->setDefault(true);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  row->addWidget(OkButton);
+  row->addWidget(CancelButton);
+  layout->addLayout(row);
 
   data::Settings settings;
-  offset_ = print_run::readPrinterOffset(settings, printer.toStdString());
+  offset_ = readPrinterOffset(settings, printer.toStdString());
   showOffsets(offset_);
   connect(rbInches, &QRadioButton::toggled, this, &TCalibrateDialog::UnitsClick);
   connect(OkButton, &QPushButton::clicked, this, &TCalibrateDialog::OkButtonClick);
@@ -83,7 +89,7 @@ TCalibrateDialog::TCalibrateDialog(const QString& printer, const LabelStock& sto
   auto sheetRun = [this](bool printing) {
     CalibrationRequest r;
     r.printer = printer_;
-    r.stock = stock_;
+    r.paper = paper_;
     r.printing = printing;
     r.parent = this;
     printCalibrationSheet(r);
@@ -92,7 +98,7 @@ TCalibrateDialog::TCalibrateDialog(const QString& printer, const LabelStock& sto
   connect(PreviewSheetButton, &QPushButton::clicked, this, [sheetRun] { sheetRun(false); });
 }
 
-void TCalibrateDialog::showOffsets(const print_run::PrinterOffset& o) {
+void TCalibrateDialog::showOffsets(const PrinterOffset& o) {
   auto text = [this](double inches) {
     return mm_ ? QString::number(inches * 25.4, 'f', 2) : QString::number(inches, 'f', 3);
   };
@@ -100,7 +106,7 @@ void TCalibrateDialog::showOffsets(const print_run::PrinterOffset& o) {
   VerticalEdit->setText(text(o.y));
 }
 
-bool TCalibrateDialog::readOffsets(print_run::PrinterOffset& o) const {
+bool TCalibrateDialog::readOffsets(PrinterOffset& o) const {
   auto read = [this](QLineEdit* e, double& inches) {
     const QString t = e->text().trimmed();
     bool ok = t.isEmpty();
@@ -121,7 +127,7 @@ bool TCalibrateDialog::readOffsets(print_run::PrinterOffset& o) const {
 void TCalibrateDialog::UnitsClick() {
   const bool toMm = rbMillimeters->isChecked();
   if (toMm == mm_) return;
-  print_run::PrinterOffset o;
+  PrinterOffset o;
   if (!readOffsets(o)) {
     const QSignalBlocker a(rbInches), b(rbMillimeters);
     (mm_ ? rbMillimeters : rbInches)->setChecked(true);
@@ -132,10 +138,10 @@ void TCalibrateDialog::UnitsClick() {
 }
 
 void TCalibrateDialog::OkButtonClick() {
-  print_run::PrinterOffset o;
+  PrinterOffset o;
   if (!readOffsets(o)) return;
   data::Settings settings;
-  if (!print_run::writePrinterOffset(settings, printer_.toStdString(), o)) {
+  if (!writePrinterOffset(settings, printer_.toStdString(), o)) {
     platform::prompts().info("Unable to save the printer offsets in the settings file");
     return;
   }
@@ -143,4 +149,4 @@ void TCalibrateDialog::OkButtonClick() {
   accept();
 }
 
-}  // namespace labels
+}  // namespace print_run

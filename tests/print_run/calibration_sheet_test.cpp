@@ -3,14 +3,14 @@
 // what the user measures on paper is the printer's own error.
 #include <gtest/gtest.h>
 
-#include "labels/calibration_sheet.h"
+#include "print_run/calibration_sheet.h"
 #include "platform/print/print_job.h"
 
 TEST(CalibrationSheet, CrosshairsStandOneInchInFromEachCornerAndAtTheCentre) {
-  for (const QSizeF paper : {QSizeF(8.5, 11), QSizeF(11.69, 8.27)}) {
+  for (const QSizeF paper : {QSizeF(8.5, 11), QSizeF(11.69, 8.27), QSizeF(9.5, 4.125)}) {
     print::PrintJob job;
     job.setPaper(paper);
-    job.onPrint = [](print::Canvas& canvas) { labels::drawCalibrationSheet(canvas); };
+    job.onPrint = [](print::Canvas& canvas) { print_run::drawCalibrationSheet(canvas); };
     print::PageStream stream;
     ASSERT_TRUE(job.runToStream(stream));
     ASSERT_EQ(stream.pageCount(), 1);
