@@ -76,10 +76,17 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   setCentralWidget(central);
   FilterStatus = new QLabel(this);
   SortStatus = new QLabel(this);
+  ClosestFormStatus = new QLabel(this);
+  ClosestFormStatus->setObjectName(QStringLiteral("ClosestFormStatus"));
+  // A long list of letters is cut at the window's edge (the tip has it all)
+  // rather than widening the window.
+  ClosestFormStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(FilterStatus, 1);
   statusBar()->addWidget(SortStatus, 1);
+  statusBar()->addWidget(ClosestFormStatus, 3);
   FilterStatus->clear();
   SortStatus->clear();
+  ClosestFormStatus->setVisible(false);
   // The window's floor is its contents at their largest (every field and
   // button shown), so that showing or hiding a control never makes the
   // window change its own size.
@@ -261,6 +268,7 @@ bool TAddressMain::mayWrite() {
 }
 
 void TAddressMain::OnOpenQVWFile(bool open) {
+  clearApproximated();
   NoDataPanel->setVisible(!open);
   RecordArea->setVisible(open);
   ButtonRow->setVisible(open);
@@ -348,7 +356,7 @@ void TAddressMain::SetButtons() {
   const bool filtered = !filter_.userFilter.empty();
   const bool RO = readOnly();
   if (E != editing_) swappedAt_ = clock_.elapsed();
-  if (!E) approximationSaid_ = false;
+  if (E && !editing_) clearApproximated();  // a new edit: nothing changed in it yet
   editing_ = E;
   auto enable = [this](const QString& caption, bool on) {
     if (auto it = actions.find(caption); it != actions.end()) it->second->setEnabled(on);
@@ -395,8 +403,16 @@ void TAddressMain::SetButtons() {
   ClearFilterButton->setEnabled(filtered && !E);
   for (const char* c : {"Save Filter", "Clear Filter"}) enable(c, filtered);
   enable("Tag All Filter Matches", filtered && !RO);
-  FilterButton->setEnabled(filtered || N);
-  enable("Set Filter", filtered || N);
+  // A new filter moves to another record: not while one is being edited.
+  FilterButton->setEnabled((filtered || N) && !E);
+  enable("Set Filter", (filtered || N) && !E);
+  // The print commands hand the file to their windows: their shortcuts are
+  // off while editing, as their buttons are.
+  for (const char* c : {"Print Labels", "Print Letters", "Print Envelopes", "Print Reports", "Print Current Record"})
+    enable(c, A && !E);
+  // Ctrl+Up and Ctrl+Down are no caret keys of a line: while editing they
+  // would reach the Record menu's moves.
+  for (const char* c : {"First", "Previous", "Next", "Last"}) enable(c, A && !E);
   RecordMenu->setEnabled(A && !E);
   FileMenu->setEnabled(!E);
   mnuExit->setEnabled(!E);

@@ -87,6 +87,9 @@ class TAddressMain : public QMainWindow {
   QTabWidget* Notebook;
   QPlainTextEdit* MemoEdit;
   QLabel *FilterStatus, *SortStatus, *NoDataPanel;
+  // The status line's own section for saying which typed letters were
+  // stored in their closest form (empty and hidden otherwise).
+  QLabel* ClosestFormStatus;
   QWidget* RecordArea;  // name panel and notebook
   QWidget* ButtonRow;   // navigator and record buttons
   std::map<QString, FieldEdit*> edits;  // by field name
@@ -209,9 +212,11 @@ class TAddressMain : public QMainWindow {
   }
   void engineFailed(const std::string& message);
   // Typed letters the code page lacks were stored in their closest form:
-  // the status line says so, once for each record edited.
-  void sayApproximated();
-  bool approximationSaid_ = false;
+  // the status line says which, for the record being edited (until the next
+  // edit begins).
+  void sayApproximated(const QStringList& changes);
+  void clearApproximated();
+  QStringList approximations_;
   // True when the click being handled on "Add" or "Save" is a mouse click
   // pressed within a double-click interval after the button row swapped
   // "Add" and "Save" (editing began or ended). Keys are never second clicks.

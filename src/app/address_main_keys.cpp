@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include "address_main.h"
+#include "platform/alt_chords.h"
 #include "platform/prompts.h"
 
 namespace app {
@@ -72,8 +73,13 @@ bool TAddressMain::eventFilter(QObject* watched, QEvent* event) {
     rowPressedAt_ = clock_.elapsed();
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
     return QMainWindow::eventFilter(watched, event);
-  if (!ownsKey(watched)) return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
+  if (!ownsKey(watched)) {
+    // The windows it opens keep the rule of its own fields: an Alt chord
+    // that is no access key types nothing.
+    if (platform::altChordWouldType(watched, *key)) return true;
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::ShortcutOverride) {
     // Taken here, the key comes back as a key press instead of firing a
     // shortcut or a button's access key.
@@ -154,7 +160,7 @@ bool TAddressMain::windowKey(QObject* watched, QKeyEvent* key) {
   }
   // An Alt chord that is no access key does nothing; it never types its
   // letter (Ctrl+Alt is AltGr on some keyboards, which does type).
-  if (alt && !ctrl && !key->text().isEmpty() && key->text().at(0).unicode() >= 32) return true;
+  if (platform::isStrayAltChord(*key)) return true;
   if (enter && inEdit) {
     focusNextChild();
     return true;

@@ -181,6 +181,7 @@ QWidget* TAddressMain::buildRecordArea() {
     auto* edit = new FieldEdit(*table_, QString::fromLatin1(name), area);
     connect(edit, &FieldEdit::editRequested, this, guard(&TAddressMain::EditButtonClick));
     connect(edit, &FieldEdit::approximated, this, &TAddressMain::sayApproximated);
+    edit->setCaption(QString::fromLatin1(caption).trimmed());
     edits[QString::fromLatin1(name)] = edit;
     grid->addWidget(new QLabel(QString::fromLatin1(caption), area), row, column);
     grid->addWidget(edit, row, column + 1, 1, span);
@@ -212,14 +213,17 @@ QWidget* TAddressMain::buildRecordArea() {
   field(grid, "FAX", "Fax", 5, 0);
   field(grid, "EMAIL", "E-mail", 5, 2);
   field(grid, "CODES", "Codes", 6, 0);
-  field(grid, "USER1", "Comment 1", 7, 0, 3);
-  field(grid, "USER2", "Comment 2", 8, 0, 3);
+  // Made here, beside Codes, so that Tab reaches the date where it stands:
+  // the field, then its calendar button, then the comments below.
   auto* date = new FieldEdit(*table_, QStringLiteral("DisplayDate"), page1);
   edits[QStringLiteral("DisplayDate")] = date;
   date->setDateEntry(QStringLiteral("DATE"));
+  date->setCaption(QStringLiteral("Date"));
   DateButton = new QPushButton(QStringLiteral("Date"), page1);
   grid->addWidget(DateButton, 6, 2);
   grid->addWidget(date, 6, 3);
+  field(grid, "USER1", "Comment 1", 7, 0, 3);
+  field(grid, "USER2", "Comment 2", 8, 0, 3);
   Tagged = new QCheckBox(QStringLiteral("Tagged"), page1);
   Tagged->setObjectName(QStringLiteral("Tagged"));
   connect(Tagged, &QCheckBox::clicked, this, guard(&TAddressMain::ToggleTag));

@@ -206,12 +206,21 @@ void TAddressMain::AddButtonClick() {
     if (skip) edits[name]->setFocusPolicy(Qt::ClickFocus);
 }
 
-void TAddressMain::sayApproximated() {
-  if (approximationSaid_) return;
-  approximationSaid_ = true;
-  statusBar()->showMessage(
-      QStringLiteral("Letters that this file cannot hold were stored in their closest form (\u0141ukasz as Lukasz)."),
-      15000);
+void TAddressMain::sayApproximated(const QStringList& changes) {
+  for (const QString& c : changes)
+    if (!approximations_.contains(c)) approximations_.append(c);
+  if (approximations_.isEmpty()) return;
+  ClosestFormStatus->setText(QStringLiteral("Letters that this file cannot hold were stored in their closest form: ") +
+                             approximations_.join(QStringLiteral(", ")) + QLatin1Char('.'));
+  ClosestFormStatus->setToolTip(ClosestFormStatus->text());
+  ClosestFormStatus->setVisible(true);
+}
+
+void TAddressMain::clearApproximated() {
+  approximations_.clear();
+  ClosestFormStatus->clear();
+  ClosestFormStatus->setToolTip(QString());
+  ClosestFormStatus->setVisible(false);
 }
 
 void TAddressMain::restoreTabStops() {
@@ -232,9 +241,9 @@ void TAddressMain::SaveButtonClick() {
   // A memo that could not be read stays in the file as it is (perhaps to be
   // saved by other means) unless the user wrote a new one.
   if (!(memo.isEmpty() && table_->unreadable("MEMO"))) {
-    std::size_t approximated = 0;
-    table_->setText("MEMO", platform::toFileTextClosest(memo, approximated));
-    if (approximated) sayApproximated();
+    QStringList changes;
+    table_->setText("MEMO", platform::toFileTextClosest(memo, changes));
+    sayApproximated(changes);
   }
   if (!table_->post()) return;
   if (viewEmpty(*table_)) ApplyFilter();

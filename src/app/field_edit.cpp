@@ -1,5 +1,6 @@
 #include "field_edit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <cstdio>
 
@@ -27,27 +28,47 @@ void FieldEdit::setDateEntry(const QString& dateField) {
   dateField_ = dateField;
   setToolTip(QStringLiteral("Type a date as ") + QString::fromStdString(data::shortDateFormat()) +
              QStringLiteral(", or press \"Date\" for the calendar"));
-  connect(this, &QLineEdit::editingFinished, this, [this] { commitDate(); });
+}
+
+void FieldEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // Leaving the field for another one of the window takes the date; a
+  // message box or a menu that opens over the window does not.
+  if (!dateField_.isEmpty() && event->reason() != Qt::ActiveWindowFocusReason &&
+      event->reason() != Qt::PopupFocusReason)
+    commitDate();
 }
 
 bool FieldEdit::commitDate() {
   if (dateField_.isEmpty() || isReadOnly() || !isModified()) return true;
-  setModified(false);
-  const std::string typed = text().trimmed().toStdString();
+  if (complaining_) return false;
+  const QString typed = text().trimmed();
   int year = 0, month = 0, day = 0;
-  bool ok = typed.empty() || data::parseShortDate(typed, data::shortDateFormat(), year, month, day);
+  bool ok = typed.isEmpty() || data::parseShortDate(typed.toStdString(), data::shortDateFormat(), year, month, day);
   if (ok) {
     char stamp[16] = "";
-    if (!typed.empty()) std::snprintf(stamp, sizeof stamp, "%04d%02d%02d", year, month, day);
+    if (!typed.isEmpty()) std::snprintf(stamp, sizeof stamp, "%04d%02d%02d", year, month, day);
     try {
       dataSet_.setText(dateField_.toStdString(), stamp);
     } catch (const std::exception&) {
       ok = false;
     }
   }
-  if (!ok) platform::prompts().beep();
-  refresh();
-  return ok;
+  if (ok) {
+    setModified(false);
+    refresh();
+    return true;
+  }
+  // Nothing is stored for a text that is no date, and nothing typed is
+  // thrown away: the user corrects it where it was typed.
+  complaining_ = true;
+  platform::prompts().error("\"" + typed.toStdString() + "\" in \"" + (caption_.isEmpty() ? field_ : caption_).toStdString() +
+                            "\" is not a date. Type the date as " + data::shortDateFormat() +
+                            ", or leave the field empty.");
+  complaining_ = false;
+  setFocus(Qt::OtherFocusReason);
+  selectAll();
+  return false;
 }
 
 void FieldEdit::keyPressEvent(QKeyEvent* event) {
@@ -91,9 +112,9 @@ void FieldEdit::refresh() {
 void FieldEdit::written(const QString& text) {
   if (refreshing_ || !dateField_.isEmpty()) return;
   try {
-    std::size_t approximated = 0;
-    dataSet_.setText(field_.toStdString(), platform::toFileTextClosest(text, approximated));
-    if (approximated) emit this->approximated();
+    QStringList changes;
+    dataSet_.setText(field_.toStdString(), platform::toFileTextClosest(text, changes));
+    if (!changes.isEmpty()) emit approximated(changes);
   } catch (const xbase::Error& e) {
     platform::prompts().beep();
   } catch (const std::logic_error&) {

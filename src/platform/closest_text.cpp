@@ -24,9 +24,8 @@ char plainForm(char32_t c) {
   }
 }
 
-}  // namespace
-
-std::string toFileTextClosest(const QString& text, std::size_t& approximated) {
+template <typename Changed>
+std::string closest(const QString& text, Changed changed) {
   std::string out;
   out.reserve(static_cast<std::size_t>(text.size()));
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -43,9 +42,9 @@ std::string toFileTextClosest(const QString& text, std::size_t& approximated) {
       out += encoded;
       continue;
     }
-    ++approximated;
     if (char plain = plainForm(c)) {
       out.push_back(plain);
+      changed(one, std::string(1, plain));
       continue;
     }
     // The base letter of a decomposed character (e with ogonek -> e).
@@ -54,9 +53,24 @@ std::string toFileTextClosest(const QString& text, std::size_t& approximated) {
       const std::string b = toFileText(QString(part));
       if (b != "\x1A" && !part.isMark()) base += b;
     }
-    out += base.empty() ? std::string("?") : base;
+    if (base.empty()) base = "?";
+    out += base;
+    changed(one, base);
   }
   return out;
+}
+
+}  // namespace
+
+std::string toFileTextClosest(const QString& text, std::size_t& approximated) {
+  return closest(text, [&](const QString&, const std::string&) { ++approximated; });
+}
+
+std::string toFileTextClosest(const QString& text, QStringList& changes) {
+  return closest(text, [&](const QString& typed, const std::string& stored) {
+    const QString change = typed + QStringLiteral(" as ") + fromFileText(stored);
+    if (!changes.contains(change)) changes.append(change);
+  });
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <string>
 
@@ -12,5 +13,8 @@ namespace platform {
 
 // Adds one to `approximated` for each character that had to be replaced.
 std::string toFileTextClosest(const QString& text, std::size_t& approximated);
+// Adds each change not yet in `changes` as the character typed and the form
+// stored ("\u0141 as L"), for telling the user what was changed.
+std::string toFileTextClosest(const QString& text, QStringList& changes);
 
 }  // namespace platform

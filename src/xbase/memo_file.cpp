@@ -80,7 +80,19 @@ class FptFile final : public MemoFile {
     putBE32(block.data(), kFptTextType);
     putBE32(block.data() + 4, uint32_t(text.size()));
     std::memcpy(block.data() + 8, text.data(), text.size());
-    file_.writeAt(uint64_t(target) * blockSize_, block.data(), block.size());
+    const uint64_t sizeBefore = file_.size();
+    try {
+      file_.writeAt(uint64_t(target) * blockSize_, block.data(), block.size());
+    } catch (const Error&) {
+      // A full disk may take part of the new blocks: the file keeps its length.
+      if (append) {
+        try {
+          file_.truncate(sizeBefore);
+        } catch (const Error&) {
+        }
+      }
+      throw;
+    }
     if (append) {
       nextFree_ = uint32_t(target + needed);
       headerDirty_ = true;
@@ -107,6 +119,15 @@ class FptFile final : public MemoFile {
   }
   const std::string& path() const override { return file_.path(); }
   void renameTo(const std::string& newPath) override { file_.renameTo(newPath); }
+  End end() const override { return {file_.size(), nextFree_}; }
+  void rollBack(const End& end) override {
+    if (nextFree_ != end.nextFree) {
+      nextFree_ = end.nextFree;
+      headerDirty_ = true;
+      if (!deferHeader_) writeHeader();
+    }
+    if (file_.size() > end.size) file_.truncate(end.size);
+  }
 
  private:
   uint64_t blocksFor(std::size_t length) const { return (8 + uint64_t(length) + blockSize_ - 1) / blockSize_; }
@@ -192,6 +213,8 @@ class DbtFile final : public MemoFile {
   void clear() override { throw Error(file_.path(), "dBASE memo files are read only"); }
   const std::string& path() const override { return file_.path(); }
   void renameTo(const std::string& newPath) override { file_.renameTo(newPath); }
+  End end() const override { return {file_.size(), 0}; }
+  void rollBack(const End&) override {}
 
  private:
   File file_;

@@ -36,6 +36,15 @@ class MemoFile {
   virtual void sync() = 0;
   // Empties the file (every memo is lost).
   virtual void clear() = 0;
+  // Where the file ends now, and a return to that end: the blocks written
+  // past it since are dropped (a record whose write failed leaves no memo
+  // behind). Memos rewritten in their own blocks are not brought back.
+  struct End {
+    uint64_t size = 0;
+    uint32_t nextFree = 0;
+  };
+  virtual End end() const = 0;
+  virtual void rollBack(const End& end) = 0;
   virtual const std::string& path() const = 0;
   // Moves the file to another name, keeping it open and locked.
   virtual void renameTo(const std::string& newPath) = 0;

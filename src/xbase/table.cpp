@@ -22,6 +22,34 @@ constexpr std::size_t kBulkBytes = 1024 * 1024;
 constexpr std::size_t kFirstRunBytes = 4 * 1024;
 constexpr uint32_t kRunGap = 8;  // records a forward run may skip (a filter's gaps) and still be a run
 
+// A record that cannot be written leaves no new memo blocks behind it, and
+// keeps its memo texts (and pointers) to be stored by the next try: taken
+// when its memos are about to be written, called when the write fails.
+class MemoUndo {
+ public:
+  MemoUndo(MemoFile* memo, std::string& data, std::vector<std::pair<int, std::string>>& pending)
+      : memo_(memo), end_(memo ? memo->end() : MemoFile::End{}), data_(data), dataBefore_(data), pending_(pending),
+        pendingBefore_(pending) {}
+  void operator()() {
+    data_ = dataBefore_;
+    pending_ = pendingBefore_;
+    if (!memo_) return;
+    try {
+      memo_->rollBack(end_);
+    } catch (const Error&) {
+      // The blocks stay as unused space; no record points at them.
+    }
+  }
+
+ private:
+  MemoFile* memo_;
+  MemoFile::End end_;
+  std::string& data_;
+  const std::string dataBefore_;
+  std::vector<std::pair<int, std::string>>& pending_;
+  const std::vector<std::pair<int, std::string>> pendingBefore_;
+};
+
 std::string findMemoFile(const std::string& dbfPath, MemoKind kind) {
   return companionPath(dbfPath, kind == MemoKind::Fpt ? ".fpt" : ".dbt");
 }
@@ -281,15 +309,23 @@ uint32_t Table::append(Record& record) {
   indexes_->requireMaintainable();
   if (record.table_ != this) throw Error(path_, "the record belongs to another table");
   if (header_.recordCount == 0xFFFFFFFFu) throw Error(path_, "the table is full");
-  writeMemos(record);
-  ++changeCount_;
   if (bulk_) {
+    writeMemos(record);
+    ++changeCount_;
     bulkBuffer_.append(record.data_);
     record.recno_ = ++header_.recordCount;
     if (bulkBuffer_.size() >= kBulkBytes) flushBulk();
     return record.recno_;  // its keys are added by endBulk()
   }
   flushBulk();
+  MemoUndo undoMemos(memo_.get(), record.data_, record.pendingMemos_);
+  try {
+    writeMemos(record);
+  } catch (const Error&) {
+    undoMemos();
+    throw;
+  }
+  ++changeCount_;
   std::string bytes = record.data_;
   bytes.push_back(kEndMarker);
   indexes_->beginChange();
@@ -297,6 +333,7 @@ uint32_t Table::append(Record& record) {
     writeAtEnd(bytes);
   } catch (const Error&) {
     indexes_->endChange();  // nothing was added, so the index still agrees
+    undoMemos();
     throw;
   }
   ++writtenCount_;
@@ -312,7 +349,13 @@ void Table::update(Record& record) {
   indexes_->requireMaintainable();
   if (record.table_ != this || record.recno_ == 0 || record.recno_ > header_.recordCount)
     throw Error(path_, "the record is not a record of this table");
-  writeMemos(record);
+  MemoUndo undoMemos(memo_.get(), record.data_, record.pendingMemos_);
+  try {
+    writeMemos(record);
+  } catch (const Error&) {
+    undoMemos();
+    throw;
+  }
   ++changeCount_;
   uint32_t recno = record.recno_;
   const std::string before(rawRecord(recno), header_.recordLength);
@@ -324,7 +367,12 @@ void Table::update(Record& record) {
     return;
   }
   if (keyed) indexes_->beginChange();
-  file_.writeAt(recordOffset(recno), record.data_.data(), header_.recordLength);
+  try {
+    file_.writeAt(recordOffset(recno), record.data_.data(), header_.recordLength);
+  } catch (const Error&) {
+    undoMemos();
+    throw;
+  }
   if (windowCount_ && recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
     std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * header_.recordLength, record.data_.data(),
                 header_.recordLength);

@@ -109,6 +109,9 @@ def clipboard(display):
 
 # Where "Add" is in the main window (and "Save" while editing), at its first size.
 ADD_BUTTON = (209, 550)
+# The Codes field, and the left of the "Filter" caption under its picture.
+CODES_FIELD = (250, 362)
+FILTER_CAPTION = 463
 
 PEOPLE = [{"LNAME": "Adams", "FNAME": "Ann", "CITY": "Boston", "MEMO": "first memo"},
           {"LNAME": "Baker", "FNAME": "John", "STREET": "1 Main St", "CITY": "Boston", "STATE": "MA", "ZIP": "02101"},
@@ -602,6 +605,8 @@ class FullDisk(MainWindowCase):
                                         {"LNAME": "Baker", "FNAME": "John"}])
         q.start()
         q.main_window()
+        path = self.file(q)
+        before = {p.name: p.read_bytes() for p in (path, path.with_suffix(".FPT"))}
         filler = fill_disk(q.data())
         q.key("alt+r", "r")
         self.assertEqual(q.prompt("Clone", "Clone this record?", "y"), "Yes")
@@ -615,8 +620,13 @@ class FullDisk(MainWindowCase):
         q.main_window()
         q.key("alt+d")
         self.assertEqual(q.prompt("DELETE", "Delete this record?", "n"), "No")
+        # The failed copy left the table and its memo file as they were (the
+        # memo's blocks that found room are not kept).
+        self.assertEqual({p.name: len(p.read_bytes()) for p in (path, path.with_suffix(".FPT"))},
+                         {name: len(data) for name, data in before.items()})
+        for p in (path, path.with_suffix(".FPT")):
+            self.assertEqual(p.read_bytes(), before[p.name], p.name)
         self.assertEqual(q.quit(), 0)  # no edit left to ask about
-        path = self.file(q)
         self.assertEqual(names(path), [("Adams", "Ann"), ("Baker", "John")])
 
     def test_rebuild_on_a_full_disk(self):
@@ -681,11 +691,20 @@ class TextAndKeys(MainWindowCase):
         self.addCleanup(DISPLAY._run, ["setxkbmap", "us"], False)
         q = self.program(people=[])
         q.start()
-        q.main_window()
+        main = q.main_window()
+        x, y, w, h = q.geometry(main)
         q.key("alt+a")
+        q.settle(0.5)
+        # The record count at the left of the status line.
+        count = (140, 16, x, y + h - 38)
+        before = q.screenshot(q.home / "before.png")
         q.type("\u0141ukasz")
         q.key("Tab")
         q.type("Pawe\u0142")
+        q.settle(0.5)
+        after = q.screenshot(q.home / "after.png")
+        # The note on the closest form has a place of its own: the count stays as it was.
+        self.assertLess(abs(gray(before, *count, what="mean") - gray(after, *count, what="mean")), 0.002)
         q.key("shift+Tab", "End")
         q.type(" \u0141ukasz")
         shot(q, "32-letters-outside-the-code-page")
@@ -712,6 +731,23 @@ class TextAndKeys(MainWindowCase):
         q.no_new_prompt()
         self.assertEqual(q.quit(), 0)  # nothing being edited, nothing asked
         self.assertEqual(records(self.file(q), ("LNAME", "MEMO"), order="LNAME")[0][1:], ["Adamsz", "first memo"])
+
+    def test_an_alt_chord_types_nothing_in_the_filter_dialog(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        q.key("ctrl+f")
+        dialog = q.window("^Address Filter$")
+        q.type("Co")
+        q.key("alt+q", "alt+j")  # no access key of the dialog has these letters
+        shot(q, "33b-alt-chords-in-the-filter-dialog")
+        q.click_corner(dialog, 223, 24)  # Ok: "Co" matches Cole ("Coqj" nobody)
+        q.gone("^Address Filter$")
+        q.main_window()
+        q.key("alt+d")  # the record in view
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(names(self.file(q)), [("Adams", "Ann"), ("Baker", "John")])
 
     def test_enter_during_and_after_tag_all(self):
         people = [{"LNAME": ("Tag%05d" if i % 3 else "Skip%05d") % i, "CITY": "Boston" if i % 3 else "Salem"}
@@ -869,6 +905,47 @@ class LooksAndDates(MainWindowCase):
         self.assertEqual(q.quit(), 0)
         self.assertEqual(records(self.file(q), ("LNAME", "DATE"), order="LNAME")[0][1:], ["Adams", "19990408"])
 
+    def test_a_typed_date_that_is_no_date_is_told_and_kept(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        q.key("alt+e")
+        q.click(main, 615, 362)  # the date field
+        message = '"02/30/2024" in "Date" is not a date. Type the date as M/d/yyyy, or leave the field empty.'
+        q.type("02/30/2024")
+        q.key("Tab")  # leaving the field says so ...
+        event = q.expect_prompt(caption="Error", kind="error")
+        self.assertEqual(event["text"], message)
+        shot(q, "38b-a-typed-date-that-is-no-date")
+        q.answer("Return")
+        q.key("ctrl+Return")  # ... and so does a save: the record stays in the edit
+        event = q.expect_prompt(caption="Error", kind="error")
+        self.assertEqual(event["text"], message)
+        q.answer("Return")
+        q.type("2/29/2024")  # the text typed is selected: the correction replaces it
+        q.key("ctrl+Return")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)  # saved: nothing left to ask about
+        self.assertEqual(records(self.file(q), ("LNAME", "DATE"), order="LNAME")[0][1:], ["Adams", "20240229"])
+
+    def test_tab_reaches_the_date_where_it_stands(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        q.key("alt+e")
+        q.click(main, CODES_FIELD[0], CODES_FIELD[1])
+        q.type("VIP")
+        q.key("Tab")
+        q.type("4/8/1997")  # the date, beside Codes
+        q.key("Tab", "Tab")  # past its calendar button
+        q.type("first comment")
+        shot(q, "38c-tab-order")
+        q.key("ctrl+Return")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(records(self.file(q), ("LNAME", "CODES", "DATE", "USER1"), order="LNAME")[0][1:],
+                         ["Adams", "VIP", "19970408", "first comment"])
+
     def test_a_tall_window_and_the_toolbar_while_editing(self):
         q = self.program(people=PEOPLE)
         q.start()
@@ -894,6 +971,34 @@ class LooksAndDates(MainWindowCase):
         self.assertLess(caption_disabled, 0.55)
         q.key("Escape")
         q.prompt("Cancel", "Cancel changes?", "y")
+        self.assertEqual(q.quit(), 0)
+
+    def test_filter_is_off_while_editing_with_a_filter_set(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        main = q.main_window()
+        x, y = q.geometry(main)[:2]
+        q.key("ctrl+f")
+        dialog = q.window("^Address Filter$")
+        q.type("B")
+        q.click_corner(dialog, 223, 24)  # Ok
+        q.gone("^Address Filter$")
+        q.main_window()
+        q.settle(0.5)
+        browsing = q.screenshot(q.home / "browsing.png")
+        q.key("alt+e")
+        q.settle(0.5)
+        editing = q.screenshot(q.home / "editing.png")
+        shot(q, "40b-filter-while-editing")
+        # A new filter would move to another record: the button is off, and looks it.
+        self.assertGreater(gray(browsing, 40, 13, x + FILTER_CAPTION, y + 31), 0.9)
+        self.assertLess(gray(editing, 40, 13, x + FILTER_CAPTION, y + 31), 0.55)
+        q.click(main, FILTER_CAPTION + 15, 40)
+        q.key("ctrl+f")
+        q.no_new_prompt()
+        self.assertNotIn("Address Filter", q.windows())
+        q.key("Escape")  # still editing
+        self.assertEqual(q.prompt("Cancel", "Cancel changes?", "y"), "Yes")
         self.assertEqual(q.quit(), 0)
 
     def test_a_click_on_a_column_title_sorts_the_browse_grid(self):

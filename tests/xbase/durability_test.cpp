@@ -437,3 +437,64 @@ TEST(Durability, RebuildsReplaceTheIndexFileWhole) {
   EXPECT_FALSE(fs::exists(cdx + ".new"));
   EXPECT_TRUE(checkIndexes(*t).empty());
 }
+
+TEST(Durability, ARecordWriteThatFailsLeavesTheMemoFileAsItWas) {
+  // A file size limit stands in for a full disk: it fails either the memo
+  // (part of its blocks written) or the record after its memo was stored.
+  enum class Limit { MemoFile, TableEnd, LastMemoPointer };
+  struct Case {
+    const char* what;
+    uint32_t records;       // records (without memos) already in the table
+    std::size_t memoBytes;  // the memo given to the new or last record
+    Limit limit;
+    bool update;            // the last record gets the memo (else a new one)
+  };
+  const Case cases[] = {
+      {"a new record whose memo's blocks cannot all be written", 2, 3000, Limit::MemoFile, false},
+      {"a new record that cannot be written after its memo", 300, 100, Limit::TableEnd, false},
+      {"a record changed whose memo pointer cannot be written", 300, 100, Limit::LastMemoPointer, true},
+  };
+  TempDir dir;
+  signal(SIGXFSZ, SIG_IGN);
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir.file(std::to_string(++n) + ".dbf");
+    const std::string fpt = dir.file(std::to_string(n) + ".fpt");
+    Table::create(path, {{"NAME", 'C', 12, 0}, {"NOTE", 'M', 10, 0}});
+    {
+      auto t = Table::open(path);
+      t->indexes().createTag("NAME", "NAME");
+      for (uint32_t i = 1; i <= c.records; ++i) {
+        Record r = t->blankRecord();
+        r.setText("NAME", "N" + std::to_string(i));
+        t->append(r);
+      }
+    }
+    const std::string dbfBefore = qvtest::readFile(path), fptBefore = qvtest::readFile(fpt);
+    auto t = Table::open(path);
+    Record r = c.update ? t->read(c.records) : t->blankRecord();
+    if (!c.update) r.setText("NAME", "NEW");
+    r.setText("NOTE", std::string(c.memoBytes, 'm'));
+    // The last record ends with its memo pointer (10 bytes) before the end mark.
+    const uint64_t limit = c.limit == Limit::MemoFile ? fptBefore.size() + 100
+                           : c.limit == Limit::TableEnd ? dbfBefore.size()
+                                                         : dbfBefore.size() - 11;
+    ASSERT_LT(c.limit == Limit::MemoFile ? dbfBefore.size() : fptBefore.size() + c.memoBytes + 64, limit) << c.what;
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit lim{rlim_t(limit), old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    if (c.update) EXPECT_THROW(t->update(r), Error) << c.what;
+    else EXPECT_THROW(t->append(r), Error) << c.what;
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(qvtest::readFile(fpt), fptBefore) << c.what;
+    EXPECT_EQ(qvtest::readFile(path), dbfBefore) << c.what;
+    // Tried again with room: the record is stored with its own memo, right
+    // after the memos that were there.
+    if (c.update) t->update(r);
+    else EXPECT_EQ(t->append(r), c.records + 1) << c.what;
+    EXPECT_EQ(t->read(t->recordCount()).text("NOTE"), std::string(c.memoBytes, 'm')) << c.what;
+    EXPECT_EQ(fs::file_size(fpt), fptBefore.size() + (8 + c.memoBytes + 63) / 64 * 64) << c.what;
+  }
+  signal(SIGXFSZ, SIG_DFL);
+}
