@@ -4,7 +4,24 @@
 
 namespace design {
 
+namespace {
+
+bool same(const std::vector<DataField>& made, const std::vector<std::string>& labels,
+          const std::vector<data::DataField>& now) {
+  if (made.size() != now.size() || labels.size() != now.size()) return false;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const data::DataField& f = now[i];
+    if (made[i].name != f.name || made[i].visible != f.visible || made[i].calculated != f.calculated ||
+        made[i].type != (f.type ? f.type : 'C') || labels[i] != f.label)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<DataField> DataSetRecords::fields() const {
+  if (same(fields_, labels_, data_.fields())) return fields_;
   std::vector<design::DataField> out;
   for (const data::DataField& f : data_.fields()) {
     DataField d;
@@ -15,6 +32,9 @@ std::vector<DataField> DataSetRecords::fields() const {
     d.calculated = f.calculated;
     out.push_back(d);
   }
+  fields_ = out;
+  labels_.clear();
+  for (const data::DataField& f : data_.fields()) labels_.push_back(f.label);
   return out;
 }
 

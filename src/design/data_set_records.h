@@ -12,6 +12,8 @@ class DataSetRecords : public RecordSource {
  public:
   explicit DataSetRecords(data::DataSet& data) : data_(data) {}
   bool isOpen() const override { return data_.active(); }
+  // Asked by every data element for every record printed: made anew only
+  // when the data set's fields have changed (another file, fields shown).
   std::vector<DataField> fields() const override;
   std::optional<std::string> fieldText(const std::string& name) const override;
   // The record's number in the address file (its place in the table, not in the view).
@@ -19,6 +21,8 @@ class DataSetRecords : public RecordSource {
 
  private:
   data::DataSet& data_;
+  mutable std::vector<DataField> fields_;
+  mutable std::vector<std::string> labels_;  // beside each: its label as the data set holds it
 };
 
 }  // namespace design

@@ -92,6 +92,10 @@ class ElementPanel {
   // The current record's number in its table (1 for the first); nothing
   // when the panel's data has no numbered records.
   virtual std::optional<long> recordNumber() const { return std::nullopt; }
+  // Whether a data field whose value is longer than its box prints smaller
+  // to fit (a label's address) rather than at its own size, cut at the box
+  // (a report's column, where every row keeps one size).
+  virtual bool shrinksFieldsToFit() const { return true; }
 };
 
 class TGGraphicControl : public QObject {

@@ -79,6 +79,8 @@ class TReportPanel : public TGDataPanel {
   void ClampElements() override;
   void DropStrayElements() override;
   void PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p) override;
+  // A report's rows keep their designed sizes: a long value is cut at its box.
+  bool shrinksFieldsToFit() const override { return false; }
 
  private:
   TRPanelState state_ = psPointing;

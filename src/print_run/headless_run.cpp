@@ -56,7 +56,7 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s) : records_(std::make_unique
   // Read only: a print never changes the address file.
   records.declare(data::DataSet::addressRecordView());
   if (!xbase::fileExists(s.addressFile)) throw CommandFailure{"File " + s.addressFile + " not found"};
-  if (!records.openTableFile(s.addressFile, xbase::OpenMode::SharedReadOnly))
+  if (!alongside_.open(records, s.addressFile))
     throw CommandFailure{records.openFailedInUse()
                              ? s.addressFile + ": the file is in use by another program or user"
                              : "Unable to open " + s.addressFile + " (may not be a Quillvane file)"};
@@ -68,6 +68,9 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s) : records_(std::make_unique
   } catch (const std::exception& e) {
     throw CommandFailure{std::string("the filter cannot be used: ") + e.what()};
   }
+  // The calculated name and address fields, as the print windows get them
+  // from the main window: a layout prints the same values either way.
+  records.setExtraFields(true);
   context_.records = &records;
   context_.presorted = s.presort;
   if (!s.offsetsOf.isEmpty()) takePrinterOffset(context_, s.offsetsOf);

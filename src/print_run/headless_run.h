@@ -1,5 +1,6 @@
 // The print run of a headless command (`quillvane labels ... --pdf OUT`):
-// the address file opened read only, the records chosen by --filter or
+// the address file opened read only (from a copy while a running instance
+// holds it), the records chosen by --filter or
 // --current (all others when neither), the presort list written and used,
 // the printer's calibration offsets taken, and the kind's page loop run into
 // a PDF. Failures throw platform::CommandFailure with the message the
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "print_run.h"
+#include "data/read_alongside.h"
 #include "xbase/environment.h"
 
 namespace data {
@@ -50,6 +52,7 @@ class HeadlessRun {
 
  private:
   xbase::Environment env_;
+  data::ReadAlongside alongside_;  // outlives the records read from it
   std::unique_ptr<data::DataSet> records_;
   PageLoopContext context_;
 };

@@ -2,6 +2,7 @@
 
 #include "builtin_reports.h"
 #include "data/data_set.h"
+#include "data/read_alongside.h"
 #include "data/short_date.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
@@ -103,10 +104,13 @@ std::string userDefined(const Options& o, std::string& notices) {
     if (o.has(other)) throw Failure{std::string(other) + " goes with --builtin"};
   const std::string name = o.value("--report");
   xbase::Environment reportEnv;
+  data::ReadAlongside rows;
   data::DataSet table(reportEnv);
-  if (!xbase::fileExists(platform::pathNoCase(platform::sysdataFolder(), "REPORT.DBF")))
+  const std::string reportTable = platform::pathNoCase(platform::sysdataFolder(), "REPORT.DBF");
+  if (!xbase::fileExists(reportTable))
     throw Failure{"no reports in " + platform::sysdataFolder() + " (REPORT.DBF is missing)"};
-  if (!data::openReportTable(table)) throw Failure{"Unable to Open or Create REPORT.DBF"};
+  // Read only: the Print Report window of a running instance may hold the table.
+  if (!rows.open(table, reportTable)) throw Failure{"Unable to Open REPORT.DBF"};
   if (!findReportRow(table, name)) throw Failure{"no report \"" + name + "\""};
   const ReportRow row = readReportRow(table);
   table.close();
@@ -135,7 +139,6 @@ std::string userDefined(const Options& o, std::string& notices) {
   } catch (const std::exception& e) {
     throw Failure{print_run::damagedLayoutMessage("report", row.descript, path, e.what())};
   }
-  for (const std::string& a : adjusted) notices += "quillvane report: " + a + "\n";
   if (settings.group.used()) {
     const std::string tag = groupTag(settings.group);
     try {
@@ -152,6 +155,8 @@ std::string userDefined(const Options& o, std::string& notices) {
   in.footer = &footer;
   in.onePerPage = o.has("--one-per-page");
   in.ppi = ppi;
+  // Said with the run's own notices, as the window says them.
+  in.notices = adjusted;
   UserReportResult result;
   const auto outcome = run.toPdf(o.value("--pdf"), reportPaperSize(settings, ppi, defaultPage()),
                                  [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {

@@ -86,9 +86,10 @@ bool runUserReport(const ReportRunRequest& r, const std::string& descript, const
   TReportRecord settings = newReportRecord(ppi);
   const std::string path = binary.empty() ? std::string()
                                           : print_run::layoutFilePath(print_run::LayoutKind::Report, binary);
+  std::vector<std::string> adjusted;
   try {
     // A report whose layout file is missing prints with empty bands.
-    loadReportFile(path, &owner, header, detail, footer, settings, ppi);
+    loadReportFile(path, &owner, header, detail, footer, settings, ppi, &adjusted);
   } catch (const std::exception& e) {
     platform::prompts().error(print_run::damagedLayoutMessage(
         "report", platform::fromFileText(descript).toStdString(), path, e.what()));
@@ -106,6 +107,7 @@ bool runUserReport(const ReportRunRequest& r, const std::string& descript, const
   in.footer = &footer;
   in.onePerPage = onePerPage;
   in.ppi = ppi;
+  in.notices = adjusted;
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
     if (settings.group.used()) {
       const std::string tag = groupTag(settings.group);

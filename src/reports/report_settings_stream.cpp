@@ -190,4 +190,36 @@ void clampReportSettings(TReportRecord& s, int ppi, std::vector<std::string>* ad
   if (s.group.field.size() > 10) s.group.field.resize(10);
 }
 
+void fitBandsToPage(TReportRecord& s, int ppi, std::vector<std::string>* adjusted) {
+  if (ppi <= 0) ppi = 96;
+  const int printable = std::max(0, s.paperHeight - s.marginTop - s.marginBottom);
+  // The least room between the header and the footer: a memo line (its font's
+  // line, a little over its size) and a group line must fit on an empty page.
+  int least = ppi / 4;
+  if (s.useMemo) least = std::max(least, int(std::ceil(std::max(1, s.memoFont.size) * 1.3 / 72.0 * ppi)));
+  if (s.group.used()) least = std::max(least, s.group.headerHeight);
+  least = std::min(least, printable);
+  int* header = s.useHeader ? &s.headerHeight : nullptr;
+  int* footer = s.useFooter ? &s.footerHeight : nullptr;
+  int* detail = s.useDetail ? &s.detailHeight : nullptr;
+  auto height = [](const int* band) { return band ? std::max(0, *band) : 0; };
+  auto total = [&] { return height(header) + height(footer) + std::max(height(detail), least); };
+  if (total() <= printable) return;
+  const int before[3] = {height(header), height(detail), height(footer)};
+  // A pixel at a time off the tallest band: the bands end up as alike as the excess needs.
+  while (total() > printable) {
+    int* tallest = nullptr;
+    for (int* band : {header, footer, detail}) {
+      if (!band || *band <= 0 || (band == detail && *band <= least)) continue;
+      if (!tallest || *band > *tallest) tallest = band;
+    }
+    if (!tallest) break;
+    --*tallest;
+  }
+  say(adjusted, "the header, detail and footer bands together were taller than the page between its margins; "
+                "they print " + inches(height(header), ppi) + ", " + inches(height(detail), ppi) + " and " +
+                inches(height(footer), ppi) + " inches high (were " + inches(before[0], ppi) + ", " +
+                inches(before[1], ppi) + " and " + inches(before[2], ppi) + ")");
+}
+
 }  // namespace reports

@@ -32,6 +32,13 @@ TReportRecord readReportSettings(const std::vector<design::Value>& values, int p
 // goes to `adjusted`.
 void clampReportSettings(TReportRecord& settings, int ppi, std::vector<std::string>* adjusted = nullptr);
 
+// The bands in use brought to fit the page between its top and bottom
+// margins together: the header, the footer and, between them, the detail
+// band or at least a quarter inch, a memo line and a group line, so that no
+// band prints over another. The tallest band gives way first. What it
+// changed goes to `adjusted`. Run before printing, after clampReportSettings.
+void fitBandsToPage(TReportRecord& settings, int ppi, std::vector<std::string>* adjusted = nullptr);
+
 // "The report settings in the layout file are incomplete."
 extern const char* const kIncompleteSettings;
 

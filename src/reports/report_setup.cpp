@@ -206,8 +206,10 @@ void TReportSetup::design(bool isNew) {
       loadReportFile(existingLayout(row.binary), &designer, *designer.HeaderPanel, *designer.DetailPanel,
                      *designer.FooterPanel, designer.Settings(), ppi);
     } catch (const std::exception& e) {
+      // What was read before the damage is no design to change and save over the file.
       platform::prompts().error(print_run::damagedLayoutMessage(
           "report", platform::fromFileText(row.descript).toStdString(), existingLayout(row.binary), e.what()));
+      return;
     }
     last_ = designer.Settings();
   }

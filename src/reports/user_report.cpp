@@ -29,9 +29,6 @@ class Run {
     tm_ = s_.marginTop / ppi;
     bm_ = s_.marginBottom / ppi;
     gH_ = s_.group.headerHeight / ppi;
-    memoWidth_ = s_.paperWidth - s_.marginLeft - s_.marginRight;
-    wrapFont_ = memoFont(QString::fromStdString(s_.memoFont.name), s_.memoFont.size, s_.memoFont.bold,
-                         s_.memoFont.italic);
   }
 
   double SL() const { return c_.sectionLeft(); }
@@ -82,13 +79,17 @@ class Run {
     if (c_.pageNumber() == before) y_ = ST();
   }
 
-  void setMemoFont() {
-    c_.setFont(print::FontSpec{QString::fromStdString(s_.memoFont.name), double(std::max(1, s_.memoFont.size)),
-                               s_.memoFont.bold, s_.memoFont.italic});
+  print::FontSpec memoFontSpec() const {
+    return print::FontSpec{QString::fromStdString(s_.memoFont.name), double(std::max(1, s_.memoFont.size)),
+                           s_.memoFont.bold, s_.memoFont.italic};
   }
+  void setMemoFont() { c_.setFont(memoFontSpec()); }
 
   void memo() {
-    const QStringList lines = memoLines(platform::fromFileText(in_.records->text("MEMO")), memoWidth_, wrapFont_);
+    // Broken as the page measures the memo font, within the band's width
+    // (the section's, which the band's elements share).
+    const QStringList lines =
+        memoLines(platform::fromFileText(in_.records->text("MEMO")), memoFontSpec(), SR() - SL());
     if (lines.isEmpty()) return;
     setMemoFont();
     const double lh = c_.lineHeight(), descent = c_.descent();
@@ -96,11 +97,18 @@ class Run {
     while (done < lines.size()) {
       int n = lh > 0 ? int(std::trunc((SB() - y_) / lh)) : 1;
       if (n <= 0) {
-        newPage();
-        setMemoFont();
-        n = lh > 0 ? int(std::trunc((SB() - y_) / lh)) : 1;
-        // Not one line between the header and the footer: one a page, rather than pages without end.
-        n = std::max(n, 1);
+        if (!fresh_) {
+          newPage();
+          setMemoFont();
+          n = lh > 0 ? int(std::trunc((SB() - y_) / lh)) : 1;
+        }
+        if (n <= 0) {
+          // Not one line between the header and the footer of an empty page:
+          // the rest would print over the footer, or on pages without end.
+          c_.notice(QStringLiteral("memo"), QStringLiteral("A memo line in the memo font does not fit between the "
+                                                           "header and the footer: memo lines were left out."));
+          return;
+        }
       }
       n = std::min<int>(n, int(lines.size()) - done);
       band(MemoBand, y_, n * lh + descent);
@@ -193,8 +201,6 @@ class Run {
   const UserReportInput& in_;
   const TReportRecord& s_;
   double hH_, dH_, fH_, lm_, rm_, tm_, bm_, gH_;
-  int memoWidth_;
-  QFont wrapFont_;  // the hidden text box's: the memo font on the screen
   double y_ = 0;
   bool started_ = false;
   bool fresh_ = true;  // nothing printed between the header and the footer of this page yet
@@ -206,7 +212,10 @@ UserReportResult printUserReport(print::Canvas& canvas, const UserReportInput& i
                                  const std::function<bool()>& keepGoing) {
   if (!input.records || !input.records->active()) return {};
   TReportRecord settings = input.settings;
-  clampReportSettings(settings, input.ppi);
+  std::vector<std::string> adjusted = input.notices;
+  clampReportSettings(settings, input.ppi, &adjusted);
+  fitBandsToPage(settings, input.ppi, &adjusted);
+  for (const std::string& a : adjusted) canvas.notice(QString::fromStdString(a));
   UserReportInput in = input;
   in.settings = settings;
   Run run(canvas, in);

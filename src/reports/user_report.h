@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "report_record.h"
 
@@ -33,6 +35,9 @@ struct UserReportInput {
   data::DataSet* records = nullptr;  // standing on the first record to print
   bool onePerPage = false;
   int ppi = 96;                      // of the settings' pixels
+  // What reading the design changed to make it printable: said in the run's
+  // notices with what the run itself has to change.
+  std::vector<std::string> notices;
 };
 
 struct UserReportResult {

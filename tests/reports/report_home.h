@@ -24,6 +24,8 @@ struct Placed {
   QString text;   // a data field's display label ("Last Name"), or a free text
   int left, top;  // design pixels
   bool field = true;
+  int width = 150;   // design pixels
+  int points = 0;    // the font's size; 0: the element's own
 };
 
 class ReportHome : public labeltest::LabelHome {
@@ -55,9 +57,15 @@ class ReportHome : public labeltest::LabelHome {
           l->SetCaption(p.text);
           e = l;
         }
+        if (p.points > 0) {
+          auto* l = static_cast<design::TGBaseLabel*>(e);
+          design::ElementFont font = l->Font();
+          font.setSize(p.points);
+          l->SetFont(font);
+        }
         e->SetPanel(&band);
         band.adopt(e);
-        e->SetBounds(p.left, p.top, 150, 18);
+        e->SetBounds(p.left, p.top, p.width, 18);
       }
     };
     place(h, header);

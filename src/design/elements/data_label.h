@@ -31,8 +31,9 @@ class TGPDLabel : public TGBaseLabel {
   void ChooseField();
 
  protected:
-  // A value longer than the field's box prints smaller rather than cut.
-  bool ShrinksToFit() const override { return true; }
+  // A value longer than the field's box prints smaller rather than cut,
+  // where the panel wants it so.
+  bool ShrinksToFit() const override { return !Panel() || Panel()->shrinksFieldsToFit(); }
 
  private:
   QString fieldName_, fieldDescript_;

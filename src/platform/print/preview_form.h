@@ -30,6 +30,7 @@ class TPreviewForm : public QDialog {
   // window and its first page are on the screen, so that the user sees what
   // the message speaks of.
   void setNotices(const QStringList& notices) { notices_ = notices; }
+  const QStringList& notices() const { return notices_; }
   // Placement (restored on first activation, saved on close) is the caller's.
   std::function<void(QWidget&)> restorePlacement, savePlacement;
 

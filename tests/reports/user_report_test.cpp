@@ -1,0 +1,328 @@
+// User-defined reports as printed, read back from their PDFs and page
+// streams: calculated fields, bands that do not fit the page together, memo
+// lines within the band, data fields at their designed size, texts outside
+// Latin-1, address and report files another instance holds, and designs
+// that cannot be read or had to be changed shown as such in the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "../labels/labels_test_support.h"
+#include "report_home.h"
+#include "design/data_set_records.h"
+#include "design/panel_kinds.h"
+#include "platform/ansi_text.h"
+#include "platform/print/preview_form.h"
+#include "platform/print/print_job.h"
+#include "platform/print/printers.h"
+#include "reports/report_designer.h"
+#include "reports/report_run.h"
+#include "reports/report_settings_stream.h"
+#include "reports/report_setup.h"
+#include "reports/report_status.h"
+#include "reports/user_report.h"
+#include "xbase/table.h"
+
+using namespace reports;
+using labeltest::Address;
+using labeltest::PdfWord;
+
+namespace {
+
+QString joined(const std::vector<PdfWord>& words) {
+  QStringList t;
+  for (const PdfWord& w : words) t << w.text;
+  return t.join(' ');
+}
+
+class UserReports : public ::testing::Test {
+ protected:
+  QString pdf(const char* name) { return QString::fromStdString(home.dir.file(name)); }
+  QString file() { return QString::fromStdString(home.data("ADD0001.DBF")); }
+  reports::CommandOutcome run(const char* report, const char* out) {
+    return home.report({"--file", file(), "--report", report, "--pdf", pdf(out)});
+  }
+  reporttest::ReportHome home;
+};
+
+TEST_F(UserReports, CalculatedFieldsPrintHeadlessAsInTheWindow) {
+  Address a{"Smith", "John", "12 Elm St", "Springfield", "IL", "62701"};
+  a.more["PREFIX"] = "Dr";
+  home.addressFile({a});
+  home.userReport("Names", newReportRecord(96),
+                  {{"Full Name & Prefix", 0, 5, true, 300}, {"City, State & Zip", 0, 40, true, 300},
+                   {"Full Name", 400, 5, true, 300}});
+  const auto out = run("Names", "n.pdf");
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  const QString all = joined(labeltest::pageWords(pdf("n.pdf"), 1));
+  EXPECT_TRUE(all.contains("Dr John Smith")) << all.toStdString();
+  EXPECT_TRUE(all.contains("Springfield IL 62701")) << all.toStdString();
+  EXPECT_EQ(all.count("John Smith"), 2) << all.toStdString();  // and the full name beside them
+}
+
+// Header, detail and footer that cannot all stand on a page as designed:
+// after the run every page has records between a header and a footer that
+// nothing covers, and the run says what it changed.
+TEST_F(UserReports, BandsTallerThanThePageFitTogether) {
+  std::vector<Address> people;
+  for (int i = 1; i <= 12; ++i) {
+    Address a = labeltest::numbered(i);
+    a.more["MEMO"] = "Memoline one\r\nMemoline two\r\nMemoline three";
+    people.push_back(a);
+  }
+  home.addressFile(people);
+  struct Case {
+    const char* what;
+    std::function<void(TReportRecord&)> set;
+  };
+  const Case cases[] = {
+      {"a header of 20 inches", [](TReportRecord& s) { s.headerHeight = 20 * 96; }},
+      {"a footer of 20 inches", [](TReportRecord& s) { s.footerHeight = 20 * 96; }},
+      {"header and footer of 6 inches", [](TReportRecord& s) { s.headerHeight = s.footerHeight = 6 * 96; }},
+      {"a header of 20 inches and a memo",
+       [](TReportRecord& s) {
+         s.headerHeight = 20 * 96;
+         s.useMemo = true;
+       }},
+      {"a detail of 20 inches", [](TReportRecord& s) { s.detailHeight = 20 * 96; }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TReportRecord s = newReportRecord(96);
+    s.useFooter = true;
+    c.set(s);
+    const std::string name = "Tall " + std::to_string(++n);
+    home.userReport(name, s, {{"Last Name", 0, 2}}, {{"Headtext", 0, 0, false}}, {{"Foottext", 0, 0, false}});
+    const std::string out = "t" + std::to_string(n) + ".pdf";
+    const auto result = run(name.c_str(), out.c_str());
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_NE(result.error.find("taller than the page"), std::string::npos) << result.error;
+    const int pages = labeltest::pdfInfo(pdf(out.c_str())).pages;
+    // At most a page a record and a page for each of its memo lines.
+    EXPECT_LE(pages, s.useMemo ? 12 * 4 : 12);
+    QStringList records;
+    for (int p = 1; p <= pages; ++p) {
+      SCOPED_TRACE(p);
+      const auto words = labeltest::pageWords(pdf(out.c_str()), p);
+      double headBottom = 0, footTop = 11;
+      bool head = false, foot = false, body = false;
+      for (const PdfWord& w : words) {
+        if (w.text == "Headtext") head = true, headBottom = w.bottom;
+        if (w.text == "Foottext") foot = true, footTop = w.y;
+      }
+      EXPECT_TRUE(head && foot);
+      for (const PdfWord& w : words) {
+        if (w.text == "Headtext" || w.text == "Foottext") continue;
+        body = true;
+        if (w.text.startsWith("Rec")) records << w.text;
+        EXPECT_GE(w.y, headBottom - 0.01) << w.text.toStdString();
+        EXPECT_LE(w.bottom, footTop + 0.01) << w.text.toStdString();
+      }
+      EXPECT_TRUE(body) << "a page with nothing between its header and footer";
+    }
+    EXPECT_EQ(records.size(), 12);
+  }
+}
+
+TEST_F(UserReports, MemoLinesStayWithinTheBand) {
+  Address a = labeltest::numbered(1);
+  std::string memo;
+  for (int i = 0; i < 40; ++i) memo += "Wordy memorandum text with several longish words wrapping ";
+  a.more["MEMO"] = memo + "\r\nAnUnbrokenWordThatIsWiderThanTheWholeBandOfTheReportForCertainWithoutAnyBlankInsideItAtAll"
+                          "ContinuingStillFurther";
+  home.addressFile({a});
+  for (int points : {10, 14}) {
+    SCOPED_TRACE(points);
+    TReportRecord s = newReportRecord(96);
+    s.useMemo = true;
+    s.memoFont = {"Times New Roman", points, false, false};
+    const std::string name = "Memo " + std::to_string(points);
+    home.userReport(name, s, {{"Last Name", 0, 2}});
+    const std::string out = "m" + std::to_string(points) + ".pdf";
+    ASSERT_EQ(run(name.c_str(), out.c_str()).exitCode, 0);
+    // The band runs from the left margin + 1/8 to the right margin - 1/8.
+    const double left = 0.5 + 0.125, right = 8.5 - 0.5 - 0.125;
+    int memoWords = 0;
+    double widest = 0;
+    for (const PdfWord& w : labeltest::pageWords(pdf(out.c_str()), 1)) {
+      if (w.text == "Rec01") continue;
+      ++memoWords;
+      EXPECT_GE(w.x, left - 0.01);
+      EXPECT_LE(w.right, right + 0.01) << w.text.toStdString();
+      widest = std::max(widest, w.right);
+    }
+    EXPECT_GT(memoWords, 100);
+    EXPECT_GT(widest, right - 0.6);  // the lines use the band's width
+  }
+}
+
+// Runs a saved report through the band loop into a page stream.
+print::PageStream streamOf(const std::string& layout, const std::string& addressFile, TReportRecord& settings) {
+  xbase::Environment env;
+  data::DataSet records(env);
+  bool valid = false;
+  EXPECT_TRUE(data::openAddressFile(records, addressFile, valid));
+  records.first();
+  QObject owner;
+  design::TReportPanel header(&owner), detail(&owner), footer(&owner);
+  design::DataSetRecords source(records);
+  for (auto* b : {&header, &detail, &footer}) {
+    b->SetDataSet(&source);
+    b->SetPrinting(true);
+  }
+  EXPECT_TRUE(loadReportFile(layout, &owner, header, detail, footer, settings, 96));
+  UserReportInput in;
+  in.settings = settings;
+  in.header = &header;
+  in.detail = &detail;
+  in.footer = &footer;
+  in.records = &records;
+  print::PrintJob job;
+  job.setPaper({8.5, 11});
+  job.onPrint = [&](print::Canvas& c) { printUserReport(c, in); };
+  print::PageStream stream;
+  EXPECT_TRUE(job.runToStream(stream));
+  return stream;
+}
+
+TEST_F(UserReports, DataFieldsKeepTheirSizeAndAreCutAtTheirBox) {
+  home.addressFile({Address{"Featherstonehaugh-Cholmondeley", "A", "", "", "", ""},
+                    Address{"Li", "B", "", "", "", ""}, Address{"Montgomery-Smythe", "C", "", "", "", ""}});
+  TReportRecord s = newReportRecord(96);
+  const std::string layout = home.userReport("Sizes", s, {{"Last Name", 10, 2, true, 100, 12}});
+  const print::PageStream pages = streamOf(layout, home.data("ADD0001.DBF"), s);
+  ASSERT_EQ(pages.pageCount(), 1);
+  double size = 0;
+  QStringList printed;
+  const double boxRight = 0.625 + (10 + 100) / 96.0;
+  for (const print::Op& op : pages.page(0).ops) {
+    if (auto f = std::get_if<print::op::Font>(&op)) size = f->font.size;
+    if (auto t = std::get_if<print::op::ClippedText>(&op)) {
+      printed << t->text;
+      EXPECT_EQ(size, 12) << t->text.toStdString();
+      EXPECT_LE(t->clip.right(), boxRight + 0.01) << t->text.toStdString();
+    }
+  }
+  EXPECT_EQ(printed, (QStringList{"Featherstonehaugh-Cholmondeley", "Li", "Montgomery-Smythe"}));
+}
+
+TEST_F(UserReports, WindowsCodePageTextKeptAndPrinted) {
+  home.addressFile({labeltest::numbered(1)});
+  const QString text = QStringLiteral("Dues \u2013 \u201Cpaid\u201D \u20AC5 \u2026 Caf\u00E9");
+  const std::string layout = home.userReport("Dash", newReportRecord(96), {}, {{text, 0, 0, false, 400}});
+  // Stored as the code page's bytes.
+  std::ifstream in(layout, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(bytes.find("Dues \x96 \x93paid\x94 \x80" "5 \x85 Caf\xE9"), std::string::npos);
+  // Read back whole.
+  QObject owner;
+  design::ElementListPanel h, d, f;
+  TReportRecord s = newReportRecord(96);
+  ASSERT_TRUE(loadReportFile(layout, &owner, h, d, f, s, 96));
+  ASSERT_EQ(h.elements().size(), 1u);
+  EXPECT_EQ(static_cast<design::TGBaseLabel*>(h.elements().front())->Caption(), text);
+  // And printed.
+  ASSERT_EQ(run("Dash", "d.pdf").exitCode, 0);
+  EXPECT_TRUE(joined(labeltest::pageWords(pdf("d.pdf"), 1)).contains(text)) << joined(labeltest::pageWords(pdf("d.pdf"), 1)).toStdString();
+}
+
+TEST_F(UserReports, ReadOnlyRunBesideAnInstanceHoldingTheFiles) {
+  home.addressFile({labeltest::numbered(1), labeltest::numbered(2)});
+  home.userReport("Held", newReportRecord(96), {{"Last Name", 0, 2}});
+  // Another instance: the address file and the report table open for writing.
+  auto addresses = xbase::Table::open(home.data("ADD0001.DBF"), xbase::OpenMode::Exclusive);
+  auto reportTable = xbase::Table::open(home.sysdata("REPORT.DBF"), xbase::OpenMode::Exclusive);
+  const auto out = run("Held", "h.pdf");
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_TRUE(joined(labeltest::pageWords(pdf("h.pdf"), 1)).contains("Rec01 Rec02"));
+}
+
+class UserReportWindow : public labelstest::WithAddresses {
+ protected:
+  void SetUp() override {
+    labelstest::WithAddresses::SetUp();
+    print::setCurrentPrinter(print::kPdfPrinter);
+  }
+  // A report row and its layout file, as the designer saves them.
+  std::string saved(const std::string& description, const TReportRecord& settings) {
+    QObject owner;
+    design::ElementListPanel h, d, f;
+    xbase::Environment env;
+    data::DataSet table(env);
+    EXPECT_TRUE(data::openReportTable(table));
+    ReportRow row;
+    row.descript = description;
+    row.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Report);
+    const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Report, row.binary);
+    saveReportFile(path, h, d, f, settings, 96);
+    table.insert();
+    writeReportRow(table, row);
+    EXPECT_TRUE(table.post());
+    return path;
+  }
+};
+
+TEST_F(UserReportWindow, DamagedDesignIsNotOpened) {
+  const std::string path = saved("Broken", newReportRecord(96));
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), {});
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 20);
+  TReportSetup w(addresses(), window_.get());
+  ASSERT_TRUE(w.OpenReports());
+  w.PageControl->setCurrentIndex(1);
+  int opened = 0;
+  labelstest::Answer<TReportDesigner> designer([&opened](TReportDesigner& d) {
+    ++opened;
+    return int(d.result());
+  });
+  w.SetCurrentReport(0);
+  w.ModifyButtonClick();
+  EXPECT_EQ(opened, 0);
+  ASSERT_FALSE(home_.prompts.shown().empty());
+  EXPECT_NE(home_.prompts.shown().back().text.find("Broken"), std::string::npos)
+      << home_.prompts.shown().back().text;
+  // The file is as it was: nothing saved over it.
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), bytes.substr(0, bytes.size() - 20));
+}
+
+TEST_F(UserReportWindow, ChangesToTheDesignShownInThePreview) {
+  TReportRecord s = newReportRecord(96);
+  s.useFooter = true;
+  s.headerHeight = 20 * 96;
+  saved("Tall", s);
+  QStringList notices;
+  QString ended;
+  labelstest::Answer<TUserDefinedReportPrint> status([&ended](TUserDefinedReportPrint& st) {
+    st.show();
+    while (st.outcome() == print::RunStatusWindow::Outcome::NotRun || st.running())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ended = st.StatusLabel->text();
+    return int(QDialog::Accepted);
+  });
+  labelstest::Answer<print::TPreviewForm> preview([&notices](print::TPreviewForm& p) {
+    notices = p.notices();
+    return int(QDialog::Accepted);
+  });
+  ReportRunRequest r;
+  r.addresses = &addresses();
+  r.records = RecordChoice::All;
+  r.printing = false;
+  xbase::Environment env;
+  data::DataSet table(env);
+  ASSERT_TRUE(data::openReportTable(table));
+  table.first();
+  const ReportRow row = readReportRow(table);
+  table.close();
+  EXPECT_TRUE(runUserReport(r, row.descript, row.binary, false));
+  EXPECT_TRUE(notices.join('\n').contains("taller than the page")) << notices.join('\n').toStdString();
+  EXPECT_TRUE(notices.join('\n').contains("header band's height")) << notices.join('\n').toStdString();
+}
+
+}  // namespace
