@@ -12,6 +12,7 @@
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
 #include "platform/home.h"
+#include "platform/print/printers.h"
 #include "print_run/headless_run.h"
 #include "print_run/layout_files.h"
 #include "xbase/file.h"
@@ -140,6 +141,8 @@ std::string printLabels(const Options& o, std::string& notices) {
   selection.filterFile = o.value("--filter");
   if (o.has("--current")) selection.current = o.number("--current", 1, 2147483647);
   selection.presort = o.has("--presort");
+  // The calibration of the printer a window run would print on.
+  selection.offsetsOf = print::currentPrinter();
   print_run::HeadlessRun run(selection);
 
   // The layout, on a hidden panel in printing mode.

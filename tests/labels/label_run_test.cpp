@@ -12,6 +12,7 @@
 
 #include "data/delivered_data.h"
 #include "data/filters.h"
+#include "data/settings.h"
 #include "data/system_files.h"
 #include "label_home.h"
 #include "labels/label_stock.h"
@@ -101,6 +102,24 @@ TEST_F(LabelRun, ThirtyOneRecordsFillPageOneRowByRowAndStartPageTwo) {
     const Placed want = n <= 30 ? Placed{1, n - 1} : Placed{2, 0};
     EXPECT_EQ(placed.at(name), std::vector<Placed>{want}) << name;
   }
+}
+
+TEST_F(LabelRun, ThePrintersCalibrationMovesTheLabelsAsInTheWindow) {
+  const std::string file = home.addressFile(numberedRecords(1));
+  data::Settings settings;
+  double left[2] = {0, 0}, top[2] = {0, 0};
+  const char* offsets[2] = {"", "0.100,0.200"};
+  for (int i = 0; i < 2; ++i) {
+    settings.writeString("Printer Offsets", "PDF file", offsets[i]);
+    auto run = print(file);
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    const auto words = labeltest::pageWords(pdf(), 1);
+    ASSERT_FALSE(words.empty());
+    left[i] = words[0].x;
+    top[i] = words[0].y;
+  }
+  EXPECT_NEAR(left[1] - left[0], 0.1, 0.01);
+  EXPECT_NEAR(top[1] - top[0], 0.2, 0.01);
 }
 
 TEST_F(LabelRun, MasksCopiesStartAndLimitChooseThePositions) {
