@@ -115,24 +115,66 @@ int initialProductType(const std::string& prodType) {
   return int(entries.size()) - 1;
 }
 
+namespace {
+
+// A size as typed or written in a description: two lengths and the unit
+// given with either of them ("" when none was).
+struct TypedSize {
+  double a = 0, b = 0;
+  QString unit;
+};
+
+QString unitOf(const QString& typed) {
+  const QString u = typed.trimmed().toLower();
+  if (u == QStringLiteral("mm")) return QStringLiteral("mm");
+  return u.isEmpty() ? QString() : QStringLiteral("in");
+}
+
+std::optional<TypedSize> sizeOf(const QRegularExpressionMatch& m) {
+  if (!m.hasMatch()) return std::nullopt;
+  const auto a = parseLength(m.captured(1)), b = parseLength(m.captured(3));
+  if (!a || !b) return std::nullopt;
+  // A unit after either length holds for both ("29mm x 90", "29 x 90 mm").
+  QString unit = unitOf(m.captured(4));
+  if (unit.isEmpty()) unit = unitOf(m.captured(2));
+  return TypedSize{*a, *b, unit};
+}
+
+const QString kUnit = QStringLiteral(R"((mm|"|in|inch|inches)?)");
+
+}  // namespace
+
 bool templateMatchesSearch(const QString& search, const std::string& descript, double width, double height) {
   const QString s = search.trimmed();
   if (s.isEmpty()) return true;
-  if (QString::fromStdString(descript).contains(s, Qt::CaseInsensitive)) return true;
-  static const QRegularExpression size(
-      QStringLiteral(R"(^(.+?)\s*(?:"|in|inch|inches|mm)?\s*[xX×*]\s*(.+?)\s*("|in|inch|inches|mm)?$)"));
-  const auto m = size.match(s);
-  if (!m.hasMatch()) return false;
-  auto a = parseLength(m.captured(1)), b = parseLength(m.captured(2));
-  if (!a || !b) return false;
-  double tolerance = 0.02;
-  if (m.captured(3) == QStringLiteral("mm")) {
-    *a /= 25.4;
-    *b /= 25.4;
-    tolerance = 0.6 / 25.4;  // catalogue sizes in whole millimetres are rounded
+  const QString description = QString::fromStdString(descript);
+  if (description.contains(s, Qt::CaseInsensitive)) return true;
+  static const QRegularExpression typed(QStringLiteral(R"(^(.+?)\s*)") + kUnit + QStringLiteral(R"(\s*[xX×*]\s*(.+?)\s*)") +
+                                            kUnit + QStringLiteral("$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const auto size = sizeOf(typed.match(s));
+  if (!size) return false;
+  auto either = [](double a, double b, double w, double h, double tolerance) {
+    auto near = [tolerance](double p, double q) { return std::fabs(p - q) <= tolerance; };
+    return (near(a, w) && near(b, h)) || (near(a, h) && near(b, w));
+  };
+  // Typed without a unit, a size is taken in inches and in millimetres: no
+  // label is both "1 x 2.625" mm and inches, so the two readings never meet.
+  const bool inches = size->unit != QStringLiteral("mm"), millimetres = size->unit != QStringLiteral("in");
+  if (inches && either(size->a, size->b, width, height, 0.02)) return true;
+  // Catalogue sizes in whole millimetres are rounded.
+  if (millimetres && either(size->a / 25.4, size->b / 25.4, width, height, 0.6 / 25.4)) return true;
+  // A roll named by its nominal size ("29mm x 90mm") whose printable stretch is smaller.
+  static const QRegularExpression named(QStringLiteral(R"((\d+(?:\.\d+)?)\s*)") + kUnit +
+                                            QStringLiteral(R"(\s*[xX×]\s*(\d+(?:\.\d+)?)\s*)") + kUnit,
+                                        QRegularExpression::CaseInsensitiveOption);
+  for (auto it = named.globalMatch(description); it.hasNext();) {
+    const auto own = sizeOf(it.next());
+    if (!own) continue;
+    const bool sameUnit = size->unit.isEmpty() || own->unit.isEmpty() || size->unit == own->unit;
+    if (sameUnit && either(size->a, size->b, own->a, own->b, 1e-6)) return true;
   }
-  auto near = [tolerance](double p, double q) { return std::fabs(p - q) <= tolerance; };
-  return (near(*a, width) && near(*b, height)) || (near(*a, height) && near(*b, width));
+  return false;
 }
 
 bool descriptionNamesProduct(const std::string& descript, const std::string& product) {

@@ -230,3 +230,60 @@ TEST(TextFit, TurnedAddressBlocksRunAlongTheLabelAndKeepTheirTurn) {
   field->SetAngle(90);
   EXPECT_EQ(field->Angle(), 90);
 }
+
+// The designer draws the fitted address as the print lays it: the same
+// lines at the same size, spacing and length in the same box, so that a
+// word the print shows whole ("Boulevard" at a line's end) is whole on the
+// screen too, and a line the print cuts is cut there.
+TEST(TextFit, TheDesignerDrawsEachFittedLineWhereAndAsLongAsItPrints) {
+  AtPpi at(96);
+  const std::map<std::string, std::string> streets[] = {
+      {{"STREET", "880 Lakeshore Boulevard"}, {"CITY", "Milwaukee"}},
+      {{"STREET", "4471 Rue Saint-Catherine Boulevard"}, {"CITY", "Burlington"}},
+      {{"STREET", "12 Elm St"}, {"CITY", "Boise"}},
+  };
+  const QSize labels[] = {{144, 72}, {252, 96}, {200, 60}};  // 1.5 x 0.75 in, Avery 5160, a narrow one
+  for (const QSize& label : labels)
+    for (const auto& street : streets) {
+      FakePanel panel;
+      panel.size = label;
+      panel.record = sixLines();
+      for (const auto& [field, value] : street) panel.record[field] = value;
+      auto* block = panel.place<TGDMultiLineAddressLabel>();
+      block->SetBounds(5, 5, label.width() - 15, label.height() - 15);
+      block->RefreshData();
+      panel.isPrinting = true;
+      const auto printed = drawnLines(designtest::printedOps([&](print::Canvas& c) { block->PrintOn(c, 0, 0); }));
+      ASSERT_FALSE(printed.empty());
+      panel.isPrinting = false;
+      QImage screen(label.width() + 20, label.height() + 20, QImage::Format_RGB32);
+      screen.fill(Qt::white);
+      {
+        QPainter painter(&screen);
+        block->Paint(painter);
+      }
+      const std::string what = std::to_string(label.width()) + "x" + std::to_string(label.height()) + " " +
+                               street.at("STREET");
+      const double points = printed.front().points, lineH = points / 60 * 96;
+      const double boxRight = 5 + label.width() - 15;
+      for (std::size_t i = 0; i < printed.size(); ++i) {
+        const DrawnLine& l = printed[i];
+        const double start = l.baseline.x() * 96;
+        const double end = std::min(boxRight, (l.baseline.x() + print::measureTextWidth(arial(l.points), l.text.trimmed())) * 96);
+        // The ink of the line's row on the screen.
+        const int top = int(std::ceil(5 + i * lineH)), bottom = int(std::floor(5 + (i + 1) * lineH)) - 1;
+        int left = screen.width(), right = -1;
+        for (int y = top; y <= bottom; ++y)
+          for (int x = 0; x < screen.width(); ++x)
+            if (qGray(screen.pixel(x, y)) < 160) {
+              left = std::min(left, x);
+              right = std::max(right, x);
+            }
+        ASSERT_GE(right, 0) << what << ": line " << i << " shows";
+        EXPECT_NEAR(left, start, 2.0) << what << ": " << l.text.toStdString();
+        EXPECT_NEAR(right + 1, end, 2.0) << what << ": " << l.text.toStdString();
+      }
+      // No more lines on the screen than on paper.
+      EXPECT_EQ(shownLineCount(screen, block->BoundsRect()), int(printed.size())) << what;
+    }
+}

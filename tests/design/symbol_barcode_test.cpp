@@ -12,6 +12,8 @@
 #include "answer_form.h"
 #include "at_ppi.h"
 #include "design/element_classes.h"
+#include "design/element_style.h"
+#include "design/elements/multiline_label.h"
 #include "design/elements/symbol_element.h"
 #include "design/forms/symbol_barcode_form.h"
 #include "design/label_object_filer.h"
@@ -299,6 +301,48 @@ TEST(SymbolBarcode, ACodeTooLongForItsBoxIsNotPrintedAndItsTextStaysInTheBox) {
                         "the barcode's box (its bars would be narrower than 0.0075 in, too thin to scan)."});
 }
 
+// Records that give a symbol nothing to carry (an empty field) get none, and
+// the run says how many and names the first, as other notices do; each
+// reason is counted apart, and copies of a record count once.
+TEST(SymbolBarcode, RecordsWithNothingToEncodeAreCountedAndTheFirstNamed) {
+  AtPpi at(96);
+  FakePanel panel;
+  panel.isPrinting = true;
+  panel.size = QSize(400, 200);
+  panel.fields = {{"TAG", 'C', "Asset tag"}};
+  auto* code = panel.place<TGCode128BarCode>();
+  code->SetSource(SymbolSource::Field);
+  code->SetDataFieldName("TAG");
+  code->SetBounds(0, 0, 192, 48);
+  code->ResetCount();
+  print::PrintJob job;
+  job.onPrint = [&](print::Canvas& canvas) {
+    const struct {
+      long recno;
+      const char* lname;
+      const char* tag;
+    } run[] = {{2, "Cole", "ASSET-0042"},
+               {4, "Featherstonehaugh  ", ""},
+               {4, "Featherstonehaugh  ", ""},
+               {6, "Tremblay", "ASSET-2026-000123-BOISE-IDAHO-WAREHOUSE-7"},
+               {7, "Wojciechowski", "   "}};
+    for (const auto& r : run) {
+      panel.recno = r.recno;
+      panel.record = {{"TAG", r.tag}, {"LNAME", r.lname}};
+      code->RefreshData();
+      code->PrintOn(canvas, 0, 0);
+    }
+  };
+  print::PageStream stream;
+  ASSERT_TRUE(job.runToStream(stream));
+  EXPECT_EQ(job.notices(),
+            (QStringList{"Code 128 barcode not printed for 2 records (the first is record 4 (Featherstonehaugh)): there "
+                         "is nothing to encode.",
+                         "Code 128 barcode not printed for record 6 (Tremblay): the code is too long for the barcode's "
+                         "box (its bars would be narrower than 0.0075 in, too thin to scan)."}))
+      << job.notices().join('\n').toStdString();
+}
+
 // The designer draws the symbol the print makes: the same modules where the
 // print puts them, and no bars for a record whose code does not print.
 TEST(SymbolBarcode, TheDesignerDrawsTheSymbolThatPrints) {
@@ -346,4 +390,39 @@ TEST(SymbolBarcode, TheDesignerDrawsTheSymbolThatPrints) {
   for (int x = box.left() + 2; x < box.left() + 198; ++x)
     if (none.pixel(x, y) == qRgb(0, 0, 0)) ++black;
   EXPECT_EQ(black, 0) << "the screen shows why there is no code, not bars";
+}
+
+// Elements stack on the screen as on paper: a symbol laid over text leaves
+// the text showing between its modules, as the print (which draws only the
+// dark modules) does.
+TEST(SymbolBarcode, TheDesignerStacksASymbolOverTextAsThePrintDoes) {
+  AtPpi at(96);
+  FakePanel panel;
+  panel.size = QSize(300, 150);
+  auto* text = panel.place<TGMultiLineLabel>();
+  ElementFont big = ElementFont::of(QStringLiteral("Arial"), 20);
+  text->SetFont(big);
+  text->SetItems({QStringLiteral("Boulevard"), QStringLiteral("Boulevard")});
+  text->SetBounds(10, 10, 280, 100);
+  auto* qr = panel.place<TGQRCodeBarCode>();
+  qr->SetText(QStringLiteral("https://example.org/asset/42"));
+  qr->SetBounds(40, 5, 96, 96);
+  auto painted = [&](bool withSymbol) {
+    QImage image(panel.size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    text->Paint(painter);
+    if (withSymbol) qr->Paint(painter);
+    return image;
+  };
+  const QImage alone = painted(false), stacked = painted(true);
+  int under = 0, hidden = 0;
+  for (int y = 5; y < 101; ++y)
+    for (int x = 40; x < 136; ++x) {
+      if (qGray(alone.pixel(x, y)) >= 128) continue;
+      ++under;
+      if (qGray(stacked.pixel(x, y)) >= 128) ++hidden;
+    }
+  ASSERT_GT(under, 0) << "the text runs under the symbol";
+  EXPECT_EQ(hidden, 0) << "the symbol hides no text the print shows";
 }

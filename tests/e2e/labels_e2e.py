@@ -694,7 +694,12 @@ class LabelFitting(unittest.TestCase):
         q.type(str(pdf))
         q.key("Return")
         status = q.window("^Print Status $")
+        q.settle(1.0)  # the notices show once the run has ended
         self.shot("status-notices")
+        # Grown to show its notices, the window stays on the 1280 pixel screen.
+        x, y, width, height = q.geometry(status)
+        self.assertGreaterEqual(x, 0)
+        self.assertLessEqual(x + width, 1280, "the status window reaches past the screen's edge")
         q.activate(status)
         q.key("Return")
         q.gone("^Print Status $")

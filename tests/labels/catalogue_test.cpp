@@ -127,3 +127,31 @@ TEST(TemplateFilter, SearchByProductNumberOrLabelSize) {
     EXPECT_EQ(templateMatchesSearch(QString::fromUtf8(c.search), "Avery 5160  Address", 2.625, 1.0), c.matches)
         << c.search;
 }
+
+// Sizes typed without a unit are read in inches and in millimetres, so a
+// metric roll is found without "mm"; a unit after either length holds for
+// both; a roll whose description names its nominal size is found by it.
+TEST(TemplateFilter, SizesTypedWithoutAUnitFindMetricAndInchStocks) {
+  struct Stock {
+    const char* descript;
+    double width, height;
+  };
+  const Stock roll{"Brother DK-1201  Standard Address 29mm x 90mm", 3.542, 1.139};
+  const Stock oldRoll{"Brother DK-11201-old  Standard Address 29mm x 90mm", 1.020, 3.303};  // printable stretch
+  const Stock sheet{"Avery 5160  Address", 2.625, 1.0};
+  const struct {
+    const char* search;
+    const Stock* stock;
+    bool matches;
+  } cases[] = {
+      {"29 x 90", &roll, true},     {"29x90", &roll, true},         {"90 x 29", &roll, true},
+      {"29 X 90 MM", &roll, true},  {"29mm x 90", &roll, true},     {"29 x 90 in", &roll, false},
+      {"29 x 91", &roll, false},    {"29x90", &oldRoll, true},      {"29 x 90 mm", &oldRoll, true},
+      {"29 x 90 in", &oldRoll, false}, {"1 x 2.625", &sheet, true}, {"1x2.625", &sheet, true},
+      {"25 x 67", &sheet, true},    {"29 x 90", &sheet, false},     {"1 x 2.625 mm", &sheet, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(templateMatchesSearch(QString::fromUtf8(c.search), c.stock->descript, c.stock->width, c.stock->height),
+              c.matches)
+        << c.search << " / " << c.stock->descript;
+}

@@ -283,6 +283,73 @@ TEST(LabelFit, OnASmallerStockShrunkTextShowsWholeAndCutTextIsCounted) {
   }
 }
 
+// Six-line addresses with names of many lengths on 1.5 x 0.75 inch labels,
+// printed headless to a PDF and read back: the run's notices count exactly
+// the labels whose text is not whole inside the address block on paper (a
+// line missing, or a word reaching past the block), name the first of them,
+// and count the rest as printed smaller.
+TEST(LabelFit, TheCutNoticeCountsExactlyTheLabelsCutOnPaper) {
+  labeltest::LabelHome home;
+  data::prepareHome();  // the delivered catalogue
+  const std::string longest = "Featherstonehaugh-Cholmondeley";  // as long as a last name may be
+  std::vector<Address> people;
+  for (int n = 0; n < 40; ++n) {
+    Address a = sixLines(n);
+    a.lname = longest.substr(0, 10 + std::size_t(n) / 2);
+    a.fname = n % 2 ? "Harriet" : "Bartholomew";
+    people.push_back(a);
+  }
+  const std::string file = home.addressFile(people);
+  const auto made = home.labels({"--new", "Small", "--template", "Begalabel V-100  Elliptical"});
+  ASSERT_EQ(made.exitCode, 0) << made.error;
+  const QString pdf = QString::fromStdString(home.dir.file("small.pdf"));
+  const auto run = home.labels({"--file", QString::fromStdString(file), "--layout", "Small", "--pdf", pdf});
+  ASSERT_EQ(run.exitCode, 0) << run.error;
+  const LabelStock stock = layoutStock("Small");
+  ASSERT_NEAR(stock.lblWidth, 1.5, 1e-6);
+  ASSERT_NEAR(stock.lblHeight, 0.75, 1e-6);
+
+  // The block a new layout makes, in inches on its label.
+  const double ppi = design::PixelsPerInch();
+  const int w = int(std::nearbyint(ppi * stock.lblWidth)), h = int(std::nearbyint(ppi * stock.lblHeight));
+  const QRectF block(labels::kFirstBlockInset / ppi, labels::kFirstBlockInset / ppi,
+                     (w - labels::kFirstBlockInset - labels::kFirstBlockMargin) / ppi,
+                     (h - labels::kFirstBlockInset - labels::kFirstBlockMargin) / ppi);
+  const int perSheet = stock.nbrAcross * stock.nbrDown;
+  std::vector<std::vector<labeltest::PdfWord>> pages;
+  long cut = 0, firstCut = 0;
+  for (int n = 0; n < int(people.size()); ++n) {
+    const int page = n / perSheet, position = n % perSheet;
+    while (int(pages.size()) <= page) pages.push_back(labeltest::pageWords(pdf, int(pages.size()) + 1));
+    const auto o = labels::labelOrigin(stock, position % stock.nbrAcross, position / stock.nbrAcross);
+    // Glyph boxes are measured to a thousandth or so.
+    const QRectF room = block.translated(o.x, o.y).adjusted(-0.003, -0.003, 0.003, 0.003);
+    const QRectF cell(o.x, o.y, stock.lblWidth, stock.lblHeight);
+    QStringList inside;
+    for (const auto& word : pages[std::size_t(page)]) {
+      const QRectF r(QPointF(word.x, word.y), QPointF(word.right, word.bottom));
+      if (!cell.intersects(r)) continue;
+      // Past the block's sides is cut; below it, a descender the block's edge trims is still read.
+      if (r.left() >= room.left() && r.right() <= room.right() && r.top() >= room.top() && r.top() < room.bottom())
+        inside << word.text;
+    }
+    bool whole = true;
+    for (const QString& word : wordsOf(people[std::size_t(n)])) whole = whole && inside.contains(word);
+    if (!whole) {
+      ++cut;
+      if (firstCut == 0) firstCut = n + 1;
+    }
+  }
+  ASSERT_GT(cut, 0) << "the longest names do not fit even at 6 points";
+  ASSERT_LT(cut, long(people.size())) << "the shorter ones print whole";
+  const std::string name = people[std::size_t(firstCut - 1)].lname;
+  EXPECT_EQ(run.error, "quillvane labels: " + std::to_string(long(people.size()) - cut) +
+                           " labels were printed in smaller type so that all of their text fits.\n"
+                           "quillvane labels: " + std::to_string(cut) +
+                           " records do not fit their labels even at 6 points: part of their text is cut off (the "
+                           "first is record " + std::to_string(firstCut) + " (" + name + ")).\n");
+}
+
 TEST(LabelFit, APresortedRunSaysWhichRecordsItLeftOutAndWhy) {
   labeltest::LabelHome home;
   std::vector<Address> people;

@@ -430,6 +430,33 @@ TEST(RunStatusWindow, ShowsALongNoticeWhole) {
   EXPECT_LE(w.NoticeLabel->geometry().right(), w.contentsRect().right());
 }
 
+// A notice holding a word longer than the screen is wide (a record's code
+// that no symbol could carry) still wraps: the window keeps within the
+// screen's free area and the word is broken where it must be, nothing lost.
+TEST(RunStatusWindow, StaysOnTheScreenWithAWordLongerThanItIsWide) {
+  const QString code = QStringLiteral("ASSET-2026-000123-BOISE-IDAHO-WAREHOUSE-7-").repeated(8);
+  const QString longNotice = QStringLiteral("Code 128 barcode not printed for 3 records (the first is record 5 "
+                                            "(Featherstonehaugh)): the code ") +
+                             code + QStringLiteral(" is too long for the barcode's box.");
+  PrintJob job;
+  job.onPrint = [&](Canvas& c) { c.notice(longNotice); };
+  PageStream stream;
+  RunStatusWindow w;
+  w.setJob(&job, [&](PrintJob& j) { return j.runToStream(stream); }, RunStatusWindow::Mode::Printing);
+  w.setEndTexts("Done!", "Cancelled", "Stopped");
+  runUntil(w, [&] { return w.outcome() != RunStatusWindow::Outcome::NotRun; });
+  QApplication::processEvents();
+  const QRect screen = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  EXPECT_LE(w.frameGeometry().width(), screen.width()) << "no wider than the screen";
+  EXPECT_TRUE(screen.contains(w.frameGeometry())) << "on the screen";
+  EXPECT_TRUE(w.NoticeLabel->wordWrap());
+  EXPECT_LE(w.NoticeLabel->geometry().right(), w.contentsRect().right());
+  EXPECT_GE(w.NoticeLabel->height(), w.NoticeLabel->heightForWidth(w.NoticeLabel->width())) << "every wrapped line";
+  QString shown = w.NoticeLabel->text();
+  shown.remove(QChar(0x200B));
+  EXPECT_EQ(shown, longNotice) << "every character shows";
+}
+
 // The preview shows its pages first; what could not be printed is said over them.
 TEST(PreviewForm, SaysItsNoticesOnceThePagesShow) {
   struct Watching : platform::ScriptedPrompts {

@@ -100,20 +100,24 @@ void TGMultiLineBaseLabel::AddRotationMenu() {
     rotation->addAction(QString::fromLatin1(e.caption), this, [this, angle = e.angle] { SetAngle(angle); });
 }
 
+QRectF TGMultiLineBaseLabel::TextBox() const {
+  const double ppi = PixelsPerInch();
+  // Text that shrinks to fit has the stretch of its box on the label: what
+  // lies past the label's edge is cut off there, so it is no room.
+  const QRect r = ShrinksToFit() ? StoredBoundsOnSheet() : StoredBounds();
+  return QRectF(r.left() / ppi, r.top() / ppi, r.width() / ppi, r.height() / ppi);
+}
+
 TextFit TGMultiLineBaseLabel::Fitted() const {
   print::FontSpec font = font_.printFont();
   TextFit fit{font.size, ShownLines(), FitOutcome::AsDesigned};
   if (!ShrinksToFit()) return fit;
-  // Measured at 100 %, as it prints, whatever the zoom, against the stretch of
-  // the block on the label: what lies past the edge is cut off there.
-  const double ppi = PixelsPerInch();
-  const QRect r = StoredBoundsOnSheet();
+  // Measured at 100 %, as it prints, whatever the zoom, in the box it is drawn in.
+  const QRectF box = TextBox();
   const bool upright = angle_ == 90 || angle_ == 270;
-  // One screen pixel inside the far end, where right-aligned lines end.
-  const double length = ((upright ? r.height() : r.width()) - 1) / ppi;
-  const double depth = (upright ? r.width() : r.height()) / ppi;
   font.underline = false;
-  return FitLines(fit.lines, font, length, depth, KeptLine());
+  return FitLines(fit.lines, font, upright ? box.height() : box.width(), upright ? box.width() : box.height(),
+                  KeptLine());
 }
 
 void TGMultiLineBaseLabel::Rewrap() {
@@ -216,7 +220,7 @@ namespace {
 
 // Turns the painter so that text space runs along the element: x along the
 // lines, y from one line to the next. Returns the length along the lines.
-int turnToText(QPainter& painter, int angle, int width, int height) {
+double turnToText(QPainter& painter, int angle, double width, double height) {
   switch (angle) {
     case 90:
       painter.translate(0, height);
@@ -238,25 +242,21 @@ int turnToText(QPainter& painter, int angle, int width, int height) {
 }  // namespace
 
 void TGMultiLineBaseLabel::Paint(QPainter& painter) {
+  if (ShrinksToFit()) {
+    PaintFitted(painter);
+    DrawMarks(painter);
+    return;
+  }
   QStringList lines = ShownLines();
   QFont font = ScreenFont();
-  double lineH = 0;
-  if (ShrinksToFit()) {
-    // What prints: the fitted lines and size, at the printed spacing.
-    const TextFit fit = Fitted();
-    lines = fit.lines;
-    const double pixelsPerInch = PixelsPerInch() * double(Scale());
-    font.setPixelSize(std::max(1, int(std::lround(fit.points / 72 * pixelsPerInch))));
-    lineH = fit.points / 60 * pixelsPerInch;
-  }
   if (lines.isEmpty()) lines << Placeholder();
   else if (lines.size() == 1 && Trim(lines[0]).isEmpty()) lines << Placeholder();
   const QFontMetrics fm(font);
-  if (lineH <= 0) lineH = fm.ascent() + fm.descent();
+  const double lineH = fm.ascent() + fm.descent();
   painter.save();
   painter.translate(Left(), Top());
   painter.setClipRect(QRect(0, 0, Width(), Height()));
-  const int length = turnToText(painter, angle_, Width(), Height());
+  const int length = int(turnToText(painter, angle_, Width(), Height()));
   painter.setFont(font);
   painter.setPen(toQColor(font_.color));
   double y = 0;
@@ -272,45 +272,104 @@ void TGMultiLineBaseLabel::Paint(QPainter& painter) {
   DrawMarks(painter);
 }
 
+// What prints, scaled to the screen: the fitted lines at their size and
+// spacing in the box they print in, each as long as it prints (screen
+// glyphs run a little wider or narrower than printed ones), cut where the
+// print cuts them.
+void TGMultiLineBaseLabel::PaintFitted(QPainter& painter) {
+  const TextFit fit = Fitted();
+  QStringList lines = fit.lines;
+  std::vector<double> widths = fit.widths;
+  if (lines.isEmpty() || (lines.size() == 1 && Trim(lines[0]).isEmpty())) {
+    lines << Placeholder();
+    widths.clear();
+  }
+  const double pixelsPerInch = PixelsPerInch() * double(Scale());
+  QFont font = ScreenFont();
+  font.setPixelSize(std::max(1, int(std::lround(fit.points / 72 * pixelsPerInch))));
+  const QFontMetricsF fm(font);
+  print::FontSpec printed = font_.printFont();
+  printed.size = fit.points;
+  const double ascent = print::measureAscent(printed) * pixelsPerInch;
+  const double lineH = fit.points / 60 * pixelsPerInch;
+  // The box on the panel: the stored box at the zoom, from the panel's corner.
+  const QRectF box = TextBox();
+  const QRectF shown(box.left() * pixelsPerInch, box.top() * pixelsPerInch, box.width() * pixelsPerInch,
+                     box.height() * pixelsPerInch);
+  const bool upright = angle_ == 90 || angle_ == 270;
+  const double depth = upright ? shown.width() : shown.height();
+  painter.save();
+  painter.setClipRect(shown);
+  painter.translate(shown.topLeft());
+  const double length = turnToText(painter, angle_, shown.width(), shown.height());
+  painter.setFont(font);
+  painter.setPen(toQColor(font_.color));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const double top = i * lineH;
+    if (top >= depth) break;
+    const QString line = TrimRight(lines[i]);
+    const double screenWidth = fm.horizontalAdvance(line);
+    const double w = std::size_t(i) < widths.size() ? widths[std::size_t(i)] * pixelsPerInch : screenWidth;
+    double x = 0;
+    if (alignment_ == TextAlignment::RightJustify) x = length - w;
+    if (alignment_ == TextAlignment::Center) x = (length - w) / 2;
+    painter.save();
+    // Each line is cut at its own row, as printed.
+    painter.setClipRect(QRectF(0, top, length, std::min(lineH, depth - top)), Qt::IntersectClip);
+    painter.translate(x, top + ascent);
+    if (screenWidth > 0 && w > 0) painter.scale(w / screenWidth, 1);
+    painter.drawText(QPointF(0, 0), line);
+    painter.restore();
+  }
+  painter.restore();
+}
+
 void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) {
   const TextFit fit = Fitted();
   lastFit_ = fit.outcome;
   const double ppi = PixelsPerInch();
   const double dpi = target.deviceDpi();
-  const int one = static_cast<int>(std::trunc(dpi / ppi));
   print::FontSpec printed = font_.printFont();
   printed.size = fit.points;
   printed.underline = false;
   printed.rotation = angle_;
   target.setFont(printed);
   target.setBrush({Qt::white, true});
+  // Edges and spacing in device dots. Text fitted to its box is laid into
+  // that very box, at the spacing and widths it was fitted with, so that what
+  // was judged to fit is what is drawn; other text keeps to whole dots and
+  // ends one screen pixel inside the box, as an edit box draws it.
+  const bool exact = ShrinksToFit();
+  auto dots = [&](double inches) { return exact ? inches * dpi : double(RoundHalfEven(inches * dpi)); };
+  const QRectF box = TextBox();
+  const double rl = dots(x0 + box.left()), rt = dots(y0 + box.top());
+  const double rr = dots(x0 + box.left() + box.width()), rb = dots(y0 + box.top() + box.height());
   // The printed line is 120 % of the point size.
-  const int lineH = RoundHalfEven(printed.size / 60.0 * dpi);
-  // Text that shrinks to fit is laid into the stretch of the box on the label,
-  // the room it was fitted to, so that it shows whole.
-  const QRect area = ShrinksToFit() ? StoredBoundsOnSheet() : QRect(Left(), Top(), Width(), Height());
-  const double leftInch = x0 + area.left() / ppi;
-  const int rl = RoundHalfEven(leftInch * dpi), rt = RoundHalfEven((y0 + area.top() / ppi) * dpi);
-  const int rr = RoundHalfEven((x0 + (area.left() + area.width()) / ppi) * dpi);
-  const int rb = RoundHalfEven((y0 + (area.top() + area.height()) / ppi) * dpi);
+  const double lineH = exact ? printed.size / 60.0 * dpi : RoundHalfEven(printed.size / 60.0 * dpi);
+  const double one = exact ? 0 : std::trunc(dpi / ppi);
   const bool upright = angle_ == 90 || angle_ == 270;
   // In text space: along the lines, and from one line to the next.
-  const int length = upright ? rb - rt : rr - rl, depth = upright ? rr - rl : rb - rt;
-  int v = 0;
+  const double length = upright ? rb - rt : rr - rl, depth = upright ? rr - rl : rb - rt;
+  double v = 0;
   for (qsizetype i = 0; i < fit.lines.size(); ++i) {
     const QString& line = fit.lines[i];
-    const int top = v;
-    int bottom = top + lineH;
+    const double top = v;
+    double bottom = top + lineH;
     v = bottom;
     if (top >= depth) break;
     bottom = std::min(bottom, depth);
-    // Measured once already while fitting, unless blanks end the line.
-    const bool measured = std::size_t(i) < fit.widths.size() && !line.endsWith(QLatin1Char(' '));
+    // Measured once already while fitting, unless blanks end a line placed by its length.
+    const bool measured = std::size_t(i) < fit.widths.size() && (exact || !line.endsWith(QLatin1Char(' ')));
     const double width = measured ? fit.widths[std::size_t(i)] : target.textWidth(line);
-    const int w = RoundHalfEven(width * dpi);
-    int u = 0;
-    if (alignment_ == TextAlignment::RightJustify) u = length - w - one;
-    if (alignment_ == TextAlignment::Center) u = length / 2 + one - w / 2;
+    double u = 0;
+    if (exact) {
+      if (alignment_ == TextAlignment::RightJustify) u = length - width * dpi;
+      if (alignment_ == TextAlignment::Center) u = (length - width * dpi) / 2;
+    } else {
+      const int w = RoundHalfEven(width * dpi);
+      if (alignment_ == TextAlignment::RightJustify) u = length - w - one;
+      if (alignment_ == TextAlignment::Center) u = std::floor(length / 2) + one - w / 2;
+    }
     switch (angle_) {
       case 90:  // upwards from the bottom, the first line at the left
         target.textRect((rl + top) / dpi, rt / dpi, (rl + bottom) / dpi, rb / dpi, (rl + top) / dpi,
@@ -325,8 +384,8 @@ void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) 
                         (rt + u) / dpi, line);
         break;
       default:
-        target.textRect(rl / dpi, (rt + top) / dpi, rr / dpi, (rt + bottom) / dpi, leftInch + u / dpi,
-                        (rt + top) / dpi, line, width);
+        target.textRect(rl / dpi, (rt + top) / dpi, rr / dpi, (rt + bottom) / dpi,
+                        exact ? (rl + u) / dpi : x0 + box.left() + u / dpi, (rt + top) / dpi, line, width);
     }
   }
 }

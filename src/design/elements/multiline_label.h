@@ -5,6 +5,7 @@
 // memo field.
 #pragma once
 
+#include <QRectF>
 #include <QStringList>
 
 #include "design/element_style.h"
@@ -59,6 +60,10 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
   // The lines and size they print at: kinds that shrink to fit their box
   // (the address block) give the fitted ones, the others their own.
   TextFit Fitted() const;
+  // The box the text is laid into, in inches from the label's corner: for
+  // text that shrinks to fit, the stretch of the element on the label; the
+  // fitting, the printing and the designer all take this one.
+  QRectF TextBox() const;
 
  protected:
   // The placeholder shown for no lines ("<blank>"; "<blank memo>" for memos).
@@ -78,6 +83,7 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
   virtual int KeptLine() const { return -1; }
 
  private:
+  void PaintFitted(QPainter& painter);
   QStringList items_, wrapped_;
   bool autoSize_ = false;
   TextAlignment alignment_ = TextAlignment::LeftJustify;

@@ -139,9 +139,25 @@ TGSymbolBarCode::Picture TGSymbolBarCode::Layout(const QRectF& box) const {
   return p;
 }
 
-void TGSymbolBarCode::ResetCount() {
-  narrowRecords_ = firstNarrow_ = 0;
-  lastNarrow_ = -1;
+void TGSymbolBarCode::ResetCount() { missed_.clear(); }
+
+QString TGSymbolBarCode::CountMissed(const QString& problem) {
+  ElementPanel* panel = Panel();
+  const long record = panel ? panel->recordNumber().value_or(0) : 0;
+  Missed& m = missed_[problem];
+  if (record <= 0 || record != m.last) {  // copies of one record count once
+    m.last = record;
+    ++m.records;
+    if (m.first == 0 && record > 0) {
+      m.first = record;
+      m.firstName = TrimRight(platform::fromFileText(panel->fieldText("LNAME").value_or(std::string())));
+    }
+  }
+  if (m.first == 0) return m.records == 1 ? QString() : QStringLiteral(" for %1 records").arg(m.records);
+  QString first = QStringLiteral("record %1").arg(m.first);
+  if (!m.firstName.isEmpty()) first += QStringLiteral(" (") + m.firstName + QLatin1Char(')');
+  if (m.records == 1) return QStringLiteral(" for ") + first;
+  return QStringLiteral(" for %1 records (the first is %2)").arg(m.records).arg(first);
 }
 
 void TGSymbolBarCode::Paint(QPainter& painter) {
@@ -157,7 +173,8 @@ void TGSymbolBarCode::Paint(QPainter& painter) {
   };
   painter.save();
   painter.setClipRect(box);
-  painter.fillRect(box, Qt::white);
+  // Only the dark modules, as printed: what lies under the symbol shows
+  // between them, and what lies over it is drawn over it.
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::black);
@@ -189,27 +206,12 @@ void TGSymbolBarCode::PrintOn(print::Canvas& target, double x0, double y0) {
   const double ppi = PixelsPerInch();
   const QRectF box(x0 + Left() / ppi, y0 + Top() / ppi, Width() / ppi, Height() / ppi);
   const Picture picture = Layout(box);
-  if (picture.tooNarrow) {
-    // An unreadable code is no code: none, and the run counts the records that got none.
-    const long record = Panel() ? Panel()->recordNumber().value_or(0) : 0;
-    if (record <= 0 || record != lastNarrow_) {  // copies of one record count once
-      lastNarrow_ = record;
-      ++narrowRecords_;
-      if (firstNarrow_ == 0) firstNarrow_ = record;
-    }
-    const QString which = narrowRecords_ == 1
-                              ? (firstNarrow_ > 0 ? QStringLiteral("record %1").arg(firstNarrow_) : QStringLiteral("1 record"))
-                              : QStringLiteral("%1 records").arg(narrowRecords_) +
-                                    (firstNarrow_ > 0 ? QStringLiteral(" (the first is record %1)").arg(firstNarrow_)
-                                                      : QString());
-    target.notice(QStringLiteral("narrow:") + objectName() + QString::number(quintptr(this)),
-                  QStringLiteral("%1 not printed for %2: %3.").arg(QString::fromLatin1(kindName(kind_)), which,
-                                                                  picture.problem));
-    return;
-  }
   if (picture.bars.empty()) {
-    // Never a wrong symbol: none, and the run says why (once).
-    target.notice(QStringLiteral("%1 not printed: %2.").arg(QString::fromLatin1(kindName(kind_)), picture.problem));
+    // Never a wrong symbol, and no unreadable one: none, and the run says
+    // why, with how many records got none and the first of them.
+    target.notice(QStringLiteral("symbol:%1:%2:").arg(objectName()).arg(quintptr(this)) + picture.problem,
+                  QStringLiteral("%1 not printed%2: %3.")
+                      .arg(QString::fromLatin1(kindName(kind_)), CountMissed(picture.problem), picture.problem));
     return;
   }
   target.fillRects(picture.bars, Qt::black);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QImage>
+#include <map>
 
 #include "design/elements/symbol_code.h"
 #include "design/graphic_control.h"
@@ -69,8 +70,16 @@ class TGSymbolBarCode : public TGGraphicControl {
   QString text_, fieldName_, fieldDescript_;
   bool humanReadable_ = false;
   std::string value_;  // the current record's text (field or card), refreshed by RefreshData
-  // Records of this run whose code was too long for the box, and the first.
-  long narrowRecords_ = 0, firstNarrow_ = 0, lastNarrow_ = -1;
+  // Records of this run that got no symbol, by the reason: how many, the
+  // first (its number and last name) and the last counted.
+  struct Missed {
+    long records = 0, first = 0, last = -1;
+    QString firstName;
+  };
+  std::map<QString, Missed> missed_;
+  // Counts the current record as one that got no symbol for `problem`; the
+  // records so far as the notice names them (" for record 5 (Cole)").
+  QString CountMissed(const QString& problem);
 };
 
 class TGCode128BarCode : public TGSymbolBarCode {

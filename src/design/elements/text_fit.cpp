@@ -11,9 +11,10 @@ namespace design {
 
 namespace {
 
-// Measured widths and heights are not exact to the last dot: a line a
-// whisker too long is not worth a smaller size.
-constexpr double kSlack = 0.005;  // inches
+// A line as long as its room is drawn whole: the judgement and the drawing
+// take the same box and the same measured widths, so nothing is given away
+// to rounding (a millionth of an inch covers the arithmetic).
+constexpr double kSlack = 1e-6;  // inches
 
 print::FontSpec at(print::FontSpec font, double points) {
   font.size = points;
@@ -48,30 +49,39 @@ TextFit FitLines(const QStringList& lines, const print::FontSpec& font, double l
   TextFit fit{font.size, lines, FitOutcome::AsDesigned, widthsOf(lines, font)};
   if (lines.isEmpty()) return fit;
   const int count = int(lines.size());
-  const double wide = widest(fit.widths), deep = depthOf(count, font);
-  if ((wide <= length + kSlack && deep <= depth + kSlack) || font.size <= kSmallestFitPoints) return fit;
+  auto fits = [&](const std::vector<double>& widths, const print::FontSpec& f) {
+    return widest(widths) <= length + kSlack && depthOf(count, f) <= depth + kSlack;
+  };
+  if (fits(fit.widths, font)) return fit;
 
-  // Widths and heights grow in proportion to the size (at the canvas's
-  // resolution glyph advances round to a dot or so): the largest half point
-  // at which the lines, measured once, fit with a hundredth to spare.
-  double ratio = 1;
-  if (wide > 0) ratio = std::min(ratio, length / wide);
-  if (deep > 0) ratio = std::min(ratio, depth / deep);
-  const double p = std::min(halfPointsBelow(font.size * ratio / 1.01), halfPointsBelow(font.size - 0.5));
-  if (p >= kSmallestFitPoints) {
-    fit.points = p;
-    fit.outcome = FitOutcome::Shrunk;
-    for (double& w : fit.widths) w *= p / font.size;
-    return fit;
+  // Widths and heights grow nearly in proportion to the size: the largest
+  // half point the proportion allows is tried first, and smaller ones
+  // while the lines, measured at that size, still do not fit.
+  const double smallest = std::min(kSmallestFitPoints, font.size);
+  if (font.size > kSmallestFitPoints) {
+    double ratio = 1;
+    const double wide = widest(fit.widths), deep = depthOf(count, font);
+    if (wide > 0) ratio = std::min(ratio, length / wide);
+    if (deep > 0) ratio = std::min(ratio, depth / deep);
+    const double start = std::min(halfPointsBelow(font.size * ratio), halfPointsBelow(font.size - 0.5));
+    for (double p = std::max(start, kSmallestFitPoints); p >= kSmallestFitPoints; p -= 0.5) {
+      const print::FontSpec smaller = at(font, p);
+      std::vector<double> widths = widthsOf(lines, smaller);
+      if (!fits(widths, smaller)) continue;
+      fit.points = p;
+      fit.outcome = FitOutcome::Shrunk;
+      fit.widths = std::move(widths);
+      return fit;
+    }
   }
 
   // Not even at the smallest size: the whole lines the element holds, the
   // kept line last to go; a line still too long is cut at the edge.
-  const print::FontSpec smallest = at(font, kSmallestFitPoints);
-  fit.points = kSmallestFitPoints;
+  const print::FontSpec last = at(font, smallest);
+  fit.points = smallest;
   fit.outcome = FitOutcome::Cut;
   int room = 0;
-  while (room < count && depthOf(room + 1, smallest) <= depth + kSlack) ++room;
+  while (room < count && depthOf(room + 1, last) <= depth + kSlack) ++room;
   std::vector<int> kept;
   for (int i = 0; i < count; ++i) kept.push_back(i);
   while (int(kept.size()) > room) {
@@ -80,12 +90,8 @@ TextFit FitLines(const QStringList& lines, const print::FontSpec& font, double l
     kept.erase(std::next(drop).base());
   }
   fit.lines.clear();
-  std::vector<double> widths;
-  for (int i : kept) {
-    fit.lines << lines[i];
-    widths.push_back(fit.widths[std::size_t(i)] * kSmallestFitPoints / font.size);
-  }
-  fit.widths = std::move(widths);
+  for (int i : kept) fit.lines << lines[i];
+  fit.widths = widthsOf(fit.lines, last);
   return fit;
 }
 

@@ -48,25 +48,67 @@ void RunStatusWindow::firstShown() {
     StatusLabel->setText(completed_);
   }
   // What could not be printed is said under the outcome, once per problem.
-  if (!job_->notices().isEmpty()) {
-    const QString text = job_->notices().join(QLatin1Char('\n'));
-    NoticeLabel->setText(text);
-    NoticeLabel->setVisible(true);
-    // As wide as the longest notice, up to two thirds of the screen; longer
-    // ones wrap, and the window grows as tall as the wrapped lines.
-    const QFontMetrics metrics(NoticeLabel->font());
-    int widest = 0;
-    for (const QString& line : job_->notices()) widest = std::max(widest, metrics.horizontalAdvance(line) + 4);
-    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    const int room = shown ? shown->availableGeometry().width() * 2 / 3 : 800;
-    if (widest > room) {
-      NoticeLabel->setWordWrap(true);
-      NoticeLabel->setMinimumWidth(room);
-      NoticeLabel->setMinimumHeight(NoticeLabel->heightForWidth(room));
-    }
-    adjustSize();
-  }
+  if (!job_->notices().isEmpty()) showNotices(job_->notices());
   CancelButton->setText(QStringLiteral("Ok"));
+}
+
+namespace {
+
+// A notice with every word longer than `room` pixels broken where it must
+// be (a code or a file name of a record): a wrapped line breaks only
+// between words, and one such word would widen the window past the screen.
+QString breakableWords(const QString& notice, const QFontMetrics& metrics, int room) {
+  QStringList words = notice.split(QLatin1Char(' '));
+  for (QString& word : words) {
+    if (metrics.horizontalAdvance(word) <= room) continue;
+    QString broken;
+    QString piece;
+    for (const QChar c : word) {
+      if (!piece.isEmpty() && metrics.horizontalAdvance(piece + c) > room) {
+        broken += piece + QChar(0x200B);  // a zero-width space: a break that shows nothing
+        piece.clear();
+      }
+      piece += c;
+    }
+    word = broken + piece;
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+void RunStatusWindow::showNotices(const QStringList& notices) {
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect free = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
+  // As wide as the longest notice, up to two thirds of the screen; longer
+  // ones wrap, and the window grows as tall as the wrapped lines.
+  const int room = std::max(200, free.width() * 2 / 3);
+  const QFontMetrics metrics(NoticeLabel->font());
+  QStringList lines;
+  int widest = 0;
+  for (const QString& line : notices) {
+    widest = std::max(widest, metrics.horizontalAdvance(line) + 4);
+    lines << breakableWords(line, metrics, room - 4);
+  }
+  // Plain lines, whatever a record's text in them looks like.
+  NoticeLabel->setTextFormat(Qt::PlainText);
+  NoticeLabel->setText(lines.join(QLatin1Char('\n')));
+  NoticeLabel->setVisible(true);
+  if (widest > room) {
+    NoticeLabel->setWordWrap(true);
+    NoticeLabel->setMinimumWidth(room);
+    NoticeLabel->setMinimumHeight(NoticeLabel->heightForWidth(room));
+  }
+  // Never wider than the screen's free area, frame included, and on it.
+  const int frame = std::max(0, frameGeometry().width() - geometry().width());
+  setMaximumWidth(std::max(200, free.width() - frame));
+  adjustSize();
+  QRect placed = frameGeometry();
+  if (placed.right() > free.right()) placed.moveRight(free.right());
+  if (placed.left() < free.left()) placed.moveLeft(free.left());
+  if (placed.bottom() > free.bottom()) placed.moveBottom(free.bottom());
+  if (placed.top() < free.top()) placed.moveTop(free.top());
+  if (placed.topLeft() != frameGeometry().topLeft()) move(placed.topLeft());
 }
 
 bool RunStatusWindow::askBeforeCancel() {

@@ -45,6 +45,9 @@ class RunStatusWindow : public platform::TaskWindow {
   void idleCancel() override { accept(); }  // "Ok"
 
  private:
+  // The notices under the outcome, the window kept on the screen.
+  void showNotices(const QStringList& notices);
+
   PrintJob* job_ = nullptr;
   std::function<bool(PrintJob&)> run_;
   Mode mode_ = Mode::Printing;
