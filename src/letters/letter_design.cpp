@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "letter_dialogs.h"
+#include "letter_editor.h"
 #include "merge_values.h"
 #include "rtf_preview_form.h"
 #include "data/settings.h"
@@ -71,6 +72,15 @@ void writeDefaultFont(const DefaultFont& f) {
   s.writeInteger("Letter", "DefaultFontSize", f.size);
   s.writeBool("Letter", "DefaultFontBold", f.bold);
   s.writeBool("Letter", "DefaultFontItalic", f.italic);
+}
+
+QTextCharFormat defaultFontFormat(const DefaultFont& font) {
+  QTextCharFormat f;
+  f.setFontFamilies({font.name});
+  f.setFontPointSize(font.size);
+  f.setFontWeight(font.bold ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(font.italic);
+  return f;
 }
 
 QString defaultFontCaption(const DefaultFont& f) {
@@ -172,7 +182,7 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   top->addWidget(FieldList);
   layout->addLayout(top);
 
-  Editor = new QTextEdit(this);
+  Editor = new LetterEditor(this);
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->setAcceptRichText(true);
   Editor->setTabChangesFocus(false);
@@ -180,6 +190,7 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   layout->addWidget(Ruler);
   layout->addWidget(Editor, 1);
   platform::rtf::setPageLayout(*Editor->document(), platform::rtf::PageLayout{});
+  platform::rtf::setDefaultTabStop(*Editor->document(), platform::rtf::kDefaultTabStop);
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
@@ -317,7 +328,18 @@ void TLetterDesign::FormActivate() {
   if (activated_) return;
   activated_ = true;
   wordWrap_ = false;
-  if (newLetter_) SetDefaultFontNow();
+  if (newLetter_) {
+    // The empty letter itself takes the default font, not only the caret:
+    // a caret key pressed before typing drops the caret's format and falls
+    // back to the paragraph's and the document's.
+    const QTextCharFormat f = defaultFontFormat(defaultFont_);
+    Editor->document()->setDefaultFont(f.font());
+    QTextCursor all(Editor->document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockCharFormat(f);
+    all.mergeCharFormat(f);
+    SetDefaultFontNow();
+  }
   applyPageLayout();
   Editor->setFocus();
 }
@@ -329,14 +351,7 @@ void TLetterDesign::FieldClick(int index) {
   Editor->setFocus();
 }
 
-void TLetterDesign::SetDefaultFontNow() {
-  QTextCharFormat f;
-  f.setFontFamilies({defaultFont_.name});
-  f.setFontPointSize(defaultFont_.size);
-  f.setFontWeight(defaultFont_.bold ? QFont::Bold : QFont::Normal);
-  f.setFontItalic(defaultFont_.italic);
-  Editor->mergeCurrentCharFormat(f);
-}
+void TLetterDesign::SetDefaultFontNow() { Editor->mergeCurrentCharFormat(defaultFontFormat(defaultFont_)); }
 
 void TLetterDesign::OkButtonClick() {
   store_ = true;

@@ -32,6 +32,8 @@ struct DefaultFont {
 };
 DefaultFont readDefaultFont();
 void writeDefaultFont(const DefaultFont& font);
+// The character format of the default font.
+QTextCharFormat defaultFontFormat(const DefaultFont& font);
 // "&Default Font: Arial, 10 pt , bold"
 QString defaultFontCaption(const DefaultFont& font);
 

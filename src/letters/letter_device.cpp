@@ -35,7 +35,9 @@ std::unique_ptr<LetterDevice> LetterDevice::pdf(const QString& path, const platf
   return d;
 }
 
-std::unique_ptr<LetterDevice> LetterDevice::open(const platform::rtf::PageLayout& page, QWidget* parent) {
+std::unique_ptr<LetterDevice> LetterDevice::open(const platform::rtf::PageLayout& page, QWidget* parent,
+                                                 const QString& pdfFile) {
+  if (!pdfFile.isEmpty()) return pdf(pdfFile, page);
   if (print::currentPrinter() == print::kPdfPrinter) {
     QString path = print::pdfOutputFile();
     if (path.isEmpty()) {

@@ -21,8 +21,10 @@ class LetterDevice {
  public:
   ~LetterDevice();
   // Opens the current printer for a letter of `page`; null when the user
-  // chose no PDF file or the printer cannot start.
-  static std::unique_ptr<LetterDevice> open(const platform::rtf::PageLayout& page, QWidget* parent);
+  // chose no PDF file or the printer cannot start. `pdfFile`: the PDF file
+  // the print dialog was given, written instead of asking for one.
+  static std::unique_ptr<LetterDevice> open(const platform::rtf::PageLayout& page, QWidget* parent,
+                                            const QString& pdfFile = QString());
   // A PDF file (the headless command and the tests).
   static std::unique_ptr<LetterDevice> pdf(const QString& path, const platform::rtf::PageLayout& page);
 

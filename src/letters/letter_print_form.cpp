@@ -74,7 +74,7 @@ void TLetterPrint::FormActivate() {
   QApplication::processEvents();
   state_ = State::Running;
   const platform::rtf::PageLayout page = platform::rtf::sanitised(platform::rtf::pageLayoutOf(letter_));
-  device_ = LetterDevice::open(page, this);
+  device_ = LetterDevice::open(page, this, pdfFile_);
   if (device_) {
     PageTarget target;
     target.painter = &device_->painter();

@@ -29,6 +29,9 @@ class TLetterPrint : public QDialog {
                QWidget* parent = nullptr);
   ~TLetterPrint() override;
 
+  // The PDF file the print dialog was given; the run then writes it
+  // without asking again.
+  void SetPdfFile(const QString& path) { pdfFile_ = path; }
   State state() const { return state_; }
   int pageCounter() const { return pageCounter_; }
 
@@ -54,6 +57,7 @@ class TLetterPrint : public QDialog {
   int pageCounter_ = 0;
   bool activated_ = false;
   std::unique_ptr<LetterDevice> device_;
+  QString pdfFile_;
 };
 
 }  // namespace letters

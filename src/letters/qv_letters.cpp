@@ -19,6 +19,7 @@
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "print_run/record_choice.h"
 
 namespace letters {
 
@@ -253,34 +254,21 @@ void TqVLetters::CloneButtonClick() {
 
 void TqVLetters::PrintNowClick() {
   if (letters_.recno() == 0) return;
-  if (!print::showPrintDialog(this)) return;
+  QString pdfFile;
+  if (!print::showPrintDialog(this, &pdfFile)) return;
   const int copies = Copies->value();
-  const uint32_t remembered = addresses_.recno();
-  const std::string filter = addresses_.cursor().query();
-  if (rbQAll->isChecked()) {
-    addresses_.cursor().setQuery("NOT ISDEL");
-    addresses_.refresh();
-  }
-  const bool onlyCurrent = rbQCurrent->isChecked();
-  if (cbStartFromCurrent->isChecked()) {
-    // The record may be out of the view now ("All records" leaves deleted
-    // ones out); a go alone would stand on it whatever the query says.
-    if (remembered == 0 || !addresses_.cursor().visible(remembered) || !addresses_.go(remembered)) {
-      platform::prompts().info("Current record is out of range. Starting with first record");
-      addresses_.first();
-    }
-  } else if (!onlyCurrent) {
-    addresses_.first();
-  }
+  // "Records matching filter" and "Only current record" keep the filter in
+  // force; the filter and the record come back when the run is over.
+  const print_run::RecordChoice choice = rbQAll->isChecked()      ? print_run::RecordChoice::All
+                                         : rbQCurrent->isChecked() ? print_run::RecordChoice::Current
+                                                                   : print_run::RecordChoice::Filter;
+  print_run::SelectionGuard guard(addresses_);
+  if (!print_run::selectRecords(addresses_, guard, choice, cbStartFromCurrent->isChecked())) return;
   QTextDocument letter;
   LoadRichText(letters_, letter);
-  {
-    TLetterPrint window(copies, onlyCurrent, letter, addresses_, this);
-    platform::runModal(window);
-  }
-  addresses_.cursor().setQuery(filter);
-  addresses_.refresh();
-  if (remembered > 0) addresses_.go(remembered);
+  TLetterPrint window(copies, choice == print_run::RecordChoice::Current, letter, addresses_, this);
+  window.SetPdfFile(pdfFile);
+  platform::runModal(window);
 }
 
 void TqVLetters::PreviewButtonClick() {

@@ -27,6 +27,16 @@ void PreviewTextArea::paintEvent(QPaintEvent*) {
   form_.PaintTextArea(p);
 }
 
+void PreviewPaper::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+}
+
+void PreviewPaper::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) form_.ZoomInClick();
+  else form_.ZoomOutClick();
+}
+
 void PreviewTextArea::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) form_.ZoomInClick();
   else form_.ZoomOutClick();
@@ -68,15 +78,16 @@ TRTFPreviewForm::TRTFPreviewForm(const QTextDocument& letter, data::DataSet& rec
   layout->addLayout(bar);
   ScrollBox = new QScrollArea(this);
   ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-  ScrollBox->setBackgroundRole(QPalette::Dark);
-  ScrollBox->setStyleSheet(QStringLiteral("QScrollArea { background: #808080; }"));
+  // Grey around the paper; the paper paints itself white (a style sheet
+  // here would be inherited by the paper and paint it grey too).
+  QPalette grey = ScrollBox->viewport()->palette();
+  grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+  grey.setColor(QPalette::Base, QColor(0x80, 0x80, 0x80));
+  ScrollBox->viewport()->setPalette(grey);
+  ScrollBox->viewport()->setAutoFillBackground(true);
   ScrollBox->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Paper = new QWidget;
+  Paper = new PreviewPaper(*this);
   Paper->setObjectName(QStringLiteral("Paper"));
-  Paper->setAutoFillBackground(true);
-  QPalette pal = Paper->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  Paper->setPalette(pal);
   Paper->hide();
   TextArea = new PreviewTextArea(*this, Paper);
   TextArea->setObjectName(QStringLiteral("TextArea"));

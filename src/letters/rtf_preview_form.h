@@ -20,6 +20,20 @@ namespace letters {
 
 class TRTFPreviewForm;
 
+// The sheet of paper: white whatever style the scroll box around it has;
+// a click on it zooms as a click on its text does.
+class PreviewPaper : public QWidget {
+ public:
+  explicit PreviewPaper(TRTFPreviewForm& form) : form_(form) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  TRTFPreviewForm& form_;
+};
+
 // The text area on the paper: paints the shown page.
 class PreviewTextArea : public QWidget {
  public:

@@ -34,6 +34,10 @@ std::string selectionQuery(const HeadlessSelection& s, data::DataSet& records) {
   if (s.current > 0) {
     if (uint32_t(s.current) > records.table().recordCount())
       throw CommandFailure{"record " + std::to_string(s.current) + " is not in " + s.addressFile};
+    // The record must be one of those a run of all records prints.
+    records.cursor().setQuery(queryFor(RecordChoice::All, {}, 0, {}));
+    if (!goToRecordInView(records, uint32_t(s.current)))
+      throw CommandFailure{"record " + std::to_string(s.current) + " is marked deleted; nothing printed"};
     return queryFor(RecordChoice::Current, {}, uint32_t(s.current), {});
   }
   return queryFor(RecordChoice::All, {}, 0, {});

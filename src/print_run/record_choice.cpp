@@ -39,6 +39,12 @@ SelectionGuard::~SelectionGuard() {
   else records_.first();
 }
 
+bool goToRecordInView(data::DataSet& records, uint32_t recno) {
+  // A go alone stands on any record of the file, whatever the query says.
+  if (recno == 0 || !records.cursor().visible(recno)) return false;
+  return records.go(recno) && records.recno() == recno;
+}
+
 bool selectRecords(data::DataSet& records, const SelectionGuard& guard, RecordChoice choice, bool startFromCurrent) {
   try {
     if (choice != RecordChoice::Filter)
@@ -48,8 +54,7 @@ bool selectRecords(data::DataSet& records, const SelectionGuard& guard, RecordCh
     return false;
   }
   if (startFromCurrent) {
-    records.go(guard.recno());
-    if (guard.recno() == 0 || records.recno() != guard.recno() || !records.cursor().visible(guard.recno())) {
+    if (!goToRecordInView(records, guard.recno())) {
       platform::prompts().info("Current record is out of range. Starting with first record");
       records.first();
     }

@@ -38,6 +38,12 @@ class SelectionGuard {
   int order_;
 };
 
+// Stands on record `recno` when the query in force holds it; false, without
+// moving, when it does not (0, a record marked deleted under "NOT ISDEL", one
+// the filter leaves out). "Start from current record" and the headless
+// commands' --current ask the same question here.
+bool goToRecordInView(data::DataSet& records, uint32_t recno);
+
 // Puts the choice's query in force and stands on the first record to print:
 // the first of the selection, or the current one when `startFromCurrent`
 // and it is in the selection (else the first, after saying "Current record

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The letter windows in the real program: Print Letters with a letter
 brought in from a word processor's RTF, a new letter typed in the Letter
-Designer and stored by its close box, printed for the current record through
-the print dialog and the PDF file's dialog into a PDF that is checked, and
-the delete question answered; LETTER.DBF checked with qvdbf afterwards.
+Designer (a caret key pressed first, a page break put in and shown) and
+stored by its close box, printed for the current record through the print
+dialog, which alone asks for the PDF file, into a PDF that is checked (two
+pages, in the default font), the preview's white paper on grey, and the
+delete question answered; LETTER.DBF checked with qvdbf afterwards.
 
 Run with /usr/bin/python3 (-v for each step); exit 77 when the display
 tools are missing.
@@ -16,7 +18,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quillvane_e2e import QUILLVANE, QVDBF, Display, Quillvane, qvdbf, records  # noqa: E402
+from quillvane_e2e import FIXTURES, QUILLVANE, QVDBF, Display, Quillvane, qvdbf, records  # noqa: E402
 
 SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
@@ -31,6 +33,17 @@ WORD_LETTER = (r"{\rtf1\ansi\ansicpg1252{\fonttbl{\f0\froman Times New Roman;}}"
 
 def pdf_text(pdf):
     return subprocess.run(["pdftotext", "-layout", str(pdf), "-"], capture_output=True, text=True, check=True).stdout
+
+
+def pdf_fonts(pdf):
+    return subprocess.run(["pdffonts", str(pdf)], capture_output=True, text=True, check=True).stdout
+
+
+def pixel(png, x, y):
+    """The colour of a pixel of a screenshot as "#rrggbb"."""
+    out = subprocess.run(["convert", str(png), "-format", "%%[hex:p{%d,%d}]" % (x, y), "info:"],
+                         capture_output=True, text=True, check=True).stdout.strip()
+    return "#" + out[:6].lower()
 
 
 def pdf_pages(pdf):
@@ -74,41 +87,68 @@ class LetterWindows(unittest.TestCase):
         window = q.window("^Print Letters$")
         self.shot("print-letters")
 
-        # New: the designer opens with "{untitled}"; a letter typed, a token
-        # typed; the close box stores it.
+        # New: the designer opens with "{untitled}"; a caret key first, then
+        # a letter typed with a token, a page break and a second page; the
+        # close box stores it.
         q.activate(window)
         q.key("alt+n")
         designer = q.window("^Letter Designer$")
         q.activate(designer)
+        q.key("Home")
         q.type("Dear [First] [Last], welcome.")
-        self.shot("designer")
+        q.key("alt+e", "i")  # Edit, Insert Page Break
+        q.prompt("PAGE BREAK", "Insert a page break?", "y")
+        q.activate(designer)
+        q.type("Second page.")
+        self.shot("designer-page-break")
         q.key("alt+F4")
         q.gone("^Letter Designer$")
         q.no_new_prompt()
         self.shot("print-letters-two")
 
-        # Print the new letter (the current one) for the current record to a PDF.
+        # Print the new letter (the current one) for the current record to a
+        # PDF: the print dialog takes the file, and nothing asks for it again.
         q.activate(window)
         q.key("alt+p")
         dialog = q.window("^Print$")
         q.settle(0.5)
         q.activate(dialog)
-        q.key("Return")
         pdf = q.tmp / "letter.pdf"
-        files = q.window("^Print to PDF file$")
-        q.activate(files)
-        q.settle(0.5)
+        q.key("alt+f", "ctrl+a")  # "Output file"
         q.type(str(pdf))
+        self.shot("print-dialog")
         q.key("Return")
         status = q.window("^Print Status Screen$")
         q.settle(1.0)
         self.shot("print-status")
+        self.assertNotIn("Print to PDF file", q.windows())
         q.activate(status)
         q.key("Return")
         q.gone("^Print Status Screen$")
         self.assertTrue(pdf.exists())
-        self.assertEqual(pdf_pages(pdf), 1)
+        self.assertEqual(pdf_pages(pdf), 2)
         self.assertIn("Dear John Baker, welcome.", pdf_text(pdf))
+        # Arial (Liberation Sans here), not the editor's own font
+        self.assertIn("LiberationSans", pdf_fonts(pdf))
+        self.assertNotIn("DejaVu", pdf_fonts(pdf))
+
+        # The preview: white paper on grey, once zoomed out below the window's width.
+        q.activate(window)
+        q.key("alt+v")
+        preview = q.window("^Preview Letters")
+        q.activate(preview)
+        q.settle(0.5)
+        x, y, w, h = q.geometry(preview)
+        q.click(preview, w // 2, h // 2, button=3)  # a click but the left one zooms out
+        q.settle(0.5)
+        shot = q.tmp / "preview.png"
+        q.screenshot(shot)
+        if SHOTS:
+            q.screenshot(Path(SHOTS) / "letters-preview.png")
+        self.assertEqual(pixel(shot, x + 12, y + h // 2), "#808080")  # left of the paper
+        self.assertEqual(pixel(shot, x + w // 2, y + 80), "#ffffff")   # the paper's top margin
+        q.key("Escape")
+        q.gone("^Preview Letters")
 
         # Delete asks first; No keeps it, Yes deletes it.
         q.activate(window)
@@ -123,6 +163,27 @@ class LetterWindows(unittest.TestCase):
         q.quit()
         kept = [r[1].strip() for r in records(str(q.home / "SYSDATA" / "LETTER.DBF"), fields=("DESCRIPT",))]
         self.assertEqual(kept, ["Garden club"])
+
+    def test_the_notes_and_header_of_an_imported_document_are_printed(self):
+        # A word processor's document with a page header and 62 footnotes:
+        # the header's text comes first, the notes, numbered, after the text.
+        source = FIXTURES / "realworld-rtf" / "abiword-genealogy.rtf"
+        if not source.exists():
+            self.skipTest("no %s" % source)
+        made = subprocess.run([str(QUILLVANE), "letters", "--import-rtf", str(source), "--description", "Genealogy"],
+                              env=self.env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        pdf = self.q.tmp / "genealogy.pdf"
+        printed = subprocess.run([str(QUILLVANE), "letters", "--file", str(self.q.data("add0001.DBF")), "--letter",
+                                  "Genealogy", "--pdf", str(pdf), "--current", "1"],
+                                 env=self.env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(printed.returncode, 0, printed.stderr)
+        text = " ".join(pdf_text(pdf).split())
+        self.assertTrue(text.startswith("Rhinau"), text[:80])
+        notes = text[text.index("__________"):]
+        for note in ("1 \u00e9pouse Joseph Walter", "62 "):
+            self.assertIn(note, notes)
+        self.assertLessEqual(pdf_pages(pdf), 14)
 
 
 if __name__ == "__main__":

@@ -81,6 +81,14 @@ TEST_F(LettersCommand, TwoPageLetterForFiveRecordsGivesTenPages) {
   const auto copies = pages(pdf);
   ASSERT_EQ(copies.size(), 6u);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(copies[size_t(2 * c)], "Dear Ann Rec03, Your number is 3 Main St.");
+
+  // a record marked deleted is not printed as the current one, as the
+  // window's "Start from current record" would not start on it
+  QFile::remove(QString::fromStdString(pdf));
+  printed = run({"--file", address, "--letter", "Two pages", "--pdf", pdf, "--current", "6"});
+  EXPECT_EQ(printed.exitCode, 2);
+  EXPECT_EQ(printed.error, "quillvane letters: record 6 is marked deleted; nothing printed\n");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
 
 TEST_F(LettersCommand, OnePdfPerRecordNamedFromAField) {

@@ -1,13 +1,19 @@
 // The letters window and its windows driven as a user would: New, Modify,
 // Delete and Clone with their questions, the designer's "Insert field",
-// page break and default font, printing for all records, a filter and the
-// current record (with "Start from current record"), the print window's
-// status line and its cancel question, and the preview's zoom and pages.
+// page break (shown on the screen, stored as \page) and default font (kept
+// whatever key comes first), printing for all records, a filter and the
+// current record (with "Start from current record"), a PDF file asked for
+// once, the print window's status line and its cancel question, and the
+// preview's zoom, pages and white paper.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFile>
 #include <QTextBlock>
 #include <QTimer>
@@ -197,6 +203,27 @@ TEST_F(LettersWindow, PrintingAllFilterAndCurrent) {
   EXPECT_EQ(addresses.recno(), 3u);
 }
 
+TEST_F(LettersWindow, APdfFileGivenInThePrintDialogIsNotAskedForAgain) {
+  storeLetter("Two pages", kTwoPages);
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  const QString pdf = QString::fromStdString(home.dir.file("from-dialog.pdf"));
+  // The print dialog prints to a file, as a user types it there.
+  platform::setModalHandler("QPrintDialog", [pdf](QDialog& d) {
+    static_cast<QPrintDialog&>(d).printer()->setOutputFileName(pdf);
+    return int(QDialog::Accepted);
+  });
+  int asked = 0;
+  platform::setModalHandler("QFileDialog", [&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  EXPECT_EQ(asked, 0) << "the file was asked for a second time";
+  EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 2);
+}
+
 TEST_F(LettersWindow, CancellingThePrintAsks) {
   storeLetter("Two pages", kTwoPages);
   TqVLetters w(addresses);
@@ -268,6 +295,79 @@ TEST_F(LettersWindow, PreviewZoomPagesAndRecords) {
   EXPECT_EQ(p.TextArea->geometry(), QRect(96, 96, 624, 864));
 }
 
+TEST_F(LettersWindow, ThePreviewShowsWhitePaperOnGrey) {
+  QTextDocument letter;
+  platform::rtf::readRtf(kTwoPages, letter);
+  TRTFPreviewForm p(letter, addresses);
+  p.show();
+  QApplication::processEvents();
+  p.SetZoom(50);  // smaller than the window: grey all around
+  QApplication::processEvents();
+  QWidget* box = p.ScrollBox->viewport();
+  const QImage shot = box->grab().toImage();
+  struct Spot {
+    const char* where;
+    QPoint at;
+    QColor color;
+  } spots[] = {
+      {"the paper's top margin", p.Paper->mapTo(box, QPoint(p.Paper->width() / 2, 5)), Qt::white},
+      {"the paper's left margin", p.Paper->mapTo(box, QPoint(5, p.Paper->height() / 2)), Qt::white},
+      {"beside the paper", p.Paper->mapTo(box, QPoint(p.Paper->width() + 10, 10)), QColor(0x80, 0x80, 0x80)},
+      {"under the paper", QPoint(box->width() / 2, std::min(box->height() - 2, p.Paper->height() + 10)),
+       QColor(0x80, 0x80, 0x80)},
+  };
+  for (const Spot& s : spots) {
+    SCOPED_TRACE(s.where);
+    ASSERT_TRUE(shot.rect().contains(s.at));
+    EXPECT_EQ(shot.pixelColor(s.at).name(), s.color.name());
+  }
+}
+
+TEST_F(LettersWindow, APageBreakShowsInTheDesignerAndIsStoredAsPage) {
+  TLetterDesign d(addresses);
+  d.SetNewLetter(true);
+  d.show();
+  QApplication::processEvents();
+  d.Editor->insertPlainText("one");
+  home.prompts.answer(true);
+  d.mnuPageBreakClick();
+  d.Editor->insertPlainText("two");
+  // Enter at the end of the paragraph after the break starts no second break.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(d.Editor, &enter);
+  d.Editor->insertPlainText("three");
+  QApplication::processEvents();
+  QTextDocument* doc = d.Editor->document();
+  ASSERT_EQ(doc->blockCount(), 3);
+  int breaks = 0;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    breaks += (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
+  EXPECT_EQ(breaks, 1);
+
+  // On the screen a line crosses the page between "one" and "two": most of
+  // the pixels of the row where "two" begins are drawn.
+  QWidget* view = d.Editor->viewport();
+  const QImage shot = view->grab().toImage();
+  const QRectF two = doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(1));
+  const int y = int(two.top()) - d.Editor->verticalScrollBar()->value();
+  const int left = int(doc->documentMargin()), right = int(doc->textWidth() - doc->documentMargin());
+  int mostDrawn = 0;
+  for (int row = y - 1; row <= y + 1; ++row) {
+    int drawn = 0;
+    for (int x = left; x < right; ++x)
+      if (shot.pixelColor(x, row) != shot.pixelColor(view->width() - 2, view->height() - 2)) ++drawn;
+    mostDrawn = std::max(mostDrawn, drawn);
+  }
+  EXPECT_GT(mostDrawn, (right - left) / 3) << "no page break to be seen";
+
+  // and it is stored as a hard page break
+  const QByteArray rtf = platform::rtf::writeRtf(*doc);
+  EXPECT_EQ(rtf.count("\\page"), 1);
+  QTextDocument stored;
+  platform::rtf::readRtf(rtf, stored);
+  EXPECT_EQ(platform::rtf::pageCount(stored), 2);
+}
+
 TEST_F(LettersWindow, EnterInTheFontSizeBoxTakesTheSizeAndKeepsTheDesignerOpen) {
   TLetterDesign d(addresses);
   d.SetNewLetter(true);
@@ -283,6 +383,37 @@ TEST_F(LettersWindow, EnterInTheFontSizeBoxTakesTheSizeAndKeepsTheDesignerOpen) 
   EXPECT_TRUE(d.isVisible()) << "Enter in the size box ended the edit";
   EXPECT_EQ(d.result(), 0);
   EXPECT_EQ(d.Editor->currentCharFormat().fontPointSize(), 14);
+}
+
+TEST_F(LettersWindow, ANewLetterKeepsTheDefaultFontWhateverKeyComesFirst) {
+  // A caret key before the first letter typed dropped the caret's format,
+  // and the letter was stored in the widget's font while the toolbar said 10.
+  for (Qt::Key first : {Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return}) {
+    SCOPED_TRACE(int(first));
+    TLetterDesign d(addresses);
+    d.SetNewLetter(true);
+    d.show();
+    QApplication::processEvents();
+    auto press = [&](Qt::Key key, const QString& text) {
+      QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+      QApplication::sendEvent(d.Editor, &e);
+    };
+    press(first, first == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    for (QChar c : QStringLiteral("Dear"))
+      press(Qt::Key(c.toUpper().unicode()), QString(c));
+    EXPECT_EQ(d.FontSize->currentText(), "10");
+    QTextDocument stored;
+    platform::rtf::readRtf(platform::rtf::writeRtf(*d.Editor->document()), stored);
+    ASSERT_TRUE(stored.toPlainText().endsWith("Dear"));
+    QTextCursor c(&stored);
+    c.movePosition(QTextCursor::End);
+    EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), "Arial");
+    EXPECT_EQ(c.charFormat().fontPointSize(), 10);
+    // an empty paragraph keeps the height of the default font too
+    if (first == Qt::Key_Return) {
+      EXPECT_EQ(stored.begin().charFormat().fontPointSize(), 10);
+    }
+  }
 }
 
 TEST_F(LettersWindow, DesignerCommands) {

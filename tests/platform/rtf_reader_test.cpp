@@ -155,7 +155,7 @@ TEST(RtfReader, DestinationsItDoesNotShowAreSkipped) {
       {"{\\rtf1 a{\\*\\unknowndest lots of words}b}", "ab"},
       {"{\\rtf1 a{\\pict\\wmetafile8\\picw10 0102030405ffeeddccbbaa}b}", "ab"},
       {"{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt the link}}.}", "see the link."},
-      {"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\header head}{\\footer foot}body}", "body"},
+      {"{\\rtf1{\\stylesheet{\\s0 Normal;}}body}", "body"},
       {"{\\rtf1 shown{\\v hidden} too}", "shown too"},
       {"{\\rtf1 a\\bin5 {}}\\bb}", "ab"},
       {"{\\rtf1{\\*\\htmltag84 <p>}text}", "text"},
@@ -163,6 +163,87 @@ TEST(RtfReader, DestinationsItDoesNotShowAreSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rtf);
     EXPECT_EQ(plain(c.rtf), c.text);
+  }
+}
+
+TEST(RtfReader, HeadersFootersAndNotesKeepTheirText) {
+  // Headers before the body (each different one once), footers after it,
+  // then the notes under a short rule, each with its number.
+  struct Case {
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      {"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\header head}{\\footer foot}body}", "head\nbody\nfoot"},
+      {"{\\rtf1{\\headerl\\pard Same\\par}{\\headerr\\pard Same\\par}{\\headerf\\pard First\\par}"
+       "\\pard\\qc Title\\par}",
+       "Same\nFirst\nTitle"},
+      {"{\\rtf1\\pard One{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} First note.\\par} two"
+       "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Second {\\b bold} note.}.\\par}",
+       "One1 two2.\n\n__________\n1 First note.\n2 Second bold note."},
+      // a break in a header or a note does not break the body's pages
+      {"{\\rtf1{\\header a\\page b}x{\\footnote n\\page m}y}", "ab\nxy\n\n__________\nnm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    EXPECT_EQ(plain(c.rtf), c.text);
+  }
+  QTextDocument doc;
+  readRtf("{\\rtf1{\\header Head}\\pard\\qc\\b Title\\par\\pard\\ql Body{\\footnote note}\\par}", doc);
+  EXPECT_EQ(pageCount(doc), 1);
+  // the body's first paragraph keeps its own format
+  EXPECT_EQ(doc.findBlockByNumber(1).text(), "Title");
+  EXPECT_EQ(doc.findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(doc.findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+TEST(RtfReader, LaidOutAsWordProcessorsPrintIt) {
+  // The page of a document of one section is that section's.
+  {
+    QTextDocument doc;
+    readRtf("{\\rtf1\\paperw11905\\margl1440\\margr1440\\sectd\\marglsxn283\\margrsxn283\\margtsxn300 x\\par}", doc);
+    const PageLayout l = pageLayoutOf(doc);
+    EXPECT_EQ(l.marginLeft, 283);
+    EXPECT_EQ(l.marginRight, 283);
+    EXPECT_EQ(l.marginTop, 300);
+    // with more sections the document's page stands for them all
+    readRtf("{\\rtf1\\paperw11906\\paperh16838\\sectd\\pgwsxn14175\\pghsxn9072 a\\sect\\sectd b\\par}", doc);
+    EXPECT_EQ(pageLayoutOf(doc).paperWidth, 11906);
+  }
+  // Default tab stops every \deftab (half an inch when none is given).
+  {
+    QTextDocument doc;
+    readRtf("{\\rtf1\\deftab1134 x\\par}", doc);
+    EXPECT_EQ(defaultTabStop(doc), 1134);
+    readRtf("{\\rtf1 x\\par}", doc);
+    EXPECT_EQ(defaultTabStop(doc), 720);
+  }
+  // A row's cells start where its definition puts them; merged cells add no column.
+  {
+    QTextDocument doc;
+    readRtf("{\\rtf1\\trowd\\trgaph0\\cellx1728\\clmrg\\cellx1728\\cellx3456\\cellx5184"
+            "\\pard\\intbl a\\cell\\cell b\\cell c\\cell\\row}", doc);
+    EXPECT_EQ(doc.toPlainText(), "a\tb\tc\t");
+    const auto tabs = doc.begin().blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(twipsFromUnits(tabs[0].position), 1728);
+    EXPECT_EQ(twipsFromUnits(tabs[1].position), 3456);
+  }
+  // Contextual spacing: no space between paragraphs of one style.
+  {
+    QTextDocument doc;
+    readRtf("{\\rtf1\\pard\\s15\\sa160\\contextualspace one\\par\\pard\\s15\\sa160\\contextualspace two\\par"
+            "\\pard\\s0\\sb120 three\\par}", doc);
+    EXPECT_EQ(doc.findBlockByNumber(0).blockFormat().bottomMargin(), 0);
+    EXPECT_EQ(doc.findBlockByNumber(1).blockFormat().bottomMargin(), unitsFromTwips(160));
+    EXPECT_EQ(doc.findBlockByNumber(2).blockFormat().topMargin(), unitsFromTwips(120));
+  }
+  // The document's default character size, after \plain too.
+  {
+    QTextDocument doc;
+    readRtf("{\\rtf1{\\*\\defchp \\fs22}one \\plain two {\\fs28 three}}", doc);
+    EXPECT_EQ(formatAt(doc, "one").fontPointSize(), 11);
+    EXPECT_EQ(formatAt(doc, "two").fontPointSize(), 11);
+    EXPECT_EQ(formatAt(doc, "three").fontPointSize(), 14);
   }
 }
 

@@ -102,6 +102,39 @@ TEST(RtfRealWorld, FilesThatAreNotRtf) {
   }
 }
 
+TEST(RtfRealWorld, HeadersFootersAndFootnotesKeepTheirText) {
+  if (manifest().empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
+  struct Case {
+    const char* file;
+    const char* header;  // text of a header, which comes before the body
+    const char* footer;  // text of a footer, after the body
+    int notes;           // footnotes, numbered, after the body
+    const char* note;    // one of them
+  } cases[] = {
+      {"abiword-genealogy.rtf", "Rhinau", nullptr, 62, "1 \u00e9pouse Joseph Walter"},
+      {"abiword-corner-cases.rtf", "make sure we don't open a section in a header!",
+       "make sure we don't open a section in a footer!", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QTextDocument doc;
+    readRtf(bytesOf(kFolder + "/" + c.file), doc);
+    const QString text = doc.toPlainText();
+    const qsizetype rule = text.indexOf(QStringLiteral("\n__________\n"));
+    if (c.header) EXPECT_LT(text.indexOf(QString::fromUtf8(c.header)), text.size() / 10);
+    if (c.footer) {
+      EXPECT_GT(text.indexOf(QString::fromUtf8(c.footer)), text.size() / 2);
+    }
+    if (c.notes > 0) {
+      ASSERT_GE(rule, 0);
+      const QStringList notes = text.mid(rule + 12).split('\n', Qt::SkipEmptyParts);
+      EXPECT_EQ(notes.size(), c.notes);
+      EXPECT_EQ(notes.value(0), QString::fromUtf8(c.note));
+      EXPECT_TRUE(notes.value(c.notes - 1).startsWith(QString::number(c.notes) + ' '));
+    }
+  }
+}
+
 TEST(RtfRealWorld, WordsAndPagesAsLibreOfficeReadsThem) {
   const auto entries = manifest();
   if (entries.empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();

@@ -39,10 +39,15 @@ bool runOnCurrentPrinter(PrintJob& job, QWidget* parent) {
   return job.runToPdf(path);
 }
 
-bool showPrintDialog(QWidget* parent) {
+bool showPrintDialog(QWidget* parent, QString* pdfFile) {
   auto printer = makePrinter();
   QPrintDialog dialog(printer.get(), parent);
-  return platform::runModal(dialog) == QDialog::Accepted;
+  if (platform::runModal(dialog) != QDialog::Accepted) return false;
+  if (pdfFile) {
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
+    *pdfFile = toFile ? printer->outputFileName() : QString();
+  }
+  return true;
 }
 
 bool showPrinterSetup(QSizeF& paperInches, bool& landscape, QWidget* parent) {

@@ -13,8 +13,10 @@ namespace print {
 // chose no file, or the printer failed.
 bool runOnCurrentPrinter(PrintJob& job, QWidget* parent = nullptr);
 // The print dialog and the printer setup dialog for the current printer
-// (run through the modal runner); true on OK.
-bool showPrintDialog(QWidget* parent = nullptr);
+// (run through the modal runner); true on OK. When the print dialog was
+// told to print to a PDF file, `pdfFile` gets that file, so that the job
+// does not ask for it a second time.
+bool showPrintDialog(QWidget* parent = nullptr, QString* pdfFile = nullptr);
 bool showPrinterSetup(QSizeF& paperInches, bool& landscape, QWidget* parent = nullptr);
 
 }  // namespace print

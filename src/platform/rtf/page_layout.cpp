@@ -1,5 +1,6 @@
 #include "page_layout.h"
 
+#include <QTextOption>
 #include <QVariant>
 #include <algorithm>
 
@@ -43,5 +44,13 @@ void setPageLayout(QTextDocument& doc, const PageLayout& layout) {
   doc.setProperty(kProperty, QList<QVariant>{l.paperWidth, l.paperHeight, l.marginLeft, l.marginRight,
                                               l.marginTop, l.marginBottom});
 }
+
+void setDefaultTabStop(QTextDocument& doc, int twips) {
+  QTextOption o = doc.defaultTextOption();
+  o.setTabStopDistance(unitsFromTwips(std::clamp(twips, 15, 1440 * 20)));
+  doc.setDefaultTextOption(o);
+}
+
+int defaultTabStop(const QTextDocument& doc) { return twipsFromUnits(doc.defaultTextOption().tabStopDistance()); }
 
 }  // namespace platform::rtf

@@ -26,6 +26,12 @@ constexpr double kTwipsPerUnit = 15.0;
 inline double unitsFromTwips(double twips) { return twips / kTwipsPerUnit; }
 inline int twipsFromUnits(double units) { return qRound(units * kTwipsPerUnit); }
 
+// The distance between default tab stops in twips: RTF's when a document
+// gives none, kept in the document's default text option.
+constexpr int kDefaultTabStop = 720;
+void setDefaultTabStop(QTextDocument& doc, int twips);
+int defaultTabStop(const QTextDocument& doc);
+
 // The layout the document carries; the default letter page when it carries none.
 PageLayout pageLayoutOf(const QTextDocument& doc);
 // Stores the layout in the document, keeping sizes that make no page sane.

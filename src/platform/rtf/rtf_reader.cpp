@@ -22,7 +22,26 @@ namespace {
 constexpr int kMaxStateDepth = 256;
 constexpr int kMaxParam = 1 << 30;
 
-enum class Dest { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult };
+enum class Dest { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, CharDefaults };
+
+// Text a document keeps beside its body: headers, footers and notes. They
+// are read apart and end up in the body (headers before it, footers and
+// then the notes after it), so none of their text is lost.
+enum class Region { Body, Header, Footer, Note };
+
+Region regionOf(const QByteArray& w) {
+  if (w == "header" || w == "headerl" || w == "headerr" || w == "headerf") return Region::Header;
+  if (w == "footer" || w == "footerl" || w == "footerr" || w == "footerf") return Region::Footer;
+  if (w == "footnote") return Region::Note;
+  return Region::Body;
+}
+
+struct Aside {
+  explicit Aside(Region p) : part(p) {}
+  Region part;
+  QTextDocument doc;
+  QTextCursor cursor{&doc};
+};
 
 struct CharState {
   int font = -1;
@@ -39,6 +58,9 @@ struct ParaState {
   std::vector<QTextOption::Tab> tabs;
   QTextOption::TabType nextTabType = QTextOption::LeftTab;
   bool breakBefore = false;  // \pagebb: the paragraph starts a page
+  bool inTable = false;      // \intbl: a row of a table, its cells one per tab
+  int style = 0;             // \sN
+  bool contextual = false;   // \contextualspace: no space beside a paragraph of its style
 };
 
 struct GroupState {
@@ -48,6 +70,7 @@ struct GroupState {
   int skipAfterUnicode = 1;
   bool starSeen = false;  // "\*" opened this group
   bool firstWord = true;  // no control word seen in this group yet
+  Aside* aside = nullptr; // where the group's text goes; null: the body
 };
 
 struct Font {
@@ -172,7 +195,7 @@ QString cleaned(const QString& in, bool keepNewlines) {
 class Reader {
  public:
   Reader(const QByteArray& in, QTextCursor& cursor, bool wholeDocument)
-      : in_(in), cursor_(cursor), whole_(wholeDocument) {
+      : in_(in), cursor_(cursor), out_(&cursor), whole_(wholeDocument) {
     stack_.reserve(kMaxStateDepth + 1);
   }
 
@@ -240,15 +263,25 @@ class Reader {
     if (paragraphs_ > 0 && cursor_.block().length() == 1 && cursor_.block().previous().isValid()) {
       cursor_.deletePreviousChar();
     }
+    if (whole_) mergeAsides();
     if (whole_) {
       PageLayout l;
-      l.paperWidth = paperw_ > 0 ? paperw_ : l.paperWidth;
-      l.paperHeight = paperh_ > 0 ? paperh_ : l.paperHeight;
-      if (margl_ >= 0) l.marginLeft = margl_;
-      if (margr_ >= 0) l.marginRight = margr_;
-      if (margt_ >= 0) l.marginTop = margt_;
-      if (margb_ >= 0) l.marginBottom = margb_;
+      // A document of one section prints on that section's page; with more
+      // sections the document's page stands for them (a section without
+      // values of its own takes the document's).
+      const bool oneSection = sections_ == 0;
+      auto pick = [oneSection](int section, int document, int fallback, int least) {
+        if (!oneSection) std::swap(section, document);
+        return section >= least ? section : document >= least ? document : fallback;
+      };
+      l.paperWidth = pick(sectPaperw_, paperw_, l.paperWidth, 1);
+      l.paperHeight = pick(sectPaperh_, paperh_, l.paperHeight, 1);
+      l.marginLeft = pick(sectMargl_, margl_, l.marginLeft, 0);
+      l.marginRight = pick(sectMargr_, margr_, l.marginRight, 0);
+      l.marginTop = pick(sectMargt_, margt_, l.marginTop, 0);
+      l.marginBottom = pick(sectMargb_, margb_, l.marginBottom, 0);
       setPageLayout(*cursor_.document(), l);
+      setDefaultTabStop(*cursor_.document(), deftab_);
     }
     if (unbalanced_) result.warning = QStringLiteral("The RTF's braces do not balance; it was read as far as it goes.");
     return result;
@@ -256,6 +289,81 @@ class Reader {
 
  private:
   GroupState& st() { return stack_.back(); }
+  QTextCursor& out() { return *out_; }
+  bool inBody() const { return out_ == &cursor_; }
+
+  // The group opens a header, a footer or a note: its text goes apart.
+  void beginAside(Region part) {
+    flushBytes();
+    flushText();
+    Aside* a = nullptr;
+    if (part == Region::Note && notes_) {
+      a = notes_;
+      // each note a paragraph of its own
+      if (a->cursor.block().length() > 1) a->cursor.insertBlock(QTextBlockFormat(), charFormat());
+    } else if (asides_.size() < 1024) {
+      asides_.push_back(std::make_unique<Aside>(part));
+      a = asides_.back().get();
+      if (part == Region::Note) notes_ = a;
+    } else {
+      st().dest = Dest::Skip;
+      return;
+    }
+    st().aside = a;
+    out_ = &a->cursor;
+  }
+
+  // Headers (each different text once) before the body; footers, then the
+  // notes under a short rule, after it.
+  void mergeAsides() {
+    QTextDocument& doc = *cursor_.document();
+    for (const auto& a : asides_) {
+      // A last paragraph mark leaves an empty paragraph behind.
+      QTextCursor c(&a->doc);
+      c.movePosition(QTextCursor::End);
+      while (c.block().length() == 1 && c.block().previous().isValid()) c.deletePreviousChar();
+    }
+    std::vector<QString> seen;
+    auto wanted = [&](const Aside& a, Region part) {
+      if (a.part != part) return false;
+      const QString text = a.doc.toPlainText().trimmed();
+      if (text.isEmpty()) return false;
+      if (part == Region::Note) return true;
+      if (std::find(seen.begin(), seen.end(), text) != seen.end()) return false;
+      seen.push_back(text);
+      return true;
+    };
+    QTextCursor top(&doc);
+    top.movePosition(QTextCursor::Start);
+    bool first = true;
+    for (const auto& a : asides_) {
+      if (!wanted(*a, Region::Header)) continue;
+      if (first) {
+        // A paragraph for the headers ahead of the body's first one, which keeps its format.
+        top.insertBlock(top.blockFormat(), top.blockCharFormat());
+        top.movePosition(QTextCursor::PreviousBlock);
+        top.setBlockFormat(QTextBlockFormat());
+        first = false;
+      } else {
+        top.insertBlock(QTextBlockFormat(), top.charFormat());
+      }
+      top.insertFragment(QTextDocumentFragment(&a->doc));
+    }
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    auto append = [&](const QTextDocument& part) {
+      if (!doc.isEmpty()) end.insertBlock(QTextBlockFormat(), end.charFormat());
+      end.insertFragment(QTextDocumentFragment(&part));
+    };
+    for (const auto& a : asides_)
+      if (wanted(*a, Region::Footer)) append(a->doc);
+    if (notes_ && wanted(*notes_, Region::Note)) {
+      if (!doc.isEmpty()) end.insertBlock(QTextBlockFormat(), end.charFormat());
+      end.insertBlock(QTextBlockFormat(), end.charFormat());
+      end.insertText(QStringLiteral("__________"));
+      append(notes_->doc);
+    }
+  }
 
   bool emitting() const {
     const GroupState& g = stack_.back();
@@ -318,7 +426,7 @@ class Reader {
       return;
     }
     if (!emitting()) return;
-    if (sectionBreakPending_) {
+    if (sectionBreakPending_ && inBody()) {
       sectionBreakPending_ = false;
       if (cursor_.block().length() == 1 && pending_.isEmpty()) pageBreakBefore_ = true;
     }
@@ -363,7 +471,7 @@ class Reader {
 
   void flushText() {
     if (pending_.isEmpty()) return;
-    cursor_.insertText(pending_, pendingFormat_);
+    out().insertText(pending_, pendingFormat_);
     pending_.clear();
   }
 
@@ -387,8 +495,18 @@ class Reader {
     if (!p.tabs.empty()) {
       QList<QTextOption::Tab> tabs(p.tabs.begin(), p.tabs.end());
       f.setTabPositions(tabs);
+    } else if (p.inTable && cellRight_.size() > 1) {
+      // Each cell starts where the row's definition puts it, not at the
+      // next default tab stop.
+      QList<QTextOption::Tab> tabs;
+      for (size_t i = 0; i + 1 < cellRight_.size(); ++i) {
+        const int x = cellRight_[i] - rowLeft_ + cellGap_;
+        if (x > 0 && (tabs.isEmpty() || unitsFromTwips(x) > tabs.back().position))
+          tabs.append(QTextOption::Tab(unitsFromTwips(std::min(x, 1440 * 200)), QTextOption::LeftTab));
+      }
+      f.setTabPositions(tabs);
     }
-    if (pageBreakBefore_ || p.breakBefore) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (inBody() && (pageBreakBefore_ || p.breakBefore)) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return f;
   }
 
@@ -396,9 +514,14 @@ class Reader {
   void finishParagraph(bool next) {
     flushBytes();
     flushText();
-    cursor_.setBlockFormat(blockFormat());
-    if (cursor_.block().length() == 1) cursor_.setBlockCharFormat(charFormat());
+    out().setBlockFormat(blockFormat());
+    if (out().block().length() == 1) out().setBlockCharFormat(charFormat());
+    if (!inBody()) {
+      if (next) out().insertBlock(QTextBlockFormat(), charFormat());
+      return;
+    }
     pageBreakBefore_ = false;
+    contextualSpacing();
     if (next) {
       cursor_.insertBlock(QTextBlockFormat(), charFormat());
       ++paragraphs_;
@@ -406,11 +529,29 @@ class Reader {
     paragraphHasText_ = false;
   }
 
+  // Two paragraphs of one style, the second with contextual spacing: no
+  // space between them, as word processors lay them out.
+  void contextualSpacing() {
+    const ParaState& p = stack_.back().para;
+    const QTextBlock previous = cursor_.block().previous();
+    if (p.contextual && previous.isValid() && previousStyle_ == p.style) {
+      QTextBlockFormat f = cursor_.blockFormat();
+      f.setTopMargin(0);
+      cursor_.setBlockFormat(f);
+      QTextCursor before(previous);
+      QTextBlockFormat b = previous.blockFormat();
+      b.setBottomMargin(0);
+      before.setBlockFormat(b);
+    }
+    previousStyle_ = p.style;
+  }
+
   void pageBreak() {
     // A break at the very start of a paragraph moves that paragraph; elsewhere
     // it ends the paragraph and the rest starts the next page.
     flushBytes();
     flushText();
+    if (!inBody()) return;  // a header or a note has no pages of its own
     // Two breaks in a row leave an empty page between them.
     if (cursor_.block().length() > 1 || pageBreakBefore_) finishParagraph(true);
     pageBreakBefore_ = true;
@@ -418,6 +559,21 @@ class Reader {
 
   void endGroup() {
     GroupState& g = st();
+    GroupState& parent = stack_[stack_.size() - 2];
+    if (g.dest == Dest::CharDefaults) {
+      // The document's default character format (Word's 11 points, say),
+      // in force from here and after every \plain.
+      plainChar_.halfPoints = g.ch.halfPoints;
+      if (g.ch.font >= 0) plainChar_.font = g.ch.font;
+      parent.ch.halfPoints = plainChar_.halfPoints;
+      if (plainChar_.font >= 0) parent.ch.font = plainChar_.font;
+    }
+    if (parent.aside != g.aside) {
+      // The header, footer or note ends: its last text goes with it.
+      flushBytes();
+      flushText();
+      out_ = parent.aside ? &parent.aside->cursor : &cursor_;
+    }
     if (g.dest == Dest::FontTable) fontTableSemicolonCheck();
     if (g.dest == Dest::FontEntry) {
       QString name = fontName_.trimmed();
@@ -534,6 +690,7 @@ class Reader {
     flushBytes();
     flushText();
     st().dest = d;
+    st().starSeen = false;  // the star marked this destination, not the words in it
   }
 
   void controlWordAction(const QByteArray& w, bool hasParam, int v) {
@@ -567,6 +724,8 @@ class Reader {
       if (w == "fonttbl") return destination(Dest::FontTable);
       if (w == "colortbl") return destination(Dest::ColorTable);
       if (w == "fldrslt") return destination(Dest::FieldResult);
+      if (w == "defchp") return destination(Dest::CharDefaults);
+      if (whole_ && !g.aside && regionOf(w) != Region::Body) return beginAside(regionOf(w));
       if (w == "field" || w == "shppict" || w == "result" || w == "listtext" || w == "pntext" ||
           w == "ltrch" || w == "rtlch")
         return;  // their text is the document's
@@ -603,16 +762,24 @@ class Reader {
     if (w == "margr") { margr_ = v; return; }
     if (w == "margt") { margt_ = v; return; }
     if (w == "margb") { margb_ = v; return; }
-    // Section values count where the document gives none.
-    if (w == "pgwsxn") { if (paperw_ <= 0) paperw_ = v; return; }
-    if (w == "pghsxn") { if (paperh_ <= 0) paperh_ = v; return; }
-    if (w == "marglsxn") { if (margl_ < 0) margl_ = v; return; }
-    if (w == "margrsxn") { if (margr_ < 0) margr_ = v; return; }
-    if (w == "margtsxn") { if (margt_ < 0) margt_ = v; return; }
-    if (w == "margbsxn") { if (margb_ < 0) margb_ = v; return; }
+    // A section's own values are the page its text is printed on (word
+    // processors print them, not the document's); a letter has one page, so
+    // only the first section's count.
+    if (w == "pgwsxn") { if (sections_ == 0) sectPaperw_ = v; return; }
+    if (w == "pghsxn") { if (sections_ == 0) sectPaperh_ = v; return; }
+    if (w == "marglsxn") { if (sections_ == 0) sectMargl_ = v; return; }
+    if (w == "margrsxn") { if (sections_ == 0) sectMargr_ = v; return; }
+    if (w == "margtsxn") { if (sections_ == 0) sectMargt_ = v; return; }
+    if (w == "margbsxn") { if (sections_ == 0) sectMargb_ = v; return; }
+    if (w == "deftab") { if (v > 0) deftab_ = std::min(v, 1440 * 20); return; }
     if (w == "uc") { g.skipAfterUnicode = std::clamp(v, 0, 10); return; }
     // Characters
-    if (w == "plain") { ch = CharState{}; ch.font = defaultFont_; return; }
+    if (w == "plain") {
+      ch = CharState{};
+      ch.halfPoints = plainChar_.halfPoints;
+      ch.font = plainChar_.font >= 0 ? plainChar_.font : defaultFont_;
+      return;
+    }
     if (w == "f") { ch.font = v; return; }
     if (w == "fs") { ch.halfPoints = hasParam ? std::clamp(v, 2, 3276) : 24; return; }
     if (w == "b") { ch.bold = on; return; }
@@ -641,6 +808,13 @@ class Reader {
     if (w == "sa") { para.after = v; return; }
     if (w == "sl") { para.line = v; return; }
     if (w == "pagebb") { para.breakBefore = on; return; }
+    if (w == "intbl") { para.inTable = on; return; }
+    if (w == "s") { para.style = v; return; }
+    if (w == "contextualspace") { para.contextual = on; return; }
+    if (w == "trowd") { cellRight_.clear(); rowLeft_ = 0; cellGap_ = 0; return; }
+    if (w == "trleft") { rowLeft_ = v; return; }
+    if (w == "trgaph") { cellGap_ = std::max(0, v); return; }
+    if (w == "cellx") { if (cellRight_.size() < 256) cellRight_.push_back(v); return; }
     if (w == "slmult") { para.lineMultiple = v != 0; return; }
     if (w == "tqr") { para.nextTabType = QTextOption::RightTab; return; }
     if (w == "tqc") { para.nextTabType = QTextOption::CenterTab; return; }
@@ -659,15 +833,21 @@ class Reader {
     if (!emitting()) return;
     // Breaks and special characters
     if (w == "par") { finishParagraph(true); return; }
-    if (w == "row" || w == "nestrow") { finishParagraph(true); return; }
-    if (w == "cell" || w == "nestcell") { appendText(QStringLiteral("\t")); return; }
-    if (w == "sect") { finishParagraph(true); sectionBreakPending_ = true; return; }
+    if (w == "row" || w == "nestrow") { cellIndex_ = 0; finishParagraph(true); return; }
+    if (w == "cell" || w == "nestcell") {
+      // Cells merged into this one (no width of their own) add no column.
+      const size_t i = size_t(cellIndex_++);
+      if (!(i + 1 < cellRight_.size() && cellRight_[i + 1] <= cellRight_[i])) appendText(QStringLiteral("\t"));
+      return;
+    }
+    if (w == "sect") { finishParagraph(true); sectionBreakPending_ = true; ++sections_; return; }
     if (w == "sbknone" || w == "sbkcol") { sectionBreakPending_ = false; return; }
     if (w == "sbkpage" || w == "sbkodd" || w == "sbkeven") { return; }
     if (w == "page") { pageBreak(); return; }
     if (w == "line") { appendText(QString(QChar::LineSeparator)); return; }
     if (w == "tab") { appendText(QStringLiteral("\t")); return; }
-    if (w == "chftn") { appendText(QString::number(++footnotes_)); return; }
+    // The note's own mark repeats the number of its mark in the body.
+    if (w == "chftn") { appendText(QString::number(inBody() ? ++footnotes_ : std::max(1, footnotes_))); return; }
     if (w == "emdash") { appendText(QString(QChar(0x2014))); return; }
     if (w == "endash") { appendText(QString(QChar(0x2013))); return; }
     if (w == "emspace") { appendText(QString(QChar(0x2003))); return; }
@@ -681,7 +861,10 @@ class Reader {
   }
 
   const QByteArray& in_;
-  QTextCursor& cursor_;
+  QTextCursor& cursor_;  // the body
+  QTextCursor* out_;     // where text goes now: the body or an aside
+  std::vector<std::unique_ptr<Aside>> asides_;
+  Aside* notes_ = nullptr;
   bool whole_;
   std::vector<GroupState> stack_;
   int depth_ = 0;
@@ -708,6 +891,14 @@ class Reader {
   int paragraphs_ = 0;
   int footnotes_ = 0;  // the automatic footnote numbers given so far
   int paperw_ = 0, paperh_ = 0, margl_ = -1, margr_ = -1, margt_ = -1, margb_ = -1;
+  int sectPaperw_ = 0, sectPaperh_ = 0, sectMargl_ = -1, sectMargr_ = -1, sectMargt_ = -1, sectMargb_ = -1;
+  int sections_ = 0;        // \sect seen so far
+  int previousStyle_ = -1;  // the style of the body's last paragraph
+  CharState plainChar_;     // what \plain gives: the document's default size and font
+  std::vector<int> cellRight_;  // the right edges of the cells of the row in hand
+  int rowLeft_ = 0, cellGap_ = 0;
+  int cellIndex_ = 0;  // the cell of the row the text is in
+  int deftab_ = kDefaultTabStop;
 };
 
 QString plainText(const QByteArray& bytes) {
@@ -730,6 +921,7 @@ bool looksLikeRtf(const QByteArray& bytes) {
 ReadResult readRtf(const QByteArray& bytes, QTextDocument& doc) {
   doc.clear();
   setPageLayout(doc, PageLayout{});
+  setDefaultTabStop(doc, kDefaultTabStop);
   QTextCursor cursor(&doc);
   if (!looksLikeRtf(bytes)) {
     cursor.insertText(plainText(bytes));

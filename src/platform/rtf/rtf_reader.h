@@ -1,6 +1,10 @@
 // Reads RTF into a QTextDocument: text, fonts, sizes, bold, italic,
 // underline, colours, paragraph alignment, indents, spacing, tab stops, hard
-// page breaks, the page size and margins, Unicode and code-page escapes.
+// page breaks, the page size and margins (a document of one section: the
+// section's), default tab stops, table rows as tabbed lines with a
+// stop where each cell starts, Unicode and code-page escapes. A letter has
+// no page headers, footers or notes of its own: their text is kept in the
+// body, headers before it, footers and then the numbered notes after it.
 // Destinations it does not know are skipped. Damaged or hostile input loads
 // as far as it can: nesting, \binN and pictures are bounded, an unknown code
 // page falls back to Windows-1252, and the reader never reads past its input.

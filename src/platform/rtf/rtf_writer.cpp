@@ -173,6 +173,7 @@ QByteArray writeRtf(const QTextDocument& doc) {
     out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
            QByteArray::number(c.blue()) + ';';
   out += "}\n";
+  out += "\\deftab" + QByteArray::number(defaultTabStop(doc)) + "\n";
   out += "\\paperw" + QByteArray::number(l.paperWidth) + "\\paperh" + QByteArray::number(l.paperHeight) +
          "\\margl" + QByteArray::number(l.marginLeft) + "\\margr" + QByteArray::number(l.marginRight) +
          "\\margt" + QByteArray::number(l.marginTop) + "\\margb" + QByteArray::number(l.marginBottom) + "\n";
