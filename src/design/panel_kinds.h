@@ -74,6 +74,7 @@ class TReportPanel : public TGDataPanel {
   std::function<void(TReportPanel*)> ControlMouseDownEvent;
 
   void CreateElementInRect(QRect rect) override;
+  bool shrinksDataToFit() const override { return false; }
   void ElementMouseDown(TGGraphicControl* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                         QPoint p) override;
   void ClampElements() override;

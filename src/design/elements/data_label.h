@@ -31,8 +31,9 @@ class TGPDLabel : public TGBaseLabel {
   void ChooseField();
 
  protected:
-  // A value longer than the field's box prints smaller rather than cut.
-  bool ShrinksToFit() const override { return true; }
+  // A value longer than the field's box prints smaller rather than cut,
+  // unless its panel keeps data at its font size (a report band).
+  bool ShrinksToFit() const override;
 
  private:
   QString fieldName_, fieldDescript_;
