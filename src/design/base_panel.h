@@ -71,6 +71,9 @@ class TGBasePanel : public QWidget, public ElementPanel {
   // The sheet's size at 100 %, which zooming scales; the panel's own size
   // (width(), height()) is the sheet at the current zoom.
   QSize SheetSize() const;
+  // Sizes the sheet at 100 % (the window that arranges several panels); the
+  // panel shows it at the current zoom.
+  void SetSheetSize(QSize sheet);
 
   // Virtual operations of the panel kinds.
   virtual void CreateElementInRect(QRect rect) { (void)rect; }

@@ -229,6 +229,13 @@ QSize TGBasePanel::SheetSize() const {
   return sheet_;
 }
 
+void TGBasePanel::SetSheetSize(QSize sheet) {
+  // Kept as given: the size at 100 % worked back from a zoomed size can be a pixel off.
+  resize(ShownLength(sheet.width(), scale_), ShownLength(sheet.height(), scale_));
+  sheet_ = sheet;
+  shownSheet_ = size();
+}
+
 void TGBasePanel::SetScale(float x) {
   if (x == scale_) return;
   scaling_ = true;

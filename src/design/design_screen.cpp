@@ -9,12 +9,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWhatsThis>
-#include <cmath>
 
 #include "data/data_set.h"
 #include "data/settings.h"
 #include "data_set_records.h"
-#include "design/screen_ppi.h"
 #include "platform/modal.h"
 #include "platform/window_placement.h"
 
@@ -27,7 +25,10 @@ constexpr int kPanelMargin = 16;  // white around the panel, in pixels
 }  // namespace
 
 TDesignScreen::TDesignScreen(DesignerKind kind, QWidget* parent)
-    : QDialog(parent), kind_(std::move(kind)), panel_(kind_.makePanel(this)) {
+    : QDialog(parent),
+      kind_(std::move(kind)),
+      panel_(kind_.makePanel(this)),
+      coordinates_(this) {
   setObjectName(kind_.className);
   setWindowTitle(kind_.caption);
   auto* layout = new QVBoxLayout(this);
@@ -53,16 +54,9 @@ void TDesignScreen::BuildTopLine(QVBoxLayout* layout) {
   descriptionCaption->setBuddy(DescriptionEdit);
   top->addWidget(descriptionCaption);
   top->addWidget(DescriptionEdit, 1);
-  auto coordinate = [&](const char* name, const char* caption) {
-    auto* l = new QLabel(QString::fromLatin1(caption), this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #2f4f6f; padding: 1px 4px; }"));
-    l->setMinimumWidth(80);
-    top->addWidget(l);
-    return l;
-  };
-  LeftCaption = coordinate("LeftCaption", "Left:");
-  TopCaption = coordinate("TopCaption", "Top:");
+  LeftCaption = coordinates_.LeftCaption;
+  TopCaption = coordinates_.TopCaption;
+  coordinates_.AddTo(top);
   FontButton = new QPushButton(this);
   FontButton->setObjectName(QStringLiteral("FontButton"));
   top->addWidget(FontButton);
@@ -105,14 +99,13 @@ void TDesignScreen::BuildToolBar(QVBoxLayout* layout) {
     bar->addWidget(b);
     return b;
   };
-  ZoomOutButton = small("ZoomOutButton", QStringLiteral("-"), QStringLiteral("Zoom out"), false);
-  ZoomCaption = new QLabel(QStringLiteral("100%"), this);
-  ZoomCaption->setObjectName(QStringLiteral("ZoomCaption"));
-  ZoomCaption->setStyleSheet(QStringLiteral("QLabel { color: navy; }"));
-  ZoomCaption->setMinimumWidth(36);
-  ZoomCaption->setAlignment(Qt::AlignCenter);
-  bar->addWidget(ZoomCaption);
-  ZoomInButton = small("ZoomInButton", QStringLiteral("+"), QStringLiteral("Zoom in"), false);
+  // Made here, after the description: the window's first control keeps the keyboard.
+  zoom_ = new ZoomControl(this, kind_.zoomLowest, kind_.zoomHighest);
+  ZoomOutButton = zoom_->ZoomOutButton;
+  ZoomCaption = zoom_->ZoomCaption;
+  ZoomInButton = zoom_->ZoomInButton;
+  zoom_->AddTo(bar);
+  zoom_->Apply = [this](double factor) { ScalePanel(factor); };
   bar->addSpacing(12);
   ShowGridButton = small("ShowGridButton", QStringLiteral("Grid"), QStringLiteral("Show grid"), true);
   SnapToGridButton = small("SnapToGridButton", QStringLiteral("Snap"), QStringLiteral("Snap to Grid"), true);
@@ -124,8 +117,6 @@ void TDesignScreen::BuildToolBar(QVBoxLayout* layout) {
   bar->addLayout(toolSide_);
   bar->addStretch();
   layout->addLayout(bar);
-  connect(ZoomOutButton, &QToolButton::clicked, this, &TDesignScreen::ZoomOut);
-  connect(ZoomInButton, &QToolButton::clicked, this, &TDesignScreen::ZoomIn);
   connect(ShowGridButton, &QToolButton::toggled, this, [this](bool on) { panel_->SetShowGrid(on); });
   connect(SnapToGridButton, &QToolButton::toggled, this, [this](bool on) { panel_->SetSnapToGrid(on); });
   connect(FieldNamesButton, &QToolButton::toggled, this, [this](bool on) { panel_->SetDisplayDataValues(!on); });
@@ -288,41 +279,24 @@ void TDesignScreen::PaletteClick(int index) {
   if (kind_.setPanelState) kind_.setPanelState(*panel_, kind_.palette[std::size_t(index)].state);
 }
 
-void TDesignScreen::SetZoom(double factor) {
+double TDesignScreen::Zoom() const { return zoom_->Zoom(); }
+
+void TDesignScreen::SetZoom(double factor) { zoom_->SetZoom(factor); }
+
+void TDesignScreen::ScalePanel(double factor) {
   const bool before = firstActivation_;
   firstActivation_ = true;  // zooming is no change to save
   panel_->clearSelection();
-  zoom_ = factor;
   // The panel sizes itself and its elements from their sizes at 100 %.
   panel_->SetScale(float(factor));
-  ZoomCaption->setText(QString::number(std::lround(factor * 100)) + QLatin1Char('%'));
   firstActivation_ = before;
 }
 
-// Steps of 0.1 keep the factor between the kind's lowest and highest.
-void TDesignScreen::ZoomOut() {
-  if (zoom_ >= kind_.zoomLowest + 0.1 - 1e-9) SetZoom(std::round((zoom_ - 0.1) * 10) / 10);
-}
+void TDesignScreen::ZoomOut() { zoom_->ZoomOut(); }
 
-void TDesignScreen::ZoomIn() {
-  if (zoom_ <= kind_.zoomHighest - 0.1 + 1e-9) SetZoom(std::round((zoom_ + 0.1) * 10) / 10);
-}
+void TDesignScreen::ZoomIn() { zoom_->ZoomIn(); }
 
-void TDesignScreen::UpdateCoordinates(QPoint p) {
-  const double ppi = design::PixelsPerInch();
-  double x = p.x(), y = p.y();
-  if (panel_->selectionCount() > 0) {
-    // The frame being dragged or keyed, else where the selection stands.
-    QRect frame = panel_->Handle()->DragFrame();
-    if (frame.isEmpty()) frame = panel_->Handle()->KeyboardFrame();
-    if (frame.isEmpty())
-      for (design::TGGraphicControl* e : panel_->selectedElements()) frame |= e->BoundsRect();
-    x = frame.left();
-    y = frame.top();
-  }
-  LeftCaption->setText(QStringLiteral("Left: ") + QString::number(x / ppi, 'f', 2));
-  TopCaption->setText(QStringLiteral("Top: ") + QString::number(y / ppi, 'f', 2));
-}
+void TDesignScreen::UpdateCoordinates(QPoint p) { coordinates_.Show(*panel_, p); }
 
 void TDesignScreen::moved(bool toFirst) {
   panel_->RefreshDataValues();
@@ -436,10 +410,7 @@ void TDesignScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDesignScreen::keyReleaseEvent(QKeyEvent* event) {
-  if (!DescriptionEdit->hasFocus() && (event->modifiers() & Qt::KeypadModifier)) {
-    if (event->key() == Qt::Key_Minus) return ZoomOut();
-    if (event->key() == Qt::Key_Plus) return ZoomIn();
-  }
+  if (!DescriptionEdit->hasFocus() && zoom_->KeyReleased(*event)) return;
   QDialog::keyReleaseEvent(event);
 }
 
@@ -453,13 +424,9 @@ bool TDesignScreen::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == panel_ && event->type() == QEvent::KeyRelease) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if ((k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Minus || k->key() == Qt::Key_Plus)) {
-      keyReleaseEvent(k);
-      return true;
-    }
-  }
+  if (watched == panel_ && event->type() == QEvent::KeyRelease &&
+      zoom_->KeyReleased(*static_cast<QKeyEvent*>(event)))
+    return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -3,7 +3,9 @@
 // zoom, mouse coordinates, grid toggles, the field-names toggle, record
 // buttons, the description, the default font, and Save / Cancel. What kind
 // of panel it holds, which tools its palette offers and which side controls
-// it adds are the kind's: a subclass gives them (TLabelDesignScreen).
+// it adds are the kind's: a subclass gives them (TLabelDesignScreen). The
+// zoom and the coordinates are pieces of their own (ZoomControl,
+// CoordinatesDisplay), which the report designer's three bands share.
 #pragma once
 
 #include <QDialog>
@@ -17,8 +19,10 @@
 #include <memory>
 #include <vector>
 
+#include "design/coordinates_display.h"
 #include "design/data_panel.h"
 #include "design/palette_tools.h"
+#include "design/zoom_control.h"
 
 class QButtonGroup;
 class QHBoxLayout;
@@ -41,7 +45,7 @@ struct DesignerKind {
   // Makes the panel, owned by the designer window.
   std::function<design::TGDataPanel*(QObject* owner)> makePanel;
   // The zoom factor stays within these, in steps of 0.1.
-  double zoomLowest = 0.4, zoomHighest = 1.6;
+  double zoomLowest = kZoomLowest, zoomHighest = kZoomHighest;
 };
 
 class TDesignScreen : public QDialog {
@@ -60,7 +64,7 @@ class TDesignScreen : public QDialog {
   // The description as it will be stored.
   std::string Description() const;
   void SetDescription(const std::string& text);
-  double Zoom() const { return zoom_; }
+  double Zoom() const;
   // Runs the first activation now if it is still pending (tests call it).
   void FormActivate();
 
@@ -100,6 +104,8 @@ class TDesignScreen : public QDialog {
   void UpdateCoordinates(QPoint p);
   void SetZoom(double factor);
   void RefreshFontCaption();
+  // What a new zoom factor does to the panel.
+  void ScalePanel(double factor);
   // What the first activation made for the user (a new layout's first
   // element) counts as a change: Save shows from the start.
   void CountFirstActivationAsChange() { firstActivationIsChange_ = true; }
@@ -133,7 +139,8 @@ class TDesignScreen : public QDialog {
   QHBoxLayout* side_;
   QHBoxLayout* toolSide_;
   QWidget* holder_;  // the white sheet the panel stands on
-  double zoom_ = 1.0;
+  ZoomControl* zoom_;
+  CoordinatesDisplay coordinates_;
   bool activated_ = false;
   bool firstActivationIsChange_ = false;
 };

@@ -89,13 +89,13 @@ class ElementPanel {
   // data elements show record values rather than their descriptions.
   virtual std::vector<DataField> dataFields() const { return {}; }
   virtual bool displayDataValues() const { return true; }
+  // Whether a data field whose value is longer than its box shows and prints
+  // smaller (a label's few lines) or at its own font size, cut at the box's
+  // end (a report's columns, every row alike).
+  virtual bool shrinksDataToFit() const { return true; }
   // The current record's number in its table (1 for the first); nothing
   // when the panel's data has no numbered records.
   virtual std::optional<long> recordNumber() const { return std::nullopt; }
-  // Whether a data field whose value is longer than its box prints smaller
-  // to fit (a label's address) rather than at its own size, cut at the box
-  // (a report's column, where every row keeps one size).
-  virtual bool shrinksFieldsToFit() const { return true; }
 };
 
 class TGGraphicControl : public QObject {

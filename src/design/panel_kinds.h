@@ -74,13 +74,12 @@ class TReportPanel : public TGDataPanel {
   std::function<void(TReportPanel*)> ControlMouseDownEvent;
 
   void CreateElementInRect(QRect rect) override;
+  bool shrinksDataToFit() const override { return false; }
   void ElementMouseDown(TGGraphicControl* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                         QPoint p) override;
   void ClampElements() override;
   void DropStrayElements() override;
   void PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p) override;
-  // A report's rows keep their designed sizes: a long value is cut at its box.
-  bool shrinksFieldsToFit() const override { return false; }
 
  private:
   TRPanelState state_ = psPointing;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -16,6 +17,7 @@
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "report_properties.h"
+#include "user_report.h"
 
 namespace reports {
 
@@ -65,6 +67,15 @@ QFont qfont(const ReportFont& f) {
 
 }  // namespace
 
+QString groupCaption(const ReportGroup& g) {
+  if (!g.used()) return {};
+  QString s = QStringLiteral("Grouped by ") + QString::fromStdString(g.field);
+  if (g.length > 0)
+    s += QStringLiteral(", first ") + QString::number(g.length) +
+         (g.length == 1 ? QStringLiteral(" character") : QStringLiteral(" characters"));
+  return s;
+}
+
 QString defaultFontCaption(const ReportFont& f) {
   QString s = QStringLiteral("Default Font: ") + QString::fromStdString(f.name) + QStringLiteral(", ") +
               QString::number(f.size) + QStringLiteral(" pt ");
@@ -74,7 +85,10 @@ QString defaultFontCaption(const ReportFont& f) {
 }
 
 TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
-    : QDialog(parent), addresses_(addresses), settings_(newReportRecord(design::PixelsPerInch())) {
+    : QDialog(parent),
+      addresses_(addresses),
+      settings_(newReportRecord(design::PixelsPerInch())),
+      coordinates_(this) {
   setObjectName(QStringLiteral("TReportDesigner"));
   setWindowTitle(QStringLiteral("Report Designer"));
   auto* layout = new QVBoxLayout(this);
@@ -89,6 +103,9 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
   top->addWidget(LayoutCaption);
   top->addWidget(new QLabel(QStringLiteral("Description:"), this));
   top->addWidget(DescriptionEdit, 1);
+  LeftCaption = coordinates_.LeftCaption;
+  TopCaption = coordinates_.TopCaption;
+  coordinates_.AddTo(top);
   top->addWidget(FontButton);
   layout->addLayout(top);
 
@@ -116,6 +133,14 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
     tools->addWidget(b);
     return b;
   };
+  tools->addSpacing(12);
+  // Made here, after the description: the window's first control keeps the keyboard.
+  zoom_ = new design::ZoomControl(this, design::kZoomLowest, design::kZoomHighest);
+  ZoomOutButton = zoom_->ZoomOutButton;
+  ZoomCaption = zoom_->ZoomCaption;
+  ZoomInButton = zoom_->ZoomInButton;
+  zoom_->AddTo(tools);
+  zoom_->Apply = [this](double factor) { ScaleBands(factor); };
   tools->addSpacing(12);
   ShowGridButton = toggle("ShowGridButton", "Show grid", "#");
   SnapToGridButton = toggle("SnapToGridButton", "Snap to Grid", "\u2316");
@@ -152,6 +177,9 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
     sizer->installEventFilter(this);
     SizerBars[std::size_t(b)] = sizer;
   }
+  GroupCaption = new QLabel(CaptionBars[DetailBand]);
+  GroupCaption->setObjectName(QStringLiteral("GroupCaption"));
+  static_cast<QHBoxLayout*>(CaptionBars[DetailBand]->layout())->addWidget(GroupCaption);
   MemoPropertiesButton = new QToolButton(CaptionBars[MemoBand]);
   MemoPropertiesButton->setText(QStringLiteral("Properties"));
   MemoPropertiesButton->setPopupMode(QToolButton::InstantPopup);
@@ -183,6 +211,9 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
     };
     band->ControlMouseDownEvent = [others](P*) { others(); };
     band->OnMouseDown = [others](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { others(); };
+    // Left as the ruler reads it (from the page's edge), top within the band.
+    band->OnMouseMove = [this, band](QPoint p) { coordinates_.Show(*band, p, Ruler->StartInch()); };
+    band->installEventFilter(this);
   }
   MemoBox = new QTextEdit(bandArea_);
   MemoBox->setObjectName(QStringLiteral("MemoBox"));
@@ -297,37 +328,42 @@ void TReportDesigner::ApplyLimit(reports::Band band) {
 
 void TReportDesigner::ArrangeBands() {
   const int ppi = design::PixelsPerInch();
+  // The bands' sheets at 100 %; they, the ruler and the memo box show at the zoom.
   const int width = std::max(40, settings_.paperWidth - settings_.marginLeft - settings_.marginRight - ppi / 4);
+  const int shownWidth = design::ShownLength(width, float(Zoom()));
   Ruler->SetStartInch(double(settings_.marginLeft) / ppi);
-  Ruler->setGeometry(0, 0, width, kRulerHeight);
+  Ruler->SetScale(Zoom());
+  Ruler->setGeometry(0, 0, shownWidth, kRulerHeight);
   int y = kRulerHeight;
   for (int b = 0; b < 4; ++b) {
     const auto band = reports::Band(b);
     const bool used = UseChecks[std::size_t(b)]->isChecked();
     settings_.setUse(band, used);
-    CaptionBars[std::size_t(b)]->setGeometry(0, y, width, kCaptionHeight);
+    CaptionBars[std::size_t(b)]->setGeometry(0, y, shownWidth, kCaptionHeight);
     y += kCaptionHeight;
     int height = 0;
     if (b == MemoBand) {
       height = used ? kMemoHeight : 0;
-      MemoBox->setGeometry(0, y, width, height);
+      MemoBox->setGeometry(0, y, shownWidth, height);
       MemoBox->setVisible(height > 0);
     } else {
       if (used && HeightOf(band) == 0 && !sizing_) {
         HeightOf(band) = kDefaultBand;  // SetBandVisibleSize
         ApplyLimit(band);
       }
-      height = used ? HeightOf(band) : 0;
-      Band(band)->setGeometry(0, y, width, height);
+      Band(band)->move(0, y);
+      Band(band)->SetSheetSize(QSize(width, used ? HeightOf(band) : 0));
+      height = Band(band)->height();
       Band(band)->setVisible(height > 0);
     }
     y += height;
-    SizerBars[std::size_t(b)]->setGeometry(0, y, width, kSizerHeight);
+    SizerBars[std::size_t(b)]->setGeometry(0, y, shownWidth, kSizerHeight);
     SizerBars[std::size_t(b)]->setEnabled(used && b != MemoBand);
     y += kSizerHeight;
   }
-  bandArea_->resize(width, y);
+  bandArea_->resize(shownWidth, y);
   MemoPropertiesButton->setVisible(settings_.useMemo);
+  GroupCaption->setText(groupCaption(settings_.group));
   MemoBox->setFont(qfont(settings_.memoFont));
   MemoBox->setAlignment(settings_.memoAlignment == MemoRight      ? Qt::AlignRight
                         : settings_.memoAlignment == MemoCentered ? Qt::AlignHCenter
@@ -369,6 +405,14 @@ void TReportDesigner::SetState(int tool) {
 }
 
 bool TReportDesigner::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease && !DescriptionEdit->hasFocus() &&
+      (watched == HeaderPanel || watched == DetailPanel || watched == FooterPanel) &&
+      zoom_->KeyReleased(*static_cast<QKeyEvent*>(event)))
+    return true;
+  // The pointer's move on the screen, as a height at 100 %.
+  auto draggedBy = [this](const QMouseEvent* me) {
+    return design::StoredDistance(int(me->globalPosition().y()) - startY_, float(Zoom()));
+  };
   for (int b = 0; b < 4; ++b) {
     if (watched != SizerBars[std::size_t(b)] || b == MemoBand || !SizerBars[std::size_t(b)]->isEnabled()) continue;
     auto* me = static_cast<QMouseEvent*>(event);
@@ -379,16 +423,30 @@ bool TReportDesigner::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (event->type() == QEvent::MouseMove && sizingBand_ == b) {
-      SizeBand(reports::Band(b), startHeight_ + int(me->globalPosition().y()) - startY_, false);
+      SizeBand(reports::Band(b), startHeight_ + draggedBy(me), false);
       return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && sizingBand_ == b) {
-      SizeBand(reports::Band(b), startHeight_ + int(me->globalPosition().y()) - startY_, true);
+      SizeBand(reports::Band(b), startHeight_ + draggedBy(me), true);
       sizingBand_ = -1;
       return true;
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TReportDesigner::keyReleaseEvent(QKeyEvent* event) {
+  if (!DescriptionEdit->hasFocus() && zoom_->KeyReleased(*event)) return;
+  QDialog::keyReleaseEvent(event);
+}
+
+void TReportDesigner::ScaleBands(double factor) {
+  for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) {
+    band->clearSelection();
+    band->SetScale(float(factor));
+  }
+  // Before the first activation the check boxes do not yet say which bands are used.
+  if (activated_) ArrangeBands();
 }
 
 void TReportDesigner::ShowRecord() {
@@ -425,8 +483,18 @@ void TReportDesigner::SetMemoAlignment(int alignment) {
   ArrangeBands();
 }
 
+std::vector<GroupChoice> TReportDesigner::GroupFields() const {
+  std::vector<GroupChoice> out;
+  if (!records_) return out;
+  // Only a field the run can walk in its own order makes whole groups.
+  for (const design::DataField& f : records_->fields())
+    if (f.visible && !f.calculated && f.type == 'C' && !groupTag(ReportGroup{f.name, 0, 0}).empty())
+      out.push_back({f.name, f.label});
+  return out;
+}
+
 void TReportDesigner::ChangeLayoutClick() {
-  TReportProperties dialog(settings_, this);
+  TReportProperties dialog(settings_, this, GroupFields());
   if (platform::runModal(dialog) != QDialog::Accepted) return;
   settings_ = dialog.Settings();
   SetLayoutName(dialog.LayoutName());

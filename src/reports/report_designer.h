@@ -3,8 +3,9 @@
 // caption bar, use check box and sizer bar, and the memo band between
 // detail and footer (a read-only box showing the current record's memo in
 // the memo font). The tools of the shared palette, each accepted only by
-// the bands its rule names; grid, snap and field-name toggles; the default
-// font; "Change Layout" (the "Report Layout" dialog); record buttons; Save
+// the bands its rule names; the designers' shared zoom (all bands and the
+// ruler together) and "Left:"/"Top:" coordinates; grid, snap and
+// field-name toggles; the default font; "Change Layout" (the "Report Layout" dialog); record buttons; Save
 // and Cancel. The report list loads and saves the report; the designer
 // works on the bands and on its copy of the settings.
 #pragma once
@@ -21,8 +22,11 @@
 #include <memory>
 #include <vector>
 
+#include "design/coordinates_display.h"
 #include "design/elements/ruler.h"
 #include "design/panel_kinds.h"
+#include "design/zoom_control.h"
+#include "report_properties.h"
 #include "report_record.h"
 
 namespace data {
@@ -49,21 +53,26 @@ class TReportDesigner : public QDialog {
   design::TReportPanel* Band(reports::Band band) const;
   // Runs the first activation now if it is still pending (tests call it).
   void FormActivate();
+  double Zoom() const { return zoom_->Zoom(); }
+  void SetZoom(double factor) { zoom_->SetZoom(factor); }
 
   // The tools, in the palette's order, and the bands each lets take a click.
   enum Tool { Selection, Text, Line, ClipArt, DataField, DateTime, PageNumber, Symbol, Rectangle, Ellipse, RoundRect };
   static constexpr int kTools = 11;
   void SetState(int tool);
   int State() const { return tool_; }
+  // The fields "Change Layout" offers to group by: those of the address file
+  // the run can list in their order.
+  std::vector<GroupChoice> GroupFields() const;
   // The height of a band changed by its sizer: within the height limit, the
   // bands re-arranged; `done` ends the drag (elements brought inside).
   void SizeBand(reports::Band band, int height, bool done);
 
-  QLabel* LayoutCaption;
+  QLabel *LayoutCaption, *LeftCaption, *TopCaption, *ZoomCaption;
   QLineEdit* DescriptionEdit;
   QPushButton* FontButton;
   std::array<QToolButton*, kTools> ToolButtons;
-  QToolButton *ShowGridButton, *SnapToGridButton, *FieldNamesButton;
+  QToolButton *ZoomOutButton, *ZoomInButton, *ShowGridButton, *SnapToGridButton, *FieldNamesButton;
   design::THRuler* Ruler;
   design::TReportPanel *HeaderPanel, *DetailPanel, *FooterPanel;
   QTextEdit* MemoBox;
@@ -71,6 +80,7 @@ class TReportDesigner : public QDialog {
   std::array<QWidget*, 4> CaptionBars;
   std::array<QFrame*, 4> SizerBars;      // the memo's is the plain bar under its box
   QToolButton* MemoPropertiesButton;
+  QLabel* GroupCaption;  // on the detail bar: what a grouped list is grouped by
   QAction *MemoFontAction, *MemoLeftAction, *MemoCenterAction, *MemoRightAction;
   QPushButton *SaveButton, *CancelButton, *ChangeLayoutButton, *FirstButton, *PriorButton, *NextButton, *LastButton,
       *HelpButton;
@@ -87,10 +97,12 @@ class TReportDesigner : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   void RefreshFontCaption();
   void ShowRecord();
+  void ScaleBands(double factor);
   void ApplyLimit(reports::Band band);
   int& HeightOf(reports::Band band);
 
@@ -99,11 +111,16 @@ class TReportDesigner : public QDialog {
   TReportRecord settings_;
   QString layoutName_;
   QWidget* bandArea_;
+  design::ZoomControl* zoom_;
+  design::CoordinatesDisplay coordinates_;
   int tool_ = Selection;
   bool activated_ = false;
   bool sizing_ = false;
   int sizingBand_ = -1, startHeight_ = 0, startY_ = 0;
 };
+
+// "Grouped by ZIP, first 3 characters"; "" for an ordinary report.
+QString groupCaption(const ReportGroup& group);
 
 // "Default Font: Arial, 10 pt " and ", bold", ", italic" as they apply.
 QString defaultFontCaption(const ReportFont& font);

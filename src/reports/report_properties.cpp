@@ -53,7 +53,9 @@ class PagePicture : public QWidget {
       p.setPen(QPen(Qt::lightGray, 1, Qt::DotLine));
       p.setBrush(Qt::NoBrush);
       p.drawRect(r);
-      p.setPen(QPen(Qt::black, std::max(1, border.lineWidth)));
+      // The line as wide as it prints, at the picture's scale: never wider than one pixel
+      // (3 hundredths of an inch are 0.6 pixels at 20 an inch).
+      p.setPen(QPen(Qt::black, 0));
       if (border.top) p.drawLine(r.topLeft(), r.topRight());
       if (border.bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
       if (border.left) p.drawLine(r.topLeft(), r.bottomLeft());
@@ -81,7 +83,8 @@ int pixels(double inches) { return int(std::trunc(inches * design::PixelsPerInch
 
 }  // namespace
 
-TReportProperties::TReportProperties(const TReportRecord& settings, QWidget* parent)
+TReportProperties::TReportProperties(const TReportRecord& settings, QWidget* parent,
+                                     std::vector<GroupChoice> groupFields)
     : QDialog(parent), settings_(settings) {
   setObjectName(QStringLiteral("TReportProperties"));
   setWindowTitle(QStringLiteral("Report Layout"));
@@ -165,6 +168,47 @@ TReportProperties::TReportProperties(const TReportRecord& settings, QWidget* par
   }
   Picture->clicked = [this](int tab) { PageControl->setCurrentIndex(tab); };
 
+  auto* groupTab = new QWidget;
+  auto* gl = new QGridLayout(groupTab);
+  GroupFieldCombo = new QComboBox(groupTab);
+  GroupFieldCombo->setObjectName(QStringLiteral("GroupFieldCombo"));
+  GroupFieldCombo->addItem(QStringLiteral("(none)"), QString());
+  for (const GroupChoice& c : groupFields) GroupFieldCombo->addItem(c.label, QString::fromStdString(c.field));
+  // A field the list does not offer (a report made with another address file) stays chosen.
+  const QString stored = QString::fromStdString(settings_.group.field);
+  if (settings_.group.used() && GroupFieldCombo->findData(stored) < 0) GroupFieldCombo->addItem(stored, stored);
+  GroupLengthEdit = new QSpinBox(groupTab);
+  GroupLengthEdit->setObjectName(QStringLiteral("GroupLengthEdit"));
+  GroupLengthEdit->setRange(0, 254);
+  GroupLengthEdit->setSpecialValueText(QStringLiteral("All"));
+  GroupHeightEdit = new QDoubleSpinBox(groupTab);
+  GroupHeightEdit->setObjectName(QStringLiteral("GroupHeightEdit"));
+  GroupHeightEdit->setRange(0, 2.5);
+  GroupHeightEdit->setDecimals(2);
+  GroupHeightEdit->setSingleStep(0.05);
+  auto* groupBy = new QLabel(QStringLiteral("&Group by"), groupTab);
+  groupBy->setBuddy(GroupFieldCombo);
+  auto* leading = new QLabel(QStringLiteral("&Leading characters"), groupTab);
+  leading->setBuddy(GroupLengthEdit);
+  auto* height = new QLabel(QStringLiteral("Group &header height (in inches)"), groupTab);
+  height->setBuddy(GroupHeightEdit);
+  gl->addWidget(groupBy, 0, 0);
+  gl->addWidget(GroupFieldCombo, 0, 1);
+  gl->addWidget(leading, 1, 0);
+  gl->addWidget(GroupLengthEdit, 1, 1);
+  gl->addWidget(height, 2, 0);
+  gl->addWidget(GroupHeightEdit, 2, 1);
+  auto* about = new QLabel(QStringLiteral("The detail is listed in the order of the field, each group under a line "
+                                          "with its value and ended by the count of its records."),
+                           groupTab);
+  about->setWordWrap(true);
+  gl->addWidget(about, 3, 0, 1, 2);
+  gl->setRowStretch(4, 1);
+  PageControl->addTab(groupTab, QStringLiteral("Group"));
+  connect(GroupFieldCombo, &QComboBox::currentIndexChanged, this, &TReportProperties::GroupChanged);
+  connect(GroupLengthEdit, &QSpinBox::valueChanged, this, &TReportProperties::GroupChanged);
+  connect(GroupHeightEdit, &QDoubleSpinBox::valueChanged, this, &TReportProperties::GroupChanged);
+
   auto* buttons = new QHBoxLayout;
   SaveButton = new QPushButton(QStringLiteral("Save"), this);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
@@ -201,6 +245,7 @@ void TReportProperties::FormActivate() {
   const int margins[4] = {settings_.marginLeft, settings_.marginTop, settings_.marginRight, settings_.marginBottom};
   for (int i = 0; i < 4; ++i) MarginEdits[std::size_t(i)]->setValue(double(margins[i]) / design::PixelsPerInch());
   for (int b = 0; b < 4; ++b) showBand(b);
+  showGroup();
   loading_ = false;
   PageChanged();
 }
@@ -245,6 +290,25 @@ void TReportProperties::BandChanged(int b) {
   s.shadeColor = t.ShadeColor->color();
   s.shadePercent = t.ShadePercent->value();
   Picture->update();
+}
+
+void TReportProperties::showGroup() {
+  const ReportGroup& g = settings_.group;
+  GroupFieldCombo->setCurrentIndex(std::max(0, GroupFieldCombo->findData(QString::fromStdString(g.field))));
+  GroupLengthEdit->setValue(g.length);
+  GroupHeightEdit->setValue(double(g.headerHeight) / design::PixelsPerInch());
+  GroupLengthEdit->setEnabled(g.used());
+  GroupHeightEdit->setEnabled(g.used());
+}
+
+void TReportProperties::GroupChanged() {
+  if (loading_) return;
+  const std::string field = GroupFieldCombo->currentData().toString().toStdString();
+  // No field: nothing of a group is kept, so the layout file is that of an ordinary report.
+  settings_.group = field.empty() ? ReportGroup{}
+                                  : ReportGroup{field, GroupLengthEdit->value(), pixels(GroupHeightEdit->value())};
+  GroupLengthEdit->setEnabled(!field.empty());
+  GroupHeightEdit->setEnabled(!field.empty());
 }
 
 void TReportProperties::DefaultsButtonClick() {

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <functional>
 
 #include "at_ppi.h"
 #include "design/elements/address_label.h"
@@ -14,6 +15,7 @@
 #include "design/element_classes.h"
 #include "design/label_object_filer.h"
 #include "design/layout_stream.h"
+#include "design/panel_kinds.h"
 #include "fake_panel.h"
 #include "platform/print/canvas.h"
 #include "printed_ops.h"
@@ -184,6 +186,50 @@ TEST(TextFit, ADataFieldTooLongForItsBoxPrintsSmallerNotCut) {
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_EQ(plain[0].points, 10);
   EXPECT_EQ(field->LastPrintFit(), FitOutcome::AsDesigned);
+}
+
+// A report's detail band is a column of rows: a value too long for its
+// field's box keeps the field's font size, in the designer and on paper,
+// and is cut at the box's end; on a label the same field still shrinks.
+TEST(TextFit, AReportBandKeepsDataFieldsAtTheirFontSize) {
+  AtPpi at(96);
+  struct LongName : RecordSource {
+    bool isOpen() const override { return true; }
+    std::vector<DataField> fields() const override { return {{"LNAME", 'C', "Last Name"}}; }
+    std::optional<std::string> fieldText(const std::string&) const override {
+      return "Featherstonehaugh-Cholmondeley";
+    }
+  } record;
+  struct Case {
+    const char* panel;
+    std::function<TGDataPanel*(QObject*)> make;
+    FitOutcome outcome;
+  };
+  const Case cases[] = {
+      {"report band", [](QObject* o) { return new TReportPanel(o); }, FitOutcome::AsDesigned},
+      {"label", [](QObject* o) { return new TGLabelPanel(o); }, FitOutcome::Shrunk},
+  };
+  for (const Case& c : cases) {
+    QObject owner;
+    TGDataPanel* panel = c.make(&owner);
+    panel->resize(600, 40);
+    panel->SetDataSet(&record);
+    auto* field = new TGPDLabel(&owner);
+    panel->adopt(field);
+    field->SetDataFieldName("LNAME");
+    field->SetDataFieldDescript("Last Name");
+    field->SetBounds(0, 0, 144, 20);  // an inch and a half: the value needs more at 10 points
+    field->RefreshData();
+    // The designer's picture: the size the caption is drawn at.
+    EXPECT_EQ(field->FittedCaption().outcome, c.outcome) << c.panel;
+    panel->SetPrinting(true);
+    field->RefreshData();
+    const auto lines = drawnLines(designtest::printedOps([&](print::Canvas& cv) { field->PrintOn(cv, 1, 1); }));
+    ASSERT_EQ(lines.size(), 1u) << c.panel;
+    if (c.outcome == FitOutcome::AsDesigned) EXPECT_EQ(lines[0].points, 10) << c.panel;
+    else EXPECT_LT(lines[0].points, 10) << c.panel;
+    EXPECT_EQ(field->LastPrintFit(), c.outcome) << c.panel;
+  }
 }
 
 TEST(TextFit, TurnedAddressBlocksRunAlongTheLabelAndKeepTheirTurn) {

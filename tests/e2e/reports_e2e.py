@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The report windows in the real program: Print Report with its two tabs,
 the Qt print dialog, the PDF file chooser and the run's status window, the
-Report Designer (New, Save), the report list's Delete question, and Print
-Current Record with its printout and preview, driven with real keys; the
+Report Designer (New, Save; its zoom, and a grouped list chosen in "Report
+Layout" and printed), the report list's Delete question, and Print Current
+Record with its printout and preview, driven with real keys; the
 questions met and answered, the files and the printed PDFs checked
 afterwards.
 
@@ -18,7 +19,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quillvane_e2e import QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
+from quillvane_e2e import QUILLVANE, QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
 
 SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
@@ -26,6 +27,11 @@ PEOPLE = [("Smith", "John", "Q", "Dr", "Owner", "Acme Inc", "12 Elm St", "Spring
            "20240131", "555-0100", "555-0101", "js@example.com", "VIP", "Likes tea. Call before noon."),
           ("Adams", "Bea", "", "", "", "", "1 Oak St", "Salem", "OR", "97301", "USA", "20230101", "555-0200", "",
            "", "", "")]
+
+
+# Where the report designer's controls are, in its client area: from the top
+# left, and the bottom bar's buttons from the bottom left corner.
+DESIGNER = {"zoom_out": (406, 49), "zoom_in": (477, 49), "change_layout": (283, 26)}
 
 
 def pdf_words(pdf, page=1):
@@ -85,6 +91,10 @@ class ReportWindows(unittest.TestCase):
         q.activate(status)
         q.key("Return")  # "Ok" once the run is over
         q.gone("^Print Status$")
+
+    def bottom_left(self, wid, where):
+        _, _, _, h = self.q.geometry(wid)
+        self.q.click(wid, where[0], h - where[1])
 
     def open_print_report(self):
         main = self.q.main_window()
@@ -157,6 +167,79 @@ class ReportWindows(unittest.TestCase):
         # The row was written with its layout name, then marked deleted (REPORT.DBF is free once the program ends).
         rows = records(self.sysdata / "REPORT.DBF", fields=("DESCRIPT", "LAYOUT", "BINARY"), deleted="off")
         self.assertEqual([r[1:] for r in rows], [["Phone list", "Letter Size, Portrait", "BIN00001.R"]])
+
+    def yellow_box(self, name):
+        """(width, height, x, y) on the screen of what is drawn in pure yellow: the report designer's ruler."""
+        shot = self.q.tmp / ("%s.png" % name)
+        self.q.screenshot(shot)
+        if SHOTS:
+            self.shot(name)
+        out = subprocess.run(["convert", str(shot), "-fill", "black", "+opaque", "#FFFF00", "-trim", "-format", "%@",
+                              "info:"], capture_output=True, text=True, check=True).stdout
+        m = re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", out)
+        self.assertIsNotNone(m, out)
+        return tuple(int(v) for v in m.groups())
+
+    def test_d_designer_zoom_and_a_grouped_list(self):
+        q = self.q
+        q.start()
+        window = self.open_print_report()
+        q.key("ctrl+Tab", "space")  # "New"
+        designer = q.window("^Report Designer$")
+        q.activate(designer)
+        q.key("ctrl+a")
+        q.type("By ZIP")
+        # The ruler and the bands grow with the zoom and shrink with it, all together.
+        # (7.25 inches wide at the screen's pixels an inch: the page less its margins and a quarter inch.)
+        ruler = self.yellow_box("designer-100")
+        for _ in range(2):
+            q.click(designer, *DESIGNER["zoom_in"])
+        zoomed = self.yellow_box("designer-120")
+        self.assertAlmostEqual(zoomed[0], ruler[0] * 1.2, delta=2)
+        self.assertEqual(zoomed[2:], ruler[2:], "the ruler stays where it starts")
+        for _ in range(5):
+            q.click(designer, *DESIGNER["zoom_out"])
+        small = self.yellow_box("designer-70")
+        self.assertAlmostEqual(small[0], ruler[0] * 0.7, delta=2)
+        self.assertEqual(small[1], ruler[1], "the ruler's height is not zoomed")
+
+        # "Change Layout": the "Group" tab groups the list by the first three characters of the ZIP code.
+        self.bottom_left(designer, DESIGNER["change_layout"])
+        layout = q.window("^Report Layout$")
+        q.activate(layout)
+        self.shot("layout-page")
+        q.key(*["ctrl+Tab"] * 5)
+        self.shot("layout-group-tab")
+        q.key("alt+g")
+        q.type("Z")
+        q.key("alt+l", "ctrl+a")
+        q.type("3")
+        q.key("alt+h", "ctrl+a")
+        q.type("0.3")
+        self.shot("layout-group-chosen")
+        q.key("Return")  # "Save"
+        q.gone("^Report Layout$")
+        q.activate(designer)
+        self.shot("designer-grouped")
+        q.key("shift+Tab", "shift+Tab", "space")  # from "Change Layout" back to "Save"
+        q.gone("^Report Designer$")
+        q.no_new_prompt()
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Report$")
+        self.assertEqual(q.quit(), 0)
+
+        # Printed by the headless command: a line for each group of ZIP codes, its records under it.
+        pdf = q.tmp / "grouped.pdf"
+        env = dict(os.environ, QUILLVANE_HOME=str(q.home))
+        env.pop("DISPLAY", None)
+        done = subprocess.run([str(QUILLVANE), "report", "--file", str(q.data("add0001.DBF")), "--report", "By ZIP",
+                               "--pdf", str(pdf)], env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        words = [w[0] for w in pdf_words(pdf)]
+        self.assertIn("627", words)
+        self.assertIn("973", words)
+        self.assertEqual(words.count("record"), 2, " ".join(words))
 
     def test_c_current_record_printout_and_preview(self):
         q = self.q

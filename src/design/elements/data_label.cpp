@@ -69,6 +69,11 @@ void TGPDLabel::RefreshData() {
   if (!printing) Repaint();
 }
 
+bool TGPDLabel::ShrinksToFit() const {
+  const ElementPanel* panel = Panel();
+  return !panel || panel->shrinksDataToFit();
+}
+
 void TGPDLabel::ClearData() { SetCaptionQuietly(QString()); }
 
 void TGPDLabel::ChooseField() {

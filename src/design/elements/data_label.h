@@ -32,8 +32,8 @@ class TGPDLabel : public TGBaseLabel {
 
  protected:
   // A value longer than the field's box prints smaller rather than cut,
-  // where the panel wants it so.
-  bool ShrinksToFit() const override { return !Panel() || Panel()->shrinksFieldsToFit(); }
+  // unless its panel keeps data at its font size (a report band).
+  bool ShrinksToFit() const override;
 
  private:
   QString fieldName_, fieldDescript_;

@@ -8,13 +8,15 @@
 
 namespace design {
 
-std::vector<RulerTick> RulerTicks(int ppi, double startInch, int width, int height) {
+std::vector<RulerTick> RulerTicks(double pixelsPerInch, double startInch, int width, int height) {
   std::vector<RulerTick> ticks;
-  const int step = ppi / 16;
-  if (step <= 0) return ticks;
+  const double step = pixelsPerInch / 16;
+  if (step < 1) return ticks;
   const int q = height / 4;
   int i = static_cast<int>(std::trunc(startInch * 16));
-  for (int x = 0; x < width; x += step, ++i) {
+  for (int k = 0;; ++k, ++i) {
+    const int x = static_cast<int>(std::lround(k * step));
+    if (x >= width) break;
     RulerTick t{x, q, 0};
     if (i % 8 == 0) t.bottom = 2 * q;
     if (i % 16 == 0) t.bottom = height;
@@ -45,6 +47,12 @@ void THRuler::SetStartInch(double value) {
   update();
 }
 
+void THRuler::SetScale(double value) {
+  if (value == scale_ || value <= 0) return;
+  scale_ = value;
+  update();
+}
+
 void THRuler::PaintRuler(QPainter& painter) {
   const QColor grey(0x80, 0x80, 0x80);
   painter.fillRect(rect(), toQColor(color_));
@@ -52,7 +60,7 @@ void THRuler::PaintRuler(QPainter& painter) {
   painter.setFont(font);
   painter.setPen(grey);
   const QFontMetrics fm(font);
-  for (const RulerTick& t : RulerTicks(PixelsPerInch(), startInch_, width(), height())) {
+  for (const RulerTick& t : RulerTicks(PixelsPerInch() * scale_, startInch_, width(), height())) {
     painter.drawLine(t.x, 1, t.x, t.bottom);
     if (t.inch) painter.drawText(QPointF(t.x + 3, height() / 4 + fm.ascent()), QString::number(t.inch));
   }

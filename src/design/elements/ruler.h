@@ -1,6 +1,6 @@
 // The horizontal inch ruler above the report designer's bands, THRuler: a
 // plain control (not a design element) with sixteenth, half-inch and inch
-// ticks and the inch numbers, starting at StartInch.
+// ticks and the inch numbers, starting at StartInch, at the designer's zoom.
 #pragma once
 
 #include <QWidget>
@@ -16,8 +16,10 @@ struct RulerTick {
   int inch = 0;    // the number written to its right; 0 for none
 };
 
-// The ticks of a ruler `width` x `height` at `ppi`, its left end at `startInch`.
-std::vector<RulerTick> RulerTicks(int ppi, double startInch, int width, int height);
+// The ticks of a ruler `width` x `height` at `pixelsPerInch` (the screen's
+// at the zoom), its left end at `startInch`. Each tick stands at its own
+// fraction of an inch rounded, so that the inches stay true at any zoom.
+std::vector<RulerTick> RulerTicks(double pixelsPerInch, double startInch, int width, int height);
 
 class THRuler : public QWidget {
   Q_OBJECT
@@ -32,6 +34,8 @@ class THRuler : public QWidget {
   void SetColor(TColor value);
   double StartInch() const { return startInch_; }
   void SetStartInch(double value);
+  double Scale() const { return scale_; }
+  void SetScale(double value);
 
   void PaintRuler(QPainter& painter);
 
@@ -42,6 +46,7 @@ class THRuler : public QWidget {
   Dock align_ = Dock::None;
   TColor color_ = clYellow;
   double startInch_ = 0;
+  double scale_ = 1;
 };
 
 }  // namespace design

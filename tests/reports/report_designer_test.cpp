@@ -1,0 +1,195 @@
+// The report designer's shared mechanics and its grouped lists, driven
+// headless through the prompt and modal seams: the zoom scales the three
+// bands, the ruler and the sizer's drag together; the coordinates read in
+// inches at every zoom; a group chosen in "Change Layout" is saved in the
+// ".R" file and read back when the report is opened again.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "../labels/labels_test_support.h"
+#include "design/screen_ppi.h"
+#include "print_run/layout_files.h"
+#include "reports/report_designer.h"
+#include "reports/report_file.h"
+#include "reports/report_properties.h"
+#include "reports/report_rows.h"
+#include "reports/report_setup.h"
+
+using namespace reports;
+using labelstest::Answer;
+
+namespace {
+
+class ReportDesignerTest : public labelstest::WithAddresses {
+ protected:
+  void SetUp() override {
+    design::SetPixelsPerInch(96);
+    labelstest::WithAddresses::SetUp();
+  }
+  void TearDown() override {
+    labelstest::WithAddresses::TearDown();
+    design::SetPixelsPerInch(0);
+  }
+  // A press, a move and a release on a sizer bar, `by` screen pixels down.
+  // Each event is made as it is sent: Qt's mouse events share the pointer's state.
+  static void dragSizer(QWidget* sizer, int by) {
+    const QPointF at(10, 2);
+    auto send = [&](QEvent::Type type, double globalY, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, at, QPointF(300, globalY), button, buttons, Qt::NoModifier);
+      QApplication::sendEvent(sizer, &e);
+    };
+    send(QEvent::MouseButtonPress, 400, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 400 + by, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 400 + by, Qt::LeftButton, Qt::NoButton);
+  }
+};
+
+TEST_F(ReportDesignerTest, ZoomScalesEveryBandTheRulerAndTheSizerTogether) {
+  TReportDesigner d(&addresses());
+  d.Settings() = newReportRecord(96);  // header and detail 33 pixels, half-inch margins
+  d.FormActivate();
+  const int width = 816 - 96 - 24;
+  struct Step {
+    double zoom;
+    const char* caption;
+  };
+  for (const Step s : {Step{0.4, "40%"}, Step{1.6, "160%"}, Step{0.7, "70%"}, Step{1.0, "100%"}}) {
+    d.SetZoom(s.zoom);
+    EXPECT_EQ(d.ZoomCaption->text(), s.caption);
+    for (design::TReportPanel* band : {d.HeaderPanel, d.DetailPanel, d.FooterPanel})
+      EXPECT_FLOAT_EQ(band->GetScale(), float(s.zoom)) << s.caption;
+    EXPECT_DOUBLE_EQ(d.Ruler->Scale(), s.zoom);
+    // Shown at the zoom, kept at 100 %: the settings and the sheets do not move.
+    const float f = float(s.zoom);
+    EXPECT_EQ(d.DetailPanel->size(), QSize(design::ShownLength(width, f), design::ShownLength(33, f))) << s.caption;
+    EXPECT_EQ(d.DetailPanel->SheetSize(), QSize(width, 33)) << s.caption;
+    EXPECT_EQ(d.Ruler->width(), d.DetailPanel->width());
+    EXPECT_EQ(d.Settings().headerHeight, 33);
+    EXPECT_EQ(d.Settings().detailHeight, 33);
+    // The detail band stands under the header band as shown, not as at 100 %.
+    EXPECT_GT(d.DetailPanel->y(), d.HeaderPanel->y() + d.HeaderPanel->height()) << s.caption;
+    EXPECT_LT(d.DetailPanel->y(), d.HeaderPanel->y() + d.HeaderPanel->height() + 40) << s.caption;
+
+    // Left as the ruler reads it (the band starts at the half-inch margin), top within the band.
+    // The pointer 2.5 inches into the band and 30 pixels down, wherever the zoom puts it on the screen.
+    d.DetailPanel->OnMouseMove(QPoint(int(std::lround(240 * s.zoom)), int(std::lround(30 * s.zoom))));
+    EXPECT_EQ(d.LeftCaption->text(), "Left: 3.00") << s.caption;
+    EXPECT_EQ(d.TopCaption->text(), "Top: 0.31") << s.caption;
+  }
+
+  // Zoomed to 160 %, a drag of 48 screen pixels makes the band 30 pixels taller on paper.
+  d.SetZoom(1.6);
+  ASSERT_TRUE(d.SizerBars[DetailBand]->isEnabled());
+  dragSizer(d.SizerBars[DetailBand], 48);
+  EXPECT_EQ(d.Settings().detailHeight, 63);
+  EXPECT_EQ(d.DetailPanel->SheetSize().height(), 63);
+  EXPECT_EQ(d.DetailPanel->height(), design::ShownLength(63, 1.6f));
+
+  // The keypad's minus and plus zoom this designer too.
+  QKeyEvent minus(QEvent::KeyRelease, Qt::Key_Minus, Qt::KeypadModifier);
+  QApplication::sendEvent(&d, &minus);
+  EXPECT_DOUBLE_EQ(d.Zoom(), 1.5);
+  QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier);
+  QApplication::sendEvent(d.HeaderPanel, &plus);
+  EXPECT_DOUBLE_EQ(d.Zoom(), 1.6);
+  for (int i = 0; i < 20; ++i) d.ZoomInButton->click();
+  EXPECT_DOUBLE_EQ(d.Zoom(), 1.6);
+  for (int i = 0; i < 20; ++i) d.ZoomOutButton->click();
+  EXPECT_DOUBLE_EQ(d.Zoom(), 0.4);
+}
+
+TEST_F(ReportDesignerTest, AGroupChosenInChangeLayoutIsSavedAndReadBack) {
+  auto w = std::make_unique<TReportSetup>(addresses(), window_.get());
+  ASSERT_TRUE(w->OpenReports());
+  std::vector<std::string> offered;
+  Answer<TReportProperties> layout([&offered](TReportProperties& p) {
+    p.FormActivate();
+    EXPECT_EQ(p.PageControl->tabText(5), "Group");
+    EXPECT_EQ(p.GroupFieldCombo->itemText(0), "(none)");
+    EXPECT_FALSE(p.GroupLengthEdit->isEnabled());
+    for (int i = 1; i < p.GroupFieldCombo->count(); ++i)
+      offered.push_back(p.GroupFieldCombo->itemData(i).toString().toStdString());
+    p.GroupFieldCombo->setCurrentIndex(p.GroupFieldCombo->findData(QStringLiteral("ZIP")));
+    EXPECT_TRUE(p.GroupLengthEdit->isEnabled());
+    p.GroupLengthEdit->setValue(3);
+    p.GroupHeightEdit->setValue(0.3);
+    p.SaveButton->click();
+    return p.result();
+  });
+  QString caption;
+  Answer<TReportDesigner> designer([&caption](TReportDesigner& d) {
+    d.FormActivate();
+    d.DescriptionEdit->setText("By ZIP");
+    EXPECT_EQ(d.GroupCaption->text(), "");
+    d.ChangeLayoutClick();
+    caption = d.GroupCaption->text();
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->PageControl->setCurrentIndex(1);
+  w->NewButtonClick();
+  EXPECT_EQ(caption, "Grouped by ZIP, first 3 characters");
+  // Fields the run can list in their order, by the name the address file gives them.
+  for (const char* f : {"LNAME", "CITY", "STATE", "ZIP"})
+    EXPECT_NE(std::find(offered.begin(), offered.end(), f), offered.end()) << f;
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), "MEMO"), offered.end());
+
+  const std::string file = home_.sysdata("BIN00001.R");
+  QObject owner;
+  design::TReportPanel header(&owner), detail(&owner), footer(&owner);
+  TReportRecord read = newReportRecord(96);
+  ASSERT_TRUE(loadReportFile(file, &owner, header, detail, footer, read, 96));
+  EXPECT_EQ(read.group, (ReportGroup{"ZIP", 3, 28}));  // Trunc(0.3 x 96)
+
+  // Opened again: the dialog shows the group; "(none)" makes it an ordinary report again.
+  Answer<TReportProperties> again([](TReportProperties& p) {
+    p.FormActivate();
+    EXPECT_EQ(p.GroupFieldCombo->currentData().toString(), "ZIP");
+    EXPECT_EQ(p.GroupLengthEdit->value(), 3);
+    EXPECT_DOUBLE_EQ(p.GroupHeightEdit->value(), 0.29);  // 28 pixels
+    p.GroupFieldCombo->setCurrentIndex(0);
+    p.SaveButton->click();
+    return p.result();
+  });
+  Answer<TReportDesigner> modify([&caption](TReportDesigner& d) {
+    d.FormActivate();
+    caption = d.GroupCaption->text();
+    d.ChangeLayoutClick();
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->SetCurrentReport(0);
+  w->ModifyButtonClick();
+  EXPECT_EQ(caption, "Grouped by ZIP, first 3 characters");
+  TReportRecord plain = newReportRecord(96);
+  ASSERT_TRUE(loadReportFile(file, &owner, header, detail, footer, plain, 96));
+  EXPECT_FALSE(plain.group.used());
+  EXPECT_EQ(plain.group, ReportGroup{});
+}
+
+// The picture of the page draws a band's border no wider than a pixel: at 20
+// pixels an inch, three hundredths of an inch are less than one.
+TEST_F(ReportDesignerTest, ThePagePictureDrawsBordersAtTheirWidthOnPaper) {
+  TReportRecord s = newReportRecord(96);
+  s.borders[DetailBand] = {true, true, true, true, 3, 0, 0xFFFFFF};
+  TReportProperties p(s);
+  p.FormActivate();
+  // The picture is the dialog's 250-pixel square.
+  QWidget* picture = nullptr;
+  for (QWidget* w : p.findChildren<QWidget*>())
+    if (w->size() == QSize(250, 250)) picture = w;
+  ASSERT_NE(picture, nullptr);
+  const QImage shot = picture->grab().toImage();
+  // Down the middle of the page: the dark rows are the paper's edges and the detail band's top and bottom.
+  const int x = shot.width() / 2;
+  int darkest = 0, run = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    run = qGray(shot.pixel(x, y)) < 100 ? run + 1 : 0;
+    darkest = std::max(darkest, run);
+  }
+  EXPECT_GE(darkest, 1);
+  EXPECT_LE(darkest, 1) << "a border of 0.03 inch is drawn as one line of pixels";
+}
+
+}  // namespace
