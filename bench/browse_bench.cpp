@@ -4,7 +4,8 @@
 // its last row and back, paging, a search by the beginning of a last name,
 // and a memo search over every record of the view.
 //
-// usage: browse_bench [RECORDS] [FOLDER]
+// usage: browse_bench [RECORDS] [FOLDER]  (QVBENCH_REUSE=1: a FOLDER kept from a
+// run before is used without a new import)
 #include <QApplication>
 #include <QScrollBar>
 
@@ -23,10 +24,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   BenchSetup setup(argc, argv);
   Measure import;
+  const bool reused = reusingAddressHome(setup);
   const std::string dbf = makeAddressHome(setup, &import);
   if (dbf.empty()) return 1;
-  std::printf("import with its 26 tags (qvdbf)        %7.3f s (peak %.1f MiB)\n", import.seconds,
-              double(import.maxRssKb) / 1024.0);
+  if (reused)
+    std::printf("import with its 26 tags (qvdbf)        the file of a run before\n");
+  else
+    std::printf("import with its 26 tags (qvdbf)        %7.3f s (peak %.1f MiB)\n", import.seconds,
+                double(import.maxRssKb) / 1024.0);
   auto now = [] { return std::chrono::steady_clock::now(); };
   auto seconds = [](auto start) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 

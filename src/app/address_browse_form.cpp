@@ -16,8 +16,12 @@ namespace {
 
 // Rows known before the grid first paints: more than a screen holds.
 constexpr std::size_t kFirstRows = 200;
-// Rows added per idle turn while counting.
+// Rows added per idle turn while counting, and the time an idle turn may
+// take at most (the window answers the user between turns).
 constexpr std::size_t kRowsPerTurn = 50000;
+constexpr std::chrono::milliseconds kTurn{25};
+// Checks of the clock while walking, once every so many records.
+constexpr std::size_t kBetweenClockLooks = 1024;
 // The counting starts once the window has had time to paint its first screen.
 constexpr int kCountingDelayMs = 30;
 
@@ -27,7 +31,7 @@ BrowseModel::BrowseModel(data::DataSet& dataSet, std::vector<int> columns, QObje
     : QAbstractTableModel(parent), dataSet_(dataSet), columns_(std::move(columns)) {
   connect(&counting_, &QTimer::timeout, this, [this] {
     counting_.setInterval(0);
-    fetch(kRowsPerTurn);
+    fetch(kRowsPerTurn, kTurn);
   });
   reload();
 }
@@ -37,6 +41,7 @@ void BrowseModel::reload() {
   beginResetModel();
   rows_.clear();
   view_.reset();
+  scan_.reset();
   walk_.reset();
   if (dataSet_.active()) walk_ = std::make_unique<xbase::ViewWalk>(dataSet_.cursor());
   // The first screen is tested record by record: quicker than any whole pass.
@@ -53,12 +58,17 @@ void BrowseModel::reload() {
   }
 }
 
-void BrowseModel::fetch(std::size_t most) {
+void BrowseModel::fetch(std::size_t most, std::chrono::steady_clock::duration budget) {
   if (!walk_) return;
+  const auto start = std::chrono::steady_clock::now();
   if (!view_) {
     // One pass (from the index tags where they answer the filter) tells
-    // which records are in the view; the walk then only looks them up.
-    view_.emplace(dataSet_.cursor().viewSet());
+    // which records are in the view, a slice per turn; the walk then only
+    // looks them up.
+    if (!scan_) scan_ = std::make_unique<xbase::ViewScan>(dataSet_.cursor());
+    if (!scan_->advance(budget)) return;
+    view_.emplace(scan_->take());
+    scan_.reset();
     walk_->useSet(&*view_);
   }
   std::vector<uint32_t> more;
@@ -70,6 +80,7 @@ void BrowseModel::fetch(std::size_t most) {
       break;
     }
     more.push_back(r);
+    if (more.size() % kBetweenClockLooks == 0 && std::chrono::steady_clock::now() - start >= budget) break;
   }
   if (!more.empty()) {
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -52,14 +53,18 @@ class BrowseModel : public QAbstractTableModel {
   void countingFinished();
 
  private:
-  // Adds up to `most` rows; stops the counting at the end of the view.
-  void fetch(std::size_t most);
+  // Adds up to `most` rows, working for about `budget` at most (the
+  // view's set may take several calls before the first row comes); stops
+  // the counting at the end of the view.
+  void fetch(std::size_t most,
+             std::chrono::steady_clock::duration budget = std::chrono::steady_clock::duration::max());
 
   data::DataSet& dataSet_;
   std::vector<int> columns_;
   std::vector<uint32_t> rows_;  // record numbers of the view, in order
   int currentRow_ = -1;         // row of the record indicator
   std::unique_ptr<xbase::ViewWalk> walk_;  // the counting under way; null once complete
+  std::unique_ptr<xbase::ViewScan> scan_;  // the view's records being gathered
   std::optional<xbase::RecordSet> view_;   // the view's records, once the counting has them
   QTimer counting_;
 };

@@ -5,6 +5,7 @@
 
 #include "byte_order.h"
 #include "error.h"
+#include "leaf_walk.h"
 
 namespace xbase {
 
@@ -384,41 +385,10 @@ void CompactTag::walk(const std::function<void(const char* key, uint32_t recno)>
 }
 
 void CompactTag::forEachRecno(const std::function<void(const uint32_t* recnos, std::size_t count)>& visit) {
-  std::vector<uint32_t> recnos;
-  IndexNode node;
-  // Read past the cache: a whole pass would only push out the pages that
-  // seeks and moves keep there. A bulk build lays the leaves out in order,
-  // so while each leaf follows the one before, pages are read in runs.
-  constexpr uint32_t kRunPages = 128;
-  std::string run;
-  uint64_t runStart = 0;
-  uint32_t from = kNoPage;
-  const uint64_t maxHops = pages_.size() / kIndexPageSize;
-  uint64_t hops = 0;
-  for (uint32_t at = edgeLeaf(true); at != kNoPage; ++hops) {
-    if (hops > maxHops) corrupt("a loop in the sibling pointers");
-    if (at == 0) corrupt("a sibling pointer is zero");
-    if (at % kIndexPageSize != 0 || uint64_t(at) + kIndexPageSize > pages_.size())
-      corrupt("a sibling pointer leads outside the file");
-    if (at < runStart || uint64_t(at) + kIndexPageSize > runStart + run.size()) {
-      const bool inOrder = from != kNoPage && at == uint64_t(from) + kIndexPageSize;
-      run.assign(std::size_t(inOrder ? kRunPages : 1) * kIndexPageSize, '\0');
-      run.resize(std::max<std::size_t>(pages_.file().readAt(at, run.data(), run.size()), kIndexPageSize));
-      runStart = at;
-    }
-    const char* page = run.data() + (at - runStart);
-    if (!(getLE16(page) & kAttrLeaf)) corrupt("a leaf pointer leads to an interior page");
-    if (getLE32(page + 4) != from) corrupt("sibling links disagree");
-    if (header_.uncompressed) {
-      loadNode(at, node);
-      visit(node.recnos.data(), node.count());
-    } else {
-      decodeLeafRecnos(page, pages_.path(), recnos);
-      visit(recnos.data(), recnos.size());
-    }
-    from = at;
-    at = getLE32(page + 8);
-  }
+  // Past the cache: a whole pass would only push out the pages that seeks
+  // and moves keep there.
+  LeafWalk walk(*this, edgeLeaf(true), false);
+  while (walk.next()) visit(walk.recnos().data(), walk.recnos().size());
 }
 
 bool CompactTag::encodeLeaf(const IndexNode& node, std::size_t from, std::size_t to, char* page) {

@@ -96,6 +96,7 @@ class CompactTag {
   void forEachRecno(const std::function<void(const uint32_t* recnos, std::size_t count)>& visit);
 
  private:
+  friend class LeafWalk;  // reads pages as the tree does, with its checks
   struct PathStep {
     uint32_t page;
     std::size_t index;  // entry followed in this (interior) page

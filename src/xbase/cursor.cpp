@@ -203,23 +203,45 @@ bool Cursor::go(uint32_t recno) {
 }
 
 RecordSet Cursor::viewSet() {
-  const uint32_t total = table_.recordCount();
-  std::optional<TagAnswer> fromTags;
-  if (useTags_) fromTags = answerFromTags(table_, env_, query_ ? &*query_ : nullptr);
-  if (fromTags && fromTags->exact) return std::move(fromTags->records);
-  // Records are read only where the tags could not rule them out.
-  RecordSet shown(total);
-  const bool wasSequential = table_.sequentialReading();
-  table_.setSequentialReading(true);
-  if (fromTags) {
-    for (uint32_t r = fromTags->records.nextAfter(0); r != 0; r = fromTags->records.nextAfter(r))
-      if (visible(r)) shown.insert(r);
-  } else {
-    for (uint32_t r = 1; r <= total; ++r)
-      if (visible(r)) shown.insert(r);
+  ViewScan scan(*this);
+  scan.advance();
+  return scan.take();
+}
+
+ViewScan::ViewScan(Cursor& cursor) : cursor_(cursor), total_(cursor.table().recordCount()), shown_(total_) {}
+
+bool ViewScan::advance(std::chrono::steady_clock::duration budget) {
+  if (complete_) return true;
+  const auto start = std::chrono::steady_clock::now();
+  if (!asked_) {
+    asked_ = true;
+    std::optional<TagAnswer> fromTags;
+    if (cursor_.useTags_)
+      fromTags = answerFromTags(cursor_.table_, cursor_.env_, cursor_.query_ ? &*cursor_.query_ : nullptr);
+    if (fromTags && fromTags->exact) {
+      shown_ = std::move(fromTags->records);
+      complete_ = true;
+      return true;
+    }
+    // Records are read only where the tags could not rule them out.
+    if (fromTags) candidates_.emplace(std::move(fromTags->records));
   }
-  table_.setSequentialReading(wasSequential);
-  return shown;
+  Table& table = cursor_.table_;
+  const bool wasSequential = table.sequentialReading();
+  table.setSequentialReading(true);
+  constexpr uint32_t kBetweenClockLooks = 4096;
+  for (uint32_t n = 1;; ++n) {
+    const uint32_t r = candidates_ ? candidates_->nextAfter(at_) : (at_ < total_ ? at_ + 1 : 0);
+    if (r == 0) {
+      complete_ = true;
+      break;
+    }
+    at_ = r;
+    if (cursor_.visible(r)) shown_.insert(r);
+    if (n % kBetweenClockLooks == 0 && std::chrono::steady_clock::now() - start >= budget) break;
+  }
+  table.setSequentialReading(wasSequential);
+  return complete_;
 }
 
 uint32_t Cursor::count() {

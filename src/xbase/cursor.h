@@ -7,6 +7,7 @@
 // RecordOrder, the table's natural order unless an index order is set.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -164,6 +165,32 @@ class Cursor {
   bool eof_ = true;
   bool bof_ = true;
   bool useTags_ = true;
+
+  friend class ViewScan;
+};
+
+// The records of a cursor's view as a set, built a slice at a time so that
+// a window can count in idle turns: the tags are asked first (see
+// tag_filter.h), then the records they could not rule out are read in file
+// order, from where the slice before stopped.
+class ViewScan {
+ public:
+  explicit ViewScan(Cursor& cursor);
+  // Works on until the set is complete or about `budget` has passed;
+  // returns complete(). Every call makes some progress.
+  bool advance(std::chrono::steady_clock::duration budget = std::chrono::steady_clock::duration::max());
+  bool complete() const { return complete_; }
+  // REQUIRES: complete(). The set, moved out.
+  RecordSet take() { return std::move(shown_); }
+
+ private:
+  Cursor& cursor_;
+  const uint32_t total_;
+  bool asked_ = false;                  // the tags have been asked
+  std::optional<RecordSet> candidates_; // the records the tags left to read; none: every record
+  RecordSet shown_;
+  uint32_t at_ = 0;                     // the record tested last
+  bool complete_ = false;
 };
 
 // Walks a cursor's view in its order from a record on, apart from the

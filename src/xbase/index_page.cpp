@@ -44,6 +44,43 @@ void decodeLeafRecnos(const char* page, const std::string& file, std::vector<uin
   }
 }
 
+void decodeLeafEdges(const char* page, uint16_t keyLength, char fill, const std::string& file,
+                     std::vector<uint32_t>& recnos, std::string& firstKey, std::string& lastKey) {
+  const LeafShape s = leafShape(page, file);
+  const std::size_t L = keyLength, n = s.count;
+  const uint64_t dupMask = (uint64_t(1) << s.db) - 1, trailMask = (uint64_t(1) << s.tb) - 1;
+  const uint64_t recnoMask = s.rb == 32 ? 0xFFFFFFFFull : (uint64_t(1) << s.rb) - 1;
+  recnos.resize(n);
+  firstKey.clear();
+  lastKey.assign(L, fill);
+  // The key is built up in lastKey; its bytes past `valid` are the fill its
+  // trailing count dropped, written only when a later key keeps them.
+  char* key = lastKey.data();
+  std::size_t valid = 0, pos = kIndexPageSize;
+  const std::size_t entriesEnd = kLeafHeaderSize + n * std::size_t(s.width);
+  const unsigned char* e = reinterpret_cast<const unsigned char*>(page) + kLeafHeaderSize;
+  for (std::size_t i = 0; i < n; ++i, e += s.width) {
+    uint64_t v = 0;
+    for (int b = s.width - 1; b >= 0; --b) v = (v << 8) | e[b];
+    const std::size_t dup = std::size_t((v >> s.rb) & dupMask), trail = std::size_t((v >> (s.rb + s.db)) & trailMask);
+    if (dup > L || trail > L || dup + trail > L || (i == 0 && dup > 0))
+      throw CorruptFileError(file, "damaged index page: key counts out of range");
+    const std::size_t stored = L - dup - trail;
+    if (stored > pos - entriesEnd) throw CorruptFileError(file, "damaged index page: key bytes overlap the entries");
+    pos -= stored;
+    if (dup > valid) std::memset(key + valid, fill, dup - valid);
+    std::memcpy(key + dup, page + pos, stored);
+    valid = dup + stored;
+    recnos[i] = uint32_t(v & recnoMask);
+    if (i == 0) {
+      std::memset(key + valid, fill, L - valid);
+      firstKey.assign(key, L);
+    }
+  }
+  if (n == 0) lastKey.clear();
+  else std::memset(key + valid, fill, L - valid);
+}
+
 void decodeIndexNode(const char* page, uint16_t keyLength, char fill, const std::string& file, IndexNode& out) {
   auto bad = [&](const std::string& why) { return CorruptFileError(file, "damaged index page: " + why); };
   out.attributes = getLE16(page);

@@ -55,6 +55,13 @@ void decodeIndexNode(const char* page, uint16_t keyLength, char fill, const std:
 // cheap pass over a whole tag). Throws CorruptFileError as decodeIndexNode.
 void decodeLeafRecnos(const char* page, const std::string& file, std::vector<uint32_t>& out);
 
+// A leaf's record numbers and its first and last keys, without building
+// every key in between: enough to take a leaf whole when both ends lie in a
+// key range. Empty keys for an empty leaf. Throws CorruptFileError as
+// decodeIndexNode.
+void decodeLeafEdges(const char* page, uint16_t keyLength, char fill, const std::string& file,
+                     std::vector<uint32_t>& recnos, std::string& firstKey, std::string& lastKey);
+
 // Entries an interior page holds.
 inline std::size_t interiorCapacity(uint16_t keyLength) { return (kIndexPageSize - kInteriorHeaderSize) / (keyLength + 8u); }
 // REQUIRES: node.count() <= interiorCapacity(keyLength).

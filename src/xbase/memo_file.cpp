@@ -49,6 +49,16 @@ class FptFile final : public MemoFile {
   std::string read(uint32_t block) const override {
     if (block == 0) return {};
     uint64_t start = uint64_t(block) * blockSize_;
+    // Most memos are short: one read takes the block header and the text
+    // (a whole pass over a file's memos is mostly these reads).
+    if (start >= kFptHeaderSize) {
+      char first[256];
+      std::size_t got = file_.readAt(start, first, sizeof first);
+      if (got >= 8) {
+        uint32_t length = getBE32(reinterpret_cast<const unsigned char*>(first) + 4);
+        if (length <= got - 8) return std::string(first + 8, length);
+      }
+    }
     uint64_t size = file_.size();
     if (start < kFptHeaderSize || start + 8 > size)
       throw CorruptFileError(file_.path(), "memo block " + std::to_string(block) + " lies outside the memo file");
@@ -172,6 +182,16 @@ class DbtFile final : public MemoFile {
   std::string read(uint32_t block) const override {
     if (block == 0) return {};
     uint64_t start = uint64_t(block) * blockSize_;
+    // Most memos are short: one read takes the block header and the text
+    // (a whole pass over a file's memos is mostly these reads).
+    if (start >= kFptHeaderSize) {
+      char first[256];
+      std::size_t got = file_.readAt(start, first, sizeof first);
+      if (got >= 8) {
+        uint32_t length = getBE32(reinterpret_cast<const unsigned char*>(first) + 4);
+        if (length <= got - 8) return std::string(first + 8, length);
+      }
+    }
     uint64_t size = file_.size();
     if (start >= size)
       throw CorruptFileError(file_.path(), "memo block " + std::to_string(block) + " lies outside the memo file");

@@ -5,6 +5,7 @@
 
 #include "expression_nodes.h"
 #include "index_set.h"
+#include "leaf_walk.h"
 #include "string_ops.h"
 #include "table.h"
 
@@ -89,40 +90,28 @@ class Planner {
       IndexTag& tag = index_.tag(i);
       if (!usableTag(tag) || tag.keyForm.type != KeyType::Logical || tag.key->root().form() != form) continue;
       // The keys are F then T, and every record has one: the smaller side
-      // is read (both are walked in turns until one ends; in stretches, as
-      // the tree keeps one leaf decoded), the other is what it leaves.
+      // is read (both are walked a leaf at a time in turns until one ends),
+      // the other is what it leaves.
       CompactTag& tree = *tag.tree;
       const char t = 'T';
-      CompactTag::Position falseAt = tree.first(), trueAt = tree.lowerBound(&t, 1, 0);
-      std::vector<uint32_t> falses, trues;
-      constexpr int kStretch = 4096;
+      LeafWalk falses(tree, startLeaf(tree.first())), trues(tree, startLeaf(tree.lowerBound(&t, 1, 0)));
+      auto isAt = [](int c) { return c == 0; };
+      RecordSet falseSet(size_), trueSet(size_);
       helped_ = true;
       while (true) {
-        for (int k = 0; k < kStretch; ++k) {
-          if (!falseAt.page || tree.keyAt(falseAt)[0] != 'F') {
-            TagAnswer a{RecordSet(size_), true};
-            for (uint32_t r : falses) a.records.insert(r);
-            a.records.invert();
-            return a;
-          }
-          falses.push_back(tree.recnoAt(falseAt));
-          falseAt = tree.next(falseAt);
+        if (!takeLeaf(falses, falseSet, [](const char* key) { return key[0] == 'F' ? 0 : 1; }, true, isAt)) {
+          falseSet.invert();
+          return TagAnswer{std::move(falseSet), true};
         }
-        for (int k = 0; k < kStretch; ++k) {
-          if (!trueAt.page) {
-            TagAnswer a{RecordSet(size_), true};
-            for (uint32_t r : trues) a.records.insert(r);
-            return a;
-          }
-          if (tree.keyAt(trueAt)[0] == 'T') trues.push_back(tree.recnoAt(trueAt));
-          trueAt = tree.next(trueAt);
-        }
+        if (!takeLeaf(trues, trueSet, [](const char* key) { return key[0] == 'T' ? 0 : -1; }, false, isAt))
+          return TagAnswer{std::move(trueSet), true};
       }
     }
     return std::nullopt;
   }
 
  private:
+  static uint32_t startLeaf(CompactTag::Position p) { return p.page ? p.page : kNoPage; }
   TagAnswer unknown() const { return TagAnswer{RecordSet(size_, true), false}; }
 
   std::optional<TagAnswer> comparison(const Node& n) {
@@ -154,35 +143,66 @@ class Planner {
       shape = Shape::Eq;
       exact = true;
     }
-    auto holds = [&](int c) {
-      switch (shape) {
-        case Shape::Eq: return c == 0;
-        case Shape::Ne: return c != 0;
-        case Shape::Lt: return c < 0;
-        case Shape::Le: return c <= 0;
-        case Shape::Gt: return c > 0;
-        case Shape::Ge: return c >= 0;
-        default: return false;
-      }
-    };
     const bool upwards = shape == Shape::Eq || shape == Shape::Ge || shape == Shape::Gt;
     const bool stopsAbove = shape == Shape::Eq || shape == Shape::Lt || shape == Shape::Le;
-    CompactTag::Position p;
+    CompactTag::Position from;
     if (upwards) {
       // Every entry before the literal's leading bytes compares below it.
       std::size_t m = std::min(width, literal.size());
       std::string seek(literal, 0, m);
       seek.resize(tree.keyForm().length, ' ');
-      p = m ? tree.lowerBound(seek.data(), m, 0) : tree.first();
+      from = m ? tree.lowerBound(seek.data(), m, 0) : tree.first();
     } else {
-      p = tree.first();
+      from = tree.first();
     }
-    for (; p.page; p = tree.next(p)) {
-      int c = compareChars(std::string_view(tree.keyAt(p), width), literal, exact);
-      if (holds(c)) a.records.insert(tree.recnoAt(p));
-      else if (c > 0 && stopsAbove) break;
+    LeafWalk walk(tree, startLeaf(from));
+    auto compare = [&](const char* key) { return compareChars(std::string_view(key, width), literal, exact); };
+    struct Holds {
+      Shape shape;
+      bool operator()(int c) const {
+        switch (shape) {
+          case Shape::Eq: return c == 0;
+          case Shape::Ne: return c != 0;
+          case Shape::Lt: return c < 0;
+          case Shape::Le: return c <= 0;
+          case Shape::Gt: return c > 0;
+          case Shape::Ge: return c >= 0;
+          default: return false;
+        }
+      }
+    };
+    while (takeLeaf(walk, a.records, compare, stopsAbove, Holds{shape})) {
     }
     return a;
+  }
+
+  // Takes the records of the walk's next leaf whose keys pass: `compare`
+  // tells where a key lies from the condition's value (below < 0, at 0,
+  // above > 0) and rises with the key order, so a leaf whose first and last
+  // keys lie on the same side lies there whole and is taken or left without
+  // building its keys; only a leaf the value falls inside is read entry by
+  // entry. False at the end of the walk, or once the keys passed the value
+  // and `stopsAbove` says nothing above it passes.
+  template <typename Compare, typename Pass>
+  static bool takeLeaf(LeafWalk& walk, RecordSet& into, Compare compare, bool stopsAbove, Pass holds) {
+    if (!walk.next()) return false;
+    const std::vector<uint32_t>& recnos = walk.recnos();
+    if (recnos.empty()) return true;
+    const int first = compare(walk.firstKey().data()), last = compare(walk.lastKey().data());
+    auto side = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+    if (side(first) == side(last)) {
+      if (holds(first))
+        for (uint32_t r : recnos) into.insert(r);
+      return !(stopsAbove && first > 0);
+    }
+    const IndexNode& node = walk.node();
+    const uint16_t L = walk.keyLength();
+    for (std::size_t k = 0; k < node.count(); ++k) {
+      const int c = compare(node.key(k, L));
+      if (holds(c)) into.insert(node.recnos[k]);
+      else if (c > 0 && stopsAbove) return false;
+    }
+    return true;
   }
 
   Table& table_;

@@ -119,3 +119,32 @@ TEST_F(CursorTest, SeesRecordsAppendedAndChangedAfterItWasMade) {
   EXPECT_EQ(walkForward(c), (std::vector<uint32_t>{3, 5, 6}));
   EXPECT_TRUE(c.test("UPPER(LNAME)=\"YOU\"", 6));
 }
+
+// The view's set gathered in slices (a window counting in idle turns): a
+// slice with no time to spare still stops part way through a large table,
+// each later slice goes on from there, and the slices together give the set
+// of one whole pass, for a query no tag answers and with deleted records hidden.
+TEST(ViewScan, SlicesGiveTheSetOfOneWholePass) {
+  TempDir dir;
+  Table::create(dir.file("v.dbf"), parseFieldList("NAME:C:8"));
+  auto table = Table::open(dir.file("v.dbf"));
+  for (int i = 0; i < 20000; ++i) {
+    Record r = table->blankRecord();
+    r.setText("NAME", i % 3 ? "KEEP" : "DROP");
+    r.setDeleted(i % 7 == 0);
+    table->append(r);
+  }
+  Environment env;
+  env.deleted = true;
+  Cursor cursor(*table, env);
+  cursor.setQuery("NAME = \"KEEP\"");
+  ViewScan scan(cursor);
+  int slices = 1;
+  while (!scan.advance(std::chrono::steady_clock::duration::zero())) ++slices;
+  EXPECT_GT(slices, 1);
+  RecordSet sliced = scan.take();
+  RecordSet whole = cursor.viewSet();
+  ASSERT_EQ(sliced.count(), whole.count());
+  for (uint32_t r = whole.nextAfter(0); r; r = whole.nextAfter(r)) ASSERT_TRUE(sliced.contains(r)) << r;
+  EXPECT_EQ(whole.count(), cursor.count());
+}

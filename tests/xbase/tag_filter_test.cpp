@@ -2,11 +2,13 @@
 // the records a scan of every record gives: random files (with edits after
 // the tags were built) and random queries, under both Exact settings and
 // both Deleted settings; and a query the tags answer whole reads no record.
+#include <algorithm>
 #include <random>
 
 #include "test_support.h"
 #include "xbase/cursor.h"
 #include "xbase/index_set.h"
+#include "xbase/leaf_walk.h"
 #include "xbase/table.h"
 #include "xbase/tag_filter.h"
 
@@ -178,3 +180,95 @@ TEST(TagFilter, AQueryTheTagsAnswerReadsNoRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table of `records` records whose STATE runs through a few values in
+// long runs, so that the runs of equal keys cross many leaves, tagged on
+// UPPER(STATE); `edits` records changed afterwards (their leaves split and
+// no longer lie in file order).
+std::unique_ptr<Table> statesTable(const TempDir& dir, int records, int edits) {
+  const std::string path = dir.file("states" + std::to_string(records) + "_" + std::to_string(edits) + ".dbf");
+  Table::create(path, parseFieldList("STATE:C:3,ISDEL:L"));
+  auto table = Table::open(path);
+  std::mt19937 rng(7);
+  static const char* kStates[] = {"AK", "ca", "CA", "CAB", "NY", "ny ", "TX", "C"};
+  for (int i = 0; i < records; ++i) {
+    Record r = table->blankRecord();
+    r.setText("STATE", kStates[pick(rng, 8)]);
+    r.setText("ISDEL", pick(rng, 2) ? "T" : "F");
+    r.setDeleted(pick(rng, 6) == 0);
+    table->append(r);
+  }
+  EXPECT_TRUE(table->indexes().createTag("STATE", "UPPER(STATE)"));
+  EXPECT_TRUE(table->indexes().createTag("ISDEL", "ISDEL"));
+  EXPECT_TRUE(table->indexes().createTag("DELETED", "DELETED()"));
+  for (int i = 0; i < edits; ++i) {
+    uint32_t recno = uint32_t(pick(rng, records) + 1);
+    Record r = table->read(recno);
+    r.setText("STATE", kStates[pick(rng, 8)]);
+    table->update(r);
+    table->setDeleted(uint32_t(pick(rng, records) + 1), pick(rng, 2) == 0);
+  }
+  return table;
+}
+
+}  // namespace
+
+// Key ranges that begin and end at a leaf's first or last key, inside a
+// leaf, before every key, after every key and between two keys (empty),
+// over many leaves taken whole, with deleted records shown and hidden and
+// under both Exact settings: the tags give exactly the scan's records.
+TEST(TagFilter, RangesAcrossLeavesAgreeWithTheScan) {
+  TempDir dir;
+  for (int edits : {0, 600}) {
+    std::unique_ptr<Table> table = statesTable(dir, 6000, edits);
+    CompactTag& tree = *table->indexes().order(table->indexes().orderNumber("STATE")).tree;
+    // Literals at the leaves' edges, and around and between the values.
+    std::vector<std::string> literals = {"", "A", "AK", "B", "C", "CA", "CA ", "CAB", "CAC", "NY", "NYA", "TX", "TXX", "ZZ"};
+    LeafWalk walk(tree, tree.first().page);
+    int leaves = 0;
+    while (walk.next()) {
+      ++leaves;
+      if (walk.recnos().empty()) continue;
+      literals.push_back(walk.firstKey());
+      literals.push_back(walk.lastKey());
+    }
+    ASSERT_GT(leaves, 20);  // the runs of equal keys do cross leaves
+    std::sort(literals.begin(), literals.end());
+    literals.erase(std::unique(literals.begin(), literals.end()), literals.end());
+    for (const std::string& literal : literals) {
+      for (const char* op : {"=", "==", "<>", "<", "<=", ">", ">="}) {
+        for (bool exact : {false, true}) {
+          for (bool hideDeleted : {false, true}) {
+            const std::string query = "UPPER(STATE)" + std::string(op) + "\"" + literal + "\"";
+            SCOPED_TRACE(query + (exact ? " exact" : "") + (hideDeleted ? " hiding deleted" : "") +
+                         " after edits: " + std::to_string(edits));
+            Environment env;
+            env.exact = exact;
+            env.deleted = hideDeleted;
+            Cursor tagged(*table, env), scanned(*table, env);
+            scanned.setUseTags(false);
+            tagged.setQuery(query);
+            scanned.setQuery(query);
+            Expression compiled = Expression::compile(query, table->fields());
+            std::optional<TagAnswer> fromTags = answerFromTags(*table, env, &compiled);
+            ASSERT_TRUE(fromTags);
+            EXPECT_TRUE(fromTags->exact);
+            ASSERT_EQ(tagged.viewSnapshot(), scanned.viewSnapshot());
+          }
+        }
+      }
+    }
+    // The logical tags, walked from both ends at once.
+    for (const char* query : {"ISDEL", "!ISDEL", "DELETED()", ".NOT. DELETED()"}) {
+      SCOPED_TRACE(query);
+      Environment env;
+      Cursor tagged(*table, env), scanned(*table, env);
+      scanned.setUseTags(false);
+      tagged.setQuery(query);
+      scanned.setQuery(query);
+      ASSERT_EQ(tagged.viewSnapshot(), scanned.viewSnapshot());
+    }
+  }
+}
