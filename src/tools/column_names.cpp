@@ -372,6 +372,22 @@ ImportPlan planColumns(const std::vector<std::string>& headings, const std::vect
     }
     plan[h] = role;
   }
+  // "Title" is a salutation in most address books, but this program's own
+  // field name in upper case ("TITLE", as its tables and exports head the
+  // column) means the job title, and so does a "Title" beside a column that
+  // already holds the salutation: else two columns would fill PREFIX and
+  // one of them would be lost.
+  const bool prefixElsewhere = [&] {
+    for (std::size_t h = 0; h < headings.size(); ++h)
+      if (plan[h].field == "PREFIX" && headingWords(headings[h]) != std::vector<std::string>{"title"}) return true;
+    return false;
+  }();
+  for (std::size_t h = 0; h < headings.size(); ++h) {
+    if (plan[h].field != "PREFIX" || !has("TITLE")) continue;
+    const bool ownName = headings[h] == "TITLE";
+    if (ownName || (prefixElsewhere && headingWords(headings[h]) == std::vector<std::string>{"title"}))
+      plan[h] = {"TITLE", 0, int(h)};
+  }
   return plan;
 }
 

@@ -238,6 +238,24 @@ TEST(Headings, WholeWordSequencesAndStructure) {
   }
 }
 
+// "Title" is the salutation unless the file says otherwise: the program's
+// own upper-case field name, or a salutation column beside it.
+TEST(Headings, TitleIsTheJobTitleWhereTheFileSaysSo) {
+  const std::vector<tools::TargetField> targets = {{"LNAME", "Last Name"}, {"PREFIX", "Prefix"}, {"TITLE", "Title"}};
+  const struct {
+    std::vector<std::string> headings;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {{"Last Name", "Title"}, {"LNAME", "PREFIX"}},
+      {{"LNAME", "TITLE"}, {"LNAME", "TITLE"}},
+      {{"LNAME", "PREFIX", "TITLE"}, {"LNAME", "PREFIX", "TITLE"}},
+      {{"Last Name", "Salutation", "Title"}, {"LNAME", "PREFIX", "TITLE"}},
+      {{"Last Name", "Title", "Job Title"}, {"LNAME", "PREFIX", "TITLE"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(tools::fieldsOf(tools::planColumns(c.headings, targets)), c.fields) << c.headings.back();
+}
+
 // Each book's export, with the columns it documents.
 TEST(AddressBooks, EachBooksExportImportsWithTheFieldsAUserExpects) {
   qvtest::AddressHome home;
