@@ -383,12 +383,13 @@ void TAddressMain::SetButtons() {
   // A file open for viewing takes no command that writes.
   for (QWidget* w : {EditButton, DeleteButton}) w->setEnabled(w->isEnabled() && !RO);
   Tagged->setEnabled(!RO);
+  // New tags are written to the file: none on a file open for viewing.
+  enable("Clear Tags", !RO);
   if (RO)
     for (const char* c : {"Edit", "Delete", "Create a Duplicate Record (Clone)", "Tag All Filter Matches",
                           "Rebuild Indexes for this file", "Import from ASCII File", "Import from DBF File",
                           "Import from Quillvane 1.x DBF", "Import from Quillvane 2.x DBF", "Convert Case",
-                          "Delete Records", "Search & Replace Field Values", "Check & Repair State and Zip Codes",
-                          "Check & Repair Duplicates"})
+                          "Delete Records", "Search & Replace Field Values"})
       enable(c, false);
   for (QWidget* w : {static_cast<QWidget*>(DialButton1), static_cast<QWidget*>(DialButton2),
                      static_cast<QWidget*>(SearchMemoButton)})

@@ -64,7 +64,8 @@ void TAddressMain::mnuStateZipCheckClick() {
     platform::prompts().info("The file CSZ.DBF has been removed from the SYSDATA directory. Unable to continue.");
     return;
   }
-  if (!mayWrite()) return;
+  // A file open for viewing is checked all the same (the window writes nothing to it).
+  if (!readOnly() && !mayWrite()) return;
   {
     HandOver frame(*this, HandOver::Full);
     QueryKept query(*table_);
@@ -79,7 +80,8 @@ void TAddressMain::mnuStateZipCheckClick() {
 
 void TAddressMain::mnuDupCheckClick() {
   if (!table_->active()) return;
-  if (!mayWrite()) return;
+  // A file open for viewing is checked all the same (the window writes nothing to it).
+  if (!readOnly() && !mayWrite()) return;
   {
     HandOver frame(*this, HandOver::Full);
     frame.after = [this] {
@@ -151,7 +153,7 @@ void TAddressMain::mnuUndoBulkChangeClick() {
     outcome = undo_->undo(table_->table());
   }
   if (!outcome.error.empty()) platform::prompts().error("The undo stopped: " + outcome.error);
-  else platform::prompts().info("Restored " + std::to_string(outcome.records) + " records");
+  else platform::prompts().info(maintenance::restoredText(outcome));
   SetButtons();
 }
 

@@ -338,6 +338,7 @@ void TAddressMain::ToggleTag() {
 }
 
 void TAddressMain::ClearTags1Click() {
+  if (readOnly()) return;
   prefs_.tagIdentifier = data::makeNewTagIdentifier(platform::now(), prefs_.tagIdentifier);
   data::saveTagPref(settings_, prefs_.tagIdentifier);
   table_->setTagIdentifier(prefs_.tagIdentifier);

@@ -62,8 +62,8 @@ BulkOutcome convertRecords(xbase::Cursor& cursor, const std::vector<std::string>
         std::string before = record.text(i);
         std::string after = convertCase(before, kind);
         if (after == before) continue;
-        if (journal) journal->fieldChanged(records[n], table.field(i).name, before);
         record.setText(i, after);
+        if (journal) journal->fieldChanged(records[n], table.field(i).name, before, record.text(i));
         changed = true;
       }
       if (changed) {

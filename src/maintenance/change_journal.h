@@ -11,15 +11,18 @@ namespace maintenance {
 class ChangeJournal {
  public:
   virtual ~ChangeJournal() = default;
-  // Before a field of a record is rewritten: its value as it was.
-  virtual void fieldChanged(uint32_t recno, const std::string& field, const std::string& before) = 0;
+  // Before a field of a record is rewritten: its value as it was and the
+  // value about to be written (as the field holds it).
+  virtual void fieldChanged(uint32_t recno, const std::string& field, const std::string& before,
+                            const std::string& after) = 0;
   // Before a record is marked deleted: its ISDEL value and deletion mark as they were.
   virtual void marksChanged(uint32_t recno, bool isdelBefore, bool deletedBefore) = 0;
 };
 
 // How far a bulk change went.
 struct BulkOutcome {
-  uint32_t records = 0;    // records changed (or deleted)
+  uint32_t records = 0;    // records changed (or deleted); for an undo, records put back
+  uint32_t changedSince = 0;  // undo only: records edited after the change, left as they are
   bool cancelled = false;  // stopped early; what was changed stays changed
   std::string error;       // why it stopped, when the engine refused a write
 };

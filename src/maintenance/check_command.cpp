@@ -198,6 +198,14 @@ platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
     if (o.has("--pdf") && !o.has("--zip-counts")) failWith("--pdf goes with --zip-counts", true);
     const int chars = o.has("--chars") ? int(o.number("--chars", 1, 30)) : 30;
     auto table = openReadOnly(o.value("--file"));
+    // No check reads the index, so a damaged one does not change the
+    // results; the user is told all the same, as it wants rebuilding.
+    if (!data::checkValidIndex(*table)) {
+      const std::string why = table->indexes().error();
+      notices += "quillvane check: the index of " + o.value("--file") + " is damaged or missing" +
+                 (why.empty() ? std::string() : " (" + why + ")") +
+                 "; the records were read without it and the results are not affected. Rebuild the indexes to repair it.\n";
+    }
     CsvOut csv(o.value("--csv"));
     std::string line;
     try {

@@ -78,7 +78,8 @@ void TDeleteRecords::DeleteNowButtonClick() {
   if (!outcome.error.empty()) platform::prompts().error("The deletion stopped: " + outcome.error);
   platform::prompts().info(deletedText(outcome.records));
   accept();
-  platform::prompts().info(kOptimumSpaceText);
+  // Emptying the file leaves no space to win back.
+  if (scope != DeleteScope::All) platform::prompts().info(kOptimumSpaceText);
 }
 
 }  // namespace maintenance

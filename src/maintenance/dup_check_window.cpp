@@ -71,6 +71,9 @@ TDupCheck::TDupCheck(data::DataSet& dataSet, TagActions tags, QWidget* parent)
   connect(TagButton, &QPushButton::clicked, this, &TDupCheck::TagButtonClick);
   connect(TagAllButton, &QPushButton::clicked, this, &TDupCheck::TagAllButtonClick);
   connect(Results->Grid, &RecordGrid::taggedDoubleClicked, this, &TDupCheck::TagButtonClick);
+  // A file open for viewing can be checked; its records stay as they are.
+  if (dataSet_.active() && dataSet_.table().readOnly())
+    for (QPushButton* b : {DeleteButton, SaveButton, UndoButton, TagButton, TagAllButton}) b->setEnabled(false);
   Results->hide();
 
   rows()->insertWidget(0, SetupFace);
@@ -175,7 +178,7 @@ QString TDupCheck::partnersText(uint32_t recno) const {
 }
 
 void TDupCheck::DeleteButtonClick() {
-  if (dataSet_.recno() == 0) return;
+  if (dataSet_.recno() == 0 || !DeleteButton->isEnabled()) return;
   if (!platform::prompts().ask("Confirm", "Delete this record?", false)) return;
   const uint32_t recno = dataSet_.recno();
   try {
@@ -187,9 +190,21 @@ void TDupCheck::DeleteButtonClick() {
   } catch (const xbase::Error& e) {
     platform::prompts().error(e.what());
   }
+  // A deleted record pairs with no one any more: its partners stop naming it.
+  if (dataSet_.table().isDeleted(recno)) forgetPartner(recno);
   // The record leaves the view: the grid shows the others.
   if (!dataSet_.next()) dataSet_.first();
   Results->Grid->reload();
+}
+
+void TDupCheck::forgetPartner(uint32_t recno) {
+  auto it = partners_.find(recno);
+  if (it == partners_.end()) return;
+  for (uint32_t other : it->second) {
+    auto o = partners_.find(other);
+    if (o != partners_.end()) o->second.erase(std::remove(o->second.begin(), o->second.end(), recno), o->second.end());
+  }
+  partners_.erase(it);
 }
 
 void TDupCheck::SaveButtonClick() {
@@ -203,11 +218,13 @@ void TDupCheck::UndoButtonClick() {
 }
 
 void TDupCheck::TagButtonClick() {
+  if (!TagButton->isEnabled()) return;
   if (tags_.toggle) tags_.toggle();
   Results->Grid->viewport()->update();
 }
 
 void TDupCheck::TagAllButtonClick() {
+  if (!TagAllButton->isEnabled()) return;
   if (!platform::prompts().ask("TAG ALL", "Tag all possible duplicates?", false)) return;
   if (tags_.tagAll) tags_.tagAll();
   Results->Grid->reload();

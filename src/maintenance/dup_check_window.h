@@ -70,6 +70,8 @@ class TDupCheck : public platform::TaskWindow {
   // records `recno` pairs with.
   QString partnersText(uint32_t recno) const;
   void dropIndex();
+  // Takes a deleted record out of the pairs.
+  void forgetPartner(uint32_t recno);
 
   data::DataSet& dataSet_;
   TagActions tags_;

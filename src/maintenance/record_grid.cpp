@@ -46,15 +46,19 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) {
-    if (noteHeading_.empty() || section < 0 || std::size_t(section) >= rows_.size()) return {};
+    if ((noteHeading_.empty() && !recordNumbers_) || section < 0 || std::size_t(section) >= rows_.size()) return {};
     return QString::number(rows_[std::size_t(section)]);
   }
+  if (section < 0 || std::size_t(section) >= columns_.size()) return {};
+  if (auto h = headings_.find(columns_[std::size_t(section)]); h != headings_.end()) return qs(h->second);
   const int i = dataSet_.fieldIndex(columns_[std::size_t(section)]);
   return qs(i >= 0 ? dataSet_.fields()[std::size_t(i)].label : columns_[std::size_t(section)]);
 }
 
 Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  // A file open for viewing is looked at, never written.
+  if (dataSet_.active() && dataSet_.table().readOnly()) return f;
   const int i = dataSet_.fieldIndex(columns_[std::size_t(index.column())]);
   if (i >= 0 && !dataSet_.fields()[std::size_t(i)].calculated) f |= Qt::ItemIsEditable;
   return f;
@@ -106,6 +110,16 @@ void RecordGridModel::setNoteColumn(const std::string& heading, std::function<QS
   noteText_ = std::move(text);
   if (!noteHeading_.empty()) columns_.insert(columns_.begin(), noteHeading_);
   endResetModel();
+}
+
+void RecordGridModel::setHeadings(std::map<std::string, std::string> headings) {
+  headings_ = std::move(headings);
+  emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+}
+
+void RecordGridModel::setRecordNumbers(bool on) {
+  recordNumbers_ = on;
+  emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
 }
 
 RecordGrid::RecordGrid(data::DataSet& dataSet, std::vector<std::string> columns, QWidget* parent)

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class RecordGridModel : public QAbstractTableModel {
   // then headed by their record numbers, which that text may name. An
   // empty heading takes the column away.
   void setNoteColumn(const std::string& heading, std::function<QString(uint32_t recno)> text);
+  // Column headings other than the data set's field labels, by field name.
+  void setHeadings(std::map<std::string, std::string> headings);
+  // Heads each row by its record number (what messages about a row name).
+  void setRecordNumbers(bool on);
 
  private:
   data::DataSet& dataSet_;
@@ -50,6 +55,8 @@ class RecordGridModel : public QAbstractTableModel {
   std::vector<uint32_t> rows_;
   std::string noteHeading_;
   std::function<QString(uint32_t)> noteText_;
+  std::map<std::string, std::string> headings_;
+  bool recordNumbers_ = false;
 };
 
 class RecordGrid : public QTableView {

@@ -52,6 +52,9 @@ std::optional<std::string> replaceMatching(std::string_view value, std::string_v
   return out;
 }
 
+const char* const kReplaceUndoableLine =
+    "This can be undone with \"Undo last bulk change\" in the Utilities menu.";
+
 std::string replaceQuestion(const ReplaceRequest& request) {
   std::string q = "Find records where field " + request.caption + "\n";
   if (request.search.empty())
@@ -94,8 +97,8 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request,
         if (after && *after != value) {
           try {
             xbase::Record record = table.read(r);
-            if (journal) journal->fieldChanged(r, field.name, value);
             record.setText(fieldIndex, *after);
+            if (journal) journal->fieldChanged(r, field.name, value, record.text(fieldIndex));
             table.update(record);
           } catch (const xbase::Error& e) {
             outcome.error = e.what();

@@ -44,6 +44,8 @@ std::optional<std::string> replaceMatching(std::string_view value, std::string_v
                                            std::string_view replacement, bool caseSensitive);
 // The three lines of the "Replace" question.
 std::string replaceQuestion(const ReplaceRequest& request);
+// The line added to the question when the change is kept for undoing.
+extern const char* const kReplaceUndoableLine;
 // "Replaced " + count + " records"
 std::string replacedText(uint32_t count);
 

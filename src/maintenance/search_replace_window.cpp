@@ -91,7 +91,9 @@ void TSearchAndReplace::ReplaceButtonClick() {
   request.search = SearchEdit->text().toLatin1().toStdString();
   request.replacement = ReplaceEdit->text().toLatin1().toStdString();
   request.wholeField = rbWhole->isChecked();
-  if (!platform::prompts().ask("Replace", replaceQuestion(request), false)) return;
+  // As with case conversion, the question says when the change can be undone.
+  const std::string question = replaceQuestion(request) + (undo_ ? std::string("\n\n") + kReplaceUndoableLine : "");
+  if (!platform::prompts().ask("Replace", question, false)) return;
   HelpButton->hide();
   Options->hide();
   StatusLabel->setText(QStringLiteral("Replacing Records "));

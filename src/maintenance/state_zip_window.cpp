@@ -1,7 +1,10 @@
 #include "state_zip_window.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/system_files.h"
 #include "platform/home.h"
@@ -54,6 +57,7 @@ TStateZipCheck::TStateZipCheck(data::DataSet& dataSet, TagActions tags, QWidget*
   TagButton = Results->addButton(QStringLiteral("&Tag"), "TagButton");
   TagAllButton = Results->addButton(QStringLiteral("Tag &All"), "TagAllButton");
   connect(EditButton, &QPushButton::clicked, this, [this] {
+    if (!EditButton->isEnabled()) return;
     if (dataSet_.recno() && dataSet_.state() == data::DataSet::State::Browse) dataSet_.edit();
   });
   connect(SaveButton, &QPushButton::clicked, this, [this] {
@@ -67,6 +71,9 @@ TStateZipCheck::TStateZipCheck(data::DataSet& dataSet, TagActions tags, QWidget*
   connect(TagButton, &QPushButton::clicked, this, &TStateZipCheck::TagButtonClick);
   connect(TagAllButton, &QPushButton::clicked, this, &TStateZipCheck::TagAllButtonClick);
   connect(Results->Grid, &RecordGrid::taggedDoubleClicked, this, &TStateZipCheck::TagButtonClick);
+  // A file open for viewing can be checked; its records stay as they are.
+  if (dataSet_.active() && dataSet_.table().readOnly())
+    for (QPushButton* b : {EditButton, SaveButton, CancelEditButton, TagButton, TagAllButton}) b->setEnabled(false);
   Results->hide();
 
   TableFace = new QWidget(this);
@@ -181,8 +188,11 @@ void TStateZipCheck::PerformButtonClick() {
   bool failed = false;
   try {
     dropIndex();
-    index_ = std::make_unique<TempIndex>(dataSet_.table(), platform::folderOf(dataSet_.path()) + kStateZipIndexName,
-                                         kStateZipIndexExpression);
+    // The folder of a file open for viewing may take no new file: the
+    // index then goes to the home.
+    const std::string folder =
+        dataSet_.table().readOnly() ? platform::homeFolder() : platform::folderOf(dataSet_.path());
+    index_ = std::make_unique<TempIndex>(dataSet_.table(), folder + kStateZipIndexName, kStateZipIndexExpression);
     dataSet_.cursor().setOrder(0);
     const bool blank = IncludeBlank->isChecked();
     runTask([&](xbase::Progress& progress) {
@@ -206,17 +216,32 @@ void TStateZipCheck::PerformButtonClick() {
   StatusLabel->hide();
   dataSet_.cursor().setOrder(index_->orderNumber());
   dataSet_.first();
+  // The fields in question come right after the name, wide enough for
+  // their headings, so that they are in view at the opening size.
+  RecordGridModel& model = *Results->Grid->model();
+  int at = 0;
+  for (const char* name : {"Tagged", "LNAME", "FNAME"})
+    if (std::find(model.columns().begin(), model.columns().end(), name) != model.columns().end()) ++at;
+  model.moveColumn("STATE", at);
+  model.moveColumn("ZIP", at + 1);
   Results->Grid->reload();
+  for (const char* name : {"STATE", "ZIP"}) {
+    const auto& columns = model.columns();
+    const auto it = std::find(columns.begin(), columns.end(), name);
+    if (it != columns.end()) Results->Grid->resizeColumnToContents(int(it - columns.begin()));
+  }
   Results->show();
   recentre(*this);
 }
 
 void TStateZipCheck::TagButtonClick() {
+  if (!TagButton->isEnabled()) return;
   if (tags_.toggle) tags_.toggle();
   Results->Grid->viewport()->update();
 }
 
 void TStateZipCheck::TagAllButtonClick() {
+  if (!TagAllButton->isEnabled()) return;
   if (!platform::prompts().ask("TAG ALL", "Tag all records with questionable state or zipcodes?", false)) return;
   if (tags_.tagAll) tags_.tagAll();
   Results->Grid->reload();
@@ -229,6 +254,9 @@ void TStateZipCheck::EditTableButtonClick() {
     EditTableButton->setText(QStringLiteral("Edit State/Province File"));
     CancelButton->setEnabled(true);
     if (faceBeforeTable_) faceBeforeTable_->show();
+    // The face comes back at the size it had (the user's, when resized).
+    if (layout()) layout()->activate();  // the table face's minimum size no longer holds
+    if (sizeBeforeTable_.isValid()) resize(sizeBeforeTable_);
     return;
   }
   csz_ = std::make_unique<data::DataSet>(cszEnv_);
@@ -246,15 +274,33 @@ void TStateZipCheck::EditTableButtonClick() {
   csz_->first();
   StateGrid = new RecordGrid(*csz_, {"NAME", "STATE", "LOW_ZIP", "HIGH_ZIP"}, TableFace);
   StateGrid->setObjectName(QStringLiteral("StateGrid"));
-  StateGrid->setMinimumSize(480, 220);
+  StateGrid->model()->setHeadings({{"NAME", "State or Province"},
+                                   {"STATE", "Abbreviation"},
+                                   {"LOW_ZIP", "Starting Zip/Post"},
+                                   {"HIGH_ZIP", "Ending Zip/Post"}});
+  // Rows are headed by record number: the message about a bad row names it so.
+  StateGrid->model()->setRecordNumbers(true);
   tableRows_->insertWidget(1, StateGrid, 1);
   StateGrid->reload();
+  fitStateGrid();
+  sizeBeforeTable_ = size();
   faceBeforeTable_ = Results->isVisible() ? static_cast<QWidget*>(Results) : SetupFace;
   faceBeforeTable_->hide();
   CancelButton->setEnabled(false);
   EditTableButton->setText(QStringLiteral("Stop Editing"));
   TableFace->show();
   recentre(*this);
+}
+
+void TStateZipCheck::fitStateGrid() {
+  // Every column as wide as its heading and widest entry, the grid as wide
+  // as its columns: no name cut short beside an empty stretch.
+  StateGrid->resizeColumnsToContents();
+  StateGrid->horizontalHeader()->setStretchLastSection(true);
+  int width = StateGrid->verticalHeader()->sizeHint().width() + 2 * StateGrid->frameWidth() +
+              StateGrid->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < StateGrid->model()->columnCount(); ++c) width += StateGrid->columnWidth(c);
+  StateGrid->setMinimumSize(std::max(480, width), 220);
 }
 
 void TStateZipCheck::closeTable() {

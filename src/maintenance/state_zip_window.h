@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSize>
 #include <memory>
 
 #include "data/data_set.h"
@@ -52,6 +53,7 @@ class TStateZipCheck : public platform::TaskWindow {
  private:
   void dropIndex();
   void closeTable();
+  void fitStateGrid();
 
   data::DataSet& dataSet_;
   TagActions tags_;
@@ -59,6 +61,7 @@ class TStateZipCheck : public platform::TaskWindow {
   xbase::Environment cszEnv_;
   std::unique_ptr<data::DataSet> csz_;  // CSZ.DBF while the table face shows
   QWidget* faceBeforeTable_ = nullptr;
+  QSize sizeBeforeTable_;  // the window's size when the table face was opened
   QVBoxLayout* tableRows_ = nullptr;
   uint32_t count_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "undo_store.h"
 
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "platform/home.h"
@@ -12,37 +13,74 @@ namespace maintenance {
 namespace {
 
 // One row per value replaced: the record, the field (or "*" for the two
-// deletion marks), and the value as it was.
-const std::vector<xbase::FieldSpec> kUndoFields = {
-    {"RECNO", 'N', 10, 0}, {"FIELD", 'C', 10}, {"VALUE", 'C', 254}, {"ISDEL", 'L'}, {"DELMARK", 'L'}};
+// deletion marks), the value as it was and the value the change wrote.
+const std::vector<xbase::FieldSpec> kUndoFields = {{"RECNO", 'N', 10, 0}, {"FIELD", 'C', 10},
+                                                   {"VALUE", 'C', 254},   {"ISDEL", 'L'},
+                                                   {"DELMARK", 'L'},      {"AFTER", 'C', 254}};
+constexpr int kRecno = 0, kField = 1, kValue = 2, kIsdel = 3, kDelmark = 4, kAfter = 5;
+
+std::string pendingPathOf(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "_NEW";
+  return path.substr(0, dot) + "_NEW" + path.substr(dot);
+}
+
+std::string plural(uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 }  // namespace
 
-UndoStore::UndoStore(std::string path) : path_(path.empty() ? platform::homeFolder() + "_UNDO.DBF" : std::move(path)) {}
+UndoStore::UndoStore(std::string path)
+    : path_(path.empty() ? platform::homeFolder() + "_UNDO.DBF" : std::move(path)), pendingPath_(pendingPathOf(path_)) {}
 
 UndoStore::~UndoStore() { clear(); }
 
-void UndoStore::open() {
-  table_.reset();
-  xbase::Table::create(path_, kUndoFields);
-  table_ = xbase::Table::open(path_);
-  table_->beginBulk();
+void UndoStore::dropPending() {
+  pending_.reset();
+  std::remove(pendingPath_.c_str());
+  pendingFile_.clear();
+  pendingWhat_.clear();
 }
 
 void UndoStore::begin(const std::string& addressPath, const std::string& what) {
-  clear();
-  file_ = addressPath;
-  what_ = what;
-  open();
+  dropPending();
+  pendingFile_ = addressPath;
+  pendingWhat_ = what;
+  xbase::Table::create(pendingPath_, kUndoFields);
+  pending_ = xbase::Table::open(pendingPath_);
+  pending_->beginBulk();
 }
 
 void UndoStore::finish() {
-  if (!table_) return;
-  table_->endBulk();
-  kept_ = table_->recordCount() > 0;
+  if (!pending_) return;
+  pending_->endBulk();
+  if (pending_->recordCount() == 0) {
+    // Nothing was changed: the change kept before can still be undone.
+    dropPending();
+    return;
+  }
+  pending_.reset();
+  table_.reset();
+  std::remove(path_.c_str());
+  if (std::rename(pendingPath_.c_str(), path_.c_str()) != 0) {
+    dropPending();
+    kept_ = false;
+    file_.clear();
+    what_.clear();
+    return;
+  }
+  file_ = pendingFile_;
+  what_ = pendingWhat_;
+  pendingFile_.clear();
+  pendingWhat_.clear();
+  table_ = xbase::Table::open(path_);
+  kept_ = true;
 }
 
 void UndoStore::clear() {
+  dropPending();
   table_.reset();
   std::remove(path_.c_str());
   kept_ = false;
@@ -52,55 +90,77 @@ void UndoStore::clear() {
 
 bool UndoStore::available(const std::string& addressPath) const { return kept_ && addressPath == file_; }
 
-void UndoStore::fieldChanged(uint32_t recno, const std::string& field, const std::string& before) {
-  if (!table_) return;
-  xbase::Record r = table_->blankRecord();
-  r.setText(0, std::to_string(recno));
-  r.setText(1, field);
-  r.setText(2, before);
-  table_->append(r);
+void UndoStore::fieldChanged(uint32_t recno, const std::string& field, const std::string& before,
+                             const std::string& after) {
+  if (!pending_) return;
+  xbase::Record r = pending_->blankRecord();
+  r.setText(kRecno, std::to_string(recno));
+  r.setText(kField, field);
+  r.setText(kValue, before);
+  r.setText(kAfter, after);
+  pending_->append(r);
 }
 
 void UndoStore::marksChanged(uint32_t recno, bool isdelBefore, bool deletedBefore) {
-  if (!table_) return;
-  xbase::Record r = table_->blankRecord();
-  r.setText(0, std::to_string(recno));
-  r.setText(1, "*");
-  r.setText(3, isdelBefore ? "T" : "F");
-  r.setText(4, deletedBefore ? "T" : "F");
-  table_->append(r);
+  if (!pending_) return;
+  xbase::Record r = pending_->blankRecord();
+  r.setText(kRecno, std::to_string(recno));
+  r.setText(kField, "*");
+  r.setText(kIsdel, isdelBefore ? "T" : "F");
+  r.setText(kDelmark, deletedBefore ? "T" : "F");
+  pending_->append(r);
 }
 
 BulkOutcome UndoStore::undo(xbase::Table& table) {
   BulkOutcome outcome;
   if (!kept_ || !table_) return outcome;
   const int isdel = table.fieldIndex("ISDEL");
-  uint32_t lastRecno = 0;
+  std::set<uint32_t> restored, changedSince;
   for (uint32_t row = table_->recordCount(); row >= 1; --row) {
     xbase::Record kept = table_->read(row);
-    const uint32_t recno = uint32_t(std::stoul(kept.text(0)));
+    const uint32_t recno = uint32_t(std::stoul(kept.text(kRecno)));
     if (recno == 0 || recno > table.recordCount()) continue;
     try {
       xbase::Record r = table.read(recno);
-      const std::string field = kept.text(1);
+      const std::string field = kept.text(kField);
       if (field == "*") {
-        if (isdel >= 0) r.setText(isdel, kept.text(3));
-        r.setDeleted(kept.text(4) == "T");
+        // A deletion is put back only on a record still deleted; one
+        // recalled or edited since is the user's.
+        if (!r.deleted() || (isdel >= 0 && r.text(isdel) != "T")) {
+          changedSince.insert(recno);
+          continue;
+        }
+        if (isdel >= 0) r.setText(isdel, kept.text(kIsdel));
+        r.setDeleted(kept.text(kDelmark) == "T");
       } else {
         const int i = table.fieldIndex(field);
         if (i < 0) continue;
-        r.setText(i, kept.text(2));
+        if (r.text(i) != kept.text(kAfter)) {
+          changedSince.insert(recno);
+          continue;
+        }
+        r.setText(i, kept.text(kValue));
       }
       table.update(r);
-      if (recno != lastRecno) ++outcome.records;
-      lastRecno = recno;
+      restored.insert(recno);
     } catch (const xbase::Error& e) {
       outcome.error = e.what();
       break;
     }
   }
+  outcome.records = uint32_t(restored.size());
+  outcome.changedSince = uint32_t(changedSince.size());
   if (outcome.error.empty()) clear();
   return outcome;
+}
+
+std::string restoredText(const BulkOutcome& outcome) {
+  // The count of records put back reads as the other bulk messages do.
+  std::string text = "Restored " + std::to_string(outcome.records) + " records";
+  if (outcome.changedSince > 0)
+    text += "; " + plural(outcome.changedSince, "record changed since was left as it is",
+                          "records changed since were left as they are");
+  return text;
 }
 
 }  // namespace maintenance

@@ -2,7 +2,8 @@
 // bulk deletion writes a record, the values it replaces go into a small
 // table in the home ("_UNDO.DBF"); undoing writes them back. Only the last
 // bulk change is kept, and only for the file it was made on; emptying a
-// file or packing it has no undo.
+// file or packing it has no undo. A change that changes no record leaves
+// the one kept before in place.
 #pragma once
 
 #include <memory>
@@ -20,9 +21,11 @@ class UndoStore : public ChangeJournal {
   ~UndoStore() override;
 
   // Starts keeping a new change of `addressPath`, described as `what`
-  // ("Convert Case"); the change kept before is dropped.
+  // ("Convert Case"); the change kept before stays until this one is
+  // finished having changed something.
   void begin(const std::string& addressPath, const std::string& what);
-  // The change is complete: what was kept is written out.
+  // The change is complete: when it changed anything, it replaces the one
+  // kept before.
   void finish();
   // Drops what is kept (the file was closed, emptied or packed).
   void clear();
@@ -31,20 +34,30 @@ class UndoStore : public ChangeJournal {
   const std::string& description() const { return what_; }
 
   // Writes the kept values back, the last change first; then nothing is
-  // kept. Records no longer in the file are passed over.
+  // kept. A field edited since the change (it no longer holds what the
+  // change wrote) keeps the edit. Records no longer in the file are
+  // passed over.
   BulkOutcome undo(xbase::Table& table);
 
-  void fieldChanged(uint32_t recno, const std::string& field, const std::string& before) override;
+  void fieldChanged(uint32_t recno, const std::string& field, const std::string& before,
+                    const std::string& after) override;
   void marksChanged(uint32_t recno, bool isdelBefore, bool deletedBefore) override;
 
  private:
-  void open();
+  void dropPending();
 
   std::string path_;
-  std::string file_;   // the address file the change was made on
+  std::string pendingPath_;  // where the change under way is written
+  std::string file_;         // the address file the kept change was made on
   std::string what_;
-  std::unique_ptr<xbase::Table> table_;
+  std::string pendingFile_;
+  std::string pendingWhat_;
+  std::unique_ptr<xbase::Table> table_;    // the kept change
+  std::unique_ptr<xbase::Table> pending_;  // the change under way
   bool kept_ = false;  // a complete change is kept
 };
+
+// "Restored N records", and how many records edited since were left as they are.
+std::string restoredText(const BulkOutcome& outcome);
 
 }  // namespace maintenance

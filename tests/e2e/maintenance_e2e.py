@@ -142,6 +142,17 @@ class MaintenanceWindows(unittest.TestCase):
         q.settle(0.5)
         self.shot("state-zip-found")
         self.assertTrue((Path(self.file).parent / "_chksz.idx").exists())
+        # "Edit State/Province File" (the middle of the bottom row), then
+        # "Stop Editing": the results come back at the size they had.
+        before = q.geometry(window)
+        _, _, w, h = before
+        q.click(window, w // 2, h - 22)
+        q.settle(0.5)
+        self.shot("state-province-table")
+        _, _, w, h = q.geometry(window)
+        q.click(window, w // 2, h - 22)
+        q.settle(0.5)
+        self.assertEqual(q.geometry(window)[2:], before[2:])
         q.activate(window)
         q.key("Escape")
         q.gone("^Check State and Zip  Codes$")

@@ -9,6 +9,7 @@
 #include "maintenance/delete_records.h"
 #include "maintenance/reindex.h"
 #include "maintenance/search_replace.h"
+#include "maintenance/undo_store.h"
 #include "maintenance_test_support.h"
 #include "xbase/cursor.h"
 #include "xbase/error.h"
@@ -148,6 +149,90 @@ TEST(SearchAndReplace, OverTheFile) {
   EXPECT_THROW(searchAndReplace(*table, s, "CITY = "), xbase::Error);
   s.field = "NOFIELD";
   EXPECT_THROW(searchAndReplace(*table, s, ""), xbase::Error);
+}
+
+// An undo puts back only what still holds the bulk change's value; an edit
+// made after the change stays and is counted apart.
+TEST(UndoBulkChange, KeepsEditsMadeSince) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", ""}, {"CITY", "A"}}, {{"LNAME", ""}, {"CITY", "B"}}, {{"LNAME", ""}, {"CITY", "C"}},
+            {{"LNAME", "Brown"}, {"CITY", "D"}}});
+  auto table = home.open();
+  UndoStore undo(home.dir.file("_UNDO.DBF"));
+  ReplaceRequest s;
+  s.field = "LNAME";
+  s.replacement = "Unknown";
+  undo.begin(table->path(), "Search and Replace");
+  EXPECT_EQ(searchAndReplace(*table, s, "", nullptr, &undo).records, 3u);
+  undo.finish();
+  xbase::Record edited = table->read(3);
+  edited.setText("LNAME", "Realname");
+  table->update(edited);
+
+  ASSERT_TRUE(undo.available(table->path()));
+  const BulkOutcome o = undo.undo(*table);
+  EXPECT_EQ(o.records, 2u);
+  EXPECT_EQ(o.changedSince, 1u);
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"", "", "Realname", "Brown"}));
+  EXPECT_EQ(restoredText(o), "Restored 2 records; 1 record changed since was left as it is");
+  EXPECT_FALSE(undo.available(table->path()));
+
+  // Case conversion of several fields, and a deletion recalled since.
+  undo.begin(table->path(), "Convert Case");
+  xbase::Environment env;
+  xbase::Cursor all(*table, env);
+  EXPECT_EQ(convertRecords(all, {"LNAME", "CITY"}, CaseKind::Lower, 0, nullptr, &undo).records, 4u);
+  undo.finish();
+  xbase::Record r4 = table->read(4);
+  r4.setText("CITY", "Dover");  // LNAME of the same record still as converted
+  table->update(r4);
+  const BulkOutcome c = undo.undo(*table);
+  EXPECT_EQ(c.records, 4u);  // record 4's last name goes back, its city stays
+  EXPECT_EQ(c.changedSince, 1u);
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"", "", "Realname", "Brown"}));
+  EXPECT_EQ(column(*table, "CITY"), (std::vector<std::string>{"A", "B", "C", "Dover"}));
+
+  undo.begin(table->path(), "Delete Records");
+  EXPECT_EQ(deleteRecords(*table, DeleteScope::Filtered, "CITY = 'A' .or. CITY = 'B'", nullptr, &undo).records, 2u);
+  undo.finish();
+  table->setDeleted(2, false);
+  xbase::Record r2 = table->read(2);
+  r2.setText("ISDEL", "F");
+  table->update(r2);
+  const BulkOutcome d = undo.undo(*table);
+  EXPECT_EQ(d.records, 1u);
+  EXPECT_EQ(d.changedSince, 1u);
+  EXPECT_EQ(column(*table, "ISDEL"), (std::vector<std::string>{"F", "F", "F", "F"}));
+  EXPECT_EQ(restoredText({3, 2, false, {}}), "Restored 3 records; 2 records changed since were left as they are");
+  EXPECT_EQ(restoredText({3, 0, false, {}}), "Restored 3 records");
+}
+
+// A bulk change that changes nothing leaves the one before it undoable.
+TEST(UndoBulkChange, AChangeOfNothingKeepsTheUndoBefore) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Smith"}}, {{"LNAME", "Jones"}}});
+  auto table = home.open();
+  UndoStore undo(home.dir.file("_UNDO.DBF"));
+  ReplaceRequest s;
+  s.field = "LNAME";
+  s.search = "Smith";
+  s.replacement = "Smyth";
+  undo.begin(table->path(), "Search and Replace");
+  searchAndReplace(*table, s, "", nullptr, &undo);
+  undo.finish();
+  s.search = "Nobody";  // finds nothing
+  undo.begin(table->path(), "Search and Replace");
+  EXPECT_EQ(searchAndReplace(*table, s, "", nullptr, &undo).records, 0u);
+  undo.finish();
+  s.search = "Jones";  // found, but already holds the replacement
+  s.replacement = "Jones";
+  undo.begin(table->path(), "Convert Case");
+  EXPECT_EQ(searchAndReplace(*table, s, "", nullptr, &undo).records, 1u);
+  undo.finish();
+  ASSERT_TRUE(undo.available(table->path()));
+  EXPECT_EQ(undo.description(), "Search and Replace");
+  EXPECT_EQ(undo.undo(*table).records, 1u);
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"Smith", "Jones"}));
 }
 
 TEST(DeleteRecords, TheThreeChoices) {

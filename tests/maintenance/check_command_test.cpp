@@ -99,14 +99,24 @@ TEST(CheckCommand, BadInputSaysWhy) {
     EXPECT_EQ(out.exitCode, 2);
     EXPECT_NE(out.error.find(c.message), std::string::npos) << out.error;
   }
-  // A damaged index does not stop a check: none of them reads it.
+  // A sound index goes unmentioned.
+  EXPECT_EQ(check({"--file", home.address, "--zip-counts"}).error, "");
+  // A damaged index does not stop a check: none of them reads it. The user
+  // is told that it is damaged and that the records were read without it.
   qvtest::writeFile(home.data("ADD0001.CDX"), std::string(1024, '\x7f'));
   for (const char* kind : {"name", "street", "similar"}) {
     auto out = check({"--file", home.address, "--duplicates", kind});
     EXPECT_EQ(out.exitCode, 0) << out.error;
+    EXPECT_NE(out.error.find("the index of " + home.address + " is damaged or missing"), std::string::npos) << out.error;
+    EXPECT_NE(out.error.find("the records were read without it"), std::string::npos) << out.error;
   }
   auto out = check({"--file", home.address, "--zip-counts"});
   EXPECT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_NE(out.error.find("is damaged or missing"), std::string::npos) << out.error;
+  std::filesystem::remove(home.data("ADD0001.CDX"));
+  out = check({"--file", home.address, "--zip-counts"});
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_NE(out.error.find("is damaged or missing"), std::string::npos) << out.error;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "maintenance/convert_case_window.h"
 #include "maintenance/delete_records_window.h"
 #include "maintenance/dup_check_window.h"
+#include "maintenance/search_replace_window.h"
 #include "maintenance_test_support.h"
 #include "platform/modal.h"
 
@@ -64,6 +65,85 @@ TEST_F(UtilitiesMenu, ConvertCaseThenUndo) {
   EXPECT_FALSE(undo->isEnabled());
 }
 
+// On a file open for viewing the two checks are offered (they only look);
+// the commands that write, "Clear Tags" among them, are not.
+TEST_F(UtilitiesMenu, AReadOnlyFileOffersTheChecksOnly) {
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  EXPECT_TRUE(window_->actions.at("Clear Tags")->isEnabled());
+  window_->TableQVW().close();
+  ASSERT_TRUE(window_->TableQVW().openTableFile(address_, xbase::OpenMode::SharedReadOnly));
+  window_->TableQVW().first();
+  window_->SetButtons();
+  for (const char* on : {"Check & Repair Duplicates", "Check & Repair State and Zip Codes", "Count Zip Codes"})
+    EXPECT_TRUE(window_->actions.at(on)->isEnabled()) << on;
+  for (const char* off : {"Clear Tags", "Convert Case", "Delete Records", "Search & Replace Field Values"})
+    EXPECT_FALSE(window_->actions.at(off)->isEnabled()) << off;
+  bool shown = false;
+  platform::setModalHandler("maintenance::TDupCheck", [&](QDialog& d) {
+    auto& w = static_cast<maintenance::TDupCheck&>(d);
+    shown = true;
+    EXPECT_FALSE(w.DeleteButton->isEnabled());
+    return int(QDialog::Accepted);
+  });
+  window_->actions.at("Check & Repair Duplicates")->trigger();
+  EXPECT_TRUE(shown);
+  // Opened writable again, the file takes new tags.
+  window_->TableQVW().close();
+  ASSERT_TRUE(window_->TableQVW().openTableFile(address_));
+  window_->TableQVW().first();
+  window_->SetButtons();
+  EXPECT_TRUE(window_->actions.at("Clear Tags")->isEnabled());
+}
+
+// "Undo last bulk change" after the user edited a changed record: the edit
+// stays and the message says so. A later replace that finds nothing to
+// change leaves the undo in place.
+TEST_F(UtilitiesMenu, UndoKeepsLaterEditsAndSurvivesAReplaceOfNothing) {
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  QAction* undo = window_->actions.at("Undo last bulk change");
+  std::string search, replacement;
+  platform::setModalHandler("maintenance::TSearchAndReplace", [&](QDialog& d) {
+    auto& w = static_cast<maintenance::TSearchAndReplace&>(d);
+    w.FieldBox->setCurrentIndex(1);  // First Name
+    w.rbEqual->setChecked(true);
+    w.CaseSensitive->setChecked(true);
+    w.SearchEdit->setText(QString::fromStdString(search));
+    w.rbWhole->setChecked(true);
+    w.ReplaceEdit->setText(QString::fromStdString(replacement));
+    w.ReplaceButtonClick();
+    return int(QDialog::Accepted);
+  });
+  search = "mary";
+  replacement = "Unknown";
+  home_.prompts.answer(true);
+  window_->actions.at("Search & Replace Field Values")->trigger();
+  EXPECT_EQ(qvtest::column(window_->TableQVW().table(), "FNAME"), (std::vector<std::string>{"Unknown", "Unknown", "Unknown"}));
+  ASSERT_TRUE(undo->isEnabled());
+  {  // The user edits record 3 afterwards.
+    auto& t = window_->TableQVW();
+    t.go(3);
+    t.edit();
+    t.setText("FNAME", "Realname");
+    ASSERT_TRUE(t.post());
+  }
+  search = "Nobody";
+  replacement = "Someone";
+  home_.prompts.answer(true);
+  window_->actions.at("Search & Replace Field Values")->trigger();
+  EXPECT_TRUE(undo->isEnabled());
+
+  home_.prompts.clear();
+  home_.prompts.answer(true);
+  undo->trigger();
+  EXPECT_EQ(home_.prompts.texts(),
+            (std::vector<std::string>{"Undo the last bulk change (Search and Replace)?",
+                                      "Restored 2 records; 1 record changed since was left as it is"}));
+  EXPECT_EQ(qvtest::column(window_->TableQVW().table(), "FNAME"), (std::vector<std::string>{"mary", "mary", "Realname"}));
+  EXPECT_FALSE(undo->isEnabled());
+}
+
 TEST_F(UtilitiesMenu, DeleteAllRecordsEmptiesTheFileAndTheWindowGoesOn) {
   window_ = std::make_unique<app::TAddressMain>();
   window_->FormActivate();
@@ -77,6 +157,8 @@ TEST_F(UtilitiesMenu, DeleteAllRecordsEmptiesTheFileAndTheWindowGoesOn) {
   window_->actions.at("Delete Records")->trigger();
   EXPECT_EQ(window_->TableQVW().table().recordCount(), 0u);
   EXPECT_EQ(home_.prompts.texts().front(), "Are you sure?");
+  // The file is emptied, not marked: nothing to rebuild for space.
+  for (const std::string& text : home_.prompts.texts()) EXPECT_EQ(text.find("optimum space"), std::string::npos) << text;
   // The window lives on with the empty file: moving and adding still work.
   window_->SetButtons();
   window_->AddButtonClick();

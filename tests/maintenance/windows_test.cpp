@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -111,6 +113,17 @@ TEST(DupCheckWindow, SimilarNamesShowWhoPairsWithWhom) {
   EXPECT_EQ(pairs[3], QString::fromLatin1("1 M\xFCller, Hans"));
   EXPECT_EQ(pairs[2], "4 Adams, Robert");
   EXPECT_EQ(pairs[4], "2 Adams, Bob");
+  // A record deleted from the results is named by its partner no more.
+  open.dataSet.go(3);
+  home.prompts.answer(true);
+  window.DeleteButtonClick();
+  ASSERT_TRUE(open.dataSet.table().isDeleted(3));
+  ASSERT_EQ(grid.rowCount(), 3);
+  EXPECT_EQ(window.partners().count(3), 0u);
+  for (int row = 0; row < grid.rowCount(); ++row)
+    EXPECT_FALSE(grid.data(grid.index(row, 0), Qt::DisplayRole).toString().contains("Muller")) << row;
+  EXPECT_EQ(grid.data(grid.index(grid.rowOf(1), 0), Qt::DisplayRole).toString(), "");
+  EXPECT_EQ(grid.data(grid.index(grid.rowOf(2), 0), Qt::DisplayRole).toString(), "4 Adams, Robert");
   window.OkButtonClick();
 }
 
@@ -136,6 +149,59 @@ TEST(DupCheckWindow, NothingFoundShowsNoGridAndADamagedIndexSaysSo) {
   EXPECT_EQ(home.prompts.shown()[0].kind, "error");
   EXPECT_FALSE(window.SetupFace->isHidden());
   EXPECT_TRUE(window.tempIndexPath().empty());
+}
+
+// A file open for viewing is checked like any other; what would change
+// its records (delete, edit, tag) is off, and the grid takes no typing.
+TEST(CheckWindows, AReadOnlyFileIsCheckedButNotChanged) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  home.writeCsz({{"New York", "NY", "10000", "14999"}});
+  xbase::Environment env;
+  data::DataSet dataSet(env);
+  dataSet.declare(data::DataSet::addressRecordView());
+  ASSERT_TRUE(dataSet.openTableFile(home.address, xbase::OpenMode::SharedReadOnly));
+  dataSet.cursor().setQuery("!ISDEL");
+  dataSet.first();
+  int toggles = 0;
+  auto editable = [](RecordGrid& grid) {
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+      for (int c = 0; c < grid.model()->columnCount(); ++c)
+        if (grid.model()->flags(grid.model()->index(row, c)) & Qt::ItemIsEditable) return true;
+    return false;
+  };
+  {
+    TDupCheck window(dataSet, {[&] { ++toggles; }, [&] { ++toggles; }});
+    window.PerformButtonClick();
+    EXPECT_EQ(window.count(), 1u);
+    EXPECT_EQ(window.Results->Grid->model()->rowCount(), 2);
+    for (QPushButton* b : {window.DeleteButton, window.SaveButton, window.UndoButton, window.TagButton, window.TagAllButton})
+      EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {window.Results->FirstButton, window.Results->NextButton, window.OkButton})
+      EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(editable(*window.Results->Grid));
+    window.DeleteButtonClick();  // a double click on "Tagged" comes here too
+    window.TagButtonClick();
+    window.OkButtonClick();
+  }
+  {
+    TStateZipCheck window(dataSet, {[&] { ++toggles; }, [&] { ++toggles; }});
+    window.PerformButtonClick();
+    EXPECT_EQ(window.count(), 2u);
+    // The file's folder may take no file: the index goes to the home.
+    EXPECT_EQ(window.tempIndexPath(), home.dir.file("_chksz.idx"));
+    for (QPushButton* b : {window.EditButton, window.SaveButton, window.CancelEditButton, window.TagButton,
+                           window.TagAllButton})
+      EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(editable(*window.Results->Grid));
+    window.EditButton->click();
+    EXPECT_EQ(dataSet.state(), data::DataSet::State::Browse);
+    window.TagButtonClick();
+    window.CloseButtonClick();
+  }
+  EXPECT_EQ(toggles, 0);
+  EXPECT_TRUE(home.prompts.shown().empty());
+  EXPECT_EQ(column(dataSet.table(), "ISDEL"), (std::vector<std::string>{"F", "F", "F"}));
 }
 
 TEST(StateZipWindow, ChecksBesideTheAddressFileAndEditsTheTable) {
@@ -170,6 +236,47 @@ TEST(StateZipWindow, ChecksBesideTheAddressFileAndEditsTheTable) {
   EXPECT_FALSE(std::filesystem::exists(indexPath));
   auto csz = xbase::Table::open(home.sysdata("CSZ.DBF"));
   EXPECT_EQ(column(*csz, "STATE"), (std::vector<std::string>{"NY", "NJ"}));
+}
+
+// What the user sees of the two grids: the results show STATE and ZIP in
+// view with whole headings; the table face has the captions of its
+// columns, a name column wide enough for its names, rows headed by the
+// record numbers the bad-row message names; and the window comes back at
+// its size from the table face.
+TEST(StateZipWindow, GridsShowWhatIsInQuestion) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  home.writeCsz({{"New York", "NY", "10000", "14999"}, {"Armed Forces Americas", "AA", "34000", "34099"}});
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  TStateZipCheck window(open.dataSet, {});
+  window.show();
+  window.PerformButtonClick();
+  RecordGrid& results = *window.Results->Grid;
+  const auto& columns = results.model()->columns();
+  const auto at = [&](const char* name) { return int(std::find(columns.begin(), columns.end(), name) - columns.begin()); };
+  EXPECT_LT(at("STATE"), 5);
+  EXPECT_EQ(at("ZIP"), at("STATE") + 1);
+  EXPECT_GE(results.columnWidth(at("ZIP")), results.horizontalHeader()->fontMetrics().horizontalAdvance("Zip/Postal Code"));
+  // Both columns lie inside the grid as it opens.
+  EXPECT_LE(results.columnViewportPosition(at("ZIP")) + results.columnWidth(at("ZIP")), results.viewport()->width());
+
+  window.resize(window.width() + 37, window.height() + 23);
+  const QSize before = window.size();
+  window.EditTableButtonClick();
+  ASSERT_NE(window.StateGrid, nullptr);
+  RecordGridModel& table = *window.StateGrid->model();
+  std::vector<QString> headings;
+  for (int c = 0; c < table.columnCount(); ++c) headings.push_back(table.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+  EXPECT_EQ(headings, (std::vector<QString>{"State or Province", "Abbreviation", "Starting Zip/Post", "Ending Zip/Post"}));
+  // In STATE order: AA (record 2) first.
+  ASSERT_EQ(table.rowCount(), 2);
+  EXPECT_EQ(table.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "2");
+  EXPECT_EQ(table.headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "1");
+  EXPECT_GE(window.StateGrid->columnWidth(0), window.StateGrid->fontMetrics().horizontalAdvance("Armed Forces Americas"));
+  window.EditTableButtonClick();
+  EXPECT_EQ(window.size(), before);
+  window.CloseButtonClick();
 }
 
 TEST(StateZipWindow, ATableWithBadRangesIsNamedBeforeTheCheck) {
@@ -260,7 +367,8 @@ TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
   }
   EXPECT_EQ(home.prompts.texts(), (std::vector<std::string>{
                                       "Find records where field Last Name\ncontains: \"jon\" (not case sensitive)\n"
-                                      "and replace only the matching text with \"Jon\"\"",
+                                      "and replace only the matching text with \"Jon\"\"\n\n"
+                                      "This can be undone with \"Undo last bulk change\" in the Utilities menu.",
                                       "Replaced 2 records", "Replacement done"}));
   EXPECT_EQ(column(open.dataSet.table(), "LNAME"), (std::vector<std::string>{"Jon\"es", "Smith", "Jon\"ES"}));
   undo.undo(open.dataSet.table());
