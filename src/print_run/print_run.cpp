@@ -84,7 +84,7 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
   print::PageStream stream;
   std::unique_ptr<PrintRunStatus> status = r.makeStatus(r.printing, r.parent);
   if (r.printing)
-    status->start(job, [&](print::PrintJob& j) { return print::runOnCurrentPrinter(j, status.get()); }, pages);
+    status->start(job, [&](print::PrintJob& j) { return print::runOnCurrentPrinter(j, status.get(), r.pdfFile); }, pages);
   else
     status->start(job, [&](print::PrintJob& j) { return j.runToStream(stream); }, pages);
   platform::runModal(*status);

@@ -60,6 +60,7 @@ struct WindowRun {
   bool checkPaper = true;            // false: the kind checked the page itself, no question
   QSizeF sheet;                      // the job's page, inches, as the canvas sees it
   bool printing = true;              // false: preview
+  QString pdfFile;                   // printing: the file the print dialog named, not asked for again
   QString previewCaption;            // "Preview Labels"
   bool previewWholePage = false;     // the preview starts on the whole page, not the page width
   int previewZoomPercent = 0;        // when set: the preview starts at this zoom instead

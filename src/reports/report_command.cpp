@@ -1,5 +1,9 @@
 #include "report_command.h"
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
 #include "builtin_reports.h"
 #include "data/data_set.h"
 #include "data/read_alongside.h"
@@ -27,7 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quillvane report --file ADDRESSFILE (--builtin N | --report DESCRIPTION | --record RECNO)\n"
     "                        --pdf OUT.pdf [--filter FLTFILE] [--title TEXT] [--memo] [--codes]\n"
-    "                        [--one-per-page]\n";
+    "                        [--one-per-page] [--group FIELD[:LENGTH] | --group none] [--group-height INCHES]\n";
 
 using Failure = platform::CommandFailure;
 using Options = platform::CommandOptions;
@@ -43,11 +47,52 @@ QSizeF defaultPage() {
   return printer.page();
 }
 
+// --group FIELD[:LENGTH] or none, --group-height INCHES: the group the run
+// uses instead of the one the report stores (the file is left as it is).
+void overrideGroup(const Options& o, ReportGroup& group, int ppi) {
+  if (o.has("--group")) {
+    std::string text = o.value("--group");
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (text == "NONE") {
+      if (o.has("--group-height")) throw Failure{"--group-height does not go with --group none"};
+      group = {};
+      return;
+    }
+    const auto colon = text.find(':');
+    const std::string field = text.substr(0, colon);
+    std::string names;
+    for (const std::string& n : groupFieldNames()) names += (names.empty() ? "" : ", ") + n;
+    if (groupTag(ReportGroup{field, 0, 0}).empty())
+      throw Failure{"--group: \"" + o.value("--group") + "\" names no field a report can be grouped by (" + names +
+                    ", or none)"};
+    int length = 0;
+    if (colon != std::string::npos) {
+      const std::string digits = text.substr(colon + 1);
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+      if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || length < 1 || length > 254)
+        throw Failure{"--group: the length after the colon needs a whole number from 1 to 254, not \"" +
+                      o.value("--group").substr(colon + 1) + "\""};
+    }
+    group = {field, length, 0};
+  }
+  if (o.has("--group-height")) {
+    if (!group.used()) throw Failure{"--group-height: the report is not grouped (name a field with --group)"};
+    const std::string& text = o.value("--group-height");
+    double inches = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), inches);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(inches >= 0 && inches <= 5))
+      throw Failure{"--group-height needs inches from 0 to 5, not \"" + text + "\""};
+    group.headerHeight = int(std::lround(inches * ppi));
+  } else if (o.has("--group")) {
+    group.headerHeight = 0;  // a line in the default font
+  }
+}
+
 std::string pages(int n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
 
 std::string builtIn(const Options& o, std::string& notices) {
   const int report = int(o.number("--builtin", 1, 4));
-  for (const char* other : {"--one-per-page"})
+  for (const char* other : {"--one-per-page", "--group", "--group-height"})
     if (o.has(other)) throw Failure{std::string(other) + " goes with --report"};
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
@@ -78,7 +123,7 @@ std::string builtIn(const Options& o, std::string& notices) {
 }
 
 std::string record(const Options& o) {
-  for (const char* other : {"--filter", "--title", "--codes", "--one-per-page"})
+  for (const char* other : {"--filter", "--title", "--codes", "--one-per-page", "--group", "--group-height"})
     if (o.has(other)) throw Failure{std::string(other) + " does not go with --record"};
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
@@ -139,6 +184,7 @@ std::string userDefined(const Options& o, std::string& notices) {
   } catch (const std::exception& e) {
     throw Failure{print_run::damagedLayoutMessage("report", row.descript, path, e.what())};
   }
+  overrideGroup(o, settings.group, ppi);
   if (settings.group.used()) {
     const std::string tag = groupTag(settings.group);
     try {
@@ -173,7 +219,9 @@ std::string userDefined(const Options& o, std::string& notices) {
 
 CommandOutcome reportCommand(const platform::CommandArgs& args) {
   return platform::runCommand("report", kUsage, [&](std::string& notices) {
-    const Options o(args, {"--file", "--builtin", "--report", "--record", "--pdf", "--filter", "--title"},
+    const Options o(args,
+                    {"--file", "--builtin", "--report", "--record", "--pdf", "--filter", "--title", "--group",
+                     "--group-height"},
                     {"--memo", "--codes", "--one-per-page"});
     if (o.empty()) throw Failure{"nothing to do", true};
     for (const char* needed : {"--file", "--pdf"})

@@ -331,7 +331,10 @@ void TReportDesigner::ArrangeBands() {
   // The bands' sheets at 100 %; they, the ruler and the memo box show at the zoom.
   const int width = std::max(40, settings_.paperWidth - settings_.marginLeft - settings_.marginRight - ppi / 4);
   const int shownWidth = design::ShownLength(width, float(Zoom()));
-  Ruler->SetStartInch(double(settings_.marginLeft) / ppi);
+  // The bands are a quarter inch narrower than the margins leave, and the
+  // print centres them there: their left edge is an eighth of an inch inside
+  // the left margin, and the ruler and "Left:" read it so.
+  Ruler->SetStartInch(double(settings_.marginLeft) / ppi + kBandInset);
   Ruler->SetScale(Zoom());
   Ruler->setGeometry(0, 0, shownWidth, kRulerHeight);
   int y = kRulerHeight;

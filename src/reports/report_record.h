@@ -13,6 +13,11 @@ namespace reports {
 
 enum Band { HeaderBand = 0, DetailBand = 1, MemoBand = 2, FooterBand = 3 };
 
+// Inches between a margin and the bands' elements: the bands are a quarter
+// inch narrower than the space between the margins, centred in it. The
+// designer's ruler and the print both count from there.
+constexpr double kBandInset = 0.125;
+
 struct BandBorder {
   bool left = false, top = false, right = false, bottom = false;
   int lineWidth = 0;     // hundredths of an inch on paper, 1 to 3 (0 before "Defaults" is pressed)

@@ -31,6 +31,7 @@ print_run::WindowRun windowRun(const ReportRunRequest& r) {
   run.checkPaper = false;  // the reports print on the paper of the printer's settings
   run.sheet = print_run::PrinterSettings().page();
   run.printing = r.printing;
+  run.pdfFile = r.printing ? r.pdfFile : QString();
   run.previewCaption = QStringLiteral("Preview Report");
   run.parent = r.parent;
   return run;

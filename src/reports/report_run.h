@@ -28,6 +28,7 @@ struct ReportRunRequest {
   RecordChoice records = RecordChoice::Filter;
   bool startFromCurrent = false;
   bool printing = true;                // false: preview
+  QString pdfFile;                     // the PDF file the print dialog named, if any
   QWidget* parent = nullptr;
 };
 

@@ -290,8 +290,11 @@ void TReportSetup::CloneButtonClick() {
 }
 
 void TReportSetup::print(bool printing) {
-  if (printing && !print::showPrintDialog(this)) return;
+  // A PDF file named in the print dialog is not asked for again.
+  QString pdfFile;
+  if (printing && !print::showPrintDialog(this, &pdfFile)) return;
   ReportRunRequest r;
+  r.pdfFile = pdfFile;
   r.addresses = &addresses_;
   r.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
                                                                                  : RecordChoice::Filter;

@@ -24,8 +24,8 @@ class Run {
     hH_ = s_.useHeader ? s_.headerHeight / ppi : 0;
     dH_ = s_.detailHeight / ppi;
     fH_ = s_.useFooter ? s_.footerHeight / ppi : 0;
-    lm_ = s_.marginLeft / ppi + 0.125;
-    rm_ = s_.marginRight / ppi + 0.125;
+    lm_ = s_.marginLeft / ppi + kBandInset;
+    rm_ = s_.marginRight / ppi + kBandInset;
     tm_ = s_.marginTop / ppi;
     bm_ = s_.marginBottom / ppi;
     gH_ = s_.group.headerHeight / ppi;
@@ -43,8 +43,10 @@ class Run {
     if (!(b.left || b.top || b.right || b.bottom)) return;
     const int w = std::clamp(b.lineWidth, 1, 3);
     const int dpi = c_.deviceDpi();
-    c_.setPen({Qt::black, print::PenStyle::Solid, print::PenMode::Copy,
-               std::max(1, int(std::nearbyint(w * dpi / 100.0)))});
+    // Given in hundredths of an inch (a negative width): a width in device
+    // pixels would be drawn as that many pixels of whatever shows the page,
+    // and the preview's pixels are far larger than the printer's.
+    c_.setPen({Qt::black, print::PenStyle::Solid, print::PenMode::Copy, -w});
     const double dx = w > 1 ? double(w) / dpi : 0, dy = dx;
     auto line = [&](double x1, double y1, double x2, double y2) {
       c_.moveTo(x1, y1);
@@ -56,7 +58,9 @@ class Run {
     if (b.left) line(left + dx, top + dy, left + dx, bottom - dy);
     c_.setPen({Qt::black, print::PenStyle::Solid, print::PenMode::Copy, 0});
   }
-  void band(Band which, double top, double height) { shade(which, SL() - 0.125, top, SR() + 0.125, top + height); }
+  void band(Band which, double top, double height) {
+    shade(which, SL() - kBandInset, top, SR() + kBandInset, top + height);
+  }
 
   void headerFooter() {
     if (!started_) return;
@@ -227,10 +231,15 @@ QSizeF reportPaperSize(const TReportRecord& settings, int ppi, QSizeF fallback) 
   return p ? QSizeF(p->width, p->height) : fallback;
 }
 
+const std::vector<std::string>& groupFieldNames() {
+  static const std::vector<std::string> tags = {"LNAME", "FNAME", "TITLE", "ORG",   "STREET", "STREET2",
+                                                "CITY",  "STATE", "ZIP",   "COUNTRY", "PHONE", "PHONE2",
+                                                "FAX",   "EMAIL", "CODES", "USER1", "USER2"};
+  return tags;
+}
+
 std::string groupTag(const ReportGroup& group) {
-  static const char* const tags[] = {"LNAME", "FNAME", "TITLE", "ORG", "STREET", "STREET2", "CITY", "STATE",
-                                     "ZIP", "COUNTRY", "PHONE", "PHONE2", "FAX", "EMAIL", "CODES", "USER1", "USER2"};
-  for (const char* t : tags)
+  for (const std::string& t : groupFieldNames())
     if (group.field == t) return t;
   return {};
 }

@@ -53,6 +53,8 @@ UserReportResult printUserReport(print::Canvas& canvas, const UserReportInput& i
 // as printed); `fallback` when they name none of the four.
 QSizeF reportPaperSize(const TReportRecord& settings, int ppi, QSizeF fallback);
 
+// The fields a list can be grouped by: those the address file has a tag of.
+const std::vector<std::string>& groupFieldNames();
 // The tag a grouped list walks its field in: the address file's tag of the
 // field's name ("STATE"), "" when it has none (natural order).
 std::string groupTag(const ReportGroup& group);

@@ -81,6 +81,11 @@ class ReportWindows(unittest.TestCase):
         q.type(str(pdf))
         q.key("Return")
         q.gone("^Print to PDF file$")
+        self.print_status(pdf)
+
+    def print_status(self, pdf):
+        """The run's status window, left with "Ok" once the file is written."""
+        q = self.q
         status = q.window("^Print Status$")
         end = time.monotonic() + 20
         while not (pdf.exists() and pdf.stat().st_size > 0) and time.monotonic() < end:
@@ -114,11 +119,16 @@ class ReportWindows(unittest.TestCase):
         self.shot("report-four-chosen")
         q.key("Return")  # "Print" is the default button: the print dialog first
         dialog = q.window("^Print$")
-        self.shot("print-dialog")
+        q.settle(0.5)
         q.activate(dialog)
-        q.key("Return")
+        # The file is named in the print dialog, and nothing asks for it again.
         pdf = q.tmp / "report4.pdf"
-        self.print_to(pdf)
+        q.key("alt+f", "ctrl+a")  # "Output file"
+        q.type(str(pdf))
+        self.shot("print-dialog")
+        q.key("Return")
+        self.print_status(pdf)
+        self.assertNotIn("Print to PDF file", q.windows())
         q.no_new_prompt()
         words = pdf_words(pdf)
         # Report 4's columns start at 1.0, 1.5, 3.75 and 6.75 inches (and their inner margin).

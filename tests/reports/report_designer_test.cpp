@@ -9,12 +9,14 @@
 
 #include "../labels/labels_test_support.h"
 #include "design/screen_ppi.h"
+#include "platform/print/print_job.h"
 #include "print_run/layout_files.h"
 #include "reports/report_designer.h"
 #include "reports/report_file.h"
 #include "reports/report_properties.h"
 #include "reports/report_rows.h"
 #include "reports/report_setup.h"
+#include "reports/user_report.h"
 
 using namespace reports;
 using labelstest::Answer;
@@ -71,10 +73,11 @@ TEST_F(ReportDesignerTest, ZoomScalesEveryBandTheRulerAndTheSizerTogether) {
     EXPECT_GT(d.DetailPanel->y(), d.HeaderPanel->y() + d.HeaderPanel->height()) << s.caption;
     EXPECT_LT(d.DetailPanel->y(), d.HeaderPanel->y() + d.HeaderPanel->height() + 40) << s.caption;
 
-    // Left as the ruler reads it (the band starts at the half-inch margin), top within the band.
-    // The pointer 2.5 inches into the band and 30 pixels down, wherever the zoom puts it on the screen.
-    d.DetailPanel->OnMouseMove(QPoint(int(std::lround(240 * s.zoom)), int(std::lround(30 * s.zoom))));
-    EXPECT_EQ(d.LeftCaption->text(), "Left: 3.00") << s.caption;
+    // Left as the ruler reads it (the band starts an eighth of an inch inside the half-inch margin), top
+    // within the band. The pointer 250 pixels (2.60 inches) into the band and 30 pixels down, wherever the
+    // zoom puts it.
+    d.DetailPanel->OnMouseMove(QPoint(int(std::lround(250 * s.zoom)), int(std::lround(30 * s.zoom))));
+    EXPECT_EQ(d.LeftCaption->text(), "Left: 3.23") << s.caption;
     EXPECT_EQ(d.TopCaption->text(), "Top: 0.31") << s.caption;
   }
 
@@ -170,6 +173,44 @@ TEST_F(ReportDesignerTest, AGroupChosenInChangeLayoutIsSavedAndReadBack) {
 
 // The picture of the page draws a band's border no wider than a pixel: at 20
 // pixels an inch, three hundredths of an inch are less than one.
+TEST_F(ReportDesignerTest, TheRulerAndLeftReadWhereTheElementsPrint) {
+  TReportDesigner d(&addresses());
+  d.Settings() = newReportRecord(96);
+  d.Settings().marginLeft = 72;  // three quarters of an inch
+  d.FormActivate();
+  d.SetState(TReportDesigner::Rectangle);
+  d.DetailPanel->CreateElementInRect(QRect(40, 4, 50, 20));
+  d.DetailPanel->Handle()->ClearSelection();
+  d.DetailPanel->OnMouseMove(QPoint(40, 4));
+  const QString shown = d.LeftCaption->text();
+  ASSERT_TRUE(shown.startsWith("Left: ")) << shown.toStdString();
+  const double designed = shown.mid(6).toDouble();
+
+  // The designer's bands printed: the rectangle's left edge on the paper.
+  for (design::TReportPanel* band : {d.HeaderPanel, d.DetailPanel, d.FooterPanel}) band->SetPrinting(true);
+  addresses().first();
+  UserReportInput in;
+  in.settings = d.Settings();
+  in.header = d.HeaderPanel;
+  in.detail = d.DetailPanel;
+  in.footer = d.FooterPanel;
+  in.records = &addresses();
+  print::PrintJob job;
+  job.setPaper(reportPaperSize(in.settings, 96, {8.5, 11}));
+  job.onPrint = [&](print::Canvas& c) { printUserReport(c, in); };
+  print::PageStream pages;
+  ASSERT_TRUE(job.runToStream(pages));
+  ASSERT_GE(pages.pageCount(), 1);
+  std::optional<double> printed;
+  for (const print::Op& op : pages.page(0).ops)
+    if (auto r = std::get_if<print::op::Rect>(&op); r && !printed) printed = r->r.left();
+  ASSERT_TRUE(printed);
+  EXPECT_NEAR(*printed, 0.75 + 0.125 + 40 / 96.0, 0.01);
+  EXPECT_NEAR(designed, *printed, 0.006) << shown.toStdString();
+  // The ruler's zero stands where the band's left edge prints.
+  EXPECT_NEAR(d.Ruler->StartInch(), *printed - 40 / 96.0, 1e-9);
+}
+
 TEST_F(ReportDesignerTest, ThePagePictureDrawsBordersAtTheirWidthOnPaper) {
   TReportRecord s = newReportRecord(96);
   s.borders[DetailBand] = {true, true, true, true, 3, 0, 0xFFFFFF};

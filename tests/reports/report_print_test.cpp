@@ -4,6 +4,7 @@
 // end however tall their bands are.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -299,6 +300,26 @@ TEST_F(UserRun, FooterShadeOfFortyPercentBlackIsGrey153) {
   EXPECT_EQ(QColor(page.pixel(int(4.0 * 96), int(5.0 * 96))), QColor(Qt::white));
 }
 
+TEST_F(UserRun, BorderLinesAreAsThickOnScreenAsOnPaper) {
+  home.addressFile({labeltest::numbered(1)});
+  // A detail band with a top border only, on a page with nothing else drawn:
+  // down the page's middle the border is the only dark run of pixels.
+  for (int width = 1; width <= 3; ++width) {
+    TReportRecord s = newReportRecord(96);
+    s.borders[DetailBand] = {false, true, false, false, width, 0, 0xFFFFFF};
+    const print::PageStream pages = run(s);
+    ASSERT_EQ(pages.pageCount(), 1);
+    // The preview at 100 % and 150 %, and a printer's resolution.
+    for (const double dpi : {96.0, 144.0, 600.0}) {
+      const QImage page = pages.image(0, dpi);
+      const int x = int(4.0 * dpi);
+      int dark = 0;
+      for (int y = 0; y < int(2.0 * dpi); ++y) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+      EXPECT_NEAR(dark / dpi, width / 100.0, 1.0 / dpi + 1e-9) << "line width " << width << " at " << dpi << " dpi";
+    }
+  }
+}
+
 TEST_F(UserRun, TallBandsEndOnePerPage) {
   std::vector<Address> people;
   for (int i = 1; i <= 5; ++i) people.push_back(labeltest::numbered(i));
@@ -376,6 +397,89 @@ TEST_F(Reports, GroupedListHeadsAndCountsEachGroup) {
   const QString all = texts(labeltest::pageWords(pdf("g.pdf"), 1)).join(' ');
   EXPECT_TRUE(all.contains("ID Rec02 Rec04 Rec05 3 records TX Rec01 Rec03 2 records WA Rec06 1 record"))
       << all.toStdString();
+}
+
+TEST_F(Reports, GroupNamedOnTheCommandOverridesTheStoredOne) {
+  std::vector<Address> people;
+  const char* states[] = {"TX", "ID", "TX", "ID", "ID", "WA"};
+  const char* zips[] = {"75001", "83702", "75002", "83501", "83709", "98101"};
+  for (int i = 0; i < 6; ++i) {
+    Address a = labeltest::numbered(i + 1);
+    a.state = states[i];
+    a.zip = zips[i];
+    people.push_back(a);
+  }
+  home.addressFile(people);
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  TReportRecord grouped = newReportRecord(96);
+  grouped.group = {"STATE", 0, 0};
+  const std::string path = home.userReport("By state", grouped, {{"Last Name", 20, 5}});
+  home.userReport("Plain", newReportRecord(96), {{"Last Name", 20, 5}});
+  auto contents = [](const std::string& layout) {
+    QFile f(QString::fromStdString(layout));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray stored = contents(path);
+  ASSERT_FALSE(stored.isEmpty());
+  struct Case {
+    const char* report;
+    QStringList group;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"Plain", {"--group", "state"}, "ID Rec02 Rec04 Rec05 3 records TX Rec01 Rec03 2 records WA Rec06 1 record"},
+      {"Plain", {"--group", "ZIP:3"}, "750 Rec01 Rec03 2 records 835 Rec04 1 record 837 Rec02 Rec05 2 records "
+                                      "981 Rec06 1 record"},
+      {"By state", {"--group", "Zip:2"}, "75 Rec01 Rec03 2 records 83 Rec04 Rec02 Rec05 3 records 98 Rec06 1 record"},
+      {"By state", {"--group", "none"}, "Rec01 Rec02 Rec03 Rec04 Rec05 Rec06"},
+      {"By state", {"--group", "NONE"}, "Rec01 Rec02 Rec03 Rec04 Rec05 Rec06"},
+  };
+  for (const Case& c : cases) {
+    const QString out = pdf("override.pdf");
+    const auto result = home.report(QStringList{"--file", file, "--report", c.report, "--pdf", out} + c.group);
+    ASSERT_EQ(result.exitCode, 0) << c.report << " " << c.group.join(' ').toStdString() << ": " << result.error;
+    const QString all = texts(labeltest::pageWords(out, 1)).join(' ');
+    EXPECT_TRUE(all.contains(c.words)) << c.group.join(' ').toStdString() << ": " << all.toStdString();
+  }
+  // The report's own group stays in its file.
+  EXPECT_EQ(contents(path), stored);
+
+  // The group line's height: 0.5 inch between the group's value and its first record.
+  ASSERT_EQ(home.report({"--file", file, "--report", "Plain", "--group", "STATE", "--group-height", "0.5", "--pdf",
+                         pdf("tall.pdf")})
+                .exitCode,
+            0);
+  const auto words = labeltest::pageWords(pdf("tall.pdf"), 1);
+  ASSERT_TRUE(word(words, "ID") && word(words, "Rec02"));
+  // (The detail's field stands 5 pixels into its band; a line of the default font would be 0.2 inch.)
+  const double gap = word(words, "Rec02")->y - word(words, "ID")->y;
+  EXPECT_GT(gap, 0.5);
+  EXPECT_LT(gap, 0.5 + 5 / 96.0 + 0.05);
+
+  // Refused, with what is wrong.
+  struct Refusal {
+    QStringList args;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {{"--report", "Plain", "--group", "SALARY"}, "names no field a report can be grouped by (LNAME, FNAME"},
+      {{"--report", "Plain", "--group", "ZIP:0"}, "from 1 to 254"},
+      {{"--report", "Plain", "--group", "ZIP:255"}, "from 1 to 254"},
+      {{"--report", "Plain", "--group", "ZIP:"}, "from 1 to 254"},
+      {{"--report", "Plain", "--group", "ZIP:3x"}, "from 1 to 254"},
+      {{"--report", "Plain", "--group-height", "0.5"}, "not grouped"},
+      {{"--report", "Plain", "--group", "STATE", "--group-height", "-1"}, "inches from 0 to 5"},
+      {{"--report", "Plain", "--group", "STATE", "--group-height", "wide"}, "inches from 0 to 5"},
+      {{"--report", "By state", "--group", "none", "--group-height", "1"}, "--group none"},
+      {{"--builtin", "1", "--group", "STATE"}, "--group goes with --report"},
+      {{"--builtin", "1", "--group-height", "1"}, "--group-height goes with --report"},
+      {{"--record", "1", "--group", "STATE"}, "--group does not go with --record"},
+  };
+  for (const Refusal& r : refusals) {
+    const auto out = home.report(QStringList{"--file", file, "--pdf", pdf("refused.pdf")} + r.args);
+    EXPECT_EQ(out.exitCode, 2) << r.args.join(' ').toStdString();
+    EXPECT_NE(out.error.find(r.message), std::string::npos) << out.error;
+  }
 }
 
 }  // namespace

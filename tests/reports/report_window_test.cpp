@@ -2,7 +2,10 @@
 // and the Print Current Record window, driven headless through the prompt
 // and modal seams, and the main window's hand-over to them.
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
 
+#include "../labels/label_home.h"
 #include "../labels/labels_test_support.h"
 #include "data/system_files.h"
 #include "design/screen_ppi.h"
@@ -195,6 +198,35 @@ TEST_F(ReportWindow, CurrentRecordAllBox) {
   for (QCheckBox* c : w.FieldChecks) EXPECT_FALSE(c->isChecked());
   w.AllCheck->click();
   for (QCheckBox* c : w.FieldChecks) EXPECT_TRUE(c->isChecked());
+}
+
+TEST_F(ReportWindow, APdfFileGivenInThePrintDialogIsNotAskedForAgain) {
+  auto w = open();
+  print::setPdfOutputFile(QString());
+  const QString pdf = QString::fromStdString(home_.dir.file("from-dialog.pdf"));
+  // The print dialog prints to a file, as a user types it there.
+  platform::setModalHandler("QPrintDialog", [pdf](QDialog& d) {
+    static_cast<QPrintDialog&>(d).printer()->setOutputFileName(pdf);
+    return int(QDialog::Accepted);
+  });
+  int asked = 0;
+  platform::setModalHandler("QFileDialog", [&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  QString ended;
+  Answer<TBuiltInReportPrint> status([&ended](TBuiltInReportPrint& s) {
+    s.show();
+    while (s.outcome() == print::RunStatusWindow::Outcome::NotRun || s.running())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ended = s.StatusLabel->text();
+    return int(QDialog::Accepted);
+  });
+  w->rbQAll->setChecked(true);
+  w->PrintNowClick();
+  EXPECT_EQ(asked, 0) << "the file was asked for a second time";
+  EXPECT_TRUE(ended.contains("Report Print Completed!")) << ended.toStdString();
+  EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 1);
 }
 
 TEST_F(ReportWindow, PreviewRestoresTheAddressFile) {

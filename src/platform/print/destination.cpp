@@ -22,7 +22,8 @@ std::unique_ptr<QPrinter> makePrinter() {
 
 }  // namespace
 
-bool runOnCurrentPrinter(PrintJob& job, QWidget* parent) {
+bool runOnCurrentPrinter(PrintJob& job, QWidget* parent, const QString& pdfFile) {
+  if (!pdfFile.isEmpty()) return job.runToPdf(pdfFile);
   if (currentPrinter() != kPdfPrinter) {
     auto printer = makePrinter();
     return job.runToPrinter(*printer);

@@ -10,8 +10,9 @@
 namespace print {
 
 // Runs the job on the current printer; false when it was aborted, the user
-// chose no file, or the printer failed.
-bool runOnCurrentPrinter(PrintJob& job, QWidget* parent = nullptr);
+// chose no file, or the printer failed. `pdfFile`: the file the print dialog
+// was told to print to, written without asking again.
+bool runOnCurrentPrinter(PrintJob& job, QWidget* parent = nullptr, const QString& pdfFile = QString());
 // The print dialog and the printer setup dialog for the current printer
 // (run through the modal runner); true on OK. When the print dialog was
 // told to print to a PDF file, `pdfFile` gets that file, so that the job
