@@ -183,6 +183,7 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   layout->addLayout(top);
 
   Editor = new LetterEditor(this);
+  Editor->installEventFilter(this);  // the character shortcuts
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->setAcceptRichText(true);
   Editor->setTabChangesFocus(false);
@@ -328,18 +329,17 @@ void TLetterDesign::FormActivate() {
   if (activated_) return;
   activated_ = true;
   wordWrap_ = false;
-  if (newLetter_) {
-    // The empty letter itself takes the default font, not only the caret:
-    // a caret key pressed before typing drops the caret's format and falls
-    // back to the paragraph's and the document's.
-    const QTextCharFormat f = defaultFontFormat(defaultFont_);
-    Editor->document()->setDefaultFont(f.font());
-    QTextCursor all(Editor->document());
-    all.select(QTextCursor::Document);
-    all.mergeBlockCharFormat(f);
-    all.mergeCharFormat(f);
-    SetDefaultFontNow();
-  }
+  if (newLetter_) takeDefaultFont();
+  // A letter emptied by the user starts again as a new one does.
+  empty_ = Editor->document()->isEmpty();
+  connect(Editor->document(), &QTextDocument::contentsChanged, this, [this] {
+    const bool empty = Editor->document()->isEmpty();
+    if (empty && !empty_) {
+      empty_ = true;  // what follows changes the document again
+      if (!loading_) takeDefaultFont();
+    }
+    empty_ = empty;
+  });
   applyPageLayout();
   Editor->setFocus();
 }
@@ -349,6 +349,19 @@ void TLetterDesign::FieldClick(int index) {
   Editor->textCursor().insertText(QLatin1Char('[') + FieldList->itemText(index) + QLatin1Char(']'),
                                   Editor->currentCharFormat());
   Editor->setFocus();
+}
+
+void TLetterDesign::takeDefaultFont() {
+  // The empty letter itself takes the default font, not only the caret:
+  // a caret key pressed (or a click) before typing drops the caret's format
+  // and falls back to the paragraph's and the document's.
+  const QTextCharFormat f = defaultFontFormat(defaultFont_);
+  Editor->document()->setDefaultFont(f.font());
+  QTextCursor all(Editor->document());
+  all.select(QTextCursor::Document);
+  all.mergeBlockCharFormat(f);
+  all.mergeCharFormat(f);
+  SetDefaultFontNow();
 }
 
 void TLetterDesign::SetDefaultFontNow() { Editor->mergeCurrentCharFormat(defaultFontFormat(defaultFont_)); }
@@ -376,6 +389,21 @@ bool TLetterDesign::eventFilter(QObject* watched, QEvent* event) {
         mergeFormat(fmt);
       }
       Editor->setFocus();
+      return true;
+    }
+  }
+  // Ctrl+B, Ctrl+I and Ctrl+U in the text do what the toolbar's buttons do.
+  if (watched == Editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    QToolButton* button = nullptr;
+    if (key->modifiers() == Qt::ControlModifier) {
+      if (key->key() == Qt::Key_B) button = BoldButton;
+      else if (key->key() == Qt::Key_I) button = ItalicButton;
+      else if (key->key() == Qt::Key_U) button = UnderlineButton;
+    }
+    if (button) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) button->click();
       return true;
     }
   }
@@ -414,7 +442,9 @@ void TLetterDesign::mnuLoadRTFClick() {
   const QString path = chooseFile(false);
   if (path.isEmpty()) return;
   QString message;
+  loading_ = true;  // the document is emptied first, on its way to the file's text
   if (!platform::rtf::loadFile(path, *Editor->document(), &message)) platform::prompts().error(message.toStdString());
+  loading_ = false;
   applyPageLayout();
 }
 
@@ -479,9 +509,17 @@ void TLetterDesign::mnuDefaultFontClick() {
   initial.setItalic(defaultFont_.italic);
   QFontDialog d(initial, this);
   d.setOption(QFontDialog::DontUseNativeDialog);
+  // For a family not installed the dialog shows a substitute (and may show
+  // another size); what is left as shown stays as stored.
+  const QFont shown = d.currentFont();
   if (platform::runModal(d) == QDialog::Accepted) {
-    const QFont f = d.selectedFont();
-    defaultFont_ = DefaultFont{f.family(), f.pointSize() > 0 ? f.pointSize() : defaultFont_.size, f.bold(), f.italic()};
+    const QFont f = d.currentFont();
+    DefaultFont chosen = defaultFont_;
+    if (f.family() != shown.family()) chosen.name = f.family();
+    if (f.pointSize() != shown.pointSize() && f.pointSize() > 0) chosen.size = f.pointSize();
+    if (f.bold() != shown.bold()) chosen.bold = f.bold();
+    if (f.italic() != shown.italic()) chosen.italic = f.italic();
+    defaultFont_ = chosen;
     SetDefaultFontNow();
   }
   mnuDefaultFont->setText(defaultFontCaption(defaultFont_));

@@ -89,6 +89,7 @@ class TLetterDesign : public QDialog {
  private:
   void applyPageLayout();  // the editor shows the document's text width
   void mergeFormat(const QTextCharFormat& f);
+  void takeDefaultFont();  // the whole (empty) letter and the caret in the default font
   void showCurrentFormat();
   QString chooseFile(bool save);
 
@@ -98,6 +99,8 @@ class TLetterDesign : public QDialog {
   bool store_ = false;
   bool wordWrap_ = false;
   bool activated_ = false;
+  bool empty_ = false;    // the letter had no text at the last change
+  bool loading_ = false;  // a file is being read into the editor
   QString mainDictionary_, userDictionary_;
 };
 

@@ -193,8 +193,12 @@ void TRTFPreviewForm::PageWidthClick() {
 }
 
 void TRTFPreviewForm::WholePageClick() {
+  // The whole paper inside the view (the room it has without scroll bars,
+  // which a paper that fits does not need), not the window.
   const platform::rtf::PageLayout l = platform::rtf::sanitised(platform::rtf::pageLayoutOf(*letter_));
-  SetZoom(int(double(height()) / (l.paperHeight * screenDpi() / 1440) * 100));
+  const int pw = std::max(1, l.paperWidth * screenDpi() / 1440), ph = std::max(1, l.paperHeight * screenDpi() / 1440);
+  const QSize room = ScrollBox->maximumViewportSize();
+  SetZoom(std::max(1, std::min(room.width() * 100 / pw, room.height() * 100 / ph)));
 }
 
 void TRTFPreviewForm::NextPageClick() {

@@ -1,6 +1,7 @@
 // `quillvane letters`: an RTF file imported as a letter (a plain-text file
 // too), the letter merged for the records into one PDF or one PDF a record,
-// copies, one record, and the refusals with their messages.
+// copies, one record, a run beside an instance holding the letter table, and
+// the refusals with their messages.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -117,6 +118,18 @@ TEST_F(LettersCommand, PlainTextImportsAsALetter) {
   const std::string pdf = home.dir.file("note.pdf");
   ASSERT_EQ(run({"--file", address, "--letter", "Note", "--pdf", pdf}).exitCode, 0);
   EXPECT_EQ(pages(pdf), std::vector<std::string>{"Hello Ann, see you."});
+}
+
+TEST_F(LettersCommand, ReadOnlyRunBesideAnInstanceHoldingTheFiles) {
+  const std::string address = home.addressFile({labeltest::numbered(1), labeltest::numbered(2)});
+  ASSERT_EQ(run({"--import-rtf", file("two.rtf", kTwoPages), "--description", "Two pages"}).exitCode, 0);
+  // Another instance: the address file and the letter table open for writing.
+  auto addresses = xbase::Table::open(home.data("ADD0001.DBF"), xbase::OpenMode::Exclusive);
+  auto letterTable = xbase::Table::open(home.sysdata("LETTER.DBF"), xbase::OpenMode::Exclusive);
+  const std::string pdf = home.dir.file("held.pdf");
+  const auto out = run({"--file", address, "--letter", "Two pages", "--pdf", pdf});
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_EQ(pages(pdf).size(), 4u);
 }
 
 TEST_F(LettersCommand, Refusals) {

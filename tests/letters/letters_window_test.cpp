@@ -1,10 +1,11 @@
 // The letters window and its windows driven as a user would: New, Modify,
 // Delete and Clone with their questions, the designer's "Insert field",
-// page break (shown on the screen, stored as \page) and default font (kept
-// whatever key comes first), printing for all records, a filter and the
+// page break (shown on the screen, stored as \page), default font (kept
+// whatever key comes first, taken again by an emptied letter, stored by the
+// family chosen in its dialog) and Ctrl+B/I/U, printing for all records, a filter and the
 // current record (with "Start from current record"), a PDF file asked for
 // once, the print window's status line and its cancel question, and the
-// preview's zoom, pages and white paper.
+// preview's zoom ("Page" fitting the whole paper), pages and white paper.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,11 @@
 #include <QFile>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include <QFontDatabase>
+#include <QFontDialog>
 
 #include "../labels/label_home.h"
 #include "data/system_files.h"
@@ -293,6 +299,17 @@ TEST_F(LettersWindow, PreviewZoomPagesAndRecords) {
   p.SetZoom(100);
   EXPECT_EQ(p.Paper->width(), 816);
   EXPECT_EQ(p.TextArea->geometry(), QRect(96, 96, 624, 864));
+  // "Page" shows the whole paper in the view at the window's size, and after a resize
+  for (QSize size : {p.size(), QSize(900, 500)}) {
+    p.resize(size);
+    QApplication::processEvents();
+    p.WholePageButton->click();
+    QApplication::processEvents();
+    const QRect view = p.ScrollBox->viewport()->rect();
+    EXPECT_LE(p.Paper->height(), view.height()) << size.width() << "x" << size.height();
+    EXPECT_LE(p.Paper->width(), view.width()) << size.width() << "x" << size.height();
+    EXPECT_FALSE(p.ScrollBox->verticalScrollBar()->isVisible());
+  }
 }
 
 TEST_F(LettersWindow, ThePreviewShowsWhitePaperOnGrey) {
@@ -416,6 +433,64 @@ TEST_F(LettersWindow, ANewLetterKeepsTheDefaultFontWhateverKeyComesFirst) {
   }
 }
 
+TEST_F(LettersWindow, AnEmptiedLetterTakesTheDefaultFont) {
+  writeDefaultFont({QStringLiteral("Courier"), 16, false, false});
+  TLetterDesign d(addresses);
+  platform::rtf::readRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Dear [First],\\par Yours\\par}", *d.Editor->document());
+  d.show();
+  QApplication::processEvents();
+  auto press = [&](Qt::Key key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(d.Editor, &e);
+  };
+  press(Qt::Key_A, QString(), Qt::ControlModifier);
+  press(Qt::Key_Delete, QString());
+  ASSERT_TRUE(d.Editor->document()->isEmpty());
+  // a click puts the caret at the start again, with the format found there
+  d.Editor->setTextCursor(d.Editor->cursorForPosition(QPoint(5, 5)));
+  for (QChar c : QStringLiteral("Hi")) press(Qt::Key(c.toUpper().unicode()), QString(c));
+  QTextCursor c(d.Editor->document());
+  c.movePosition(QTextCursor::End);
+  EXPECT_EQ(d.Editor->toPlainText(), "Hi");
+  EXPECT_EQ(c.charFormat().fontPointSize(), 16);
+  EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), "Courier");
+}
+
+TEST_F(LettersWindow, CtrlBIUToggleLikeTheToolbarButtons) {
+  TLetterDesign d(addresses);
+  d.SetNewLetter(true);
+  d.show();
+  QApplication::processEvents();
+  d.Editor->insertPlainText("word");
+  d.Editor->selectAll();
+  struct Case {
+    Qt::Key key;
+    std::function<bool(const QTextCharFormat&)> on;
+    QToolButton* button;
+  } cases[] = {
+      {Qt::Key_B, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }, d.BoldButton},
+      {Qt::Key_I, [](const QTextCharFormat& f) { return f.fontItalic(); }, d.ItalicButton},
+      {Qt::Key_U, [](const QTextCharFormat& f) { return f.fontUnderline(); }, d.UnderlineButton},
+  };
+  auto ctrl = [&](Qt::Key key) {
+    QKeyEvent over(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+    QApplication::sendEvent(d.Editor, &over);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(d.Editor, &press);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    for (bool expected : {true, false}) {
+      ctrl(c.key);
+      QTextCursor at(d.Editor->document());
+      at.setPosition(2);
+      EXPECT_EQ(c.on(at.charFormat()), expected);
+      EXPECT_EQ(c.button->isChecked(), expected);
+    }
+  }
+  EXPECT_EQ(d.Editor->toPlainText(), "word");
+}
+
 TEST_F(LettersWindow, DesignerCommands) {
   TLetterDesign d(addresses);
   d.SetNewLetter(true);
@@ -451,6 +526,40 @@ TEST_F(LettersWindow, DesignerCommands) {
   // the close box stores, as Ok does
   d.close();
   EXPECT_TRUE(d.Store());
+}
+
+TEST_F(LettersWindow, TheDefaultFontDialogStoresTheFamilyChosen) {
+  TLetterDesign d(addresses);
+  d.SetNewLetter(true);
+  d.show();
+  QApplication::processEvents();
+  // Ok on the dialog as it opens keeps the family, installed or not.
+  QString preset;
+  platform::setModalHandler("QFontDialog", [&preset](QDialog& dialog) {
+    preset = static_cast<QFontDialog&>(dialog).currentFont().family();
+    return int(QDialog::Accepted);
+  });
+  d.mnuDefaultFontClick();
+  EXPECT_EQ(data::Settings().readString("Letter", "DefaultFontName", ""), "Arial") << "the dialog showed " << preset.toStdString();
+  EXPECT_EQ(d.mnuDefaultFont->text(), "&Default Font: Arial, 10 pt ");
+  // a family picked in the dialog is stored by its name
+  QString other;
+  for (const QString& family : QFontDatabase::families())
+    if (family != preset && family != "Arial" && !QFontDatabase::isPrivateFamily(family) &&
+        QFontInfo(QFont(family)).family() == family) {
+      other = family;
+      break;
+    }
+  if (other.isEmpty()) return;
+  platform::setModalHandler("QFontDialog", [&other](QDialog& dialog) {
+    auto& f = static_cast<QFontDialog&>(dialog);
+    f.setCurrentFont(QFont(other, 12));
+    EXPECT_EQ(f.currentFont().family(), other);
+    return int(QDialog::Accepted);
+  });
+  d.mnuDefaultFontClick();
+  EXPECT_EQ(data::Settings().readString("Letter", "DefaultFontName", ""), other.toStdString());
+  EXPECT_EQ(data::Settings().readInteger("Letter", "DefaultFontSize", 0), 12);
 }
 
 TEST_F(LettersWindow, SpellCheck) {

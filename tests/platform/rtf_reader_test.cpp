@@ -180,6 +180,10 @@ TEST(RtfReader, HeadersFootersAndNotesKeepTheirText) {
       {"{\\rtf1\\pard One{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} First note.\\par} two"
        "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Second {\\b bold} note.}.\\par}",
        "One1 two2.\n\n__________\n1 First note.\n2 Second bold note."},
+      // notes marked as destinations a reader may ignore, as some writers mark them, keep their text
+      {"{\\rtf1\\pard One{\\super\\chftn}{\\*\\footnote\\chftn\\~\\plain\\pard {\\pard First note.\\par}\n}"
+       " two{\\super\\chftn}{\\*\\footnote\\chftn\\~\\plain\\pard {\\pard Second note.\\par}\n}.\\par}",
+       "One1 two2.\n\n__________\n1\u00a0First note.\n2\u00a0Second note."},
       // a break in a header or a note does not break the body's pages
       {"{\\rtf1{\\header a\\page b}x{\\footnote n\\page m}y}", "ab\nxy\n\n__________\nnm"},
   };

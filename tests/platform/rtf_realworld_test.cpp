@@ -135,6 +135,22 @@ TEST(RtfRealWorld, HeadersFootersAndFootnotesKeepTheirText) {
   }
 }
 
+// Notes written as "{\\*\\footnote ...}" (a destination a reader may ignore)
+// are kept like Word's, numbered after the body under the rule.
+TEST(RtfRealWorld, StarredFootnotesKeepTheirText) {
+  if (manifest().empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
+  QTextDocument doc;
+  readRtf(bytesOf(kFolder + "/pandoc-writer-suite.rtf"), doc);
+  const QString text = doc.toPlainText();
+  const qsizetype rule = text.lastIndexOf(QStringLiteral("\n__________\n"));
+  ASSERT_GE(rule, 0);
+  const QString notes = text.mid(rule);
+  for (const char* note : {"1 Here is the footnote.", "2 Here\u2019s the long note.",
+                           "Subsequent blocks are indented", "5 In list."})
+    EXPECT_TRUE(notes.contains(QString::fromUtf8(note))) << note;
+  EXPECT_FALSE(text.left(rule).contains(QStringLiteral("Here is the footnote.")));
+}
+
 TEST(RtfRealWorld, WordsAndPagesAsLibreOfficeReadsThem) {
   const auto entries = manifest();
   if (entries.empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();

@@ -310,6 +310,7 @@ class Reader {
       return;
     }
     st().aside = a;
+    st().starSeen = false;  // the star marked the note, not the words in it
     out_ = &a->cursor;
   }
 
