@@ -176,6 +176,7 @@ TAddressBrowseForm::TAddressBrowseForm(data::DataSet& dataSet, const std::vector
   for (auto [b, kind] : arrows) b->setIcon(navigatorIcon(QString::fromLatin1(kind)));
   connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp(this, QStringLiteral("search")); });
   TagButton = button("&Tag");
+  TagButton->setEnabled(bool(toggleTag_));
   OkButton->setDefault(true);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {OkButton, HelpButton, FirstButton, PriorButton, NextButton, LastButton, TagButton})

@@ -72,7 +72,8 @@ class BrowseModel : public QAbstractTableModel {
 class TAddressBrowseForm : public QDialog {
   Q_OBJECT
  public:
-  // `fieldOrder`: all field names of the record view in column order.
+  // `fieldOrder`: all field names of the record view in column order;
+  // `toggleTag` empty: no tagging (the "Tag" button is off).
   TAddressBrowseForm(data::DataSet& dataSet, const std::vector<std::string>& fieldOrder,
                      std::function<void()> toggleTag, QWidget* parent = nullptr);
 

@@ -76,11 +76,10 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   setCentralWidget(central);
   FilterStatus = new QLabel(this);
   SortStatus = new QLabel(this);
-  ClosestFormStatus = new QLabel(this);
+  // A long list of letters ends in "…" at the window's edge (the tip has it
+  // all) rather than widening the window.
+  ClosestFormStatus = new ElidedLabel(this);
   ClosestFormStatus->setObjectName(QStringLiteral("ClosestFormStatus"));
-  // A long list of letters is cut at the window's edge (the tip has it all)
-  // rather than widening the window.
-  ClosestFormStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(FilterStatus, 1);
   statusBar()->addWidget(SortStatus, 1);
   statusBar()->addWidget(ClosestFormStatus, 3);
@@ -102,6 +101,9 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   RecordArea->setVisible(false);
   ButtonRow->setVisible(false);
   setWindowTitle(QStringLiteral("Quillvane"));
+  // A menu command is the user going on to something else: the note on the
+  // letters of the last save has had its say.
+  for (QMenu* menu : findChildren<QMenu*>()) connect(menu, &QMenu::triggered, this, [this] { clearApproximated(); });
   // Every key for this window passes here first, whichever control has the focus.
   qApp->installEventFilter(this);
 }

@@ -26,6 +26,7 @@
 #include "data/filters.h"
 #include "data/preferences.h"
 #include "data/settings.h"
+#include "elided_label.h"
 #include "field_edit.h"
 #include "xbase/environment.h"
 
@@ -89,7 +90,7 @@ class TAddressMain : public QMainWindow {
   QLabel *FilterStatus, *SortStatus, *NoDataPanel;
   // The status line's own section for saying which typed letters were
   // stored in their closest form (empty and hidden otherwise).
-  QLabel* ClosestFormStatus;
+  ElidedLabel* ClosestFormStatus;
   QWidget* RecordArea;  // name panel and notebook
   QWidget* ButtonRow;   // navigator and record buttons
   std::map<QString, FieldEdit*> edits;  // by field name
@@ -201,6 +202,8 @@ class TAddressMain : public QMainWindow {
   // True when Alt+M presses "Search Memo" (the Memo page is shown and the button can be pressed).
   bool memoSearchKey() const;
   bool windowKey(QObject* watched, QKeyEvent* key);
+  // Alt and the access key of a menu bar title whose menu is off.
+  bool offMenuKey(const QKeyEvent* key) const;
 
   // Runs a command; an engine error it meets (a damaged record, memo or
   // index) becomes the error box, and the window goes on showing the data as
@@ -212,10 +215,14 @@ class TAddressMain : public QMainWindow {
   }
   void engineFailed(const std::string& message);
   // Typed letters the code page lacks were stored in their closest form:
-  // the status line says which, for the record being edited (until the next
-  // edit begins).
+  // the status line says which, for the record being edited (until the user
+  // goes on to something else: the next edit, a move, a menu command).
   void sayApproximated(const QStringList& changes);
   void clearApproximated();
+  // Before a save: when typed letters have no closest form and would be
+  // stored as "?", asks whether to save them so, naming the fields and the
+  // letters. True when the save may go on.
+  bool mayStoreLostLetters(const QString& memo);
   QStringList approximations_;
   // True when the click being handled on "Add" or "Save" is a mouse click
   // pressed within a double-click interval after the button row swapped

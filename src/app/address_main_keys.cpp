@@ -4,6 +4,7 @@
 // while editing); keys meant for a dialog or a message box are not its own.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QTextCursor>
 
 #include "address_main.h"
@@ -57,14 +58,29 @@ bool TAddressMain::isWindowKey(const QKeyEvent* key) const {
       return mods == Qt::ControlModifier && !editing_;
     case Qt::Key_S:
       // "&Save" and the "&Sort" menu share the letter; while editing the menu is off.
-      return mods == Qt::AltModifier && editing_;
+      if (mods == Qt::AltModifier && editing_) return true;
+      break;
     case Qt::Key_M:
       // "&Memo" and "Search &Memo" share the letter; on the Memo page the
       // tab has nothing left to do, so the button takes it.
-      return mods == Qt::AltModifier && memoSearchKey();
+      if (mods == Qt::AltModifier && memoSearchKey()) return true;
+      break;
     default:
-      return false;
+      break;
   }
+  return offMenuKey(key);
+}
+
+bool TAddressMain::offMenuKey(const QKeyEvent* key) const {
+  // The menu bar would mark the title of a menu that is off (the Record
+  // menu while editing) and leave it marked, opening nothing: the chord
+  // comes here instead and does nothing.
+  const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  if (mods != Qt::AltModifier) return false;
+  const QKeySequence chord(int(key->key()) | int(Qt::AltModifier));
+  for (QAction* title : menuBar()->actions())
+    if (title->isVisible() && !title->isEnabled() && QKeySequence::mnemonic(title->text()) == chord) return true;
+  return false;
 }
 
 bool TAddressMain::eventFilter(QObject* watched, QEvent* event) {

@@ -213,13 +213,16 @@ QWidget* TAddressMain::buildRecordArea() {
   field(grid, "FAX", "Fax", 5, 0);
   field(grid, "EMAIL", "E-mail", 5, 2);
   field(grid, "CODES", "Codes", 6, 0);
-  // Made here, beside Codes, so that Tab reaches the date where it stands:
-  // the field, then its calendar button, then the comments below.
+  // Made here, beside Codes, so that Tab reaches the date where it stands,
+  // then the comments below.
   auto* date = new FieldEdit(*table_, QStringLiteral("DisplayDate"), page1);
   edits[QStringLiteral("DisplayDate")] = date;
   date->setDateEntry(QStringLiteral("DATE"));
   date->setCaption(QStringLiteral("Date"));
   DateButton = new QPushButton(QStringLiteral("Date"), page1);
+  // The calendar is for the mouse (the keyboard types the date): a Tab stop
+  // here would swallow the letters meant for the comment after it.
+  DateButton->setFocusPolicy(Qt::NoFocus);
   grid->addWidget(DateButton, 6, 2);
   grid->addWidget(date, 6, 3);
   field(grid, "USER1", "Comment 1", 7, 0, 3);

@@ -36,21 +36,25 @@ bool viewEmpty(data::DataSet& t) { return t.cursor().count() == 0; }
 }  // namespace
 
 void TAddressMain::RecordFirstClick() {
+  clearApproximated();
   table_->first();
   SetButtons();
 }
 
 void TAddressMain::RecordLastClick() {
+  clearApproximated();
   table_->last();
   SetButtons();
 }
 
 void TAddressMain::RecordNextClick() {
+  clearApproximated();
   if (!table_->next()) platform::prompts().beep();
   SetButtons();
 }
 
 void TAddressMain::RecordPrevClick() {
+  clearApproximated();
   if (!table_->prior()) platform::prompts().beep();
   SetButtons();
 }
@@ -135,14 +139,18 @@ void TAddressMain::AddButtonClick() {
   std::string country = p.carryCountry ? table_->text("COUNTRY") : std::string();
 
   std::string first, last, zip;
+  // The names as typed in the dialog, and what their letters became in the file's code page.
+  std::map<const char*, QString> typed;
+  QStringList changes;
   std::optional<std::pair<std::string, std::string>> cityState;
   if (p.plugCityState || p.autoDupCheck) {
     auto width = [this](const char* f) { return table_->fields()[std::size_t(table_->fieldIndex(f))].size; };
     TGetFirstLastZip ask(p.autoDupCheck, p.plugCityState, width("LNAME"), width("FNAME"), width("ZIP"), this);
     if (platform::runModal(ask) != QDialog::Accepted) return;
-    last = toFileText(ask.LastNameEdit->text());
-    first = toFileText(ask.FirstNameEdit->text());
-    zip = toFileText(ask.ZipEdit->text());
+    typed = {{"LNAME", ask.LastNameEdit->text()}, {"FNAME", ask.FirstNameEdit->text()}, {"ZIP", ask.ZipEdit->text()}};
+    last = platform::toFileTextClosest(typed["LNAME"], changes);
+    first = platform::toFileTextClosest(typed["FNAME"], changes);
+    zip = platform::toFileTextClosest(typed["ZIP"], changes);
     if (!zip.empty()) cityState = FillCityState(zip);
     if (!CheckDupName(first, last)) {
       SetButtons();
@@ -178,6 +186,11 @@ void TAddressMain::AddButtonClick() {
   if (p.carryOrg) put("ORG", kept["ORG"]);
   put("ISDEL", "F");
   SetButtons();
+  // The edits show the names as typed, as though typed there: a letter the
+  // file cannot hold is still in sight when the record is saved.
+  for (const auto& [field, text] : typed)
+    if (!text.isEmpty() && toFileText(text) != table_->text(field)) edits[QString::fromLatin1(field)]->setText(text);
+  sayApproximated(changes);
 
   // Focus, then the skip Tab stops until the record is posted or cancelled.
   const std::pair<const char*, bool> skips[] = {
@@ -210,17 +223,47 @@ void TAddressMain::sayApproximated(const QStringList& changes) {
   for (const QString& c : changes)
     if (!approximations_.contains(c)) approximations_.append(c);
   if (approximations_.isEmpty()) return;
-  ClosestFormStatus->setText(QStringLiteral("Letters that this file cannot hold were stored in their closest form: ") +
-                             approximations_.join(QStringLiteral(", ")) + QLatin1Char('.'));
-  ClosestFormStatus->setToolTip(ClosestFormStatus->text());
+  // A letter has one stored form, so each letter is named once: with its
+  // closest form, or among those stored as "?".
+  const QString asQuestionMark = QStringLiteral(" as ?");
+  QStringList closest, lost;
+  for (const QString& c : approximations_)
+    if (c.endsWith(asQuestionMark)) lost.append(c.left(c.size() - asQuestionMark.size()));
+    else closest.append(c);
+  QStringList parts;
+  if (!closest.isEmpty()) parts.append(QStringLiteral("Stored in their closest form: ") + closest.join(QStringLiteral(", ")) + QLatin1Char('.'));
+  if (!lost.isEmpty()) parts.append(QStringLiteral("Stored as \"?\": ") + lost.join(QStringLiteral(", ")) + QLatin1Char('.'));
+  ClosestFormStatus->setFullText(parts.join(QLatin1Char(' ')));
   ClosestFormStatus->setVisible(true);
 }
 
 void TAddressMain::clearApproximated() {
   approximations_.clear();
-  ClosestFormStatus->clear();
-  ClosestFormStatus->setToolTip(QString());
+  ClosestFormStatus->setFullText(QString());
   ClosestFormStatus->setVisible(false);
+}
+
+bool TAddressMain::mayStoreLostLetters(const QString& memo) {
+  // Not too many letters for one box: a long list is cut short with "...".
+  auto listed = [](QStringList letters) {
+    const qsizetype most = 12;
+    const bool more = letters.size() > most;
+    if (more) letters = letters.mid(0, most);
+    return letters.join(QStringLiteral(", ")) + (more ? QStringLiteral(", ...") : QString());
+  };
+  QStringList fields;
+  for (const data::DataField& f : table_->fields()) {
+    auto it = edits.find(QString::fromStdString(f.name));
+    if (f.calculated || it == edits.end()) continue;
+    const QStringList lost = platform::lettersWithoutClosestForm(it->second->text());
+    if (!lost.isEmpty()) fields.append(QLatin1Char('"') + QString::fromStdString(f.label) + QStringLiteral("\" (") + listed(lost) + QLatin1Char(')'));
+  }
+  if (const QStringList lost = platform::lettersWithoutClosestForm(memo); !lost.isEmpty())
+    fields.append(QStringLiteral("\"Memo\" (") + listed(lost) + QLatin1Char(')'));
+  if (fields.isEmpty()) return true;
+  const QString question = QStringLiteral("The file cannot hold some letters of ") + fields.join(QStringLiteral(", ")) +
+                           QStringLiteral(". Save them as \"?\"?");
+  return platform::prompts().ask("Save", question.toStdString(), true);
 }
 
 void TAddressMain::restoreTabStops() {
@@ -235,6 +278,9 @@ void TAddressMain::SaveButtonClick() {
   if (table_->state() == data::DataSet::State::Insert && data::nothingTyped(*table_, memo.trimmed().isEmpty()) &&
       !platform::prompts().ask("Save", "This record is empty. Save it anyway?", true))
     return;
+  // Letters without a closest form are not turned into "?" unasked; on No
+  // the edit stays open, the letters still in sight, to be written otherwise.
+  if (!mayStoreLostLetters(memo)) return;
   memo.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   // A memo whose length is a positive multiple of 4 gets one blank more.
   if (!memo.isEmpty() && memo.size() % 4 == 0) memo += QLatin1Char(' ');
@@ -257,6 +303,7 @@ void TAddressMain::CancelButtonClick() {
 
 void TAddressMain::DeleteButtonClick() {
   if (!table_->active() || table_->recno() == 0) return;
+  clearApproximated();
   if (!mayWrite()) return;
   if (platform::prompts().ask("DELETE", "Delete this record?", false)) {
     uint32_t recno = table_->recno();
@@ -318,6 +365,7 @@ void TAddressMain::ToggleTag() {
     return;
   }
   const bool wasEditing = editing_;
+  if (!wasEditing) clearApproximated();
   if (!wasEditing && !mayWrite()) {
     refreshRecord();
     return;

@@ -72,7 +72,10 @@ void TAddressMain::BrowseButtonClick() {
     return;
   }
   {
-    TAddressBrowseForm form(*table_, order, [this] { ToggleTag(); }, this);
+    // A file open for viewing takes no tags: the grid offers none.
+    std::function<void()> toggleTag;
+    if (!readOnly()) toggleTag = [this] { ToggleTag(); };
+    TAddressBrowseForm form(*table_, order, toggleTag, this);
     form.sortBy = [this](const std::string& field) { return SortByField(field); };
     const int dpi = platform::logicalDpi(*this);
     if (dpi > 96) form.resize(int(form.width() * dpi / 96.0 * 0.95), int(form.height() * dpi / 96.0 * 0.95));

@@ -94,14 +94,17 @@ void FieldEdit::refresh() {
   }
   QString value = index >= 0 ? fieldText(dataSet_, field_) : QString();
   bool editing = dataSet_.state() == data::DataSet::State::Edit || dataSet_.state() == data::DataSet::State::Insert;
-  // The record keeps a value without its trailing blanks: while the user
-  // types, a blank just typed at the end stays in the edit, so that the next
-  // character does not join the word before it.
+  // The record keeps a value without its trailing blanks, and letters the
+  // code page lacks in their closest form: while the user types, the edit
+  // keeps the text as typed (a blank just typed at the end, so that the next
+  // character does not join the word before it; a letter the file cannot
+  // hold, so that the save can name it and the user can still see it).
   QString shown = text();
-  if (editing) {
+  if (editing && value != shown) {
     qsizetype end = shown.size();
     while (end > 0 && shown.at(end - 1) == QLatin1Char(' ')) --end;
-    if (end < shown.size() && shown.left(end) == value) value = shown;
+    std::size_t approximated = 0;
+    if (platform::toFileTextClosest(shown.left(end), approximated) == toFileText(value)) value = shown;
   }
   // A date being typed stays as typed until it is taken.
   if (value != shown && !(editing && !dateField_.isEmpty() && isModified())) setText(value);

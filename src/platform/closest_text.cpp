@@ -73,4 +73,12 @@ std::string toFileTextClosest(const QString& text, QStringList& changes) {
   });
 }
 
+QStringList lettersWithoutClosestForm(const QString& text) {
+  QStringList lost;
+  closest(text, [&](const QString& typed, const std::string& stored) {
+    if (stored == "?" && typed != QStringLiteral("?") && !lost.contains(typed)) lost.append(typed);
+  });
+  return lost;
+}
+
 }  // namespace platform

@@ -16,5 +16,8 @@ std::string toFileTextClosest(const QString& text, std::size_t& approximated);
 // Adds each change not yet in `changes` as the character typed and the form
 // stored ("\u0141 as L"), for telling the user what was changed.
 std::string toFileTextClosest(const QString& text, QStringList& changes);
+// The characters of `text` that have no closest form and would be stored as
+// "?", each once, in the order they first come.
+QStringList lettersWithoutClosestForm(const QString& text);
 
 }  // namespace platform

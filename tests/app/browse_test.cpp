@@ -93,6 +93,26 @@ TEST_F(Browse, TaggingFromTheGridAndTheEnds) {
   window_->CancelButtonClick();
 }
 
+TEST_F(Browse, AFileOpenForViewingOffersNoTagging) {
+  data::DataSet& t = window_->TableQVW();
+  const std::string path = t.path();
+  t.close();
+  ASSERT_TRUE(t.openTableFile(path, xbase::OpenMode::SharedReadOnly));
+  window_->RecordFirstClick();
+  ASSERT_TRUE(window_->readOnly());
+  bool opened = false;
+  browse([&](app::TAddressBrowseForm& f) {
+    opened = true;
+    EXPECT_FALSE(f.TagButton->isEnabled());  // it does not look as though it would tag
+    f.moveTo(0);
+    f.TagButtonClick();  // nor does a double-click on a row
+    EXPECT_EQ(f.Model->data(f.Model->index(0, 0), Qt::DisplayRole).toString(), "No");
+  });
+  EXPECT_TRUE(opened);
+  window_->RecordFirstClick();
+  EXPECT_EQ(t.text("Tagged"), "No");
+}
+
 // A view longer than a screen: the grid opens on its first rows and counts
 // the rest while idle; the ends and Next reach rows not counted yet, and
 // the rows, once counted, are the view in order.

@@ -102,16 +102,17 @@ TEST_F(EditingGuards, ATypedDateThatIsNoDateIsToldAndStaysToBeCorrected) {
 
 TEST_F(EditingGuards, TabGoesThroughTheFieldsAsTheyStand) {
   start({"Adams"});
-  // From Codes: the date beside it and its calendar button, then the comments.
+  // From Codes: the date beside it, then the comments (the calendar button
+  // is no stop: what is typed there would be lost).
   std::vector<QString> order;
   QWidget* w = window_->edits["CODES"];
-  while (order.size() < 4) {
+  while (order.size() < 3) {
     w = w->nextInFocusChain();
     if (w == window_->edits["CODES"]) break;
     if (!(w->focusPolicy() & Qt::TabFocus) || w->isWindow()) continue;
     order.push_back(w == window_->DateButton ? QStringLiteral("Date button") : w->objectName());
   }
-  EXPECT_EQ(order, (std::vector<QString>{"DisplayDate", "Date button", "USER1", "USER2"}));
+  EXPECT_EQ(order, (std::vector<QString>{"DisplayDate", "USER1", "USER2"}));
 }
 
 TEST_F(EditingGuards, CommandsThatWouldLeaveTheEditAreOffWhileEditing) {
@@ -165,6 +166,30 @@ TEST_F(EditingGuards, TheStatusLineNamesTheLettersStoredInTheirClosestFormBeside
   window_->EditButtonClick();
   EXPECT_TRUE(closestFormNotes().empty());
   window_->CancelButtonClick();
+}
+
+TEST_F(EditingGuards, LettersWithoutAClosestFormAreNotStoredAsQuestionMarksUnasked) {
+  start({"Adams"});
+  window_->show();
+  window_->EditButtonClick();
+  type(window_->edits["LNAME"], QStringLiteral("\u0418\u0432\u0430\u043d\u043e\u0432"));
+  EXPECT_EQ(window_->edits["LNAME"]->text(), QStringLiteral("Adams\u0418\u0432\u0430\u043d\u043e\u0432"));
+  const std::string question =
+      "The file cannot hold some letters of \"Last Name\" (\u0418, \u0432, \u0430, \u043d, \u043e). Save them as \"?\"?";
+  window_->SaveButtonClick();  // No (the default): the edit stays, the letters in sight
+  EXPECT_EQ(home_.prompts.shown().back(), (platform::ScriptedPrompts::Shown{"ask", "Save", question}));
+  EXPECT_TRUE(window_->editing());
+  home_.prompts.answer(true);
+  window_->SaveButtonClick();
+  EXPECT_FALSE(window_->editing());
+  EXPECT_EQ(stored("LNAME"), "Adams??????");
+  QApplication::processEvents();
+  // Each letter once, within the window, until the user goes on.
+  const QString note = window_->ClosestFormStatus->fullText();
+  EXPECT_EQ(note, QStringLiteral("Stored as \"?\": \u0418, \u0432, \u0430, \u043d, \u043e."));
+  EXPECT_LE(window_->ClosestFormStatus->geometry().right(), window_->width());
+  window_->RecordFirstClick();
+  EXPECT_TRUE(window_->ClosestFormStatus->isHidden());
 }
 
 TEST_F(EditingGuards, AnAltChordTypesNothingInTheWindowsTheMainWindowOpens) {

@@ -4,6 +4,7 @@
 // seam.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -122,6 +123,32 @@ TEST_F(Typing, TheWindowSeesItsKeysWhicheverControlHasTheFocus) {
   key(window_->edits["CITY"], Qt::Key_S, Qt::AltModifier);  // ... and handled as a key
   EXPECT_FALSE(window_->editing());
   EXPECT_EQ(stored("CITY"), "Rome");
+}
+
+TEST_F(Typing, AltAndTheLetterOfAMenuThatIsOffDoesNothing) {
+  start({"Adams"});
+  app::FieldEdit* city = window_->edits["CITY"];
+  auto taken = [&](int k) {
+    QKeyEvent shortcut(QEvent::ShortcutOverride, k, Qt::AltModifier, QString(QChar(k).toLower()));
+    QApplication::sendEvent(city, &shortcut);
+    return shortcut.isAccepted();
+  };
+  // Browsing, the menus are the menu bar's.
+  EXPECT_FALSE(taken(Qt::Key_R));
+  EXPECT_FALSE(taken(Qt::Key_F));
+  // Editing, the Record and File menus are off: the menu bar does not get
+  // the chord (it would mark the title and leave it marked), nor does the edit.
+  window_->EditButtonClick();
+  for (int k : {Qt::Key_R, Qt::Key_F, Qt::Key_U, Qt::Key_P}) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(taken(k));
+    key(city, k, Qt::AltModifier, QString(QChar(k).toLower()));
+    EXPECT_TRUE(window_->editing());
+    EXPECT_EQ(text("CITY"), "");
+    EXPECT_EQ(window_->menuBar()->activeAction(), nullptr);
+  }
+  EXPECT_FALSE(taken(Qt::Key_H));  // Help stays on
+  window_->CancelButtonClick();
 }
 
 TEST_F(Typing, AltMOnTheMemoPagePressesSearchMemo) {

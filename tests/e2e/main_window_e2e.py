@@ -937,14 +937,16 @@ class LooksAndDates(MainWindowCase):
         q.type("VIP")
         q.key("Tab")
         q.type("4/8/1997")  # the date, beside Codes
-        q.key("Tab", "Tab")  # past its calendar button
+        q.key("Tab")  # straight to Comment 1: the calendar button is for the mouse
         q.type("first comment")
+        q.key("Tab")
+        q.type("second")
         shot(q, "38c-tab-order")
         q.key("ctrl+Return")
         q.no_new_prompt()
         self.assertEqual(q.quit(), 0)
-        self.assertEqual(records(self.file(q), ("LNAME", "CODES", "DATE", "USER1"), order="LNAME")[0][1:],
-                         ["Adams", "VIP", "19970408", "first comment"])
+        self.assertEqual(records(self.file(q), ("LNAME", "CODES", "DATE", "USER1", "USER2"), order="LNAME")[0][1:],
+                         ["Adams", "VIP", "19970408", "first comment", "second"])
 
     def test_a_tall_window_and_the_toolbar_while_editing(self):
         q = self.program(people=PEOPLE)

@@ -44,3 +44,23 @@ TEST(AnsiText, ClosestFormOfCharactersOutsideTheCodePage) {
     EXPECT_EQ(stored.find('\x1A'), std::string::npos) << c.typed;
   }
 }
+
+// The letters that would be stored as "?": each once, a "?" typed as itself
+// and a letter with a closest form are not among them.
+TEST(AnsiText, LettersWithoutClosestForm) {
+  const struct {
+    const char* typed;
+    QStringList lost;
+  } cases[] = {
+      {"\u0418\u0432\u0430\u043d\u043e\u0432", {"\u0418", "\u0432", "\u0430", "\u043d", "\u043e"}},
+      {"\u03a3\u03c9\u03ba\u03c1\u03ac\u03c4\u03b7\u03c2",
+       {"\u03a3", "\u03c9", "\u03ba", "\u03c1", "\u03ac", "\u03c4", "\u03b7", "\u03c2"}},
+      {"\u0141ukasz M\u00fcller?", {}},
+      {"a\U0001F600b\U0001F600", {"\U0001F600"}},
+  };
+  for (const auto& c : cases) {
+    QStringList expected;
+    for (const QString& l : c.lost) expected.append(l);
+    EXPECT_EQ(platform::lettersWithoutClosestForm(QString::fromUtf8(c.typed)), expected) << c.typed;
+  }
+}
