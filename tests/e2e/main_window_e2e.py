@@ -303,6 +303,13 @@ class DamagedFiles(MainWindowCase):
         self.assertEqual(q.quit(), 0)
         self.assertEqual(qvdbf("check", path).strip(), "ok")
 
+    def opened_after_rebuild(self, q):
+        """The main window once the rebuild has run and the file is open (its
+        title names the file), so that keys reach the window, not the rebuild."""
+        wid = q.window("^Quillvane - ")
+        q.activate(wid)
+        return wid
+
     def test_truncated_table_is_not_written_before_its_index_is_rebuilt(self):
         q = self.program(people=PEOPLE)
         path = self.file(q)
@@ -312,7 +319,7 @@ class DamagedFiles(MainWindowCase):
         q.main_window()
         self.assertEqual(q.prompt("Warning", re.compile(r"The index file for .*\nis missing or invalid\. Rebuild now\?"),
                                   "y"), "Yes")
-        q.main_window()
+        self.opened_after_rebuild(q)
         shot(q, "13-truncated-table-rebuilt")
         q.key("alt+a")
         q.type("Dunn")
@@ -373,7 +380,7 @@ class DamagedFiles(MainWindowCase):
         shot(q, "15-table-behind-index")
         self.assertEqual(event["text"], text)
         self.assertEqual(q.answer("y"), "Yes")
-        q.main_window()
+        self.opened_after_rebuild(q)
         # Written after the rebuild: an edit of Adams and a new record.
         q.key("alt+e", "End")
         q.type("Y")
