@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWhatsThis>
+#include <algorithm>
 
 #include "data/data_set.h"
 #include "design/data_set_records.h"
@@ -305,6 +306,15 @@ void TReportDesigner::FormActivate() {
   activated_ = true;
   const bool uses[4] = {settings_.useHeader, settings_.useDetail, settings_.useMemo, settings_.useFooter};
   for (int b = 0; b < 4; ++b) UseChecks[std::size_t(b)]->setChecked(uses[b]);
+  // A stored band shorter than its elements (a file written elsewhere) opens
+  // tall enough to show them, as far as the page allows.
+  for (reports::Band b : {HeaderBand, DetailBand, FooterBand}) {
+    const int bottom = elementsBottom(Band(b));
+    if (settings_.uses(b) && HeightOf(b) < bottom) {
+      HeightOf(b) = bottom;
+      ApplyLimit(b);
+    }
+  }
   RefreshFontCaption();
   ArrangeBands();
   ShowRecord();
@@ -379,7 +389,9 @@ void TReportDesigner::ArrangeBands() {
 
 void TReportDesigner::SizeBand(reports::Band band, int height, bool done) {
   if (band == MemoBand) return;
-  HeightOf(band) = std::max(0, height);
+  // A band is never sized shorter than what it holds: what stood below its
+  // edge would be hidden here and cut on paper.
+  HeightOf(band) = std::max({0, height, elementsBottom(Band(band))});
   ApplyLimit(band);
   sizing_ = !done;
   ArrangeBands();

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "design/screen_ppi.h"
+#include "user_report.h"
 
 namespace reports {
 
@@ -94,6 +95,8 @@ TReportProperties::TReportProperties(const TReportRecord& settings, QWidget* par
   auto* right = new QVBoxLayout;
   layout->addLayout(right);
   PageControl = new QTabWidget(this);
+  // Every tab in sight: the dialog is as wide as the tab row needs, no scroll arrows.
+  PageControl->setUsesScrollButtons(false);
   right->addWidget(PageControl);
 
   auto* page = new QWidget;
@@ -304,6 +307,13 @@ void TReportProperties::showGroup() {
 void TReportProperties::GroupChanged() {
   if (loading_) return;
   const std::string field = GroupFieldCombo->currentData().toString().toStdString();
+  // A group first chosen starts as high as its line prints (one line of the
+  // default font), so that the height shown is what the paper gets.
+  if (!field.empty() && !settings_.group.used() && GroupHeightEdit->value() <= 0) {
+    loading_ = true;
+    GroupHeightEdit->setValue(std::ceil(groupLineHeight(settings_) * 100) / 100);
+    loading_ = false;
+  }
   // No field: nothing of a group is kept, so the layout file is that of an ordinary report.
   settings_.group = field.empty() ? ReportGroup{}
                                   : ReportGroup{field, GroupLengthEdit->value(), pixels(GroupHeightEdit->value())};

@@ -109,6 +109,17 @@ bool runUserReport(const ReportRunRequest& r, const std::string& descript, const
   in.onePerPage = onePerPage;
   in.ppi = ppi;
   in.notices = adjusted;
+  // What has to change for the design to print is asked before the job,
+  // not told after hundreds of pages.
+  if (r.printing) {
+    const std::vector<std::string> changes = userReportChanges(in);
+    if (!changes.empty()) {
+      std::string text = "The report cannot print exactly as designed:";
+      for (const std::string& c : changes) text += "\n- " + c;
+      text += "\n\nPrint anyway?";
+      if (!platform::prompts().ask("Print Report", text, false)) return false;
+    }
+  }
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
     if (settings.group.used()) {
       const std::string tag = groupTag(settings.group);

@@ -1,7 +1,9 @@
 #include "report_settings_stream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace reports {
 
@@ -48,7 +50,9 @@ ReportFont readFont(Values& in) {
 
 const char* const kBandNames[4] = {"header", "detail", "memo", "footer"};
 
-void say(std::vector<std::string>* adjusted, const std::string& text) {
+// Each change a message of its own, starting with a capital like the others.
+void say(std::vector<std::string>* adjusted, std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   if (adjusted) adjusted->push_back(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "data/data_set.h"
 #include "design/base_panel.h"
@@ -13,6 +14,12 @@
 namespace reports {
 
 namespace {
+
+// The font of a group's own lines: the default font, its value bold.
+print::FontSpec groupFont(const TReportRecord& s, bool bold) {
+  return print::FontSpec{QString::fromStdString(s.defaultFont.name), double(std::max(1, s.defaultFont.size)), bold,
+                         false};
+}
 
 QColor rgb(uint32_t c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
 
@@ -29,6 +36,12 @@ class Run {
     tm_ = s_.marginTop / ppi;
     bm_ = s_.marginBottom / ppi;
     gH_ = s_.group.headerHeight / ppi;
+    // Elements reaching below their band are cut at its edge: what stands
+    // below would print over the next band, the memo or the bottom margin.
+    // Only such a band is clipped (a clip per band and record costs a PDF).
+    const design::TGBasePanel* panels[3] = {in.header, in.detail, in.footer};
+    const double heights[3] = {hH_, dH_, fH_};
+    for (int i = 0; i < 3; ++i) clip_[i] = elementsBottom(panels[i]) > heights[i] * ppi + 0.5;
   }
 
   double SL() const { return c_.sectionLeft(); }
@@ -61,16 +74,27 @@ class Run {
   void band(Band which, double top, double height) {
     shade(which, SL() - kBandInset, top, SR() + kBandInset, top + height);
   }
+  // The band's elements, none printing outside the band.
+  void elements(int slot, design::TGBasePanel* panel, double top, double height) {
+    if (!clip_[slot]) {
+      panel->PrintElements(c_, lm_, top);
+      return;
+    }
+    if (height <= 0) return;
+    c_.setClip(SL() - kBandInset, top, SR() + kBandInset, top + height);
+    panel->PrintElements(c_, lm_, top);
+    c_.clearClip();
+  }
 
   void headerFooter() {
     if (!started_) return;
     if (s_.useHeader && in_.header) {
       band(HeaderBand, ST() - hH_, hH_);
-      in_.header->PrintElements(c_, lm_, ST() - hH_);
+      elements(0, in_.header, ST() - hH_, hH_);
     }
     if (s_.useFooter && in_.footer) {
       band(FooterBand, SB(), fH_);
-      in_.footer->PrintElements(c_, lm_, SB());
+      elements(2, in_.footer, SB(), fH_);
     }
     y_ = ST();
     fresh_ = true;
@@ -137,8 +161,7 @@ class Run {
 
   // A line of the group's own: its value before it, its count at its foot.
   void groupLine(const QString& text, bool bold) {
-    c_.setFont(print::FontSpec{QString::fromStdString(s_.defaultFont.name),
-                               double(std::max(1, s_.defaultFont.size)), bold, false});
+    c_.setFont(groupFont(s_, bold));
     const double h = std::max(gH_, c_.lineHeight());
     if (SB() - y_ < h && !fresh_) newPage();
     c_.gotoXY(SL(), y_);
@@ -152,7 +175,7 @@ class Run {
     band(DetailBand, y_, dH_);
     if (in_.detail) {
       in_.detail->RefreshDataValues();
-      in_.detail->PrintElements(c_, lm_, y_);
+      elements(1, in_.detail, y_, dH_);
     }
     y_ += dH_;
     fresh_ = false;
@@ -205,6 +228,7 @@ class Run {
   const UserReportInput& in_;
   const TReportRecord& s_;
   double hH_, dH_, fH_, lm_, rm_, tm_, bm_, gH_;
+  bool clip_[3] = {false, false, false};  // header, detail, footer
   double y_ = 0;
   bool started_ = false;
   bool fresh_ = true;  // nothing printed between the header and the footer of this page yet
@@ -212,14 +236,43 @@ class Run {
 
 }  // namespace
 
+std::vector<std::string> userReportChanges(const UserReportInput& input, TReportRecord* printed) {
+  TReportRecord settings = input.settings;
+  std::vector<std::string> changes = input.notices;
+  clampReportSettings(settings, input.ppi, &changes);
+  fitBandsToPage(settings, input.ppi, &changes);
+  const int ppi = input.ppi > 0 ? input.ppi : 96;
+  const design::TGBasePanel* panels[3] = {input.header, input.detail, input.footer};
+  const Band bands[3] = {HeaderBand, DetailBand, FooterBand};
+  const char* names[3] = {"header", "detail", "footer"};
+  for (int i = 0; i < 3; ++i) {
+    if (!settings.uses(bands[i])) continue;
+    const int bottom = elementsBottom(panels[i]), height = settings.height(bands[i]);
+    if (bottom <= height) continue;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The %s band prints %.2f inches high, less than its elements need (%.2f inches): they are "
+                  "cut at the band's edge",
+                  names[i], double(height) / ppi, double(bottom) / ppi);
+    changes.push_back(text);
+  }
+  if (printed) *printed = settings;
+  return changes;
+}
+
+int elementsBottom(const design::TGBasePanel* band) {
+  int bottom = 0;
+  if (band)
+    for (const design::TGGraphicControl* e : band->elements())
+      bottom = std::max(bottom, e->StoredBounds().y() + e->StoredBounds().height());
+  return bottom;
+}
+
 UserReportResult printUserReport(print::Canvas& canvas, const UserReportInput& input,
                                  const std::function<bool()>& keepGoing) {
   if (!input.records || !input.records->active()) return {};
-  TReportRecord settings = input.settings;
-  std::vector<std::string> adjusted = input.notices;
-  clampReportSettings(settings, input.ppi, &adjusted);
-  fitBandsToPage(settings, input.ppi, &adjusted);
-  for (const std::string& a : adjusted) canvas.notice(QString::fromStdString(a));
+  TReportRecord settings;
+  for (const std::string& a : userReportChanges(input, &settings)) canvas.notice(QString::fromStdString(a));
   UserReportInput in = input;
   in.settings = settings;
   Run run(canvas, in);
@@ -243,6 +296,8 @@ std::string groupTag(const ReportGroup& group) {
     if (group.field == t) return t;
   return {};
 }
+
+double groupLineHeight(const TReportRecord& settings) { return print::measureLineHeight(groupFont(settings, true)); }
 
 QString groupValue(const QString& value, int length) {
   return (length > 0 ? value.left(length) : value).trimmed();

@@ -45,6 +45,17 @@ struct UserReportResult {
   bool stopped = false;  // `keepGoing` said no
 };
 
+// The lowest bottom of a band's elements, design pixels; 0 for an empty band.
+// No band is sized shorter than this in the designer.
+int elementsBottom(const design::TGBasePanel* band);
+
+// What the run changes to print the design, in the words the run's notices
+// use: settings brought into a printable design (the bands fitted to the
+// page), and bands whose elements reach beyond them (those print cut at the
+// band's edges: no element prints outside its band). `printed`: the
+// settings the run prints with.
+std::vector<std::string> userReportChanges(const UserReportInput& input, TReportRecord* printed = nullptr);
+
 // The page loop. `keepGoing` runs after every record.
 UserReportResult printUserReport(print::Canvas& canvas, const UserReportInput& input,
                                  const std::function<bool()>& keepGoing = {});
@@ -58,6 +69,9 @@ const std::vector<std::string>& groupFieldNames();
 // The tag a grouped list walks its field in: the address file's tag of the
 // field's name ("STATE"), "" when it has none (natural order).
 std::string groupTag(const ReportGroup& group);
+// The height a group line prints at when its band is shorter: one line of
+// the default font, bold, in inches.
+double groupLineHeight(const TReportRecord& settings);
 // The group value of a field value: its leading `length` characters, trimmed.
 QString groupValue(const QString& value, int length);
 

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QToolButton>
 
 #include "../labels/labels_test_support.h"
+#include "design/elements/shape_elements.h"
 #include "design/screen_ppi.h"
 #include "platform/print/print_job.h"
 #include "print_run/layout_files.h"
@@ -169,6 +172,75 @@ TEST_F(ReportDesignerTest, AGroupChosenInChangeLayoutIsSavedAndReadBack) {
   ASSERT_TRUE(loadReportFile(file, &owner, header, detail, footer, plain, 96));
   EXPECT_FALSE(plain.group.used());
   EXPECT_EQ(plain.group, ReportGroup{});
+}
+
+// A band is never shorter than what it holds: the sizer stops at its lowest
+// element's bottom, and a stored band shorter than its elements opens tall
+// enough to show them.
+TEST_F(ReportDesignerTest, ABandIsNeverShorterThanItsElements) {
+  struct Case {
+    const char* name;
+    int storedHeight;  // the detail band's height as the file holds it
+    int dragBy;        // then the sizer dragged by this many pixels; 0: not dragged
+    int height;        // the band's height afterwards
+  };
+  // The element runs from 10 to 38 pixels down.
+  const Case cases[] = {
+      {"dragged far up", 60, -100, 38},
+      {"dragged up past the element", 60, -30, 38},
+      {"dragged up, still below the element", 60, -10, 50},
+      {"dragged down", 60, 20, 80},
+      {"stored at 0", 0, 0, 38},
+      {"stored shorter than the element", 12, 0, 38},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReportDesigner d(&addresses());
+    d.Settings() = newReportRecord(96);
+    d.Settings().detailHeight = c.storedHeight;
+    auto* box = new design::TGLabelShapes(d.DetailPanel->Owner());
+    box->BuildMenu();
+    d.DetailPanel->SetSheetSize(QSize(600, 200));
+    d.DetailPanel->PlaceNewElement(box, QRect(40, 10, 100, 28));
+    d.FormActivate();
+    if (c.dragBy != 0) dragSizer(d.SizerBars[DetailBand], c.dragBy);
+    EXPECT_EQ(d.Settings().detailHeight, c.height);
+    EXPECT_EQ(d.DetailPanel->SheetSize().height(), c.height);
+    EXPECT_EQ(box->StoredBounds(), QRect(40, 10, 100, 28)) << "the element stays where it was";
+  }
+}
+
+// The group line prints one line of the default font high at least: a group
+// first chosen shows that height, not 0.
+TEST_F(ReportDesignerTest, AGroupFirstChosenShowsTheHeightItsLinePrints) {
+  TReportRecord s = newReportRecord(96);
+  s.defaultFont = {"Arial", 20, false, false};
+  TReportProperties p(s, nullptr, {{"STATE", QStringLiteral("State")}, {"ZIP", QStringLiteral("ZIP")}});
+  p.FormActivate();
+  ASSERT_EQ(p.GroupHeightEdit->value(), 0.0);
+  p.GroupFieldCombo->setCurrentIndex(1);
+  const double line = groupLineHeight(s);
+  EXPECT_GT(line, 0.25);
+  EXPECT_GE(p.GroupHeightEdit->value(), line);
+  EXPECT_LT(p.GroupHeightEdit->value(), line + 0.011);
+  EXPECT_GE(p.Settings().group.headerHeight, int(line * 96)) << "the height saved is the one shown";
+  // A height the user set stays when the field changes.
+  p.GroupHeightEdit->setValue(0.5);
+  p.GroupFieldCombo->setCurrentIndex(2);
+  EXPECT_DOUBLE_EQ(p.GroupHeightEdit->value(), 0.5);
+  EXPECT_EQ(p.Settings().group.headerHeight, 48);
+}
+
+// Every tab of "Report Layout" shows at once, "Group" included.
+TEST_F(ReportDesignerTest, ReportLayoutShowsEveryTab) {
+  TReportProperties p(newReportRecord(96), nullptr, {{"STATE", QStringLiteral("State")}});
+  p.show();
+  QCoreApplication::processEvents();
+  QTabBar* tabs = p.PageControl->tabBar();
+  ASSERT_EQ(tabs->count(), 6);
+  EXPECT_EQ(tabs->tabText(5), "Group");
+  EXPECT_LE(tabs->tabRect(5).right(), tabs->width()) << "the last tab lies beyond the tab row";
+  for (QToolButton* arrow : tabs->findChildren<QToolButton*>()) EXPECT_FALSE(arrow->isVisible());
 }
 
 // The picture of the page draws a band's border no wider than a pixel: at 20

@@ -229,6 +229,32 @@ TEST_F(ReportWindow, APdfFileGivenInThePrintDialogIsNotAskedForAgain) {
   EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 1);
 }
 
+// "Print" of the record printout shows no print dialog: the PDF file is
+// asked for once, by the run.
+TEST_F(ReportWindow, CurrentRecordPrintAsksForThePdfFileOnce) {
+  print::setPdfOutputFile(QString());
+  int printDialogs = 0, asked = 0;
+  platform::setModalHandler("QPrintDialog", [&printDialogs](QDialog&) {
+    ++printDialogs;
+    return int(QDialog::Accepted);
+  });
+  platform::setModalHandler("QFileDialog", [&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  Answer<TSingleRecordPrint> status([](TSingleRecordPrint& s) {
+    s.show();
+    while (s.outcome() == print::RunStatusWindow::Outcome::NotRun || s.running())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return int(QDialog::Accepted);
+  });
+  addresses().go(2);
+  TPrintCurrentRecord w(addresses());
+  w.PrintNowButton->click();
+  EXPECT_EQ(printDialogs, 0);
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(ReportWindow, PreviewRestoresTheAddressFile) {
   auto w = open();
   addresses().go(2);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 
 #include "../labels/labels_test_support.h"
 #include "report_home.h"
@@ -100,6 +101,8 @@ TEST_F(UserReports, BandsTallerThanThePageFitTogether) {
     const auto result = run(name.c_str(), out.c_str());
     ASSERT_EQ(result.exitCode, 0) << result.error;
     EXPECT_NE(result.error.find("taller than the page"), std::string::npos) << result.error;
+    // A footer squeezed to no height prints none of its elements (into the bottom margin).
+    const bool footGone = result.error.find("The footer band prints 0.00 inches high") != std::string::npos;
     const int pages = labeltest::pdfInfo(pdf(out.c_str())).pages;
     // At most a page a record and a page for each of its memo lines.
     EXPECT_LE(pages, s.useMemo ? 12 * 4 : 12);
@@ -113,7 +116,8 @@ TEST_F(UserReports, BandsTallerThanThePageFitTogether) {
         if (w.text == "Headtext") head = true, headBottom = w.bottom;
         if (w.text == "Foottext") foot = true, footTop = w.y;
       }
-      EXPECT_TRUE(head && foot);
+      EXPECT_TRUE(head);
+      EXPECT_EQ(foot, !footGone);
       for (const PdfWord& w : words) {
         if (w.text == "Headtext" || w.text == "Foottext") continue;
         body = true;
@@ -160,7 +164,8 @@ TEST_F(UserReports, MemoLinesStayWithinTheBand) {
 }
 
 // Runs a saved report through the band loop into a page stream.
-print::PageStream streamOf(const std::string& layout, const std::string& addressFile, TReportRecord& settings) {
+print::PageStream streamOf(const std::string& layout, const std::string& addressFile, TReportRecord& settings,
+                           QStringList* notices = nullptr) {
   xbase::Environment env;
   data::DataSet records(env);
   bool valid = false;
@@ -185,7 +190,84 @@ print::PageStream streamOf(const std::string& layout, const std::string& address
   job.onPrint = [&](print::Canvas& c) { printUserReport(c, in); };
   print::PageStream stream;
   EXPECT_TRUE(job.runToStream(stream));
+  if (notices) *notices = job.notices();
   return stream;
+}
+
+// A text of the page stream and the cut in force where it is drawn.
+struct DrawnText {
+  QString text;
+  double baseline;
+  QRectF cut;  // empty: none
+};
+std::vector<DrawnText> drawnTexts(const print::PageStream& pages) {
+  std::vector<DrawnText> out;
+  for (int p = 0; p < pages.pageCount(); ++p) {
+    QRectF cut;
+    for (const print::Op& op : pages.page(p).ops) {
+      if (auto c = std::get_if<print::op::Clip>(&op)) cut = c->r;
+      if (auto t = std::get_if<print::op::Text>(&op)) out.push_back({t->text, t->baseline.y(), cut});
+      if (auto t = std::get_if<print::op::ClippedText>(&op)) out.push_back({t->text, t->baseline.y(), cut});
+    }
+  }
+  return out;
+}
+
+// No element prints outside its band: a band shorter than its elements (as
+// stored, or as the run had to make it to fit the page) cuts them at its
+// edge, and the run's notices say so, each starting with a capital.
+TEST_F(UserReports, ElementsPrintOnlyWithinTheirBand) {
+  std::vector<Address> people;
+  for (int i = 1; i <= 3; ++i) {
+    Address a = labeltest::numbered(i);
+    a.state = "ID";
+    people.push_back(a);
+  }
+  home.addressFile(people);
+  struct Case {
+    const char* name;
+    std::function<void(TReportRecord&)> change;
+    const char* notice;   // part of a notice the run gives
+    const char* cutText;  // the text cut or left out
+    double bandHeight;    // inches: the cut's height; 0: not printed at all
+  };
+  const Case cases[] = {
+      {"detail shorter than its field", [](TReportRecord& s) { s.detailHeight = 10; },
+       "The detail band prints 0.10 inches high, less than its elements need (0.27 inches)", "Rec01", 10 / 96.0},
+      {"detail of no height", [](TReportRecord& s) { s.detailHeight = 0; },
+       "The detail band prints 0.00 inches high", "Rec01", 0},
+      {"footer squeezed out by the header",
+       [](TReportRecord& s) {
+         s.useFooter = true;
+         s.headerHeight = 20 * 96;
+       },
+       "The footer band prints 0.00 inches high", "Footer", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReportRecord s = newReportRecord(96);
+    s.group = {"STATE", 0, 24};
+    c.change(s);
+    const std::string layout = home.userReport(c.name, s, {{"Last Name", 20, 8}}, {{"Head", 0, 0, false}},
+                                               {{"Footer", 0, 2, false}});
+    QStringList notices;
+    const print::PageStream pages = streamOf(layout, home.data("ADD0001.DBF"), s, &notices);
+    EXPECT_TRUE(notices.join('\n').contains(c.notice)) << notices.join('\n').toStdString();
+    for (const QString& n : notices) EXPECT_TRUE(n.at(0).isUpper()) << n.toStdString();
+    const std::vector<DrawnText> texts = drawnTexts(pages);
+    int cut = 0;
+    for (const DrawnText& t : texts) {
+      if (!t.text.startsWith(QLatin1String(c.cutText))) continue;
+      ++cut;
+      EXPECT_GT(c.bandHeight, 0) << t.text.toStdString() << " printed outside its band at " << t.baseline;
+      EXPECT_NEAR(t.cut.height(), c.bandHeight, 0.002) << t.text.toStdString();
+    }
+    if (c.bandHeight > 0) EXPECT_GT(cut, 0);
+    // The group's own lines still print whole.
+    int counts = 0;
+    for (const DrawnText& t : texts) counts += t.text.endsWith(QLatin1String("records"));
+    EXPECT_EQ(counts, 1);
+  }
 }
 
 TEST_F(UserReports, DataFieldsKeepTheirSizeAndAreCutAtTheirBox) {
@@ -323,6 +405,48 @@ TEST_F(UserReportWindow, ChangesToTheDesignShownInThePreview) {
   EXPECT_TRUE(runUserReport(r, row.descript, row.binary, false));
   EXPECT_TRUE(notices.join('\n').contains("taller than the page")) << notices.join('\n').toStdString();
   EXPECT_TRUE(notices.join('\n').contains("header band's height")) << notices.join('\n').toStdString();
+}
+
+// What the run has to change is asked before the job, not told after it:
+// No prints nothing, Yes prints.
+TEST_F(UserReportWindow, ChangesAreAskedAboutBeforePrinting) {
+  TReportRecord s = newReportRecord(96);
+  s.useFooter = true;
+  s.headerHeight = 20 * 96;
+  saved("Tall", s);
+  int runs = 0;
+  labelstest::Answer<TUserDefinedReportPrint> status([&runs](TUserDefinedReportPrint& st) {
+    ++runs;
+    st.show();
+    while (st.outcome() == print::RunStatusWindow::Outcome::NotRun || st.running())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return int(QDialog::Accepted);
+  });
+  xbase::Environment env;
+  data::DataSet table(env);
+  ASSERT_TRUE(data::openReportTable(table));
+  table.first();
+  const ReportRow row = readReportRow(table);
+  table.close();
+  const QString pdf = QString::fromStdString(home_.dir.file("tall.pdf"));
+  ReportRunRequest r;
+  r.addresses = &addresses();
+  r.records = RecordChoice::All;
+  r.printing = true;
+  r.pdfFile = pdf;
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    home_.prompts.clear();
+    home_.prompts.answer(yes);
+    EXPECT_EQ(runUserReport(r, row.descript, row.binary, false), yes);
+    ASSERT_EQ(home_.prompts.shown().size(), 1u);
+    const auto& asked = home_.prompts.shown().front();
+    EXPECT_EQ(asked.kind, "ask");
+    EXPECT_NE(asked.text.find("The header and footer bands left no room"), std::string::npos) << asked.text;
+    EXPECT_NE(asked.text.find("\n\nPrint anyway?"), std::string::npos) << asked.text;
+    EXPECT_EQ(runs, yes ? 1 : 0);
+    EXPECT_EQ(QFile::exists(pdf), yes);
+  }
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ const QFontMetricsF& cachedMetrics(const FontSpec& f) { return cachedMeasures(f)
 double measureTextWidth(const FontSpec& font, const QString& text) { return cachedMeasures(font)->width(text); }
 double measureAscent(const FontSpec& font) { return cachedMetrics(font).ascent() / kMetricDpi; }
 double measureDescent(const FontSpec& font) { return cachedMetrics(font).descent() / kMetricDpi; }
+double measureLineHeight(const FontSpec& font) { return cachedMetrics(font).lineSpacing() / kMetricDpi; }
 
 Canvas::Canvas(QSizeF pageSize, int deviceDpi, std::function<void(Page&&)> finishPage)
     : dpi_(deviceDpi), finishPage_(std::move(finishPage)) {

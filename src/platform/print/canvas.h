@@ -39,6 +39,8 @@ struct TabStop {
 double measureTextWidth(const FontSpec& font, const QString& text);
 double measureAscent(const FontSpec& font);
 double measureDescent(const FontSpec& font);
+// The font's line height, inches, as the canvas moves down a line in it.
+double measureLineHeight(const FontSpec& font);
 
 class Canvas {
  public:
