@@ -47,6 +47,8 @@ std::optional<std::string> keepAside(const std::string& path) {
   return std::nullopt;
 }
 
+}  // namespace
+
 // The structure a table must have: its own, or for a delivered table the one
 // it is built with, whose numeric widths are ours to choose (a catalogue made
 // elsewhere may have others). Extra fields are let be: nothing reads them.
@@ -76,6 +78,8 @@ bool hasStructure(const xbase::Table& table, const SystemTable& t) {
   }
   return true;
 }
+
+namespace {
 
 bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failure) {
   dataSet.close();

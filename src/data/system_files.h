@@ -38,6 +38,11 @@ bool openLabelTable(DataSet& dataSet);
 bool openTemplateTable(DataSet& dataSet);
 bool openStateTable(DataSet& dataSet);
 
+// True when `table` has the fields the program reads from `t` (their type
+// and width; a delivered table's numbers may be of any width), as opening
+// it above requires.
+bool hasStructure(const xbase::Table& table, const SystemTable& t);
+
 // Moves the data set to the first visible row whose DESCRIPT, without
 // trailing blanks, equals `description` (trailing blanks ignored, any case);
 // false when there is none. The headless commands find layouts and

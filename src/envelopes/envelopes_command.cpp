@@ -9,6 +9,7 @@
 #include "envelope_sizes.h"
 #include "new_envelope.h"
 #include "data/data_set.h"
+#include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
@@ -87,10 +88,13 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
   const std::string pdf = o.value("--pdf");
 
   xbase::Environment envelopeEnv;
+  data::ReadAlongside rows;
   data::DataSet layouts(envelopeEnv);
-  if (!xbase::fileExists(platform::pathNoCase(platform::sysdataFolder(), "ENVELOPE.DBF")))
-    throw Failure{"no envelope layouts in " + platform::sysdataFolder() + " (ENVELOPE.DBF is missing)"};
-  if (!data::openEnvelopeTable(layouts)) throw Failure{"Unable to Open or Create ENVELOPE.DBF"};
+  // Read only: the Print Envelope window of a running instance may hold the table.
+  if (const std::string problem =
+          data::openLayoutTableToRead(layouts, rows, data::envelopeTable(), "envelope layouts");
+      !problem.empty())
+    throw Failure{problem};
   if (!findEnvelopeRow(layouts, layoutName)) throw Failure{"no envelope layout \"" + layoutName + "\""};
   const EnvelopeRow row = readEnvelopeRow(layouts);
   layouts.close();
@@ -116,7 +120,7 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
   try {
     panel.LoadFromFile(layoutPath);
   } catch (const std::exception& e) {
-    throw Failure{layoutPath + ": " + e.what()};
+    throw Failure{print_run::damagedLayoutMessage("envelope", layoutName, layoutPath, e.what())};
   }
 
   // The envelope's paper, turned as the settings file says envelopes are fed.

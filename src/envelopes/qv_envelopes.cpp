@@ -317,7 +317,8 @@ void TQVEnvelopes::drawPicture() {
       pictureProblem_ = print_run::damagedLayoutMessage("envelope", platform::fromFileText(row_.descript).toStdString(),
                                                         file, e.what());
       QString shown = QString::fromStdString(pictureProblem_) +
-                      QStringLiteral("\n\nPrint and Preview stay off until the layout is saved again with Modify.");
+                      QStringLiteral("\n\nPrint and Preview stay off until the layout is designed again: Modify "
+                                     "starts a new design for it from what could be read, saved to a new file.");
       // Long paths may wrap at their separators.
       shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
       PictureMessage->setText(shown);

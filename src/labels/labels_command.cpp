@@ -1,6 +1,10 @@
 #include "labels_command.h"
 
+#include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "label_print_loop.h"
 #include "label_run.h"
@@ -8,6 +12,7 @@
 #include "new_layout.h"
 #include "template_filter.h"
 #include "data/data_set.h"
+#include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
@@ -22,7 +27,7 @@ namespace labels {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillvane labels --new DESCRIPTION [--template TPLDESCRIP | --template PRODUCT]\n"
+    "usage: quillvane labels --new DESCRIPTION [--template TPLDESCRIP | --template PRODUCT | --template SEARCH]\n"
     "       quillvane labels --file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf\n"
     "                        [--filter FLTFILE | --current RECNO] [--presort] [--copies N]\n"
     "                        [--positions MASK] [--start-at N] [--limit N]\n";
@@ -38,6 +43,41 @@ Options parse(const platform::CommandArgs& args) {
                  {"--presort"});
 }
 
+// The template `name` picks when it is not a description: a product number
+// ("5160") that stands in one description, else what the template dialog's
+// search finds ("29 x 90", "Diskette"), when that is one template.
+uint32_t templateOf(data::DataSet& templates, const std::string& name) {
+  struct Match {
+    uint32_t recno;
+    std::string descript;
+  };
+  std::vector<Match> named, found;
+  const QString search = QString::fromStdString(name);
+  for (bool more = templates.first(); more; more = templates.next()) {
+    const std::string descript = fieldText(templates, "DESCRIPT");
+    if (descriptionNamesProduct(descript, name)) named.push_back({templates.recno(), descript});
+    // The sizes as the dialog reads them for its search.
+    const double width = std::strtod(fieldText(templates, "LBLWIDTH").c_str(), nullptr);
+    const double height = std::strtod(fieldText(templates, "LBLHEIGHT").c_str(), nullptr);
+    if (templateMatchesSearch(search, descript, width, height))
+      found.push_back({templates.recno(), descript});
+  }
+  const auto list = [](std::vector<Match> matches) {
+    // In the dialog's order.
+    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+      return QString::fromStdString(a.descript).compare(QString::fromStdString(b.descript), Qt::CaseInsensitive) < 0;
+    });
+    std::string names;
+    for (const Match& m : matches) names += (names.empty() ? "\"" : ", \"") + m.descript + "\"";
+    return names;
+  };
+  if (named.size() == 1) return named.front().recno;
+  if (named.size() > 1) throw Failure{"\"" + name + "\" names several label templates: " + list(named)};
+  if (found.size() == 1) return found.front().recno;
+  if (found.size() > 1) throw Failure{"\"" + name + "\" matches several label templates: " + list(found)};
+  throw Failure{"no label template \"" + name + "\" in LBLTPL.DBF"};
+}
+
 std::string newLayout(const Options& o) {
   const std::string description = o.value("--new");
   if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the layout needs a description"};
@@ -50,19 +90,7 @@ std::string newLayout(const Options& o) {
     xbase::Environment env;
     data::DataSet templates(env);
     if (!data::openTemplateTable(templates)) throw Failure{"Unable to Open LBLTPL.DBF"};
-    if (!data::findByDescription(templates, name)) {
-      // A product number ("5160") names the one template whose description carries it.
-      std::vector<uint32_t> matches;
-      std::string names;
-      for (bool more = templates.first(); more; more = templates.next())
-        if (descriptionNamesProduct(fieldText(templates, "DESCRIPT"), name)) {
-          matches.push_back(templates.recno());
-          names += (names.empty() ? "" : ", ") + std::string("\"") + fieldText(templates, "DESCRIPT") + "\"";
-        }
-      if (matches.empty()) throw Failure{"no label template \"" + name + "\" in LBLTPL.DBF"};
-      if (matches.size() > 1) throw Failure{"\"" + name + "\" names several label templates: " + names};
-      templates.go(matches.front());
-    }
+    if (!data::findByDescription(templates, name)) templates.go(templateOf(templates, name));
     stock = stockFromRow(templates);
     stock.tplDescrip = fieldText(templates, "DESCRIPT");
   }
@@ -107,10 +135,12 @@ std::string printLabels(const Options& o, std::string& notices) {
 
   // The layout and its stock.
   xbase::Environment labelEnv;
+  data::ReadAlongside rows;
   data::DataSet layouts(labelEnv);
-  if (!xbase::fileExists(platform::pathNoCase(platform::sysdataFolder(), "LABEL.DBF")))
-    throw Failure{"no label layouts in " + platform::sysdataFolder() + " (LABEL.DBF is missing)"};
-  if (!data::openLabelTable(layouts)) throw Failure{"Unable to Open or Create LABEL.DBF"};
+  // Read only: the Print Labels window of a running instance may hold the table.
+  if (const std::string problem = data::openLayoutTableToRead(layouts, rows, data::labelTable(), "label layouts");
+      !problem.empty())
+    throw Failure{problem};
   if (!data::findByDescription(layouts, layoutName)) throw Failure{"no label layout \"" + layoutName + "\""};
   LabelStock stock = stockFromRow(layouts);
   const std::string problem = geometryProblem(stock);

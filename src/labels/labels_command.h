@@ -1,5 +1,8 @@
 // `quillvane labels`: label layouts and label runs from scripts, no window.
-//   labels --new DESCRIPTION [--template TPLDESCRIP]
+//   labels --new DESCRIPTION [--template TPLDESCRIP | PRODUCT | SEARCH]
+//          (a template's description; else a product number standing in one
+//          description; else what the template dialog's search finds, when
+//          that is one template)
 //   labels --file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf
 //          [--filter FLTFILE | --current RECNO] [--presort] [--copies N]
 //          [--positions MASK] [--start-at N] [--limit N]

@@ -6,7 +6,7 @@
 
 #include "builtin_reports.h"
 #include "data/data_set.h"
-#include "data/read_alongside.h"
+#include "data/layout_table_reading.h"
 #include "data/short_date.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
@@ -151,11 +151,10 @@ std::string userDefined(const Options& o, std::string& notices) {
   xbase::Environment reportEnv;
   data::ReadAlongside rows;
   data::DataSet table(reportEnv);
-  const std::string reportTable = platform::pathNoCase(platform::sysdataFolder(), "REPORT.DBF");
-  if (!xbase::fileExists(reportTable))
-    throw Failure{"no reports in " + platform::sysdataFolder() + " (REPORT.DBF is missing)"};
   // Read only: the Print Report window of a running instance may hold the table.
-  if (!rows.open(table, reportTable)) throw Failure{"Unable to Open REPORT.DBF"};
+  if (const std::string problem = data::openLayoutTableToRead(table, rows, data::reportTable(), "reports");
+      !problem.empty())
+    throw Failure{problem};
   if (!findReportRow(table, name)) throw Failure{"no report \"" + name + "\""};
   const ReportRow row = readReportRow(table);
   table.close();

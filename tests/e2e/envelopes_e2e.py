@@ -343,6 +343,15 @@ class EnvelopeWindows(unittest.TestCase):
         q.no_new_prompt()
         self.shot("long-description")
 
+        # While the window holds ENVELOPE.DBF (and the address file), a headless run prints from copies.
+        held = q.tmp / "held.pdf"
+        done = subprocess.run([str(QUILLVANE), "envelopes", "--file", str(self.q.data("add0001.DBF")), "--layout",
+                               "Office", "--pdf", str(held), "--current", "1"], env=self.env, capture_output=True,
+                              text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("envelopes: 1 envelopes, 1 pages", done.stdout)
+        q.no_new_prompt()
+
         # Change Size to the smallest envelope: every element moved wholly onto it, nothing to say.
         # The grid widened to the long description and moved the buttons: a double click modifies.
         q.display.xdotool("mousemove", "--window", window, *WINDOW["second_row"], "click", "--repeat", "2", "1")

@@ -263,6 +263,7 @@ class LabelRuns(unittest.TestCase):
     def setUp(self):
         self.q, env = address_home(self, [("Name%02d" % n, "Ann", "%d Main St" % n, "Boise", "ID", "83702")
                                           for n in range(1, self.RECORDS + 1)])
+        self.env = env
         self.before = qvdbf("list", self.q.data("add0001.DBF"))
         # The layout as a script makes it: Avery 5160 with an address block.
         made = subprocess.run([str(QUILLVANE), "labels", "--new", "Party list"], env=env, capture_output=True,
@@ -306,6 +307,15 @@ class LabelRuns(unittest.TestCase):
         setup = q.window("^Print Labels$")
         q.click(setup, *SETUP["first_row"])
         self.shot("print-labels")
+
+        # While the window holds LABEL.DBF (and the address file), a headless run prints from copies.
+        held = q.tmp / "held.pdf"
+        done = subprocess.run([str(QUILLVANE), "labels", "--file", str(q.data("add0001.DBF")), "--layout",
+                               "Party list", "--pdf", str(held), "--limit", "3"], env=self.env, capture_output=True,
+                              text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("labels: 3 records, 3 labels", done.stdout)
+        q.no_new_prompt()
 
         # Preview: the sheet dialog shows every position used (red); one click takes the first out.
         q.click(setup, *SETUP["preview"])

@@ -578,6 +578,11 @@ TEST_F(EnvelopeWindow, ADamagedLayoutFileSaysSoInThePictureAndCannotBePrinted) {
     EXPECT_EQ(w->PictureMessage->isHidden(), readable) << c.row;
     if (!readable) {
       EXPECT_TRUE(w->PictureMessage->text().remove(QChar(0x200B)).startsWith(QString::fromStdString(c.problem)));
+      // What Modify does with it, as it then does.
+      EXPECT_TRUE(w->PictureMessage->text().endsWith(
+          QStringLiteral("Print and Preview stay off until the layout is designed again: Modify starts a new "
+                         "design for it from what could be read, saved to a new file.")))
+          << w->PictureMessage->text().toStdString();
       EXPECT_TRUE(w->Picture()->elements().empty()) << "nothing of a damaged layout is shown";
     }
     EXPECT_EQ(w->Picture()->isHidden(), !readable) << c.row;
@@ -598,12 +603,19 @@ TEST_F(EnvelopeWindow, ADamagedLayoutFileSaysSoInThePictureAndCannotBePrinted) {
   EXPECT_TRUE(home_.prompts.texts().empty());
 
   // Saved again with Modify, it shows and prints.
-  Answer<TEnvelopeDesignScreen> designer([](TEnvelopeDesignScreen& d) {
+  std::size_t readElements = 99;
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    readElements = d.EnvelopePanel()->elements().size();
     d.FormActivate();
     d.SaveButtonClick();
     return d.result();
   });
   w->ModifyButtonClick();
+  EXPECT_EQ(readElements, 0u) << "nothing of this file could be read: the design starts empty";
+  EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{"The envelope layout \"Office\" cannot be read from " +
+                                                            damaged + ": Invalid stream format"});
+  EXPECT_TRUE(xbase::fileExists(damaged)) << "the damaged file is left as it is";
+  EXPECT_TRUE(xbase::fileExists(home_.sysdata("BIN00003.E"))) << "the new design is saved to a new file";
   home_.prompts.clear();
   EXPECT_EQ(w->Layouts(), (QStringList{"Office", "Second"}));
   EXPECT_EQ(w->CurrentLayout(), 0);

@@ -243,3 +243,36 @@ TEST_F(EnvelopesCommand, ThePrintersCalibrationMovesTheEnvelopeAsInTheWindow) {
     EXPECT_NEAR(words[0].y, c.y, 0.04) << c.what;
   }
 }
+
+// A running instance's Print Envelope window holds ENVELOPE.DBF for writing:
+// a print-only run reads the layout from a copy and prints, and the window's
+// table is left as it was.
+TEST_F(EnvelopesCommand, ARunBesideTheWindowHoldingTheLayoutTablePrints) {
+  ASSERT_EQ(run({"--new", "Office"}).exitCode, 0);
+  const std::string f = home.addressFile({labeltest::numbered(1), labeltest::numbered(2)});
+  const QString pdf = QString::fromStdString(home.dir.file("out.pdf"));
+  const std::string before = qvtest::readFile(home.sysdata("ENVELOPE.DBF"));
+  xbase::Environment env;
+  data::DataSet held(env);
+  ASSERT_TRUE(data::openEnvelopeTable(held));  // as the window opens it
+  const auto r = run({"--file", f, "--layout", "Office", "--pdf", pdf.toStdString()});
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  EXPECT_EQ(names(pdf), (std::vector<QString>{"Rec01", "Rec02"}));
+  held.close();
+  EXPECT_EQ(qvtest::readFile(home.sysdata("ENVELOPE.DBF")), before);
+}
+
+// A layout file that cannot be read is named with its layout, as the window
+// and the label command name it, and nothing is written.
+TEST_F(EnvelopesCommand, ADamagedLayoutFileNamesTheLayout) {
+  ASSERT_EQ(run({"--new", "Office"}).exitCode, 0);
+  const std::string f = home.addressFile({labeltest::numbered(1)});
+  const std::string out = home.dir.file("out.pdf");
+  const std::string layout = home.sysdata("BIN00001.E");
+  qvtest::writeFile(layout, "not a layout");
+  const auto r = run({"--file", f, "--layout", "Office", "--pdf", out});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.error, "quillvane envelopes: The envelope layout \"Office\" cannot be read from " + layout +
+                         ": Invalid stream format\n");
+  EXPECT_FALSE(xbase::fileExists(out));
+}

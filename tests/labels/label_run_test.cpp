@@ -335,7 +335,8 @@ TEST(LabelCommand, FilesFromSomeoneElsesSysdata) {
   EXPECT_EQ(run.error, "quillvane labels: Label definition file has been removed from the sysdata directory\n");
   EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
 
-  // A BINARY field wider than its 12 characters: the table is set aside.
+  // A BINARY field wider than its 12 characters: the table is not read (a
+  // print-only run reads it as it stands and leaves setting it aside to the window).
   std::vector<xbase::FieldSpec> fields = data::labelTable().fields;
   fields.back() = {"BINARY", 'C', 60, 0};
   std::filesystem::remove(sysdata + "LABEL.DBF");
@@ -350,9 +351,9 @@ TEST(LabelCommand, FilesFromSomeoneElsesSysdata) {
   }
   run = home.labels(print);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.error, "quillvane labels: no label layout \"Shared\"\n");
+  EXPECT_EQ(run.error, "quillvane labels: Unable to Open LABEL.DBF\n");
   EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
-  EXPECT_TRUE(std::filesystem::exists(sysdata + "LABEL.DBF.bad"));
+  EXPECT_TRUE(std::filesystem::exists(sysdata + "LABEL.DBF"));
 }
 
 // A filter file that is not one: refused at once with the reason.
@@ -425,4 +426,61 @@ TEST_F(LabelRun, AProductNumberNamesItsTemplateAndALimitIsAtLeastOne) {
   EXPECT_EQ(zero.exitCode, 2);
   EXPECT_EQ(zero.error, "quillvane labels: --limit needs a whole number from 1 to 2147483647, not \"0\"\n");
   EXPECT_FALSE(std::filesystem::exists(pdf().toStdString()));
+}
+
+// A running instance's Print Labels window holds LABEL.DBF (and the address
+// file) for writing: a print-only run reads the layout from a copy and prints
+// as it would with nothing held, and the window's table is left as it was.
+TEST_F(LabelRun, ARunBesideTheWindowHoldingTheLayoutTablePrints) {
+  const std::string file = home.addressFile(numberedRecords(2));
+  const QString before = fileHash(home.sysdata("LABEL.DBF"));
+  xbase::Environment env;
+  data::DataSet held(env);
+  ASSERT_TRUE(data::openLabelTable(held));  // as the window opens it
+  auto addresses = xbase::Table::open(file, xbase::OpenMode::Exclusive);
+  const auto run = print(file);
+  ASSERT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(run.output, "labels: 2 records, 2 labels, 0 break labels, 1 pages -> " + pdf().toStdString() + "\n");
+  const auto placed = placements(pdf(), 1, "Rec");
+  EXPECT_EQ(placed.at("Rec01"), std::vector<Placed>{Placed({1, 0})});
+  EXPECT_EQ(placed.at("Rec02"), std::vector<Placed>{Placed({1, 1})});
+  held.close();
+  EXPECT_EQ(fileHash(home.sysdata("LABEL.DBF")), before);
+}
+
+// --template takes what the template dialog's search takes when it is no
+// description and no product number: one template is taken, several are
+// named in the dialog's order and refused.
+TEST_F(LabelRun, ATemplateIsFoundAsTheDialogsSearchFindsIt) {
+  data::prepareHome();  // the delivered catalogue
+  const std::string roll = "Brother DK-1201  Standard Address 29mm x 90mm";
+  const std::string both = "\"Brother DK-11201-old  Standard Address 29mm x 90mm\", \"" + roll + "\"";
+  struct Case {
+    const char* search;
+    std::string taken;  // the template of the new layout, "" when refused
+    std::string error;
+  };
+  const Case cases[] = {
+      {"29 x 90", "", "quillvane labels: \"29 x 90\" matches several label templates: " + both + "\n"},
+      {"29mm x 90mm", "", "quillvane labels: \"29mm x 90mm\" names several label templates: " + both + "\n"},
+      {"3.542 x 1.139", roll, ""},
+      {"brother dk-1201  standard address 29mm x 90mm", roll, ""},
+      {"5196", "Avery 5196  Diskette", ""},
+      {"29 x 91", "", "quillvane labels: no label template \"29 x 91\" in LBLTPL.DBF\n"},
+  };
+  int made = 1;  // SetUp's layout is BIN00001.L
+  for (const Case& c : cases) {
+    const std::string name = "Roll " + std::to_string(made + 1);
+    const auto r = home.labels({"--new", QString::fromStdString(name), "--template", c.search});
+    if (c.taken.empty()) {
+      EXPECT_EQ(r.exitCode, 2) << c.search;
+      EXPECT_EQ(r.error, c.error) << c.search;
+      EXPECT_EQ(r.output, "") << c.search;
+      continue;
+    }
+    ++made;
+    EXPECT_EQ(r.exitCode, 0) << c.search << ": " << r.error;
+    EXPECT_EQ(r.output, "labels: layout \"" + name + "\" (" + c.taken + ", BIN0000" + std::to_string(made) + ".L)\n")
+        << c.search;
+  }
 }

@@ -1,0 +1,23 @@
+#include "layout_table_reading.h"
+
+#include "platform/home.h"
+#include "xbase/file.h"
+
+namespace data {
+
+std::string openLayoutTableToRead(DataSet& dataSet, ReadAlongside& alongside, const SystemTable& table,
+                                  const std::string& kinds) {
+  const std::string folder = platform::sysdataFolder();
+  const std::string path = platform::pathNoCase(folder, table.fileName);
+  if (!xbase::fileExists(path)) return "no " + kinds + " in " + folder + " (" + table.fileName + " is missing)";
+  const std::string unable = std::string("Unable to Open ") + table.fileName;
+  if (!alongside.open(dataSet, path)) return unable;
+  // Rows of another structure would hand the run names and sizes no table of ours holds.
+  if (!hasStructure(dataSet.table(), table)) {
+    dataSet.close();
+    return unable;
+  }
+  return {};
+}
+
+}  // namespace data
