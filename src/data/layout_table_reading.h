@@ -1,4 +1,4 @@
-// Opening a layout table of SYSDATA (REPORT.DBF, LABEL.DBF, ENVELOPE.DBF)
+// Opening a layout table of SYSDATA (REPORT.DBF, LABEL.DBF, ENVELOPE.DBF, LETTER.DBF)
 // for a command that only prints from it: read only, from a copy while the
 // window of a running instance holds the table, and never created, put aside
 // or reindexed, as the window's own opening would.

@@ -15,7 +15,7 @@
 #include "letter_rows.h"
 #include "merge.h"
 #include "data/data_set.h"
-#include "data/read_alongside.h"
+#include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "platform/ansi_text.h"
 #include "platform/home.h"
@@ -94,11 +94,10 @@ std::string printLetters(const Options& o, std::string& notices) {
     xbase::Environment env;
     data::ReadAlongside rows;
     data::DataSet letters(env);
-    const std::string letterTable = platform::pathNoCase(platform::sysdataFolder(), "LETTER.DBF");
-    if (!xbase::fileExists(letterTable))
-      throw Failure{"no letters in " + platform::sysdataFolder() + " (LETTER.DBF is missing)"};
     // Read only: the Print Letters window of a running instance may hold the table.
-    if (!rows.open(letters, letterTable)) throw Failure{"Unable to Open LETTER.DBF"};
+    if (const std::string problem = data::openLayoutTableToRead(letters, rows, data::letterTable(), "letters");
+        !problem.empty())
+      throw Failure{problem};
     if (!data::findByDescription(letters, o.value("--letter")))
       throw Failure{"no letter \"" + o.value("--letter") + "\""};
     LoadRichText(letters, letter);
