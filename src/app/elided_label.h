@@ -14,7 +14,7 @@ class ElidedLabel : public QLabel {
  public:
   explicit ElidedLabel(QWidget* parent = nullptr);
 
-  // The whole text (text() is the part shown).
+  // The whole text; text() holds what fits the label, cut with an ellipsis.
   void setFullText(const QString& text);
   const QString& fullText() const { return full_; }
 
