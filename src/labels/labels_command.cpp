@@ -16,6 +16,7 @@
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
+#include "platform/ansi_text.h"
 #include "platform/home.h"
 #include "platform/print/printers.h"
 #include "print_run/headless_run.h"
@@ -68,7 +69,8 @@ uint32_t templateOf(data::DataSet& templates, const std::string& name) {
       return QString::fromStdString(a.descript).compare(QString::fromStdString(b.descript), Qt::CaseInsensitive) < 0;
     });
     std::string names;
-    for (const Match& m : matches) names += (names.empty() ? "\"" : ", \"") + m.descript + "\"";
+    for (const Match& m : matches)
+      names += (names.empty() ? "\"" : ", \"") + platform::fromFileText(m.descript).toStdString() + "\"";
     return names;
   };
   if (named.size() == 1) return named.front().recno;
@@ -95,7 +97,9 @@ std::string newLayout(const Options& o) {
     stock.tplDescrip = fieldText(templates, "DESCRIPT");
   }
   const std::string problem = geometryProblem(stock);
-  if (!problem.empty()) throw Failure{"template \"" + stock.tplDescrip + "\": " + problem};
+  // What the command prints is UTF-8; LBLTPL.DBF holds its code page's bytes.
+  const std::string templateName = platform::fromFileText(stock.tplDescrip).toStdString();
+  if (!problem.empty()) throw Failure{"template \"" + templateName + "\": " + problem};
   stock.descript = description.substr(0, 50);
 
   xbase::Environment env;
@@ -121,7 +125,7 @@ std::string newLayout(const Options& o) {
     std::remove((folder + binary).c_str());
     throw Failure{"cannot add the layout to LABEL.DBF"};
   }
-  return "labels: layout \"" + stock.descript + "\" (" + stock.tplDescrip + ", " + binary + ")\n";
+  return "labels: layout \"" + stock.descript + "\" (" + templateName + ", " + binary + ")\n";
 }
 
 // `notices` gets what the run could not print, a line each.

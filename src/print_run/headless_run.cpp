@@ -29,7 +29,7 @@ std::string selectionQuery(const HeadlessSelection& s, data::DataSet& records) {
     const std::string tagId = data::Settings().readString("Misc", "GlobalTagId", "");
     records.setTagIdentifier(tagId);
     const std::string user = data::buildQueryString(values, tagId);
-    return user.empty() ? queryFor(RecordChoice::All, {}, 0, tagId) : data::engineQuery(user);
+    return user.empty() ? queryFor(s.all, {}, 0, tagId) : data::engineQuery(user);
   }
   if (s.current > 0) {
     if (uint32_t(s.current) > records.table().recordCount())
@@ -40,7 +40,7 @@ std::string selectionQuery(const HeadlessSelection& s, data::DataSet& records) {
       throw CommandFailure{"record " + std::to_string(s.current) + " is marked deleted; nothing printed"};
     return queryFor(RecordChoice::Current, {}, uint32_t(s.current), {});
   }
-  return queryFor(RecordChoice::All, {}, 0, {});
+  return queryFor(s.all, {}, 0, {});
 }
 
 // Copies the finished file to its place under the name as given.

@@ -28,6 +28,9 @@ struct HeadlessSelection {
   std::string filterFile;  // a saved filter (.FLT); "" for none
   long current = 0;        // a record number; 0 for none
   bool presort = false;
+  // What "all records" means for the kind (an empty saved filter too): the
+  // reports leave out a PREFIX of DELETED as well.
+  RecordChoice all = RecordChoice::All;
   // The printer a window would print the run on: its calibration offsets
   // move the pages as they would there. "" applies none.
   QString offsetsOf;

@@ -11,6 +11,9 @@ namespace print_run {
 std::string queryFor(RecordChoice choice, const std::string& filterQuery, uint32_t current, const std::string& tagId) {
   switch (choice) {
     case RecordChoice::All: return "NOT ISDEL";
+    // NOT ISDEL as well: a record marked deleted without the table's own
+    // mark (an imported ISDEL column) stays out, as it does everywhere else.
+    case RecordChoice::AllButDeletedPrefix: return "NOT ISDEL .AND. UPPER(PREFIX)<>\"DELETED\"";
     case RecordChoice::Current: return "Recno()=" + std::to_string(current);
     case RecordChoice::Tagged: {
       data::FilterValues tagged;

@@ -13,7 +13,10 @@ class DataSet;
 
 namespace print_run {
 
-enum class RecordChoice { All, Filter, Current, Tagged };
+// `AllButDeletedPrefix` is the reports' "All records": every record not
+// deleted whose PREFIX is not the word DELETED either (a way of setting a
+// record aside that the lists honour while the labels and letters do not).
+enum class RecordChoice { All, Filter, Current, Tagged, AllButDeletedPrefix };
 
 // The engine query for a choice. `filterQuery` is the query in force (the
 // main window's filter), `current` the current record's number, `tagId` the

@@ -70,8 +70,9 @@ class Run {
     print::FontSpec title{QStringLiteral("Times New Roman"), 14, true, false};
     c_.setFont(title);
     c_.home();
-    c_.printLeft(in_.title, c_.sectionLeft());
-    c_.printRight(QStringLiteral("Page ") + QString::number(c_.pageNumber()), c_.sectionRight());
+    const QString page = QStringLiteral("Page ") + QString::number(c_.pageNumber());
+    c_.printLeft(titleBeside(page), c_.sectionLeft());
+    c_.printRight(page, c_.sectionRight());
     c_.newLine();
     c_.printRight(in_.date, c_.sectionRight());
     c_.setFont(print::FontSpec{QStringLiteral("Arial"), 9, true, false});
@@ -103,6 +104,31 @@ class Run {
   void newPage() {
     c_.newPage();
     pageHeader();
+  }
+
+  // The title as it fits left of the page number, a quarter inch before it,
+  // in the title's font: a longer one ends in "…" there rather than being
+  // cut at the edge, so the reader sees that it goes on.
+  QString titleBeside(const QString& page) {
+    const double room = c_.sectionRight() - c_.sectionLeft() - c_.textWidth(page) - 0.25;
+    if (room == titleRoom_) return fittedTitle_;
+    titleRoom_ = room;
+    fittedTitle_ = in_.title;
+    if (c_.textWidth(fittedTitle_) <= room) return fittedTitle_;
+    const QString ellipsis(QChar(0x2026));
+    auto shortened = [&](qsizetype n) {
+      if (n > 0 && in_.title[n - 1].isHighSurrogate()) --n;
+      return trimRight(in_.title.left(n)) + ellipsis;
+    };
+    // The longest start that fits with its ellipsis (none may: then the
+    // ellipsis alone).
+    qsizetype fits = 0, over = in_.title.size();
+    while (over - fits > 1) {
+      const qsizetype mid = (fits + over) / 2;
+      (c_.textWidth(shortened(mid)) <= room ? fits : over) = mid;
+    }
+    fittedTitle_ = shortened(fits);
+    return fittedTitle_;
   }
 
   // Prints into the current column, clipped `width` - 0.2 inch after its start.
@@ -257,6 +283,8 @@ class Run {
   const BuiltInInput& in_;
   const Layout& layout_;
   int memoWidth_ = 0;
+  double titleRoom_ = -1;  // the room the title was last fitted to, and the title that fits it
+  QString fittedTitle_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "design/element_classes.h"
 #include "design/panel_kinds.h"
 #include "design/screen_ppi.h"
+#include "platform/ansi_text.h"
 #include "platform/home.h"
 #include "platform/print/printers.h"
 #include "print_run/headless_run.h"
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "                        [--one-per-page] [--group FIELD[:LENGTH] | --group none] [--group-height INCHES]\n";
 
 using Failure = platform::CommandFailure;
+using print_run::RecordChoice;
 using Options = platform::CommandOptions;
 
 QString today() {
@@ -97,6 +99,7 @@ std::string builtIn(const Options& o, std::string& notices) {
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
   selection.filterFile = o.value("--filter");
+  selection.all = RecordChoice::AllButDeletedPrefix;  // the window's "All records"
   print_run::HeadlessRun run(selection);
   try {
     positionBuiltIn(run.records(), report, false);
@@ -158,10 +161,13 @@ std::string userDefined(const Options& o, std::string& notices) {
   if (!findReportRow(table, name)) throw Failure{"no report \"" + name + "\""};
   const ReportRow row = readReportRow(table);
   table.close();
+  // What the command prints is UTF-8; the table holds its code page's bytes.
+  const std::string description = platform::fromFileText(row.descript).toStdString();
 
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
   selection.filterFile = o.value("--filter");
+  selection.all = RecordChoice::AllButDeletedPrefix;  // the window's "All records"
   print_run::HeadlessRun run(selection);
 
   design::RegisterElementClasses();
@@ -181,7 +187,7 @@ std::string userDefined(const Options& o, std::string& notices) {
     // A report whose layout file is missing prints with empty bands.
     loadReportFile(path, &owner, header, detail, footer, settings, ppi, &adjusted);
   } catch (const std::exception& e) {
-    throw Failure{print_run::damagedLayoutMessage("report", row.descript, path, e.what())};
+    throw Failure{print_run::damagedLayoutMessage("report", description, path, e.what())};
   }
   overrideGroup(o, settings.group, ppi);
   if (settings.group.used()) {
@@ -210,7 +216,7 @@ std::string userDefined(const Options& o, std::string& notices) {
                                    result = printUserReport(canvas, input);
                                  });
   for (const std::string& n : outcome.notices) notices += "quillvane report: " + n + "\n";
-  return "report: \"" + row.descript + "\", " + std::to_string(result.records) + " records, " +
+  return "report: \"" + description + "\", " + std::to_string(result.records) + " records, " +
          pages(outcome.pages) + " -> " + o.value("--pdf") + "\n";
 }
 

@@ -197,8 +197,13 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
   DetailPanel = new P(this, bandArea_);
   FooterPanel = new P(this, bandArea_);
   const P::TRPanelKind kinds[3] = {P::rpkHeader, P::rpkDetail, P::rpkFooter};
+  const reports::Band bandOf[3] = {HeaderBand, DetailBand, FooterBand};
   int k = 0;
   for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) {
+    // An element placed, or grown (its text, its font, AutoSize), past the
+    // band's bottom takes the bottom down with it: the print cuts elements
+    // at their band's edge, so the band holds all it shows.
+    band->LabelChangedEvent = [this, which = bandOf[k]](design::TGBasePanel*) { FitBandToElements(which); };
     band->PAnelKind = kinds[k++];
     band->SetDataSet(records_.get());
     band->DroppedObjectEvent = [this](QRect&) {
@@ -396,6 +401,19 @@ void TReportDesigner::SizeBand(reports::Band band, int height, bool done) {
   sizing_ = !done;
   ArrangeBands();
   if (done) Band(band)->ClampElements();
+}
+
+void TReportDesigner::FitBandToElements(reports::Band band) {
+  // Reading a design changes its elements too: the first activation fits
+  // what was read.
+  if (!activated_ || sizing_ || fitting_ || !settings_.uses(band)) return;
+  const int bottom = elementsBottom(Band(band));
+  if (HeightOf(band) >= bottom) return;
+  fitting_ = true;
+  HeightOf(band) = bottom;
+  ApplyLimit(band);
+  ArrangeBands();
+  fitting_ = false;
 }
 
 void TReportDesigner::UseClicked(int band) {

@@ -67,6 +67,9 @@ class TReportDesigner : public QDialog {
   // The height of a band changed by its sizer: within the height limit, the
   // bands re-arranged; `done` ends the drag (elements brought inside).
   void SizeBand(reports::Band band, int height, bool done);
+  // Grows a band whose elements reach below it to hold them, within the
+  // height limit (an element placed or grown past the band's bottom).
+  void FitBandToElements(reports::Band band);
 
   QLabel *LayoutCaption, *LeftCaption, *TopCaption, *ZoomCaption;
   QLineEdit* DescriptionEdit;
@@ -116,6 +119,7 @@ class TReportDesigner : public QDialog {
   int tool_ = Selection;
   bool activated_ = false;
   bool sizing_ = false;
+  bool fitting_ = false;
   int sizingBand_ = -1, startHeight_ = 0, startY_ = 0;
 };
 

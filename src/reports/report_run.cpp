@@ -26,7 +26,8 @@ namespace {
 print_run::WindowRun windowRun(const ReportRunRequest& r) {
   print_run::WindowRun run;
   run.records = r.addresses;
-  run.choice = r.records;
+  // The lists' "All records" leave out a PREFIX of DELETED too.
+  run.choice = r.records == RecordChoice::All ? RecordChoice::AllButDeletedPrefix : r.records;
   run.startFromCurrent = r.records != RecordChoice::Current && r.startFromCurrent;
   run.checkPaper = false;  // the reports print on the paper of the printer's settings
   run.sheet = print_run::PrinterSettings().page();

@@ -160,14 +160,27 @@ class Run {
   }
 
   // A line of the group's own: its value before it, its count at its foot.
-  void groupLine(const QString& text, bool bold) {
+  // `keepWith`: the room (inches) of what has to follow on the same page,
+  // so that a group's heading never stands alone at the foot of a page.
+  void groupLine(const QString& text, bool bold, double keepWith = 0) {
     c_.setFont(groupFont(s_, bold));
     const double h = std::max(gH_, c_.lineHeight());
-    if (SB() - y_ < h && !fresh_) newPage();
+    if (SB() - y_ < h + keepWith && !fresh_) newPage();
     c_.gotoXY(SL(), y_);
     c_.printLeft(text, SL());
     y_ += h;
     fresh_ = false;
+  }
+
+  // What a record needs on the page below its group's heading: its detail
+  // band, or the first line of its memo when it prints no detail. On a page
+  // too short for both the heading goes first all the same (a fresh page is
+  // never left for another).
+  double firstRecordRoom() {
+    if (s_.useDetail) return dH_;
+    if (!s_.useMemo) return 0;
+    setMemoFont();
+    return c_.lineHeight();
   }
 
   void detail() {
@@ -203,7 +216,7 @@ class Run {
           if (inGroup > 0) groupFoot();
           group = value;
           inGroup = 0;
-          groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true);
+          groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true, firstRecordRoom());
         }
         ++inGroup;
       }

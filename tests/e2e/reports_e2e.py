@@ -283,6 +283,43 @@ class ReportWindows(unittest.TestCase):
         q.quit()
 
 
+    # --- "All records" and a record set aside by its prefix -------------------
+    def test_e_all_records_leave_out_a_prefix_of_deleted(self):
+        """Aaron, set aside by the prefix DELETED, is the main window's first
+        record: "All records" from the current record says it is out of range
+        and prints the others from the first."""
+        q = self.q
+        aside = q.tmp / "aside.csv"
+        with open(aside, "w") as f:
+            f.write(",".join(["Aaron", "Al", "", "DELETED", "", "", "9 Pine St", "", "Salem", "OR", "97302", "USA",
+                              "20240101", "555-0300", "", "", "", "", "", "", "F", "", ""]) + "\n")
+        qvdbf("append-csv", q.data("add0001.DBF"), aside)
+        q.start()
+        self.open_print_report()
+        # From the list: title, memo, codes, the record choice ("All records": no filter is set), then
+        # "Start from current record".
+        q.key("Tab", "Tab", "Tab", "Tab", "Tab", "space")
+        self.shot("start-from-current")
+        q.key("Return")
+        dialog = q.window("^Print$")
+        q.settle(0.5)
+        q.activate(dialog)
+        pdf = q.tmp / "aside.pdf"
+        q.key("alt+f", "ctrl+a")
+        q.type(str(pdf))
+        q.key("Return")
+        self.assertEqual(q.prompt("Information", "Current record is out of range. Starting with first record",
+                                  "Return"), "OK")
+        self.print_status(pdf)
+        words = [w[0] for w in pdf_words(pdf)]
+        self.assertIn("Adams,", words)
+        self.assertIn("Smith,", words)
+        self.assertNotIn("Aaron,", words)
+        q.key("Escape")
+        q.gone("^Print Report$")
+        q.no_new_prompt()
+        q.quit()
+
 if __name__ == "__main__":
     try:
         Display().close()

@@ -10,7 +10,9 @@
 #include <QToolButton>
 
 #include "../labels/labels_test_support.h"
+#include "design/elements/base_label.h"
 #include "design/elements/shape_elements.h"
+#include "design/forms/text_forms.h"
 #include "design/screen_ppi.h"
 #include "platform/print/print_job.h"
 #include "print_run/layout_files.h"
@@ -207,6 +209,60 @@ TEST_F(ReportDesignerTest, ABandIsNeverShorterThanItsElements) {
     EXPECT_EQ(d.Settings().detailHeight, c.height);
     EXPECT_EQ(d.DetailPanel->SheetSize().height(), c.height);
     EXPECT_EQ(box->StoredBounds(), QRect(40, 10, 100, 28)) << "the element stays where it was";
+  }
+}
+
+// A text placed half way down a new report's header (33 pixels) needs a
+// little more than the band; placed at its bottom edge, or grown by a larger
+// font, much more. The band grows to hold it, so the design prints as drawn
+// without asking.
+TEST_F(ReportDesignerTest, ABandGrowsToHoldWhatIsPlacedOrGrownInIt) {
+  struct Case {
+    const char* name;
+    reports::Band band;
+    int top;     // where the text is placed, design pixels
+    int points;  // then its font set to this size; 0: left as placed
+  };
+  const Case cases[] = {
+      {"half way down the header", HeaderBand, 17, 0},
+      {"at the header's bottom edge", HeaderBand, 31, 0},
+      {"in the detail, then a larger font", DetailBand, 2, 28},
+      {"in the footer, then a larger font", FooterBand, 10, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReportDesigner d(&addresses());
+    d.Settings() = newReportRecord(96);
+    d.Settings().useFooter = true;
+    d.Settings().footerHeight = 33;
+    d.FormActivate();
+    design::TReportPanel* band = d.Band(c.band);
+    const int before = band->SheetSize().height();
+    Answer<design::TGetLabelText> text([](design::TGetLabelText& f) {
+      f.Text->setText("Quarterly list of customers");
+      return int(QDialog::Accepted);
+    });
+    d.SetState(TReportDesigner::Text);
+    band->CreateElementInRect(QRect(20, c.top, 0, 0));
+    ASSERT_EQ(band->elements().size(), 1u);
+    auto* label = static_cast<design::TGBaseLabel*>(band->elements().front());
+    if (c.points > 0) {
+      design::ElementFont font = label->Font();
+      font.setSize(c.points);
+      label->SetFont(font);
+      static_cast<design::TGPLabel*>(label)->AutoSize();
+    }
+    const int bottom = label->StoredBounds().bottom() + 1;
+    EXPECT_GT(bottom, before) << "the case does not reach below the band";
+    EXPECT_GE(d.Settings().height(c.band), bottom);
+    EXPECT_EQ(band->SheetSize().height(), d.Settings().height(c.band));
+    // Printing asks nothing of such a design.
+    UserReportInput in;
+    in.settings = d.Settings();
+    in.header = d.HeaderPanel;
+    in.detail = d.DetailPanel;
+    in.footer = d.FooterPanel;
+    EXPECT_TRUE(userReportChanges(in).empty());
   }
 }
 
