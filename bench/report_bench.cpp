@@ -2,9 +2,10 @@
 // writer itself sets: built-in report 4 (three lines a record, with codes
 // and memo) and a user-defined report (header, detail, memo and footer
 // bands), each over RECORDS records and over a tenth of them, then the same
-// number of pages and text runs drawn straight onto a QPdfWriter. Prints
-// pages per second and peak memory of each, the cost against the floor
-// (within 2 wanted) and whether memory stays flat in the record count.
+// number of pages and text runs drawn straight onto a QPdfWriter (the
+// report's own texts, in their fonts and places). Prints pages per second,
+// CPU time and peak memory of each, the cost against the floor (within 2
+// wanted) and whether memory stays flat in the record count.
 //
 //   build/bench/report_bench [RECORDS=100000] [FOLDER]
 #include <QApplication>
@@ -17,7 +18,9 @@
 #include "data/address_file.h"
 #include "data/data_set.h"
 #include "design/element_classes.h"
+#include "design/data_set_records.h"
 #include "design/element_list_panel.h"
+#include "design/panel_kinds.h"
 #include "design/elements/base_label.h"
 #include "design/elements/data_label.h"
 #include "platform/print/print_job.h"
@@ -84,14 +87,43 @@ void writeUserReport() {
   if (!table.post()) std::exit(1);
 }
 
-// Text runs a record of built-in report 4 draws, counted on the first
-// `sample` records (its pages kept in memory, so a sample only).
-double runsPerRecord(const std::string& dbf, long sample, bool builtIn) {
+// The text runs a report draws, as its page loop records them: each with
+// the font it is drawn in and where.
+struct TextRun {
+  print::FontSpec font;
+  QPointF baseline;  // inches
+  QString text;
+};
+struct Sample {
+  double runsPerRecord = 0;
+  std::vector<TextRun> runs;
+};
+
+// The runs of the first `sample` records of built-in report 4 or of the
+// user report (its bands read from its layout file as the command reads
+// them), their pages kept in memory, so a sample only.
+Sample sampleRuns(const std::string& dbf, long sample, bool builtIn) {
   xbase::Environment env;
   data::DataSet records(env);
   bool valid = false;
   if (!data::openAddressFile(records, dbf, valid)) std::exit(1);
   records.cursor().setQuery("NOT ISDEL .AND. RECNO()<=" + std::to_string(sample));
+  QObject owner;
+  design::TReportPanel header(&owner), detail(&owner), footer(&owner);
+  design::DataSetRecords source(records);
+  reports::TReportRecord settings = benchSettings();
+  if (!builtIn) {
+    for (design::TReportPanel* band : {&header, &detail, &footer}) {
+      band->SetDataSet(&source);
+      band->SetPrinting(true);
+    }
+    xbase::Environment reportEnv;
+    data::DataSet table(reportEnv);
+    if (!data::openReportTable(table) || !reports::findReportRow(table, "Bench")) std::exit(1);
+    const reports::ReportRow row = reports::readReportRow(table);
+    reports::loadReportFile(print_run::layoutFilePath(print_run::LayoutKind::Report, row.binary), &owner, header,
+                            detail, footer, settings, 96);
+  }
   long printed = 0;
   print::PrintJob job;
   job.onPrint = [&](print::Canvas& c) {
@@ -106,23 +138,33 @@ double runsPerRecord(const std::string& dbf, long sample, bool builtIn) {
     } else {
       records.first();
       reports::UserReportInput in;
-      in.settings = benchSettings();
+      in.settings = settings;
+      in.header = &header;
+      in.detail = &detail;
+      in.footer = &footer;
       in.records = &records;
       printed = reports::printUserReport(c, in).records;
     }
   };
   print::PageStream stream;
   job.runToStream(stream);
-  long runs = 0;
-  for (int p = 0; p < stream.pageCount(); ++p)
-    for (const print::Op& op : stream.page(p).ops)
-      if (std::holds_alternative<print::op::Text>(op) || std::holds_alternative<print::op::ClippedText>(op)) ++runs;
-  // The user report's detail fields are not on the panels here: five a record.
-  return double(runs) / double(std::max(1L, printed)) + (builtIn ? 0 : 5);
+  Sample out;
+  for (int p = 0; p < stream.pageCount(); ++p) {
+    print::FontSpec font;
+    for (const print::Op& op : stream.page(p).ops) {
+      if (const auto* f = std::get_if<print::op::Font>(&op)) font = f->font;
+      if (const auto* t = std::get_if<print::op::Text>(&op)) out.runs.push_back({font, t->baseline, t->text});
+      if (const auto* t = std::get_if<print::op::ClippedText>(&op)) out.runs.push_back({font, t->baseline, t->text});
+    }
+  }
+  out.runsPerRecord = double(out.runs.size()) / double(std::max(1L, printed));
+  return out;
 }
 
-// The floor: `pages` pages of `runs` text runs in all, drawn straight onto a QPdfWriter.
-std::string floorRun(const std::string& pdf, long pages, long runs) {
+// The floor: `pages` pages of `runs` text runs in all, drawn straight onto a
+// QPdfWriter: the report's own runs (the sample's over and over), each in
+// its font and at its place, and nothing else.
+std::string floorRun(const std::string& pdf, long pages, long runs, const std::vector<TextRun>& sample) {
   int argc = 1;
   static char name[] = "report_bench";
   static char* argv[] = {name, nullptr};
@@ -131,14 +173,29 @@ std::string floorRun(const std::string& pdf, long pages, long runs) {
   writer.setPageSize(QPageSize(QPageSize::Letter));
   writer.setResolution(1200);
   QPainter p(&writer);
-  p.setFont(QFont(QStringLiteral("Arial"), 9));
+  // A font made once: the painter is given a new one only where the runs change it.
+  std::vector<std::pair<print::FontSpec, QFont>> fonts;
+  auto fontOf = [&](const print::FontSpec& spec) -> const QFont& {
+    for (const auto& f : fonts)
+      if (f.first == spec) return f.second;
+    fonts.emplace_back(spec, print::qfontFor(spec));
+    return fonts.back().second;
+  };
+  const print::FontSpec* current = nullptr;
   const long perPage = std::max(1L, runs / std::max(1L, pages));
   long drawn = 0;
+  std::size_t next = 0;
   for (long page = 0; page < pages; ++page) {
     if (page) writer.newPage();
-    for (long i = 0; i < perPage && drawn < runs; ++i, ++drawn)
-      p.drawText(QPointF(1200 + (i % 4) * 1800, 1800 + (i / 4) * 160 % 11000),
-                 QStringLiteral("Smith, John Q. %1").arg(drawn));
+    for (long i = 0; i < perPage && drawn < runs; ++i, ++drawn) {
+      const TextRun& run = sample[next];
+      next = (next + 1) % sample.size();
+      if (!current || !(*current == run.font)) {
+        p.setFont(fontOf(run.font));
+        current = &run.font;
+      }
+      p.drawText(run.baseline * 1200.0, run.text);
+    }
   }
   p.end();
   return std::to_string(drawn) + " runs\n";
@@ -169,18 +226,21 @@ int main(int argc, char** argv) {
     if (!data::createAddressFile(dbf[i], data::defaultFieldWidths())) return 1;
     run({QVDBF_PATH, "append-csv", dbf[i], csv});
   }
-  double perRecord[2];
+  Sample samples[2];
   {
     QApplication app(argc, argv);
     design::RegisterElementClasses();
     writeUserReport();
-    perRecord[0] = runsPerRecord(dbf[0], 2000, true);
-    perRecord[1] = runsPerRecord(dbf[0], 2000, false);
+    samples[0] = sampleRuns(dbf[0], 2000, true);
+    samples[1] = sampleRuns(dbf[0], 2000, false);
   }
 
-  std::printf("%-44s %8s %7s %8s %9s %9s\n", "run", "records", "pages", "seconds", "pages/s", "peak MiB");
+  // CPU seconds beside the wall time: on a shared machine the wall time
+  // holds the waits for the other work's turns as well.
+  std::printf("%-44s %8s %7s %8s %8s %9s %9s\n", "run", "records", "pages", "seconds", "CPU s", "pages/s",
+              "peak MiB");
   auto line = [](const std::string& what, long records, long pages, const Measure& m) {
-    std::printf("%-44s %8ld %7ld %8.2f %9.1f %9.1f\n", what.c_str(), records, pages, m.seconds,
+    std::printf("%-44s %8ld %7ld %8.2f %8.2f %9.1f %9.1f\n", what.c_str(), records, pages, m.seconds, m.cpuSeconds,
                 double(pages) / m.seconds, double(m.maxRssKb) / 1024.0);
   };
   const char* names[2] = {"built-in report 4 (codes, memo)", "user report (header, detail, memo, footer)"};
@@ -196,12 +256,14 @@ int main(int argc, char** argv) {
       pages[i] = countAfter(at[i].output, "records, ");
       line(names[kind], records[i], pages[i], at[i]);
     }
-    const long runs = long(perRecord[kind] * double(records[1]));
-    const Measure floor = inChild([&] { return floorRun(setup.file("floor.pdf"), pages[1], runs); });
+    const long runs = long(samples[kind].runsPerRecord * double(records[1]));
+    const Measure floor =
+        inChild([&] { return floorRun(setup.file("floor.pdf"), pages[1], runs, samples[kind].runs); });
     line("  floor: " + std::to_string(runs) + " text runs on QPdfWriter", records[1], pages[1], floor);
-    const double ratio = at[1].seconds / floor.seconds;
-    std::printf("  %.2f x the floor (within 2 wanted: %s); peak %.1f MiB at %ld records, %.1f MiB at %ld (%s)\n",
-                ratio, ratio <= 2.0 ? "ok" : "OVER", double(at[0].maxRssKb) / 1024.0, records[0],
+    const double ratio = at[1].seconds / floor.seconds, cpuRatio = at[1].cpuSeconds / floor.cpuSeconds;
+    std::printf("  %.2f x the floor (%.2f x its CPU time; within 2 wanted: %s); peak %.1f MiB at %ld records, "
+                "%.1f MiB at %ld (%s)\n",
+                ratio, cpuRatio, ratio <= 2.0 ? "ok" : "OVER", double(at[0].maxRssKb) / 1024.0, records[0],
                 double(at[1].maxRssKb) / 1024.0, records[1],
                 at[1].maxRssKb < at[0].maxRssKb * 3 / 2 ? "flat" : "GROWS");
   }

@@ -240,7 +240,9 @@ class Run {
     if (in_.printMemo) {
       c_.pushTabs();
       wideTab(10);
-      const QStringList lines = memoLines(platform::fromFileText(in_.records->text("MEMO")), memoWidth_);
+      // Broken as the page measures the memo's font, a quarter inch inside the column.
+      const QStringList lines = memoLines(platform::fromFileText(in_.records->text("MEMO")), c_.font(),
+                                          c_.sectionRight() - c_.sectionLeft() - 0.25);
       for (int i = 0; i < lines.size(); ++i) {
         c_.tab(lines[i]);
         c_.newLine();
@@ -261,7 +263,6 @@ class Run {
     c_.setFont(print::FontSpec{QStringLiteral("Arial"), 9, false, false});
     c_.setPen({Qt::black, print::PenStyle::Solid, print::PenMode::Copy, 0});
     c_.setSection(kLeftMargin, kEdge + 1, c_.pageWidth() - kLeftMargin, c_.pageHeight() - kEdge - 1);
-    memoWidth_ = int(std::trunc((c_.sectionRight() - c_.sectionLeft() - 0.25) * in_.screenPpi));
     setColumns();
     pageHeader();
     c_.home();
@@ -282,7 +283,6 @@ class Run {
   print::Canvas& c_;
   const BuiltInInput& in_;
   const Layout& layout_;
-  int memoWidth_ = 0;
   double titleRoom_ = -1;  // the room the title was last fitted to, and the title that fits it
   QString fittedTitle_;
 };

@@ -29,7 +29,6 @@ struct BuiltInInput {
   bool printMemo = false, printCodes = false;
   data::DataSet* records = nullptr;  // standing on the first record to print
   QString date;               // today in the short date format
-  int screenPpi = 96;         // the memo is broken at the screen's pixels
 };
 
 struct BuiltInResult {

@@ -1,12 +1,8 @@
 #include "memo_lines.h"
 
-#include <QFont>
-#include <QRegularExpression>
 #include <optional>
 
 #include "platform/print/canvas.h"
-
-#include "design/elements/multiline_label.h"
 
 namespace reports {
 
@@ -87,14 +83,6 @@ void breakParagraph(const QString& paragraph, const print::FontSpec& font, doubl
 }
 
 }  // namespace
-
-QStringList memoLines(const QString& text, int widthPixels) {
-  const auto p = paragraphs(text);
-  if (!p) return {};
-  QFont font(QStringLiteral("System"));
-  font.setPixelSize(13);
-  return noBlankLine(design::WrapLines(*p, font, std::max(widthPixels, 1)));
-}
 
 QStringList memoLines(const QString& text, const print::FontSpec& font, double widthInches) {
   const auto p = paragraphs(text);

@@ -112,7 +112,6 @@ std::string builtIn(const Options& o, std::string& notices) {
   in.printMemo = o.has("--memo");
   in.printCodes = o.has("--codes");
   in.date = today();
-  in.screenPpi = design::PixelsPerInch();
   BuiltInResult result;
   const auto outcome = run.toPdf(o.value("--pdf"), defaultPage(), [&](print::Canvas& canvas,
                                                                      const print_run::PageLoopContext& context) {
@@ -137,7 +136,6 @@ std::string record(const Options& o) {
   // The memo only when asked for, as the other reports print it.
   in.chosen[kRecordFields - 1] = o.has("--memo");
   in.date = today();
-  in.screenPpi = design::PixelsPerInch();
   const auto outcome = run.toPdf(o.value("--pdf"), defaultPage(), [&](print::Canvas& canvas,
                                                                      const print_run::PageLoopContext& context) {
     RecordPrintInput input = in;

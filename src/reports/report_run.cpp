@@ -58,7 +58,6 @@ bool runBuiltInReport(const ReportRunRequest& r, int report, const QString& titl
   in.printMemo = memo;
   in.printCodes = codes;
   in.date = todayText();
-  in.screenPpi = design::PixelsPerInch();
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
     // The frame stood on the current record only when it is in the selection.
     const bool fromCurrent = run.startFromCurrent && context.records->recno() == current && current != 0;
@@ -151,7 +150,6 @@ bool runRecordPrintout(data::DataSet& addresses, const std::array<bool, kRecordF
   RecordPrintInput in;
   in.chosen = chosen;
   in.date = todayText();
-  in.screenPpi = design::PixelsPerInch();
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
     RecordPrintInput input = in;
     input.records = context.records;

@@ -1,6 +1,5 @@
 #include "single_record.h"
 
-#include <cmath>
 
 #include "data/data_set.h"
 #include "memo_lines.h"
@@ -86,10 +85,11 @@ void printSingleRecord(print::Canvas& c, const RecordPrintInput& in) {
   c.newLine();
   if (!in.chosen[kRecordFields - 1]) return;
   c.setItalic(true);
-  const int width = int(std::trunc((c.pageWidth() - 2 * kMargin) * in.screenPpi));
   c.pushTabs();
   memoTab(c, true);
-  const QStringList lines = memoLines(platform::fromFileText(records.text("MEMO")), width);
+  // Broken as the page measures the italic font, within the tab's inner margins.
+  const QStringList lines =
+      memoLines(platform::fromFileText(records.text("MEMO")), c.font(), c.sectionRight() - c.sectionLeft() - 0.04);
   if (!lines.isEmpty()) {
     c.tab(QString());
     c.newLine();

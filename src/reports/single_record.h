@@ -31,7 +31,6 @@ struct RecordPrintInput {
   data::DataSet* records = nullptr;  // standing on the record
   std::array<bool, kRecordFields> chosen{};  // by recordFields()
   QString date;                      // today in the short date format
-  int screenPpi = 96;
 };
 
 // Prints the record once; the address file does not move.

@@ -177,6 +177,50 @@ TEST_F(Reports, RecordPrintoutLabelsAndValues) {
     EXPECT_TRUE(all.contains(label)) << label;
 }
 
+TEST_F(Reports, MemoLinesStayWithinTheColumn) {
+  // Broken as the page measures the printed font, the memo fills its column
+  // and no word reaches past it, whatever the screen's fonts measure.
+  const QString words = QStringLiteral("Wordy memorandum text with several longish words wrapping ");
+  const QString unbroken = QStringLiteral(
+      "AnUnbrokenWordThatIsWiderThanTheWholeColumnOfTheReportForCertainWithoutAnyBlankInsideItAtAll"
+      "ContinuingStillFurtherAndFurther");
+  const std::string memo = words.repeated(40).toStdString() + "\r\n" + unbroken.toStdString();
+  home.addressFile({person("Able", "Ann", {{"MEMO", memo}})});
+  // The memo's own words (the page's header stands at the column's right edge).
+  const QStringList vocabulary = words.split(' ', Qt::SkipEmptyParts);
+  auto inMemo = [&](const QString& w) { return vocabulary.contains(w) || (w.size() > 5 && unbroken.contains(w)); };
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  struct Case {
+    const char* name;
+    QStringList args;
+    double left, right;  // the memo's column on the page
+  };
+  const Case cases[] = {
+      // The shaded column runs from the left margin to the paper's width less it, plus half an inch.
+      {"report 1", {"--builtin", "1", "--memo"}, 1.0, 8.0},
+      {"report 4", {"--builtin", "4", "--memo"}, 1.0, 8.0},
+      // Inside the inch margins, in italics.
+      {"record", {"--record", "1", "--memo"}, 1.0, 7.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList args = {"--file", file, "--pdf", pdf("w.pdf")};
+    args << c.args;
+    ASSERT_EQ(home.report(args).exitCode, 0);
+    int memoWords = 0;
+    double widest = 0;
+    for (const PdfWord& w : labeltest::pageWords(pdf("w.pdf"), 1)) {
+      EXPECT_GE(w.x, c.left - 0.01) << w.text.toStdString();
+      EXPECT_LE(w.right, c.right + 0.01) << w.text.toStdString();
+      if (!inMemo(w.text)) continue;
+      ++memoWords;
+      widest = std::max(widest, w.right);
+    }
+    EXPECT_GT(memoWords, 200);
+    EXPECT_GT(widest, c.right - 0.6);  // the lines use the column's width
+  }
+}
+
 TEST_F(Reports, AccentedLettersPrintAsTheFileHoldsThem) {
   // The address file holds Windows-1252 bytes: the built-in list, its memo
   // lines and the record printout show the letters, not replacement marks.

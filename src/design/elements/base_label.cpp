@@ -273,7 +273,13 @@ void TGBaseLabel::Relayout() {
   const int cell = fm.ascent() + fm.descent();
   const int internal = std::max(0, cell - font.pixelSize());
   const int lineH = cell + internal + fm.leading();
-  const int textW = fm.horizontalAdvance(shownText() + QLatin1Char(' '));
+  // Measuring shapes the text: printed record after record, a left-aligned
+  // upright caption in a box of its own size never needs its width.
+  int measured = -1;
+  auto textWidth = [&] {
+    if (measured < 0) measured = fm.horizontalAdvance(shownText() + QLatin1Char(' '));
+    return measured;
+  };
 
   int px = 0, py = 0;
   if (sx_ < 0) px = -sx_;
@@ -284,13 +290,13 @@ void TGBaseLabel::Relayout() {
 
   int w = Width(), ht = Height();
   if (angle_ == 0 || angle_ == 180) {
-    if (angle_ == 180 && 2 * textW < w) w = 2 * textW;
-    if (w <= 5) w = textW;
+    if (angle_ == 180 && 2 * textWidth() < w) w = 2 * textWidth();
+    if (w <= 5) w = textWidth();
     if (ht > h * 1.2) ht = trunc(h * 1.2);
     if (ht < h) ht = h;
   } else {
-    if (ht > textW * 1.2) ht = trunc(textW * 1.2);
-    if (ht < 5) ht = textW;
+    if (ht > textWidth() * 1.2) ht = trunc(textWidth() * 1.2);
+    if (ht < 5) ht = textWidth();
     if (w > h * 1.2) w = trunc(h * 1.2);
     if (w < h) w = h;
   }
@@ -309,8 +315,8 @@ void TGBaseLabel::Relayout() {
   highlightOrigin_ = textCorner(highlight_, angle_);
   if (angle_ == 0) {
     int x = main_.left;
-    if (alignment_ == TextAlignment::RightJustify) x = main_.right - textW;
-    if (alignment_ == TextAlignment::Center) x = (main_.right - main_.left) / 2 - textW / 2;
+    if (alignment_ == TextAlignment::RightJustify) x = main_.right - textWidth();
+    if (alignment_ == TextAlignment::Center) x = (main_.right - main_.left) / 2 - textWidth() / 2;
     mainOrigin_.setX(x);
     highlightOrigin_.setX(x + hx_);
     shadowOrigin_.setX(x + sx_);
@@ -414,12 +420,16 @@ void TGBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) {
     }
   }
   target.setBrush({Qt::white, true});
+  const QString shown = shownText();
   auto copy = [&](const EdgeRect& r, QPoint origin, TColor colour) {
     printed.color = toQColor(colour);
     target.setFont(printed);
+    // Measured (blanks at the end print nothing), a caption inside its box
+    // prints without a cut; turned text is always cut.
+    const double width = angle_ == 0 ? target.textWidth(TrimRight(shown)) : -1;
     // The clip reaches a little further left and up: printer glyphs run wider.
-    target.textRect(left + r.left / ppi - 0.03, top + r.top / ppi - 0.03, left + r.right / ppi, top + r.bottom / ppi,
-                    left + origin.x() / ppi, top + origin.y() / ppi, shownText());
+    target.heldText(left + r.left / ppi - 0.03, top + r.top / ppi - 0.03, left + r.right / ppi, top + r.bottom / ppi,
+                    left + origin.x() / ppi, top + origin.y() / ppi, shown, width);
   };
   if (depthShadow_ > 0 && directionShadow_ != 0) copy(shadow_, shadow, colorShadow_);
   if (depthHighlight_ > 0 && directionHighlight_ != 0) copy(highlight_, highlight, colorHighlight_);

@@ -169,18 +169,24 @@ QPointF Canvas::baselineFor(double x, double y) const {
 
 void Canvas::textAt(double x, double y, const QString& text) { record(op::Text{baselineFor(x, y), text}); }
 
+bool Canvas::inside(const QRectF& clip, double x, double y, double width) const {
+  if (width < 0 || font_.rotation != 0) return false;
+  // Glyphs may run a little past their advance: a descent's room on the right.
+  const double a = ascent(), d = descent();
+  return x >= clip.left() && x + width + d <= clip.right() && y >= clip.top() && y + a + d <= clip.bottom();
+}
+
 void Canvas::textRect(double x1, double y1, double x2, double y2, double x, double y, const QString& text,
                       double width) {
   const QRectF clip = box(x1, y1, x2, y2);
-  if (width >= 0 && font_.rotation == 0) {
-    // Glyphs may run a little past their advance: a descent's room on the right.
-    const double a = ascent(), d = descent();
-    if (x >= clip.left() && x + width + d <= clip.right() && y >= clip.top() && y + a + d <= clip.bottom()) {
-      record(op::Text{{x, y + a}, text});
-      return;
-    }
-  }
-  record(op::ClippedText{clip, baselineFor(x, y), text});
+  if (inside(clip, x, y, width)) record(op::Text{{x, y + ascent()}, text});
+  else record(op::ClippedText{clip, baselineFor(x, y), text});
+}
+
+void Canvas::heldText(double x1, double y1, double x2, double y2, double x, double y, const QString& text,
+                      double width) {
+  const QRectF clip = box(x1, y1, x2, y2);
+  record(op::ClippedText{clip, baselineFor(x, y), text, inside(clip, x, y, width)});
 }
 
 void Canvas::baselineText(double left, const QString& text) { record(op::Text{{left, y_ + ascent()}, text}); }
@@ -296,7 +302,8 @@ void Canvas::tab(const QString& text) {
     double at = t.justify == Justify::Left ? left + t.margin
                 : t.justify == Justify::Right ? right - t.margin - w
                                               : left + t.margin + (inner - w) / 2;
-    record(op::ClippedText{QRectF(QPointF(left, top), QPointF(right, bottom)), {at, y_ + ascent()}, text});
+    const QRectF cell(QPointF(left, top), QPointF(right, bottom));
+    record(op::ClippedText{cell, {at, y_ + ascent()}, text, inside(cell, at, top, w)});
   }
   auto line = [&](double x1, double y1, double x2, double y2) { record(op::Line{{x1, y1}, {x2, y2}}); };
   if (t.boxLeft) line(left, top, left, bottom);

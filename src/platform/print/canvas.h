@@ -98,6 +98,10 @@ class Canvas {
   // rectangle is drawn without a clip (a clip per line costs a PDF dearly).
   void textRect(double x1, double y1, double x2, double y2, double x, double y, const QString& text,
                 double width = -1);
+  // The same recorded as text held to the rectangle whether or not it lies
+  // inside (an element's caption, always its box's); `width` as above.
+  void heldText(double x1, double y1, double x2, double y2, double x, double y, const QString& text,
+                double width = -1);
   // On the current line: starting at, ending at, or centred on x.
   void printLeft(const QString& text, double x);
   void printRight(const QString& text, double x);
@@ -173,6 +177,8 @@ class Canvas {
  private:
   void record(Op op) { page_.ops.push_back(std::move(op)); }
   void baselineText(double left, const QString& text);
+  // Whether text `width` wide with its top-left corner at (x, y) lies inside `clip`.
+  bool inside(const QRectF& clip, double x, double y, double width) const;
   QPointF baselineFor(double x, double y) const;
   void startPage();
 

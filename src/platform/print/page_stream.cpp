@@ -205,6 +205,10 @@ struct Renderer {
   }
   void operator()(const op::Text& o) { text(o.baseline, o.text); }
   void operator()(const op::ClippedText& o) {
+    if (o.inside) {
+      text(o.baseline, o.text);
+      return;
+    }
     const bool before = textPen;
     p.save();
     // Inside a cut the text's own rectangle narrows it, never widens it.

@@ -56,7 +56,10 @@ struct RoundRect { QRectF r; double rx, ry; };
 struct Ellipse { QRectF r; };
 struct Line { QPointF from, to; };
 struct Text { QPointF baseline; QString text; };          // at the baseline's left end
-struct ClippedText { QRectF clip; QPointF baseline; QString text; };
+// `inside`: measured when it was drawn, the text lies inside its rectangle,
+// so the page draws it without a cut (each cut costs a PDF a clip path and
+// the drawing state over again).
+struct ClippedText { QRectF clip; QPointF baseline; QString text; bool inside = false; };
 struct Image { QRectF r; std::shared_ptr<const QImage> image; };
 struct Fill { QRectF r; QColor color; };                  // a solid area, no outline
 struct Fills { std::vector<QRectF> r; QColor color; };    // solid areas of one colour (bar codes), drawn at once
