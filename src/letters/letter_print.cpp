@@ -7,6 +7,7 @@
 #include "merge.h"
 #include "data/data_set.h"
 #include "platform/rtf/page_painter.h"
+#include "platform/rtf/running_text.h"
 
 namespace letters {
 
@@ -41,8 +42,7 @@ int runLetters(const LetterRun& run, PageTarget& target) {
   int letters = 0;
   const FieldText fields = recordFields(*run.records);
   for (;;) {
-    std::unique_ptr<QTextDocument> working(run.letter->clone());
-    platform::rtf::setPageLayout(*working, platform::rtf::pageLayoutOf(*run.letter));
+    const std::unique_ptr<QTextDocument> working = platform::rtf::copyDocument(*run.letter);
     ReplaceTokens(*working, fields, run.today);
     PrintThisRecord(*working, target, run.copies);
     ++letters;

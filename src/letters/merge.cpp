@@ -6,6 +6,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/home.h"
+#include "platform/rtf/running_text.h"
 
 namespace letters {
 
@@ -29,9 +30,14 @@ void DoMerge(QTextDocument& doc, const QString& name, const QString& value) {
 }
 
 void ReplaceTokens(QTextDocument& doc, const FieldText& record, const Date& today) {
-  for (const std::string& name : mergeOrder())
-    DoMerge(doc, QString::fromLatin1(name.data(), qsizetype(name.size())),
-            platform::fromFileText(mergeValue(name, record, today)));
+  auto merge = [&](QTextDocument& d) {
+    for (const std::string& name : mergeOrder())
+      DoMerge(d, QString::fromLatin1(name.data(), qsizetype(name.size())),
+              platform::fromFileText(mergeValue(name, record, today)));
+  };
+  merge(doc);
+  // A header or footer may hold tokens too.
+  platform::rtf::forEachRunningText(doc, merge);
 }
 
 void ReplaceTokens(QTextEdit& editor, const FieldText& record, const Date& today) {

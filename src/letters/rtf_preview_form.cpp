@@ -12,6 +12,7 @@
 #include "data/data_set.h"
 #include "platform/prompts.h"
 #include "platform/rtf/page_painter.h"
+#include "platform/rtf/running_text.h"
 
 namespace letters {
 
@@ -30,6 +31,7 @@ void PreviewTextArea::paintEvent(QPaintEvent*) {
 void PreviewPaper::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
+  form_.PaintMargins(p);
 }
 
 void PreviewPaper::mousePressEvent(QMouseEvent* event) {
@@ -47,9 +49,8 @@ TRTFPreviewForm::TRTFPreviewForm(const QTextDocument& letter, data::DataSet& rec
   setObjectName(QStringLiteral("TRTFPreviewForm"));
   setWindowTitle(QStringLiteral("Preview Letters"));
   resize(760, 820);
-  letter_.reset(letter.clone());
-  platform::rtf::setPageLayout(*letter_, platform::rtf::pageLayoutOf(letter));
-  working_.reset(letter.clone());
+  letter_ = platform::rtf::copyDocument(letter);
+  working_ = platform::rtf::copyDocument(letter);
 
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
@@ -123,8 +124,7 @@ TRTFPreviewForm::TRTFPreviewForm(const QTextDocument& letter, data::DataSet& rec
 int TRTFPreviewForm::screenDpi() const { return logicalDpiX() > 0 ? logicalDpiX() : 96; }
 
 void TRTFPreviewForm::rebuild() {
-  working_.reset(letter_->clone());
-  platform::rtf::setPageLayout(*working_, platform::rtf::pageLayoutOf(*letter_));
+  working_ = platform::rtf::copyDocument(*letter_);
   ReplaceTokens(*working_, recordFields(records_), today());
   nextStart_ = startAfter(shownStart_);
 }
@@ -166,14 +166,24 @@ void TRTFPreviewForm::ZoomChanged() {
   Paper->resize(paperWidth, paperHeight);
   Paper->show();
   TextArea->setGeometry(left, top, paperWidth - left - right, paperHeight - top - bottom);
-  TextArea->update();
+  Paper->update();  // its header and footer, and the text area on it
 }
 
 void TRTFPreviewForm::PaintTextArea(QPainter& painter) {
   if (!ready_) return;
   try {
     nextStart_ = platform::rtf::paintPage(*working_, painter, QRectF(0, 0, TextArea->width(), TextArea->height()),
-                                          shownStart_);
+                                          shownStart_, platform::rtf::PageParts::Body);
+  } catch (const std::exception&) {
+    platform::prompts().info("There was an error drawing the preview");
+  }
+}
+
+void TRTFPreviewForm::PaintMargins(QPainter& painter) {
+  if (!ready_) return;
+  try {
+    platform::rtf::paintPage(*working_, painter, QRectF(TextArea->geometry()), shownStart_,
+                             platform::rtf::PageParts::Running);
   } catch (const std::exception&) {
     platform::prompts().info("There was an error drawing the preview");
   }
@@ -208,7 +218,7 @@ void TRTFPreviewForm::NextPageClick() {
   stack_.push_back(shownStart_);
   shownStart_ = nextStart_;
   nextStart_ = startAfter(shownStart_);
-  TextArea->update();
+  Paper->update();  // its header and footer, and the text area on it
 }
 
 void TRTFPreviewForm::PrevPageClick() {
@@ -218,7 +228,7 @@ void TRTFPreviewForm::PrevPageClick() {
   shownStart_ = stack_.back();
   stack_.pop_back();
   nextStart_ = startAfter(shownStart_);
-  TextArea->update();
+  Paper->update();  // its header and footer, and the text area on it
 }
 
 void TRTFPreviewForm::RecordMoved() {
@@ -227,7 +237,7 @@ void TRTFPreviewForm::RecordMoved() {
   shownStart_ = 0;
   stack_.clear();
   rebuild();
-  TextArea->update();
+  Paper->update();  // its header and footer, and the text area on it
 }
 
 void TRTFPreviewForm::keyPressEvent(QKeyEvent* event) {

@@ -68,6 +68,8 @@ class TRTFPreviewForm : public QDialog {
 
   // Paints the shown page into the text area; keeps where the next page starts.
   void PaintTextArea(QPainter& painter);
+  // Paints the shown page's header and footer on the paper, around the text area.
+  void PaintMargins(QPainter& painter);
 
  public slots:
   void ZoomChanged();

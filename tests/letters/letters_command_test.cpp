@@ -92,6 +92,35 @@ TEST_F(LettersCommand, TwoPageLetterForFiveRecordsGivesTenPages) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
 
+// Each record's letter numbers its pages from 1, its header and footer on
+// every page, the header's merge token merged.
+TEST_F(LettersCommand, HeadersAndPageNumbersOfEachLetter) {
+  const std::string address =
+      home.addressFile({labeltest::numbered(1), labeltest::numbered(2), labeltest::numbered(3)});
+  const QByteArray rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840\\f0\\fs24 "
+      "{\\header \\pard Head [Last]\\par}"
+      "{\\footer \\pard Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+      "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}"
+      "Dear [First] [Last],\\page Second page\\par}";
+  ASSERT_EQ(run({"--import-rtf", file("head.rtf", rtf), "--description", "Headed"}).exitCode, 0);
+  const std::string pdf = home.dir.file("headed.pdf");
+  auto printed = run({"--file", address, "--letter", "Headed", "--pdf", pdf});
+  ASSERT_EQ(printed.exitCode, 0) << printed.error;
+  ASSERT_EQ(labeltest::pdfInfo(QString::fromStdString(pdf)).pages, 6);
+  for (int page = 1; page <= 6; ++page) {
+    SCOPED_TRACE(page);
+    const auto words = labeltest::pageWords(QString::fromStdString(pdf), page);
+    QString top, bottom;
+    for (const auto& w : words) {
+      if (w.bottom < 1.0) top += w.text + ' ';      // in the top margin
+      if (w.y > 10.0) bottom += w.text + ' ';       // in the bottom margin
+    }
+    EXPECT_EQ(top.trimmed(), QString::asprintf("Head Rec%02d", (page + 1) / 2));
+    EXPECT_EQ(bottom.trimmed(), QStringLiteral("Page %1 of 2").arg(2 - page % 2));
+  }
+}
+
 TEST_F(LettersCommand, OnePdfPerRecordNamedFromAField) {
   std::vector<labeltest::Address> recs = {labeltest::numbered(1), labeltest::numbered(2), labeltest::numbered(3)};
   recs[1].lname = "Rec01";          // a clash: numbered

@@ -37,6 +37,7 @@
 #include "platform/rtf/page_painter.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/rtf/running_text.h"
 
 using namespace letters;
 
@@ -603,3 +604,66 @@ TEST_F(LettersWindow, SpellCheck) {
   }
   EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"Spell check complete"});
 }
+
+// A letter brought in from a word processor keeps its header and footer
+// through the designer, and the preview shows them in the page's margins,
+// numbered, on every page.
+TEST_F(LettersWindow, HeadersAndFootersSurviveTheDesignerAndShowInThePreview) {
+  const QByteArray rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\headery500\\footery600\\titlepg"
+      "{\\headerf \\pard\\par}{\\header \\pard\\qc\\fs40 HEAD [Last]\\par}"
+      "{\\footer \\pard\\fs40 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+      "\\pard\\f0 Dear [First],\\page Page two\\par}";
+  storeLetter("Headed", rtf);
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  design([](TLetterDesign& d) {
+    d.Editor->moveCursor(QTextCursor::End);
+    d.Editor->insertPlainText(" typed");
+  });
+  w.ModifyLetterClick();
+  QTextDocument stored;
+  LoadRichText(w.LetterTable(), stored);
+  EXPECT_EQ(stored.toPlainText(), "Dear [First],\nPage two typed");
+  const platform::rtf::RunningSetup setup = platform::rtf::runningSetupOf(stored);
+  EXPECT_TRUE(setup.titlePage);
+  EXPECT_EQ(setup.headerY, 500);
+  EXPECT_EQ(setup.footerY, 600);
+  using platform::rtf::RunningKind;
+  using platform::rtf::RunningPages;
+  ASSERT_TRUE(platform::rtf::runningText(stored, RunningKind::Header, RunningPages::All));
+  EXPECT_EQ(platform::rtf::runningText(stored, RunningKind::Header, RunningPages::All)->toPlainText(), "HEAD [Last]");
+  ASSERT_TRUE(platform::rtf::runningText(stored, RunningKind::Footer, RunningPages::All));
+  EXPECT_EQ(platform::rtf::withPageNumbers(*platform::rtf::runningText(stored, RunningKind::Footer, RunningPages::All), 2, 2)
+                ->toPlainText(),
+            "Page 2");
+
+  TRTFPreviewForm p(stored, addresses);
+  p.show();
+  QApplication::processEvents();
+  p.SetZoom(100);
+  QApplication::processEvents();
+  // Ink in the top and bottom margins of the paper: none on the title page
+  // (its first header is empty, and it has no first footer), some on page 2.
+  auto inkIn = [&p](int top, int bottom) {
+    const QImage shot = p.Paper->grab().toImage();
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 128;
+    return dark;
+  };
+  const QRect text = p.TextArea->geometry();
+  EXPECT_EQ(inkIn(0, text.top()), 0);
+  EXPECT_EQ(inkIn(text.bottom() + 1, p.Paper->height()), 0);
+  p.NextPageClick();
+  QApplication::processEvents();
+  EXPECT_GT(inkIn(0, text.top()), 20);
+  EXPECT_GT(inkIn(text.bottom() + 1, p.Paper->height()), 20);
+  // the header's token is merged with the record
+  const QTextDocument* header =
+      platform::rtf::runningText(p.WorkingCopy(), RunningKind::Header, RunningPages::All);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->toPlainText(), "HEAD Rec01");
+}
+

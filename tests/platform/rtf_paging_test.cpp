@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -130,4 +131,19 @@ TEST(RtfPaging, PdfHasThePagesAndThePaperOfTheDocument) {
   const QString text = qvtest::pdfText(pdf);
   EXPECT_TRUE(text.contains("Paragraph 29 of the letter"));
   EXPECT_TRUE(text.contains("Second page"));
+}
+
+// Lines keep their fonts' true heights (not rounded to whole pixels of a
+// screen): eleven-point Liberation Serif fits 51 lines on a Letter page with
+// 1-inch margins, as LibreOffice prints it.
+TEST(RtfPaging, LinesAsTallAsTheirFonts) {
+  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs22 ";
+  for (int i = 0; i < 104; ++i) rtf += "Line " + QByteArray::number(i) + "\\par ";
+  QTextDocument doc;
+  readRtf(rtf + "}", doc);
+  const QList<int> starts = pageStarts(doc);
+  ASSERT_EQ(starts.size(), 3);
+  QTextCursor c(&doc);
+  c.setPosition(starts[1]);
+  EXPECT_EQ(c.block().text(), "Line 51");
 }

@@ -10,6 +10,7 @@
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/page_painter.h"
 #include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/running_text.h"
 
 using namespace platform::rtf;
 
@@ -167,16 +168,16 @@ TEST(RtfReader, DestinationsItDoesNotShowAreSkipped) {
 }
 
 TEST(RtfReader, HeadersFootersAndNotesKeepTheirText) {
-  // Headers before the body (each different one once), footers after it,
-  // then the notes under a short rule, each with its number.
+  // Headers and footers apart from the body (printed on its pages), the
+  // notes after it under a short rule, each with its number.
   struct Case {
     const char* rtf;
     const char* text;
   } cases[] = {
-      {"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\header head}{\\footer foot}body}", "head\nbody\nfoot"},
+      {"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\header head}{\\footer foot}body}", "body"},
       {"{\\rtf1{\\headerl\\pard Same\\par}{\\headerr\\pard Same\\par}{\\headerf\\pard First\\par}"
        "\\pard\\qc Title\\par}",
-       "Same\nFirst\nTitle"},
+       "Title"},
       {"{\\rtf1\\pard One{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} First note.\\par} two"
        "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Second {\\b bold} note.}.\\par}",
        "One1 two2.\n\n__________\n1 First note.\n2 Second bold note."},
@@ -185,7 +186,7 @@ TEST(RtfReader, HeadersFootersAndNotesKeepTheirText) {
        " two{\\super\\chftn}{\\*\\footnote\\chftn\\~\\plain\\pard {\\pard Second note.\\par}\n}.\\par}",
        "One1 two2.\n\n__________\n1\u00a0First note.\n2\u00a0Second note."},
       // a break in a header or a note does not break the body's pages
-      {"{\\rtf1{\\header a\\page b}x{\\footnote n\\page m}y}", "ab\nxy\n\n__________\nnm"},
+      {"{\\rtf1{\\header a\\page b}x{\\footnote n\\page m}y}", "xy\n\n__________\nnm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rtf);
@@ -195,9 +196,23 @@ TEST(RtfReader, HeadersFootersAndNotesKeepTheirText) {
   readRtf("{\\rtf1{\\header Head}\\pard\\qc\\b Title\\par\\pard\\ql Body{\\footnote note}\\par}", doc);
   EXPECT_EQ(pageCount(doc), 1);
   // the body's first paragraph keeps its own format
-  EXPECT_EQ(doc.findBlockByNumber(1).text(), "Title");
-  EXPECT_EQ(doc.findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-  EXPECT_EQ(doc.findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  EXPECT_EQ(doc.findBlockByNumber(0).text(), "Title");
+  EXPECT_EQ(doc.findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  const QTextDocument* header = runningText(doc, RunningKind::Header, RunningPages::All);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->toPlainText(), "Head");
+  // inserted into another document, their text joins the body: headers
+  // before it (each different one once), footers after it
+  for (const Case& c : {Case{"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\header head}{\\footer foot}body}", "head\nbody\nfoot"},
+                        Case{"{\\rtf1{\\headerl\\pard Same\\par}{\\headerr\\pard Same\\par}{\\headerf\\pard First\\par}"
+                             "\\pard\\qc Title\\par}",
+                             "Same\nFirst\nTitle"}}) {
+    SCOPED_TRACE(c.rtf);
+    QTextDocument into;
+    QTextCursor cursor(&into);
+    insertRtf(c.rtf, cursor);
+    EXPECT_EQ(into.toPlainText(), c.text);
+  }
 }
 
 TEST(RtfReader, LaidOutAsWordProcessorsPrintIt) {

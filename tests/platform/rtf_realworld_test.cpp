@@ -14,6 +14,7 @@
 
 #include "platform/rtf/page_painter.h"
 #include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/running_text.h"
 #include "soffice_support.h"
 
 using namespace platform::rtf;
@@ -106,14 +107,15 @@ TEST(RtfRealWorld, HeadersFootersAndFootnotesKeepTheirText) {
   if (manifest().empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
   struct Case {
     const char* file;
-    const char* header;  // text of a header, which comes before the body
-    const char* footer;  // text of a footer, after the body
+    const char* header;  // text of the header of every page, not in the body
+    const char* footer;  // text of the footer of every page, not in the body
     int notes;           // footnotes, numbered, after the body
     const char* note;    // one of them
+    bool headerWordsInBody;  // the body has the header's words too
   } cases[] = {
-      {"abiword-genealogy.rtf", "Rhinau", nullptr, 62, "1 \u00e9pouse Joseph Walter"},
+      {"abiword-genealogy.rtf", "Rhinau", nullptr, 62, "1 \u00e9pouse Joseph Walter", true},
       {"abiword-corner-cases.rtf", "make sure we don't open a section in a header!",
-       "make sure we don't open a section in a footer!", -1, nullptr},
+       "make sure we don't open a section in a footer!", -1, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -121,9 +123,19 @@ TEST(RtfRealWorld, HeadersFootersAndFootnotesKeepTheirText) {
     readRtf(bytesOf(kFolder + "/" + c.file), doc);
     const QString text = doc.toPlainText();
     const qsizetype rule = text.indexOf(QStringLiteral("\n__________\n"));
-    if (c.header) EXPECT_LT(text.indexOf(QString::fromUtf8(c.header)), text.size() / 10);
+    auto runningHas = [&](RunningKind kind, const char* words) {
+      const QTextDocument* d = runningText(doc, kind, RunningPages::All);
+      return d && d->toPlainText().contains(QString::fromUtf8(words));
+    };
+    if (c.header) {
+      EXPECT_TRUE(runningHas(RunningKind::Header, c.header));
+      if (!c.headerWordsInBody) {
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.header)));
+      }
+    }
     if (c.footer) {
-      EXPECT_GT(text.indexOf(QString::fromUtf8(c.footer)), text.size() / 2);
+      EXPECT_TRUE(runningHas(RunningKind::Footer, c.footer));
+      EXPECT_FALSE(text.contains(QString::fromUtf8(c.footer)));
     }
     if (c.notes > 0) {
       ASSERT_GE(rule, 0);
@@ -198,4 +210,37 @@ TEST(RtfRealWorld, WordsAndPagesAsLibreOfficeReadsThem) {
     // pushes LibreOffice's text down.
     EXPECT_LE(std::abs(mine - theirs), std::max(2, theirs / 2)) << "ours " << mine << ", LibreOffice " << theirs;
   }
+}
+
+// Every file with a header or a footer prints it on each of its pages, page
+// numbers counted, where the file's setup says (the first page's own where
+// it has a title page).
+TEST(RtfRealWorld, HeadersAndFootersPrintOnEveryPage) {
+  const auto entries = manifest();
+  if (entries.empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
+  QTemporaryDir out;
+  int withRunning = 0;
+  for (const Entry& e : entries) {
+    if (e.group != "document") continue;
+    QTextDocument doc;
+    readRtf(bytesOf(kFolder + "/" + e.file), doc);
+    if (!hasRunningText(doc)) continue;
+    SCOPED_TRACE(e.file.toStdString());
+    ++withRunning;
+    const QString pdf = out.filePath(e.file + ".pdf");
+    ASSERT_TRUE(writePdf(doc, pdf));
+    const int pages = pageCount(doc);
+    const QStringList text = qvtest::pdfText(pdf).split(QChar('\f'));
+    ASSERT_GE(text.size(), pages);
+    for (int p = 1; p <= pages; ++p) {
+      const QStringList onPage = qvtest::wordsOf(text[p - 1]);
+      for (RunningKind kind : {RunningKind::Header, RunningKind::Footer}) {
+        const QTextDocument* running = runningTextFor(doc, kind, p);
+        if (!running) continue;
+        for (const QString& w : qvtest::wordsOf(withPageNumbers(*running, p, pages)->toPlainText()))
+          EXPECT_TRUE(onPage.contains(w)) << "page " << p << ": " << w.toStdString();
+      }
+    }
+  }
+  EXPECT_GE(withRunning, 8);
 }

@@ -1,7 +1,9 @@
 // Pages of a rich-text document: the document is laid out on the text area
-// of its own page layout (paper size less margins, hard page breaks kept) in
-// document units, and a page is painted scaled into any rectangle, so the
-// printer, a PDF and the screen break the pages in the same places.
+// of its own page layout (paper size less margins, less what a tall header
+// or footer takes, hard page breaks kept) on a device of a pixel a twip, and
+// a page is painted scaled into any rectangle, its header and footer in the
+// margins around it, so the printer, a PDF and the screen break the pages in
+// the same places.
 #pragma once
 
 #include <QList>
@@ -21,11 +23,18 @@ QList<int> pageStarts(QTextDocument& doc);
 
 int pageCount(QTextDocument& doc);
 
+// What of a page to paint: its text, its header and footer (which lie
+// outside the text area, in the margins), or both.
+enum class PageParts { Body = 1, Running = 2, All = 3 };
+
 // Paints the page that begins at `start` (0 for the first) into `rect`, the
 // page's text area in the painter's coordinates, and returns where the next
 // page begins, or 0 when this page is the last. A start inside a page paints
-// that page.
-int paintPage(QTextDocument& doc, QPainter& painter, const QRectF& rect, int start);
+// that page. The header and footer go above and below `rect`, where the
+// document's setup puts them, their page numbers counted from the document's
+// first page.
+int paintPage(QTextDocument& doc, QPainter& painter, const QRectF& rect, int start,
+              PageParts parts = PageParts::All);
 
 // The text area of the page (paper less margins) in a device's pixels, the
 // paper's top-left corner at the origin.

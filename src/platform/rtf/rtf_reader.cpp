@@ -1,6 +1,8 @@
 #include "rtf_reader.h"
 
 #include <QFile>
+#include <QImage>
+#include <QUrl>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "page_layout.h"
+#include "running_text.h"
 
 namespace platform::rtf {
 
@@ -22,12 +25,44 @@ namespace {
 constexpr int kMaxStateDepth = 256;
 constexpr int kMaxParam = 1 << 30;
 
-enum class Dest { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, CharDefaults };
+enum class Dest { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, CharDefaults, FieldInstruction, Picture };
+
+// A picture's data stops being kept beyond this; such a picture is not
+// shown, nor any picture after the first kMaxPictures.
+constexpr qsizetype kMaxPictureBytes = 32 << 20;
+constexpr int kMaxPictures = 1024;
+
+// A \pict group: PNG and JPEG pictures are shown, other kinds skipped.
+struct Picture {
+  bool shown = false;  // \pngblip or \jpegblip
+  int goalWidth = 0, goalHeight = 0;  // \picwgoal, \pichgoal: twips
+  int scaleX = 100, scaleY = 100;     // \picscalex, \picscaley: per cent
+  QByteArray data;
+  int nibble = -1;  // the first half of a hex byte seen
+  bool tooBig = false;
+};
 
 // Text a document keeps beside its body: headers, footers and notes. They
-// are read apart and end up in the body (headers before it, footers and
-// then the notes after it), so none of their text is lost.
+// are read apart; headers and footers become the document's own, printed on
+// every page (inserted into another document, which has its own, they join
+// the body: headers before it, footers after it), and the notes end up
+// after the body, so none of their text is lost.
 enum class Region { Body, Header, Footer, Note };
+
+// The pages a header or footer of this control word is for.
+RunningPages pagesOf(const QByteArray& w) {
+  if (w.endsWith('f')) return RunningPages::First;
+  if (w.endsWith('l')) return RunningPages::Even;
+  return RunningPages::All;
+}
+
+// A field's instruction that stands for a page number.
+PageField pageFieldOf(const QString& instruction) {
+  const QString name = instruction.trimmed().section(QChar(' '), 0, 0).toUpper();
+  if (name == QLatin1String("PAGE")) return PageField::Page;
+  if (name == QLatin1String("NUMPAGES") || name == QLatin1String("SECTIONPAGES")) return PageField::NumPages;
+  return PageField::None;
+}
 
 Region regionOf(const QByteArray& w) {
   if (w == "header" || w == "headerl" || w == "headerr" || w == "headerf") return Region::Header;
@@ -37,8 +72,9 @@ Region regionOf(const QByteArray& w) {
 }
 
 struct Aside {
-  explicit Aside(Region p) : part(p) {}
+  Aside(Region p, RunningPages pg) : part(p), pages(pg) {}
   Region part;
+  RunningPages pages;
   QTextDocument doc;
   QTextCursor cursor{&doc};
 };
@@ -49,6 +85,7 @@ struct CharState {
   bool bold = false, italic = false, underline = false, strike = false, hidden = false;
   int color = 0, background = 0;
   int vertical = 0;  // 1 super, -1 sub
+  PageField field = PageField::None;  // the text is a page-number field's
 };
 
 struct ParaState {
@@ -71,6 +108,7 @@ struct GroupState {
   bool starSeen = false;  // "\*" opened this group
   bool firstWord = true;  // no control word seen in this group yet
   Aside* aside = nullptr; // where the group's text goes; null: the body
+  bool field = false;     // the group is a \field
 };
 
 struct Font {
@@ -145,12 +183,12 @@ QString decodeBytes(const QByteArray& bytes, int codePage) {
 
 bool isKnownDestination(const QByteArray& w) {
   static const char* const skipped[] = {
-      "info", "stylesheet", "pict", "header", "footer", "headerl", "headerr", "headerf", "footerl",
+      "info", "stylesheet", "header", "footer", "headerl", "headerr", "headerf", "footerl",
       "footerr", "footerf", "footnote", "fldinst", "object", "objdata", "listtable",
       "listoverridetable", "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles",
       "datastore", "xmlnstbl", "pgdsctbl", "revtbl", "filetbl", "nonshppict", "xe", "tc", "bkmkstart",
       "bkmkend", "annotation", "atnid", "atnauthor", "comment", "template", "docvar", "mmathPr",
-      "fchars", "lchars", "pnseclvl", "pntxta", "pntxtb", "userprops", "wgrffmtfilter", "shpinst",
+      "fchars", "lchars", "pnseclvl", "pntxta", "pntxtb", "userprops", "wgrffmtfilter",
       "sp", "sn", "sv", "do", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
       "falt", "panose", "fname", "title", "subject", "author", "operator", "keywords", "doccomm",
       "company", "category", "passwordhash", "blipuid", "protusertbl", "xmlopen", "xmlattrname",
@@ -199,6 +237,11 @@ class Reader {
     stack_.reserve(kMaxStateDepth + 1);
   }
 
+  // Headers and footers join the body rather than becoming the document's.
+  void keepRunningInBody() { runningApart_ = false; }
+  // The pictures shown, by the names the document's images have.
+  const std::vector<std::pair<QString, QImage>>& pictures() const { return pictureImages_; }
+
   ReadResult run() {
     ReadResult result;
     result.wasRtf = true;
@@ -215,6 +258,7 @@ class Reader {
           GroupState g = stack_.back();
           g.starSeen = false;
           g.firstWord = true;
+          g.field = false;
           if (g.dest == Dest::FontTable) g.dest = Dest::FontEntry;
           stack_.push_back(g);
         } else {
@@ -293,7 +337,7 @@ class Reader {
   bool inBody() const { return out_ == &cursor_; }
 
   // The group opens a header, a footer or a note: its text goes apart.
-  void beginAside(Region part) {
+  void beginAside(Region part, RunningPages pages) {
     flushBytes();
     flushText();
     Aside* a = nullptr;
@@ -302,7 +346,7 @@ class Reader {
       // each note a paragraph of its own
       if (a->cursor.block().length() > 1) a->cursor.insertBlock(QTextBlockFormat(), charFormat());
     } else if (asides_.size() < 1024) {
-      asides_.push_back(std::make_unique<Aside>(part));
+      asides_.push_back(std::make_unique<Aside>(part, pages));
       a = asides_.back().get();
       if (part == Region::Note) notes_ = a;
     } else {
@@ -314,8 +358,9 @@ class Reader {
     out_ = &a->cursor;
   }
 
-  // Headers (each different text once) before the body; footers, then the
-  // notes under a short rule, after it.
+  // Headers and footers become the document's own; or, inserted into
+  // another document, headers (each different text once) go before the body
+  // and footers after it. Then the notes under a short rule after it.
   void mergeAsides() {
     QTextDocument& doc = *cursor_.document();
     for (const auto& a : asides_) {
@@ -324,8 +369,29 @@ class Reader {
       c.movePosition(QTextCursor::End);
       while (c.block().length() == 1 && c.block().previous().isValid()) c.deletePreviousChar();
     }
+    if (runningApart_) {
+      // The document's own headers and footers: for each kind of page the
+      // first one given (a letter prints on the pages of its first section).
+      for (const auto& a : asides_) {
+        if (a->part == Region::Note || a->part == Region::Body) continue;
+        const RunningKind kind = a->part == Region::Header ? RunningKind::Header : RunningKind::Footer;
+        if (runningText(doc, kind, a->pages)) continue;
+        QTextDocument& running = makeRunningText(doc, kind, a->pages);
+        for (const auto& [name, image] : pictureImages_) running.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        if (!a->doc.toPlainText().trimmed().isEmpty()) {
+          QTextCursor(&running).insertFragment(QTextDocumentFragment(&a->doc));
+        }
+      }
+      RunningSetup setup;
+      setup.titlePage = titlePage_;
+      setup.facingPages = facingPages_;
+      if (headerY_ >= 0) setup.headerY = headerY_;
+      if (footerY_ >= 0) setup.footerY = footerY_;
+      if (hasRunningText(doc)) setRunningSetup(doc, setup);
+    }
     std::vector<QString> seen;
     auto wanted = [&](const Aside& a, Region part) {
+      if (runningApart_ && part != Region::Note) return false;
       if (a.part != part) return false;
       const QString text = a.doc.toPlainText().trimmed();
       if (text.isEmpty()) return false;
@@ -395,6 +461,7 @@ class Reader {
     }
     GroupState& g = st();
     if (g.dest == Dest::Skip) return;
+    if (g.dest == Dest::Picture) return pictureHex(bytes);
     if (g.dest == Dest::FontEntry || g.dest == Dest::FontTable) {
       fontName_ += decodeBytes(bytes, ansiCodePage_);
       return;
@@ -426,7 +493,12 @@ class Reader {
       fontName_ += s;
       return;
     }
+    if (g.dest == Dest::FieldInstruction) {
+      if (fieldInstruction_.size() < 256) fieldInstruction_ += s;
+      return;
+    }
     if (!emitting()) return;
+    if (g.ch.field != PageField::None) fieldTextSeen_ = true;
     if (sectionBreakPending_ && inBody()) {
       sectionBreakPending_ = false;
       if (cursor_.block().length() == 1 && pending_.isEmpty()) pageBreakBefore_ = true;
@@ -446,7 +518,8 @@ class Reader {
     bool operator==(const Key& o) const {
       return ch.font == o.ch.font && ch.halfPoints == o.ch.halfPoints && ch.bold == o.ch.bold &&
              ch.italic == o.ch.italic && ch.underline == o.ch.underline && ch.strike == o.ch.strike &&
-             ch.color == o.ch.color && ch.background == o.ch.background && ch.vertical == o.ch.vertical;
+             ch.color == o.ch.color && ch.background == o.ch.background && ch.vertical == o.ch.vertical &&
+             ch.field == o.ch.field;
     }
   };
   Key charStateKey() const { return Key{stack_.back().ch}; }
@@ -467,6 +540,7 @@ class Reader {
       f.setBackground(colors_[size_t(c.background)]);
     if (c.vertical > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     if (c.vertical < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (c.field != PageField::None) f.setProperty(kPageFieldProperty, int(c.field));
     return f;
   }
 
@@ -547,6 +621,79 @@ class Reader {
     previousStyle_ = p.style;
   }
 
+  void pictureWord(const QByteArray& w, int v) {
+    Picture& p = picture_;
+    if (w == "pngblip" || w == "jpegblip") p.shown = true;
+    else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap" ||
+             w == "pmmetafile")
+      p.shown = false;
+    else if (w == "picwgoal") p.goalWidth = v;
+    else if (w == "pichgoal") p.goalHeight = v;
+    else if (w == "picscalex") p.scaleX = v;
+    else if (w == "picscaley") p.scaleY = v;
+  }
+
+  void pictureData(const QByteArray& bytes) {
+    Picture& p = picture_;
+    if (!p.shown || p.tooBig) return;
+    if (p.data.size() + bytes.size() > kMaxPictureBytes) {
+      p.tooBig = true;
+      p.data.clear();
+      return;
+    }
+    p.data += bytes;
+  }
+
+  void pictureHex(const QByteArray& hex) {
+    Picture& p = picture_;
+    if (!p.shown || p.tooBig) return;
+    QByteArray bytes;
+    bytes.reserve(hex.size() / 2 + 1);
+    for (char c : hex) {
+      int v;
+      if (c >= '0' && c <= '9') v = c - '0';
+      else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+      else continue;
+      if (p.nibble < 0) {
+        p.nibble = v;
+      } else {
+        bytes += char(p.nibble * 16 + v);
+        p.nibble = -1;
+      }
+    }
+    pictureData(bytes);
+  }
+
+  // A PNG or JPEG picture at its intended size (its own size at 96 dpi
+  // when it gives none), scaled; data that is no such picture shows nothing.
+  void insertPicture() {
+    Picture p = std::move(picture_);
+    picture_ = Picture{};
+    if (!p.shown || p.tooBig || p.data.isEmpty() || !emitting() || pictures_ >= kMaxPictures) return;
+    QImage image;
+    if (!image.loadFromData(p.data) || image.isNull()) return;
+    constexpr int kMost = 1440 * 22;  // no picture larger than a big page
+    auto side = [](int goal, int own, int scale) {
+      const double twips = goal > 0 ? goal : own * kTwipsPerUnit;
+      return std::clamp(twips * std::clamp(scale > 0 ? scale : 100, 1, 1000) / 100.0, 15.0, double(kMost));
+    };
+    const double w = side(p.goalWidth, image.width(), p.scaleX), h = side(p.goalHeight, image.height(), p.scaleY);
+    flushBytes();
+    flushText();
+    const QString name = QStringLiteral("qvpict:%1").arg(++pictures_);
+    out().document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    if (pictureImages_.size() < 4096) pictureImages_.emplace_back(name, image);
+    QTextImageFormat f;
+    f.merge(charFormat());
+    f.setName(name);
+    f.setWidth(unitsFromTwips(w));
+    f.setHeight(unitsFromTwips(h));
+    out().insertImage(f);
+    paragraphHasText_ = true;
+  }
+
   void pageBreak() {
     // A break at the very start of a paragraph moves that paragraph; elsewhere
     // it ends the paragraph and the rest starts the next page.
@@ -574,6 +721,21 @@ class Reader {
       flushBytes();
       flushText();
       out_ = parent.aside ? &parent.aside->cursor : &cursor_;
+    }
+    if (g.dest == Dest::FieldInstruction && parent.dest != Dest::FieldInstruction && parent.field) {
+      parent.ch.field = pageFieldOf(fieldInstruction_);
+      fieldInstruction_.clear();
+    }
+    if (g.field && g.ch.field != PageField::None && !fieldTextSeen_) {
+      // A page number without a result still shows one.
+      appendText(QStringLiteral("1"));
+      flushText();
+    }
+    if (g.dest == Dest::Picture && parent.dest != Dest::Picture) {
+      // The picture goes where its group stands, with the formatting there.
+      std::swap(stack_.back(), stack_[stack_.size() - 2]);
+      insertPicture();
+      std::swap(stack_.back(), stack_[stack_.size() - 2]);
     }
     if (g.dest == Dest::FontTable) fontTableSemicolonCheck();
     if (g.dest == Dest::FontEntry) {
@@ -641,8 +803,9 @@ class Reader {
     if (word == "bin") {
       // Binary data: skipped, never beyond the input.
       flushBytes();
-      const size_t len = size_t(std::max<long long>(0, param));
-      p += std::min(len, n - p);
+      const size_t len = std::min(size_t(std::max<long long>(0, param)), n - p);
+      if (st().dest == Dest::Picture) pictureData(in_.mid(qsizetype(p), qsizetype(len)));
+      p += len;
       return p;
     }
     if (skipChars_ > 0) {
@@ -726,14 +889,31 @@ class Reader {
       if (w == "colortbl") return destination(Dest::ColorTable);
       if (w == "fldrslt") return destination(Dest::FieldResult);
       if (w == "defchp") return destination(Dest::CharDefaults);
-      if (whole_ && !g.aside && regionOf(w) != Region::Body) return beginAside(regionOf(w));
+      if (w == "fldinst") {
+        fieldInstruction_.clear();
+        return destination(Dest::FieldInstruction);
+      }
+      if (w == "field") {
+        g.field = true;
+        fieldTextSeen_ = false;
+        return;
+      }
+      if (whole_ && !g.aside && regionOf(w) != Region::Body) return beginAside(regionOf(w), pagesOf(w));
+      if (w == "pict") {
+        picture_ = Picture{};
+        return destination(Dest::Picture);
+      }
+      // A shape's text box keeps its text where the shape is anchored.
       if (w == "field" || w == "shppict" || w == "result" || w == "listtext" || w == "pntext" ||
-          w == "ltrch" || w == "rtlch")
-        return;  // their text is the document's
+          w == "ltrch" || w == "rtlch" || w == "shp" || w == "shpinst" || w == "shptxt") {
+        g.starSeen = false;  // the star marked this group, not the words in it
+        return;              // their text is the document's
+      }
       if (isKnownDestination(w)) return destination(Dest::Skip);
       if (g.starSeen) return destination(Dest::Skip);  // \* marks a destination we may ignore
     }
     if (g.dest == Dest::Skip) return;
+    if (g.dest == Dest::Picture) return pictureWord(w, v);
     if (g.dest == Dest::FontTable || g.dest == Dest::FontEntry) {
       if (w == "f") {
         fontTableSemicolonCheck();
@@ -772,11 +952,17 @@ class Reader {
     if (w == "margrsxn") { if (sections_ == 0) sectMargr_ = v; return; }
     if (w == "margtsxn") { if (sections_ == 0) sectMargt_ = v; return; }
     if (w == "margbsxn") { if (sections_ == 0) sectMargb_ = v; return; }
+    if (w == "titlepg") { if (sections_ == 0) titlePage_ = on; return; }
+    if (w == "facingp") { facingPages_ = on; return; }
+    if (w == "headery") { if (sections_ == 0 && v >= 0) headerY_ = v; return; }
+    if (w == "footery") { if (sections_ == 0 && v >= 0) footerY_ = v; return; }
     if (w == "deftab") { if (v > 0) deftab_ = std::min(v, 1440 * 20); return; }
     if (w == "uc") { g.skipAfterUnicode = std::clamp(v, 0, 10); return; }
     // Characters
     if (w == "plain") {
+      const PageField field = ch.field;  // \plain resets formatting, not what the text is
       ch = CharState{};
+      ch.field = field;
       ch.halfPoints = plainChar_.halfPoints;
       ch.font = plainChar_.font >= 0 ? plainChar_.font : defaultFont_;
       return;
@@ -849,6 +1035,14 @@ class Reader {
     if (w == "tab") { appendText(QStringLiteral("\t")); return; }
     // The note's own mark repeats the number of its mark in the body.
     if (w == "chftn") { appendText(QString::number(inBody() ? ++footnotes_ : std::max(1, footnotes_))); return; }
+    if (w == "chpgn") {
+      const PageField was = ch.field;
+      ch.field = PageField::Page;
+      appendText(QStringLiteral("1"));
+      flushText();
+      st().ch.field = was;
+      return;
+    }
     if (w == "emdash") { appendText(QString(QChar(0x2014))); return; }
     if (w == "endash") { appendText(QString(QChar(0x2013))); return; }
     if (w == "emspace") { appendText(QString(QChar(0x2003))); return; }
@@ -891,6 +1085,14 @@ class Reader {
   bool sectionBreakPending_ = false;
   int paragraphs_ = 0;
   int footnotes_ = 0;  // the automatic footnote numbers given so far
+  bool runningApart_ = true;  // headers and footers become the document's own
+  bool titlePage_ = false, facingPages_ = false;
+  int headerY_ = -1, footerY_ = -1;
+  QString fieldInstruction_;   // the instruction of the field in hand
+  Picture picture_;            // the picture in hand
+  int pictures_ = 0;
+  std::vector<std::pair<QString, QImage>> pictureImages_;  // every picture shown, for the headers' copies
+  bool fieldTextSeen_ = false; // its result has given text
   int paperw_ = 0, paperh_ = 0, margl_ = -1, margr_ = -1, margt_ = -1, margb_ = -1;
   int sectPaperw_ = 0, sectPaperh_ = 0, sectMargl_ = -1, sectMargr_ = -1, sectMargt_ = -1, sectMargb_ = -1;
   int sections_ = 0;        // \sect seen so far
@@ -921,6 +1123,7 @@ bool looksLikeRtf(const QByteArray& bytes) {
 
 ReadResult readRtf(const QByteArray& bytes, QTextDocument& doc) {
   doc.clear();
+  clearRunningText(doc);
   setPageLayout(doc, PageLayout{});
   setDefaultTabStop(doc, kDefaultTabStop);
   QTextCursor cursor(&doc);
@@ -941,7 +1144,27 @@ ReadResult insertRtf(const QByteArray& bytes, QTextCursor& cursor) {
   QTextDocument scratch;
   QTextCursor c(&scratch);
   Reader r(bytes, c, true);
+  r.keepRunningInBody();
   ReadResult res = r.run();
+  // The pictures' names are the scratch document's: made unique in the target.
+  QTextDocument& target = *cursor.document();
+  static int insertions = 0;
+  const QString stamp = QChar('-') + QString::number(++insertions);
+  for (const auto& [name, image] : r.pictures())
+    target.addResource(QTextDocument::ImageResource, QUrl(name + stamp), image);
+  std::vector<std::pair<int, QTextImageFormat>> images;
+  for (QTextBlock b = scratch.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat())
+        for (int i = 0; i < it.fragment().length(); ++i)
+          images.emplace_back(it.fragment().position() + i, it.fragment().charFormat().toImageFormat());
+  for (auto& [position, img] : images) {
+    img.setName(img.name() + stamp);
+    QTextCursor at(&scratch);
+    at.setPosition(position);
+    at.setPosition(position + 1, QTextCursor::KeepAnchor);
+    at.setCharFormat(img);
+  }
   cursor.insertFragment(QTextDocumentFragment(&scratch));
   return res;
 }

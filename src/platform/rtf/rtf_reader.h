@@ -2,9 +2,11 @@
 // underline, colours, paragraph alignment, indents, spacing, tab stops, hard
 // page breaks, the page size and margins (a document of one section: the
 // section's), default tab stops, table rows as tabbed lines with a
-// stop where each cell starts, Unicode and code-page escapes. A letter has
-// no page headers, footers or notes of its own: their text is kept in the
-// body, headers before it, footers and then the numbered notes after it.
+// stop where each cell starts, Unicode and code-page escapes. Headers and
+// footers (the first section's, with \titlepg, \facingp, \headery and
+// \footery, page-number fields marked) become the document's own, printed
+// on every page; a letter has no notes of its own: their text is kept after
+// the body, numbered.
 // Destinations it does not know are skipped. Damaged or hostile input loads
 // as far as it can: nesting, \binN and pictures are bounded, an unknown code
 // page falls back to Windows-1252, and the reader never reads past its input.
@@ -25,7 +27,8 @@ struct ReadResult {
 // start with "{\rtf" load as plain text (Windows-1252 unless valid UTF-8).
 ReadResult readRtf(const QByteArray& bytes, QTextDocument& doc);
 
-// Inserts the RTF's text at the cursor without touching the page layout.
+// Inserts the RTF's text at the cursor without touching the page layout;
+// the text of its headers and footers joins the body (before and after it).
 ReadResult insertRtf(const QByteArray& bytes, class QTextCursor& cursor);
 
 bool looksLikeRtf(const QByteArray& bytes);

@@ -1,6 +1,9 @@
 #include "rtf_writer.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QUrl>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "page_layout.h"
+#include "running_text.h"
 
 namespace platform::rtf {
 
@@ -87,80 +91,161 @@ QByteArray num(double v) { return QByteArray::number(qRound(v)); }
 
 }  // namespace
 
-QByteArray writeRtf(const QTextDocument& doc) {
+namespace {
+
+// The paragraphs of a document (the body, a header or a footer), with the
+// font and colour tables they share.
+class Paragraphs {
+ public:
+  explicit Paragraphs(const QTextDocument& main) : main_(main) { indexOf(fonts, main.defaultFont().family()); }
+
   std::vector<QString> fonts;
   std::vector<QColor> colors;
+
   // Tables first: one pass over the fragments.
-  indexOf(fonts, doc.defaultFont().family());
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextCharFormat f = it.fragment().charFormat();
-      indexOf(fonts, familyOf(f, doc));
-      if (f.hasProperty(QTextFormat::ForegroundBrush)) colorIndex(colors, f.foreground().color());
-      if (f.hasProperty(QTextFormat::BackgroundBrush)) colorIndex(colors, f.background().color());
+  void collect(const QTextDocument& doc) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        indexOf(fonts, familyOf(f, main_));
+        if (f.hasProperty(QTextFormat::ForegroundBrush)) colorIndex(colors, f.foreground().color());
+        if (f.hasProperty(QTextFormat::BackgroundBrush)) colorIndex(colors, f.background().color());
+      }
     }
   }
-  QByteArray body;
-  body.reserve(doc.characterCount() * 2 + 256);
-  bool first = true;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    const QTextBlockFormat bf = b.blockFormat();
-    if (!first && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) body += "\\page\n";
-    if (first && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) body += "\\pard\\page\n";
-    first = false;
-    body += "\\pard";
-    const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignRight) body += "\\qr";
-    else if (a & Qt::AlignHCenter) body += "\\qc";
-    else if (a & Qt::AlignJustify) body += "\\qj";
-    if (bf.leftMargin() != 0) body += "\\li" + num(bf.leftMargin() * kTwipsPerUnit);
-    if (bf.rightMargin() != 0) body += "\\ri" + num(bf.rightMargin() * kTwipsPerUnit);
-    if (bf.textIndent() != 0) body += "\\fi" + num(bf.textIndent() * kTwipsPerUnit);
-    if (bf.topMargin() != 0) body += "\\sb" + num(bf.topMargin() * kTwipsPerUnit);
-    if (bf.bottomMargin() != 0) body += "\\sa" + num(bf.bottomMargin() * kTwipsPerUnit);
-    switch (bf.lineHeightType()) {
-      case QTextBlockFormat::ProportionalHeight:
-        if (bf.lineHeight() != 100) body += "\\sl" + num(bf.lineHeight() * 240 / 100) + "\\slmult1";
-        break;
-      case QTextBlockFormat::MinimumHeight: body += "\\sl" + num(bf.lineHeight() * kTwipsPerUnit) + "\\slmult0"; break;
-      case QTextBlockFormat::FixedHeight: body += "\\sl-" + num(bf.lineHeight() * kTwipsPerUnit) + "\\slmult0"; break;
-      default: break;
+
+  QByteArray write(const QTextDocument& doc) {
+    QByteArray body;
+    body.reserve(doc.characterCount() * 2 + 256);
+    bool first = true;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+      const QTextBlockFormat bf = b.blockFormat();
+      if (!first && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) body += "\\page\n";
+      if (first && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) body += "\\pard\\page\n";
+      first = false;
+      body += "\\pard";
+      const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
+      if (a & Qt::AlignRight) body += "\\qr";
+      else if (a & Qt::AlignHCenter) body += "\\qc";
+      else if (a & Qt::AlignJustify) body += "\\qj";
+      if (bf.leftMargin() != 0) body += "\\li" + num(bf.leftMargin() * kTwipsPerUnit);
+      if (bf.rightMargin() != 0) body += "\\ri" + num(bf.rightMargin() * kTwipsPerUnit);
+      if (bf.textIndent() != 0) body += "\\fi" + num(bf.textIndent() * kTwipsPerUnit);
+      if (bf.topMargin() != 0) body += "\\sb" + num(bf.topMargin() * kTwipsPerUnit);
+      if (bf.bottomMargin() != 0) body += "\\sa" + num(bf.bottomMargin() * kTwipsPerUnit);
+      switch (bf.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+          if (bf.lineHeight() != 100) body += "\\sl" + num(bf.lineHeight() * 240 / 100) + "\\slmult1";
+          break;
+        case QTextBlockFormat::MinimumHeight: body += "\\sl" + num(bf.lineHeight() * kTwipsPerUnit) + "\\slmult0"; break;
+        case QTextBlockFormat::FixedHeight: body += "\\sl-" + num(bf.lineHeight() * kTwipsPerUnit) + "\\slmult0"; break;
+        default: break;
+      }
+      for (const QTextOption::Tab& t : bf.tabPositions()) {
+        if (t.type == QTextOption::RightTab) body += "\\tqr";
+        else if (t.type == QTextOption::CenterTab) body += "\\tqc";
+        else if (t.type == QTextOption::DelimiterTab) body += "\\tqdec";
+        body += "\\tx" + num(t.position * kTwipsPerUnit);
+      }
+      body += ' ';
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (frag.charFormat().isImageFormat()) {
+          writePictures(body, doc, frag);
+          continue;
+        }
+        const int field = frag.charFormat().intProperty(kPageFieldProperty);
+        if (field != int(PageField::None)) {
+          // A page-number field, its result the number it shows now.
+          body += field == int(PageField::Page) ? "{\\field{\\*\\fldinst PAGE}{\\fldrslt " : "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt ";
+        }
+        body += '{' + charProps(frag.charFormat()) + ' ';
+        escapeText(body, frag.text());
+        body += '}';
+        if (field != int(PageField::None)) body += "}}";
+      }
+      // Qt keeps a paragraph mark's format on the block that follows it; an
+      // empty paragraph's own format gives its height.
+      const QTextBlock next = b.next();
+      const QTextCharFormat mark = b.length() > 1 && next.isValid() ? next.charFormat() : b.charFormat();
+      body += '{' + charProps(mark) + "\\par}\n";
     }
-    for (const QTextOption::Tab& t : bf.tabPositions()) {
-      if (t.type == QTextOption::RightTab) body += "\\tqr";
-      else if (t.type == QTextOption::CenterTab) body += "\\tqc";
-      else if (t.type == QTextOption::DelimiterTab) body += "\\tqdec";
-      body += "\\tx" + num(t.position * kTwipsPerUnit);
-    }
-    body += ' ';
-    // The paragraph mark carries the block's character format, so an empty
-    // paragraph keeps its height.
-    auto charProps = [&](const QTextCharFormat& f) {
-      QByteArray s = "\\plain\\f" + QByteArray::number(indexOf(fonts, familyOf(f, doc)));
-      s += "\\fs" + num(pointSizeOf(f, doc) * 2);
-      if (f.fontWeight() >= QFont::DemiBold) s += "\\b";
-      if (f.fontItalic()) s += "\\i";
-      if (f.fontUnderline()) s += "\\ul";
-      if (f.fontStrikeOut()) s += "\\strike";
-      if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) s += "\\super";
-      if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) s += "\\sub";
-      if (f.hasProperty(QTextFormat::ForegroundBrush)) s += "\\cf" + QByteArray::number(colorIndex(colors, f.foreground().color()));
-      if (f.hasProperty(QTextFormat::BackgroundBrush))
-        s += "\\highlight" + QByteArray::number(colorIndex(colors, f.background().color()));
-      return s;
-    };
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      body += '{' + charProps(frag.charFormat()) + ' ';
-      escapeText(body, frag.text());
-      body += '}';
-    }
-    // Qt keeps a paragraph mark's format on the block that follows it; an
-    // empty paragraph's own format gives its height.
-    const QTextBlock next = b.next();
-    const QTextCharFormat mark = b.length() > 1 && next.isValid() ? next.charFormat() : b.charFormat();
-    body += '{' + charProps(mark) + "\\par}\n";
+    return body;
   }
+
+ private:
+  // A picture the document shows, as PNG at the size it is shown; one it
+  // does not hold is left out.
+  void writePictures(QByteArray& body, const QTextDocument& doc, const QTextFragment& frag) {
+    const QTextImageFormat f = frag.charFormat().toImageFormat();
+    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+    if (image.isNull()) return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return;
+    const QByteArray hex = png.toHex();
+    const double w = f.width() > 0 ? f.width() : image.width(), h = f.height() > 0 ? f.height() : image.height();
+    for (int i = 0; i < frag.length(); ++i) {
+      body += "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich" +
+              QByteArray::number(image.height()) + "\\picwgoal" + num(w * kTwipsPerUnit) + "\\pichgoal" +
+              num(h * kTwipsPerUnit) + '\n';
+      for (qsizetype at = 0; at < hex.size(); at += 128) body += hex.mid(at, 128) + '\n';
+      body += "}";
+    }
+  }
+
+  // The paragraph mark carries the block's character format, so an empty
+  // paragraph keeps its height.
+  QByteArray charProps(const QTextCharFormat& f) {
+    QByteArray s = "\\plain\\f" + QByteArray::number(indexOf(fonts, familyOf(f, main_)));
+    s += "\\fs" + num(pointSizeOf(f, main_) * 2);
+    if (f.fontWeight() >= QFont::DemiBold) s += "\\b";
+    if (f.fontItalic()) s += "\\i";
+    if (f.fontUnderline()) s += "\\ul";
+    if (f.fontStrikeOut()) s += "\\strike";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) s += "\\super";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) s += "\\sub";
+    if (f.hasProperty(QTextFormat::ForegroundBrush)) s += "\\cf" + QByteArray::number(colorIndex(colors, f.foreground().color()));
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+      s += "\\highlight" + QByteArray::number(colorIndex(colors, f.background().color()));
+    return s;
+  }
+
+  const QTextDocument& main_;
+};
+
+// The header and footer groups of the section, each for the pages it is for.
+QByteArray runningGroups(const QTextDocument& doc, Paragraphs& paragraphs) {
+  QByteArray out;
+  if (!hasRunningText(doc)) return out;
+  const RunningSetup s = runningSetupOf(doc);
+  out += "\\headery" + QByteArray::number(s.headerY) + "\\footery" + QByteArray::number(s.footerY);
+  if (s.titlePage) out += "\\titlepg";
+  out += '\n';
+  struct Part {
+    RunningKind kind;
+    RunningPages pages;
+    const char* word;
+  } parts[] = {{RunningKind::Header, RunningPages::All, "header"},  {RunningKind::Header, RunningPages::Even, "headerl"},
+               {RunningKind::Header, RunningPages::First, "headerf"}, {RunningKind::Footer, RunningPages::All, "footer"},
+               {RunningKind::Footer, RunningPages::Even, "footerl"},  {RunningKind::Footer, RunningPages::First, "footerf"}};
+  for (const Part& p : parts)
+    if (const QTextDocument* d = runningText(doc, p.kind, p.pages))
+      out += QByteArray("{\\") + p.word + '\n' + paragraphs.write(*d) + "}\n";
+  return out;
+}
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& doc) {
+  Paragraphs paragraphs(doc);
+  paragraphs.collect(doc);
+  forEachRunningText(doc, [&](QTextDocument& d) { paragraphs.collect(d); });
+  const QByteArray running = runningGroups(doc, paragraphs);
+  const QByteArray body = paragraphs.write(doc);
+  const std::vector<QString>& fonts = paragraphs.fonts;
+  const std::vector<QColor>& colors = paragraphs.colors;
   const PageLayout l = pageLayoutOf(doc);
   QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
   for (size_t i = 0; i < fonts.size(); ++i) {
@@ -174,12 +259,14 @@ QByteArray writeRtf(const QTextDocument& doc) {
            QByteArray::number(c.blue()) + ';';
   out += "}\n";
   out += "\\deftab" + QByteArray::number(defaultTabStop(doc)) + "\n";
+  if (runningSetupOf(doc).facingPages && hasRunningText(doc)) out += "\\facingp\n";
   out += "\\paperw" + QByteArray::number(l.paperWidth) + "\\paperh" + QByteArray::number(l.paperHeight) +
          "\\margl" + QByteArray::number(l.marginLeft) + "\\margr" + QByteArray::number(l.marginRight) +
          "\\margt" + QByteArray::number(l.marginTop) + "\\margb" + QByteArray::number(l.marginBottom) + "\n";
   out += "\\sectd\\pgwsxn" + QByteArray::number(l.paperWidth) + "\\pghsxn" + QByteArray::number(l.paperHeight) +
          "\\marglsxn" + QByteArray::number(l.marginLeft) + "\\margrsxn" + QByteArray::number(l.marginRight) +
          "\\margtsxn" + QByteArray::number(l.marginTop) + "\\margbsxn" + QByteArray::number(l.marginBottom) + "\n";
+  out += running;
   out += body;
   out += "}";
   return out;

@@ -1,6 +1,7 @@
 // Writes a QTextDocument as RTF that word processors read back: fonts, sizes,
 // bold, italic, underline, colours, alignment, indents, spacing, tab stops,
-// hard page breaks, page size and margins, every character outside ASCII as
+// hard page breaks, page size and margins, headers and footers with their
+// page-number fields, every character outside ASCII as
 // a \uN escape with a Windows-1252 or '?' fallback.
 #pragma once
 
