@@ -66,6 +66,29 @@ TEST(RtfReader, CharacterFormatting) {
   EXPECT_TRUE(formatAt(doc, "gone").fontStrikeOut());
 }
 
+// Capitals and small capitals are a way of printing the text as typed: the
+// text keeps its case, the font prints it in capitals.
+TEST(RtfReader, CapsAndSmallCaps) {
+  QTextDocument doc;
+  readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain {\\caps upper} {\\scaps small} "
+          "{\\caps\\caps0 offagain} {\\caps\\scaps lastwins} {\\scaps\\caps0 keptsmall} "
+          "{\\caps\\plain reset}\\par}",
+          doc);
+  EXPECT_EQ(doc.toPlainText(), "plain upper small offagain lastwins keptsmall reset");
+  struct Case {
+    const char* text;
+    QFont::Capitalization caps;
+  } cases[] = {
+      {"plain", QFont::MixedCase},    {"upper", QFont::AllUppercase},   {"small", QFont::SmallCaps},
+      {"offagain", QFont::MixedCase}, {"lastwins", QFont::SmallCaps},  {"keptsmall", QFont::SmallCaps},
+      {"reset", QFont::MixedCase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(formatAt(doc, c.text).fontCapitalization(), c.caps);
+  }
+}
+
 TEST(RtfReader, ParagraphsAlignmentIndentsSpacingAndTabs) {
   QTextDocument doc;
   readRtf("{\\rtf1\\ansi \\pard\\qc centred\\par"

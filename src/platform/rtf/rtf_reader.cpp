@@ -49,6 +49,7 @@ struct CharState {
   bool bold = false, italic = false, underline = false, strike = false, hidden = false;
   int color = 0, background = 0;
   int vertical = 0;  // 1 super, -1 sub
+  QFont::Capitalization caps = QFont::MixedCase;  // \caps, \scaps
 };
 
 struct ParaState {
@@ -446,7 +447,8 @@ class Reader {
     bool operator==(const Key& o) const {
       return ch.font == o.ch.font && ch.halfPoints == o.ch.halfPoints && ch.bold == o.ch.bold &&
              ch.italic == o.ch.italic && ch.underline == o.ch.underline && ch.strike == o.ch.strike &&
-             ch.color == o.ch.color && ch.background == o.ch.background && ch.vertical == o.ch.vertical;
+             ch.color == o.ch.color && ch.background == o.ch.background && ch.vertical == o.ch.vertical &&
+             ch.caps == o.ch.caps;
     }
   };
   Key charStateKey() const { return Key{stack_.back().ch}; }
@@ -461,6 +463,7 @@ class Reader {
     f.setFontItalic(c.italic);
     f.setFontUnderline(c.underline);
     f.setFontStrikeOut(c.strike);
+    if (c.caps != QFont::MixedCase) f.setFontCapitalization(c.caps);
     if (c.color >= 0 && c.color < int(colors_.size()) && colors_[size_t(c.color)].isValid())
       f.setForeground(colors_[size_t(c.color)]);
     if (c.background > 0 && c.background < int(colors_.size()) && colors_[size_t(c.background)].isValid())
@@ -790,6 +793,11 @@ class Reader {
         w == "ulthd" || w == "ulthdash") { ch.underline = on; return; }
     if (w == "ulnone") { ch.underline = false; return; }
     if (w == "strike" || w == "striked") { ch.strike = on; return; }
+    if (w == "caps" || w == "scaps") {
+      if (on) ch.caps = w == "caps" ? QFont::AllUppercase : QFont::SmallCaps;
+      else if (ch.caps == (w == "caps" ? QFont::AllUppercase : QFont::SmallCaps)) ch.caps = QFont::MixedCase;
+      return;
+    }
     if (w == "v") { flushText(); ch.hidden = on; return; }
     if (w == "cf") { ch.color = v; return; }
     if (w == "cb" || w == "highlight" || w == "chcbpat") { ch.background = v; return; }

@@ -142,6 +142,8 @@ QByteArray writeRtf(const QTextDocument& doc) {
       if (f.fontItalic()) s += "\\i";
       if (f.fontUnderline()) s += "\\ul";
       if (f.fontStrikeOut()) s += "\\strike";
+      if (f.fontCapitalization() == QFont::AllUppercase) s += "\\caps";
+      if (f.fontCapitalization() == QFont::SmallCaps) s += "\\scaps";
       if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) s += "\\super";
       if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) s += "\\sub";
       if (f.hasProperty(QTextFormat::ForegroundBrush)) s += "\\cf" + QByteArray::number(colorIndex(colors, f.foreground().color()));
