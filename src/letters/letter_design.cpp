@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/scroll_thumbs.h"
 
 namespace letters {
 
@@ -125,7 +127,12 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   FontSize->setObjectName(QStringLiteral("FontSize"));
   FontSize->setToolTip(QStringLiteral("Font Size"));
   FontSize->setEditable(true);
+  // Enter in the font boxes (the box itself has the focus, its line edit
+  // only its text) belongs to the box; see eventFilter.
+  FontSize->installEventFilter(this);
   FontSize->lineEdit()->installEventFilter(this);
+  FontName->installEventFilter(this);
+  if (FontName->lineEdit()) FontName->lineEdit()->installEventFilter(this);
   for (int s : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) FontSize->addItem(QString::number(s));
   auto colors = [&](const char* name, const QString& tip) {
     auto* c = new QComboBox(this);
@@ -142,6 +149,8 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   TextColor = colors("TextColor", QStringLiteral("Text colour"));
   BackColor = colors("BackColor", QStringLiteral("Background colour"));
   BackColor->setCurrentIndex(15);
+  TextColor->installEventFilter(this);  // Enter, as in the font boxes
+  BackColor->installEventFilter(this);
   bar->addWidget(FontName);
   bar->addWidget(FontSize);
   bar->addWidget(TextColor);
@@ -187,6 +196,7 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->setAcceptRichText(true);
   Editor->setTabChangesFocus(false);
+  platform::markScrollThumbs(*Editor);  // beside the white page the stock thumb reads as the groove
   Ruler = new LetterRuler(*Editor, this);
   layout->addWidget(Ruler);
   layout->addWidget(Editor, 1);
@@ -329,6 +339,9 @@ void TLetterDesign::FormActivate() {
   if (activated_) return;
   activated_ = true;
   wordWrap_ = false;
+  // The letter opens at its start: the document was read in through a
+  // cursor of its own, which leaves the editor's caret after the last line.
+  Editor->setTextCursor(QTextCursor(Editor->document()));
   if (newLetter_) takeDefaultFont();
   // A letter emptied by the user starts again as a new one does.
   empty_ = Editor->document()->isEmpty();
@@ -341,6 +354,9 @@ void TLetterDesign::FormActivate() {
     empty_ = empty;
   });
   applyPageLayout();
+  // The letter opens at its start (caret set above).
+  Editor->horizontalScrollBar()->setValue(0);
+  Editor->verticalScrollBar()->setValue(0);
   Editor->setFocus();
 }
 
@@ -377,18 +393,18 @@ void TLetterDesign::CancelButtonClick() {
 }
 
 bool TLetterDesign::eventFilter(QObject* watched, QEvent* event) {
-  // Enter in the size box takes the size typed there; it does not reach the
-  // dialog's default button, which would end the edit.
-  if (watched == FontSize->lineEdit() && event->type() == QEvent::KeyPress) {
+  // Enter in the font name or size box takes what was typed there (in a
+  // colour list, the colour shown) and goes back to the text; it does not
+  // reach the dialog's default button, which would end the edit.
+  QComboBox* box = nullptr;
+  if (watched == FontSize || watched == FontSize->lineEdit()) box = FontSize;
+  if (watched == FontName || (watched && watched == FontName->lineEdit())) box = FontName;
+  if (watched == TextColor || watched == BackColor) box = static_cast<QComboBox*>(watched);
+  if (box && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      const double size = FontSize->currentText().toDouble();
-      if (size >= 1) {
-        QTextCharFormat fmt;
-        fmt.setFontPointSize(size);
-        mergeFormat(fmt);
-      }
-      Editor->setFocus();
+      if (box == TextColor || box == BackColor) emit box->activated(box->currentIndex());  // the colour shown
+      else takeTypedFont(box);
       return true;
     }
   }
@@ -408,6 +424,25 @@ bool TLetterDesign::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TLetterDesign::takeTypedFont(QComboBox* box) {
+  const QString typed = box->currentText().trimmed();
+  QTextCharFormat fmt;
+  if (box == FontSize) {
+    const double size = typed.toDouble();
+    if (size >= 1) fmt.setFontPointSize(size);
+  } else {
+    const int i = FontName->findText(typed, Qt::MatchFixedString);
+    if (i >= 0) fmt.setFontFamilies({FontName->itemText(i)});
+  }
+  if (fmt.properties().isEmpty()) {
+    showCurrentFormat();  // nothing usable typed: the box shows the text's font again
+    Editor->setFocus();
+  } else {
+    mergeFormat(fmt);
+    showCurrentFormat();
+  }
 }
 
 void TLetterDesign::closeEvent(QCloseEvent* event) {
@@ -507,10 +542,17 @@ void TLetterDesign::mnuDefaultFontClick() {
   QFont initial(defaultFont_.name, defaultFont_.size);
   initial.setBold(defaultFont_.bold);
   initial.setItalic(defaultFont_.italic);
+  // A family that is not installed prints in the one the font matching
+  // puts in its place: the dialog shows that one (with its styles), not
+  // the first family of its list.
+  const QString printed = QFontInfo(initial).family();
+  if (!printed.isEmpty()) initial.setFamilies({printed});
   QFontDialog d(initial, this);
   d.setOption(QFontDialog::DontUseNativeDialog);
-  // For a family not installed the dialog shows a substitute (and may show
-  // another size); what is left as shown stays as stored.
+  if (printed.compare(defaultFont_.name, Qt::CaseInsensitive) != 0)
+    d.setWindowTitle(QStringLiteral("Default Font: ") + defaultFont_.name + QStringLiteral(" prints as ") + printed);
+  // What is left as shown stays as stored (the substitute, or another size
+  // the dialog may show, is not a choice).
   const QFont shown = d.currentFont();
   if (platform::runModal(d) == QDialog::Accepted) {
     const QFont f = d.currentFont();

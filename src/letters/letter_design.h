@@ -91,6 +91,7 @@ class TLetterDesign : public QDialog {
   void mergeFormat(const QTextCharFormat& f);
   void takeDefaultFont();  // the whole (empty) letter and the caret in the default font
   void showCurrentFormat();
+  void takeTypedFont(QComboBox* box);  // what was typed in the font name or size box
   QString chooseFile(bool save);
 
   data::DataSet& records_;

@@ -293,7 +293,7 @@ void TSpellCheckDialog::CheckNextWord() {
   finished_ = true;
   hide();
   platform::prompts().info("Spell check complete");
-  QTimer::singleShot(0, this, [this] { QDialog::done(QDialog::Accepted); });
+  QTimer::singleShot(0, this, [this] { done(QDialog::Accepted); });
 }
 
 void TSpellCheckDialog::ReplaceClick() {

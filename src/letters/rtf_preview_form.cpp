@@ -13,6 +13,7 @@
 #include "platform/prompts.h"
 #include "platform/rtf/page_painter.h"
 #include "platform/rtf/running_text.h"
+#include "platform/scroll_thumbs.h"
 
 namespace letters {
 
@@ -95,6 +96,7 @@ TRTFPreviewForm::TRTFPreviewForm(const QTextDocument& letter, data::DataSet& rec
   ScrollBox->setWidget(Paper);
   ScrollBox->setWidgetResizable(false);
   ScrollBox->setCursor(Qt::CrossCursor);  // stands for the magnifier
+  platform::markScrollThumbs(*ScrollBox);  // a thumb that does not read as part of the page
   layout->addWidget(ScrollBox, 1);
 
   // The zoom that fits the page's width into the window.

@@ -164,6 +164,47 @@ class LetterWindows(unittest.TestCase):
         kept = [r[1].strip() for r in records(str(q.home / "SYSDATA" / "LETTER.DBF"), fields=("DESCRIPT",))]
         self.assertEqual(kept, ["Garden club"])
 
+    def test_enter_in_the_font_size_box_keeps_the_designer_open(self):
+        # Enter in the toolbar's size box takes the size and goes back to the
+        # text; it does not press "Ok", which would end the edit.
+        q = self.q
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+t")
+        window = q.window("^Print Letters$")
+        q.activate(window)
+        q.key("alt+n")
+        designer = q.window("^Letter Designer$")
+        q.activate(designer)
+        q.settle(0.5)
+        q.click(designer, 232, 47)  # the size box, right of the font name box
+        q.key("ctrl+a")
+        q.type("20")
+        q.key("Return")
+        q.settle(0.5)
+        self.shot("designer-size-entered")
+        self.assertIn("Letter Designer", q.windows())
+        q.no_new_prompt()
+        q.activate(designer)
+        q.type("Big")  # into the text, in the size just taken
+        q.key("alt+F4")
+        q.gone("^Letter Designer$")
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Letters$")
+        q.quit()
+        pdf = q.tmp / "big.pdf"
+        printed = subprocess.run([str(QUILLVANE), "letters", "--file", str(q.data("add0001.DBF")), "--letter",
+                                  "{untitled}", "--pdf", str(pdf), "--current", "1"],
+                                 env=self.env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(printed.returncode, 0, printed.stderr)
+        boxes = subprocess.run(["pdftotext", "-bbox", str(pdf), "-"], capture_output=True, text=True,
+                               check=True).stdout
+        word = re.search(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Big<', boxes)
+        self.assertIsNotNone(word, boxes[-600:])
+        self.assertGreater(float(word.group(2)) - float(word.group(1)), 16)  # 20 pt, not the default 10
+
     def test_the_notes_and_header_of_an_imported_document_are_printed(self):
         # A word processor's document with a page header and 62 footnotes:
         # the header's text comes first, the notes, numbered, after the text.

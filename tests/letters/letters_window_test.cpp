@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,6 +26,8 @@
 
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontComboBox>
+#include <QFontInfo>
 
 #include "../labels/label_home.h"
 #include "data/system_files.h"
@@ -341,6 +346,83 @@ TEST_F(LettersWindow, ThePreviewShowsWhitePaperOnGrey) {
   }
 }
 
+// The thumbs stand where the page is shown (top of the page, thumb at the
+// top) and are painted darker than their groove and the white paper: the
+// stock thumb, nearly white on a grey groove, read as the groove, and the
+// bars seemed to run backwards. Dragging a thumb moves the page with it.
+TEST_F(LettersWindow, ThePreviewsScrollThumbsShowWhereThePageIs) {
+  QTextDocument letter;
+  platform::rtf::readRtf(kTwoPages, letter);
+  TRTFPreviewForm p(letter, addresses);
+  p.show();
+  QApplication::processEvents();
+  p.SetZoom(150);  // the paper larger than the view both ways
+  QApplication::processEvents();
+  QWidget* view = p.ScrollBox->viewport();
+  auto slider = [](QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.pageStep = bar->pageStep();
+    opt.singleStep = bar->singleStep();
+    opt.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+  };
+  struct Case {
+    const char* where;
+    QScrollBar* bar;
+    bool atEnd;
+  } cases[] = {
+      {"top", p.ScrollBox->verticalScrollBar(), false},
+      {"bottom", p.ScrollBox->verticalScrollBar(), true},
+      {"left", p.ScrollBox->horizontalScrollBar(), false},
+      {"right", p.ScrollBox->horizontalScrollBar(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    QScrollBar* bar = c.bar;
+    const bool vertical = bar->orientation() == Qt::Vertical;
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(c.atEnd ? bar->maximum() : bar->minimum());
+    QApplication::processEvents();
+    // the page's edge is at the view's edge
+    const QRect paper(p.Paper->mapTo(view, QPoint(0, 0)), p.Paper->size());
+    if (vertical) EXPECT_EQ(c.atEnd ? paper.bottom() : paper.top(), c.atEnd ? view->height() - 1 : 0);
+    else EXPECT_EQ(c.atEnd ? paper.right() : paper.left(), c.atEnd ? view->width() - 1 : 0);
+    // the thumb is at the same end of its groove
+    const QRect thumb = slider(bar, QStyle::SC_ScrollBarSlider), groove = slider(bar, QStyle::SC_ScrollBarGroove);
+    if (vertical) EXPECT_EQ(c.atEnd ? thumb.bottom() : thumb.top(), c.atEnd ? groove.bottom() : groove.top());
+    else EXPECT_EQ(c.atEnd ? thumb.right() : thumb.left(), c.atEnd ? groove.right() : groove.left());
+    // and it is painted so: darker than the groove beside it and the paper
+    const QImage shot = bar->grab().toImage();
+    const QPoint inThumb = thumb.center();
+    const QPoint inGroove = vertical ? QPoint(groove.center().x(), c.atEnd ? groove.top() + 4 : groove.bottom() - 4)
+                                     : QPoint(c.atEnd ? groove.left() + 4 : groove.right() - 4, groove.center().y());
+    const int thumbLight = shot.pixelColor(inThumb).lightness(), grooveLight = shot.pixelColor(inGroove).lightness();
+    EXPECT_LT(thumbLight + 40, grooveLight) << "thumb " << shot.pixelColor(inThumb).name().toStdString() << ", groove "
+                                            << shot.pixelColor(inGroove).name().toStdString();
+  }
+  // Dragging the vertical thumb down shows more of the page below.
+  QScrollBar* bar = p.ScrollBox->verticalScrollBar();
+  bar->setValue(0);
+  QApplication::processEvents();
+  const int top = p.Paper->mapTo(view, QPoint(0, 0)).y();
+  const QPoint from = slider(bar, QStyle::SC_ScrollBarSlider).center(), to = from + QPoint(0, 60);
+  QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &press);
+  QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &release);
+  QApplication::processEvents();
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_LT(p.Paper->mapTo(view, QPoint(0, 0)).y(), top);
+}
+
 TEST_F(LettersWindow, APageBreakShowsInTheDesignerAndIsStoredAsPage) {
   TLetterDesign d(addresses);
   d.SetNewLetter(true);
@@ -401,6 +483,115 @@ TEST_F(LettersWindow, EnterInTheFontSizeBoxTakesTheSizeAndKeepsTheDesignerOpen) 
   EXPECT_TRUE(d.isVisible()) << "Enter in the size box ended the edit";
   EXPECT_EQ(d.result(), 0);
   EXPECT_EQ(d.Editor->currentCharFormat().fontPointSize(), 14);
+}
+
+// Enter in a toolbar box takes what it shows and goes back to the text.
+// Keys reach an editable combo box itself (its line edit only shows the
+// text), so Enter is sent to the box, as the keyboard sends it.
+TEST_F(LettersWindow, EnterInTheToolbarsFontBoxesGoesBackToTheText) {
+  QString family;  // an installed family other than the one the text has
+  {
+    QFontComboBox probe;
+    for (int i = 0; i < probe.count() && family.isEmpty(); ++i)
+      if (probe.itemText(i) != "Arial" && QFontInfo(QFont(probe.itemText(i))).family() == probe.itemText(i))
+        family = probe.itemText(i);
+  }
+  struct Case {
+    const char* box;
+    QString typed;
+    std::function<bool(const QTextCharFormat&)> taken;
+  } cases[] = {
+      {"size", QStringLiteral("14"), [](const QTextCharFormat& f) { return f.fontPointSize() == 14; }},
+      {"size, nothing usable", QStringLiteral("big"), [](const QTextCharFormat& f) { return f.fontPointSize() == 10; }},
+      {"name", family.toLower(),
+       [&family](const QTextCharFormat& f) { return f.fontFamilies().toStringList().value(0) == family; }},
+      {"text colour", QStringLiteral("red"),
+       [](const QTextCharFormat& f) { return f.foreground().color() == QColor(Qt::red); }},
+      {"background colour", QStringLiteral("yellow"),
+       [](const QTextCharFormat& f) { return f.background().color() == QColor(Qt::yellow); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    if (c.typed.isEmpty()) continue;  // no second font installed
+    TLetterDesign d(addresses);
+    d.SetNewLetter(true);
+    d.show();
+    QApplication::processEvents();
+    d.Editor->insertPlainText("abc");
+    d.Editor->selectAll();
+    const QString which = QString::fromLatin1(c.box);
+    QComboBox* box = which.startsWith("size")          ? d.FontSize
+                     : which.startsWith("name")        ? static_cast<QComboBox*>(d.FontName)
+                     : which.startsWith("text colour") ? d.TextColor
+                                                       : d.BackColor;
+    box->setFocus();
+    if (box->isEditable()) box->setEditText(c.typed);
+    else box->setCurrentIndex(box->findText(c.typed));  // shown, not yet chosen
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(box, &press);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.isVisible()) << "Enter in the box ended the edit";
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_FALSE(d.Store());
+    QTextCursor at(d.Editor->document());
+    at.setPosition(2);
+    EXPECT_TRUE(c.taken(at.charFormat()));
+    EXPECT_TRUE(c.taken(d.Editor->currentCharFormat()));
+    EXPECT_EQ(d.Editor->toPlainText(), "abc");
+    if (QApplication::focusWidget()) {
+      EXPECT_EQ(QApplication::focusWidget(), d.Editor);
+    }
+  }
+}
+
+// Enter in a find or replace field looks for the next match; the dialog stays.
+TEST_F(LettersWindow, EnterInTheFindFieldsFindsTheNextMatch) {
+  for (bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "Replace" : "Find");
+    QTextEdit editor;
+    editor.setPlainText("one two one two");
+    TFindDialog d(editor, replace);
+    d.show();
+    QApplication::processEvents();
+    d.FindText->setText("two");
+    d.ReplaceText->setText("three");
+    for (QLineEdit* field : replace ? std::vector<QLineEdit*>{d.FindText, d.ReplaceText} : std::vector<QLineEdit*>{d.FindText}) {
+      const int before = editor.textCursor().selectionEnd();
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QApplication::sendEvent(field, &press);
+      QApplication::processEvents();
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(editor.textCursor().selectedText(), "two");
+      EXPECT_GT(editor.textCursor().selectionEnd(), before);
+    }
+    EXPECT_EQ(editor.toPlainText(), "one two one two");
+  }
+}
+
+// A letter opens at its start, whatever the reading of it left behind.
+TEST_F(LettersWindow, ALetterOpensAtItsStart) {
+  QByteArray rtf = "{\\rtf1\\ansi ";
+  for (int i = 1; i <= 150; ++i) rtf += "Line " + QByteArray::number(i) + " of the letter\\par ";
+  rtf += "}";
+  storeLetter("Long", rtf);
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  bool opened = false;
+  design(
+      [&opened](TLetterDesign& d) {
+        opened = true;
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(d.Editor->textCursor().position(), 0);
+        EXPECT_FALSE(d.Editor->textCursor().hasSelection());
+        EXPECT_GT(d.Editor->verticalScrollBar()->maximum(), 0) << "the letter is longer than the view";
+        EXPECT_EQ(d.Editor->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(d.Editor->cursorForPosition(QPoint(10, 10)).block().text(), "Line 1 of the letter");
+      },
+      false);
+  w.ModifyLetterClick();
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(LettersWindow, ANewLetterKeepsTheDefaultFontWhateverKeyComesFirst) {
@@ -563,6 +754,52 @@ TEST_F(LettersWindow, TheDefaultFontDialogStoresTheFamilyChosen) {
   EXPECT_EQ(data::Settings().readInteger("Letter", "DefaultFontSize", 0), 12);
 }
 
+// A default family that is not installed (Arial on most Linux systems) is
+// shown in the dialog as the family that prints in its place, styles and
+// all; Ok on it stores nothing new.
+TEST_F(LettersWindow, TheDefaultFontDialogShowsTheFamilyThatPrints) {
+  struct Case {
+    DefaultFont stored;
+  } cases[] = {
+      {{QStringLiteral("Arial"), 10, false, false}},
+      {{QStringLiteral("Times New Roman"), 12, true, false}},
+      {{QStringLiteral("No Such Family Anywhere"), 11, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.name.toStdString());
+    writeDefaultFont(c.stored);
+    TLetterDesign d(addresses);
+    d.SetNewLetter(true);
+    d.show();
+    QApplication::processEvents();
+    QFont asked(c.stored.name, c.stored.size);
+    asked.setBold(c.stored.bold);
+    asked.setItalic(c.stored.italic);
+    const QString printed = QFontInfo(asked).family();
+    QFont shown;
+    QString title;
+    platform::setModalHandler("QFontDialog", [&](QDialog& dialog) {
+      shown = static_cast<QFontDialog&>(dialog).currentFont();
+      title = dialog.windowTitle();
+      return int(QDialog::Accepted);
+    });
+    d.mnuDefaultFontClick();
+    EXPECT_EQ(shown.family(), printed);
+    EXPECT_EQ(shown.pointSize(), c.stored.size);
+    EXPECT_EQ(shown.bold(), c.stored.bold);
+    EXPECT_EQ(shown.italic(), c.stored.italic);
+    if (printed != c.stored.name) {
+      EXPECT_TRUE(title.contains(c.stored.name) && title.contains(printed)) << title.toStdString();
+    }
+    // Ok without a change stores the default as it was
+    data::Settings s;
+    EXPECT_EQ(s.readString("Letter", "DefaultFontName", ""), c.stored.name.toStdString());
+    EXPECT_EQ(s.readInteger("Letter", "DefaultFontSize", 0), c.stored.size);
+    EXPECT_EQ(s.readBool("Letter", "DefaultFontBold", !c.stored.bold), c.stored.bold);
+    EXPECT_EQ(s.readBool("Letter", "DefaultFontItalic", !c.stored.italic), c.stored.italic);
+  }
+}
+
 TEST_F(LettersWindow, SpellCheck) {
   const QString main = platform::Speller::defaultMainDictionary();
   if (!QFile::exists(main + ".dic")) GTEST_SKIP() << "no English Hunspell dictionary (hunspell-en-us)";
@@ -667,3 +904,36 @@ TEST_F(LettersWindow, HeadersAndFootersSurviveTheDesignerAndShowInThePreview) {
   EXPECT_EQ(header->toPlainText(), "HEAD Rec01");
 }
 
+// However the check ends, the caret is back at the start with nothing selected.
+TEST_F(LettersWindow, SpellCheckLeavesTheCaretAtTheStart) {
+  const QString main = platform::Speller::defaultMainDictionary();
+  if (!QFile::exists(main + ".dic")) GTEST_SKIP() << "no English Hunspell dictionary (hunspell-en-us)";
+  const QString user = QString::fromStdString(home.dir.file("quillvu.dct"));
+  struct Case {
+    const char* end;
+    std::function<void(TSpellCheckDialog&)> close;
+  } cases[] = {
+      {"Spell check complete", [](TSpellCheckDialog& d) { d.SkipClick(); }},
+      {"Replace on the last word", [](TSpellCheckDialog& d) { d.ReplaceClick(); }},
+      {"Cancel", [](TSpellCheckDialog& d) { d.CancelButton->click(); }},
+      {"close box", [](TSpellCheckDialog& d) { d.close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    QTextEdit editor;
+    editor.setPlainText("A letter with one mistakke at the end");
+    {
+      TSpellCheckDialog d(editor, main, user);
+      d.show();
+      QApplication::processEvents();
+      ASSERT_EQ(d.PossibleError->text(), "mistakke");
+      ASSERT_TRUE(editor.textCursor().hasSelection());
+      c.close(d);
+      QApplication::processEvents();
+      QApplication::processEvents();
+      EXPECT_FALSE(d.isVisible());
+    }
+    EXPECT_EQ(editor.textCursor().position(), 0);
+    EXPECT_FALSE(editor.textCursor().hasSelection());
+  }
+}

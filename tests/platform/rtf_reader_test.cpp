@@ -67,6 +67,32 @@ TEST(RtfReader, CharacterFormatting) {
   EXPECT_TRUE(formatAt(doc, "gone").fontStrikeOut());
 }
 
+// Capitals and small capitals are a way of printing the text as typed: the
+// text keeps its case, the font prints it in capitals.
+TEST(RtfReader, CapsAndSmallCaps) {
+  QTextDocument doc;
+  readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain {\\caps upper} {\\scaps small} "
+          "{\\caps\\caps0 offagain} {\\caps\\scaps lastwins} {\\scaps\\caps0 keptsmall} "
+          "{\\caps\\plain reset}\\par}",
+          doc);
+  EXPECT_EQ(doc.toPlainText(), "plain upper small offagain lastwins keptsmall reset");
+  struct Case {
+    const char* text;
+    QFont::Capitalization caps;
+    bool small;
+  } cases[] = {
+      {"plain", QFont::MixedCase, false},    {"upper", QFont::AllUppercase, false},
+      {"small", QFont::AllUppercase, true},  {"offagain", QFont::MixedCase, false},
+      {"lastwins", QFont::AllUppercase, true}, {"keptsmall", QFont::AllUppercase, true},
+      {"reset", QFont::MixedCase, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(formatAt(doc, c.text).fontCapitalization(), c.caps);
+    EXPECT_EQ(formatAt(doc, c.text).boolProperty(kSmallCapsProperty), c.small);
+  }
+}
+
 TEST(RtfReader, ParagraphsAlignmentIndentsSpacingAndTabs) {
   QTextDocument doc;
   readRtf("{\\rtf1\\ansi \\pard\\qc centred\\par"

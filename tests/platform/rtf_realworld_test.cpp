@@ -4,17 +4,21 @@
 // many as LibreOffice prints. Files that are not RTF load as plain text.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "platform/rtf/page_painter.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/running_text.h"
+#include "platform/rtf/rtf_writer.h"
 #include "soffice_support.h"
 
 using namespace platform::rtf;
@@ -163,6 +167,43 @@ TEST(RtfRealWorld, StarredFootnotesKeepTheirText) {
   EXPECT_FALSE(text.left(rule).contains(QStringLiteral("Here is the footnote.")));
 }
 
+// Word's \\caps and \\scaps: the words print in capitals, as LibreOffice
+// prints them, and stay so through our own RTF.
+TEST(RtfRealWorld, CapsAndSmallCapsPrintInCapitals) {
+  const QString path = kFolder + "/word-formatting-hidden.rtf";
+  if (!QFile::exists(path)) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
+  QTextDocument read;
+  readRtf(bytesOf(path), read);
+  QTextDocument again;
+  readRtf(writeRtf(read), again);
+  struct Case {
+    const char* text;
+    bool small;
+    const char* printed;
+  } cases[] = {
+      {"formatting", false, "FORMATTING"},
+      {"Small Caps", true, "SMALL CAPS"},
+  };
+  QTemporaryDir out;
+  const QString pdf = out.filePath("caps.pdf");
+  ASSERT_TRUE(writePdf(again, pdf));
+  const QString printed = qvtest::pdfText(pdf).simplified();
+  for (QTextDocument* doc : {&read, &again}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      const QTextCursor found = doc->find(QString::fromLatin1(c.text), 0, QTextDocument::FindCaseSensitively);
+      ASSERT_FALSE(found.isNull());
+      QTextCursor at(doc);
+      at.setPosition(found.selectionStart() + 1);
+      EXPECT_EQ(at.charFormat().fontCapitalization(), QFont::AllUppercase);
+      EXPECT_EQ(at.charFormat().boolProperty(kSmallCapsProperty), c.small);
+      if (doc == &again && !printed.isEmpty()) {
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(c.printed))) << printed.toStdString();
+      }
+    }
+  }
+}
+
 TEST(RtfRealWorld, WordsAndPagesAsLibreOfficeReadsThem) {
   const auto entries = manifest();
   if (entries.empty()) GTEST_SKIP() << "no real RTF files in " << kFolder.toStdString();
@@ -190,8 +231,11 @@ TEST(RtfRealWorld, WordsAndPagesAsLibreOfficeReadsThem) {
     // Words LibreOffice makes up rather than reads: a time field without a
     // result (today's date), and numbers it gives lists from their list
     // definitions where the file carries no list text.
-    static const QMap<QString, QStringList> computed = {
-        {"abiword-corner-cases", {"Dec", "13", "26", "Chapter", "2"}},
+    const QDate today = QDate::currentDate();
+    const QMap<QString, QStringList> computed = {
+        {"abiword-corner-cases",
+         {QLocale::c().toString(today, QStringLiteral("MMM")), QString::number(today.day()),
+          today.toString(QStringLiteral("yy")), "Chapter", "2"}},
         {"abiword-vexi-reference", {"4"}},
     };
     const QString flat = doc.toPlainText();

@@ -86,6 +86,7 @@ struct CharState {
   int color = 0, background = 0;
   int vertical = 0;  // 1 super, -1 sub
   PageField field = PageField::None;  // the text is a page-number field's
+  QFont::Capitalization caps = QFont::MixedCase;  // \caps, \scaps
 };
 
 struct ParaState {
@@ -519,7 +520,7 @@ class Reader {
       return ch.font == o.ch.font && ch.halfPoints == o.ch.halfPoints && ch.bold == o.ch.bold &&
              ch.italic == o.ch.italic && ch.underline == o.ch.underline && ch.strike == o.ch.strike &&
              ch.color == o.ch.color && ch.background == o.ch.background && ch.vertical == o.ch.vertical &&
-             ch.field == o.ch.field;
+             ch.field == o.ch.field && ch.caps == o.ch.caps;
     }
   };
   Key charStateKey() const { return Key{stack_.back().ch}; }
@@ -534,6 +535,8 @@ class Reader {
     f.setFontItalic(c.italic);
     f.setFontUnderline(c.underline);
     f.setFontStrikeOut(c.strike);
+    if (c.caps != QFont::MixedCase) f.setFontCapitalization(QFont::AllUppercase);
+    if (c.caps == QFont::SmallCaps) f.setProperty(kSmallCapsProperty, true);
     if (c.color >= 0 && c.color < int(colors_.size()) && colors_[size_t(c.color)].isValid())
       f.setForeground(colors_[size_t(c.color)]);
     if (c.background > 0 && c.background < int(colors_.size()) && colors_[size_t(c.background)].isValid())
@@ -976,6 +979,11 @@ class Reader {
         w == "ulthd" || w == "ulthdash") { ch.underline = on; return; }
     if (w == "ulnone") { ch.underline = false; return; }
     if (w == "strike" || w == "striked") { ch.strike = on; return; }
+    if (w == "caps" || w == "scaps") {
+      if (on) ch.caps = w == "caps" ? QFont::AllUppercase : QFont::SmallCaps;
+      else if (ch.caps == (w == "caps" ? QFont::AllUppercase : QFont::SmallCaps)) ch.caps = QFont::MixedCase;
+      return;
+    }
     if (w == "v") { flushText(); ch.hidden = on; return; }
     if (w == "cf") { ch.color = v; return; }
     if (w == "cb" || w == "highlight" || w == "chcbpat") { ch.background = v; return; }

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTextDocument>
+#include <QTextFormat>
 
 namespace platform::rtf {
 
@@ -32,6 +33,12 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument& doc);
 ReadResult insertRtf(const QByteArray& bytes, class QTextCursor& cursor);
 
 bool looksLikeRtf(const QByteArray& bytes);
+
+// \scaps text is read as capitals with this character property set: Qt lays
+// the small letters of QFont::SmallCaps out at a fraction of their size on a
+// device finer than the screen (the letters printed 1 pt high), so they
+// print as capitals, and the property writes them back as \scaps.
+constexpr int kSmallCapsProperty = QTextFormat::UserProperty + 42;
 
 // Loads a file: RTF, or plain text when it is not RTF. False with a message
 // when the file cannot be read.

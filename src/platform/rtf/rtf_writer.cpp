@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "page_layout.h"
+#include "rtf_reader.h"
 #include "running_text.h"
 
 namespace platform::rtf {
@@ -204,6 +205,8 @@ class Paragraphs {
     if (f.fontItalic()) s += "\\i";
     if (f.fontUnderline()) s += "\\ul";
     if (f.fontStrikeOut()) s += "\\strike";
+    if (f.fontCapitalization() == QFont::SmallCaps || f.boolProperty(kSmallCapsProperty)) s += "\\scaps";
+    else if (f.fontCapitalization() == QFont::AllUppercase) s += "\\caps";
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) s += "\\super";
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) s += "\\sub";
     if (f.hasProperty(QTextFormat::ForegroundBrush)) s += "\\cf" + QByteArray::number(colorIndex(colors, f.foreground().color()));
