@@ -30,8 +30,8 @@ void compare(const char* what, long records, const Measure& ours, const Measure&
   report((std::string(what) + " (quillvane)").c_str(), records, ours);
   std::printf("    %s", ours.output.c_str());
   report((std::string(what) + " (sqlite3)").c_str(), records, sql);
-  std::printf("    %s    quillvane %.2fx sqlite3 (higher is faster)\n", sql.output.substr(0, 60).c_str(),
-              sql.seconds / ours.seconds);
+  std::printf("    %s    quillvane %.2fx sqlite3 (higher is faster); cpu %.2f s against %.2f s\n",
+              sql.output.substr(0, 60).c_str(), sql.seconds / ours.seconds, ours.cpuSeconds, sql.cpuSeconds);
 }
 
 }  // namespace

@@ -84,6 +84,22 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request,
 
   BulkOutcome outcome;
   const uint32_t total = table.recordCount();
+  // One pass in large reads; the records are written as they are found,
+  // and the index keys they change move together at the end, leaf by leaf.
+  struct Pass {
+    xbase::Table& table;
+    const bool wasSequential = table.sequentialReading();
+    bool bulk = false;
+    ~Pass() {
+      table.setSequentialReading(wasSequential);
+      try {
+        if (bulk) table.endBulk();
+      } catch (const xbase::Error&) {
+        // Reached only when the pass itself threw; that error is the one told.
+      }
+    }
+  } pass{table};
+  table.setSequentialReading(true);
   for (uint32_t r = 1; r <= total; ++r) {
     const char* rec = table.rawRecord(r);
     if (rec[0] != '*') {
@@ -96,6 +112,10 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request,
                             : replaceMatching(value, request.search, request.replacement, request.caseSensitive);
         if (after && *after != value) {
           try {
+            if (!pass.bulk) {
+              table.beginBulk();
+              pass.bulk = true;
+            }
             xbase::Record record = table.read(r);
             record.setText(fieldIndex, *after);
             if (journal) journal->fieldChanged(r, field.name, value, record.text(fieldIndex));
@@ -113,6 +133,14 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request,
     if (progress && !progress->step(r, total)) {
       outcome.cancelled = true;
       break;
+    }
+  }
+  if (pass.bulk) {
+    pass.bulk = false;
+    try {
+      table.endBulk();
+    } catch (const xbase::Error& e) {
+      if (outcome.error.empty()) outcome.error = e.what();
     }
   }
   return outcome;

@@ -43,26 +43,64 @@ void ZipCounter::Tally::add(std::string_view key) {
 }
 
 std::vector<std::pair<std::string, uint64_t>> ZipCounter::Tally::sorted() const {
-  auto out = keys;
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return upperAscii(a.first) < upperAscii(b.first); });
+  // Keys differ once folded (byUpper), so the order is the same whatever the sort.
+  std::vector<std::pair<std::string, std::size_t>> byKey;
+  byKey.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) byKey.emplace_back(upperAscii(keys[i].first), i);
+  std::sort(byKey.begin(), byKey.end());
+  std::vector<std::pair<std::string, uint64_t>> out;
+  out.reserve(keys.size());
+  for (const auto& [upper, i] : byKey) out.push_back(keys[i]);
   return out;
 }
+
+namespace {
+
+bool fiveDigits(std::string_view key) {
+  if (key.size() != 5) return false;
+  for (char c : key)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
 
 void ZipCounter::add(std::string_view zip) {
   ++records_;
   std::string_view key = zipKey(zip);
-  if (validZipKey(key))
+  if (fiveDigits(key)) {
+    if (fiveDigits_.empty()) fiveDigits_.resize(100000);
+    uint32_t value = 0;
+    for (char c : key) value = value * 10 + uint32_t(c - '0');
+    ++fiveDigits_[value];
+  } else if (validZipKey(key)) {
     digits_[key[0] - '0'].add(key);
-  else if (!key.empty())
+  } else if (!key.empty()) {
     others_.add(key);
-  else
+  } else {
     ++blank_;
+  }
+}
+
+std::vector<std::pair<std::string, uint64_t>> ZipCounter::digitClass(int digit) const {
+  const std::vector<std::pair<std::string, uint64_t>> others = digits_[digit].sorted();
+  std::vector<std::pair<std::string, uint64_t>> out;
+  auto other = others.begin();
+  char key[6];
+  for (uint32_t v = uint32_t(digit) * 10000; !fiveDigits_.empty() && v < uint32_t(digit + 1) * 10000; ++v) {
+    if (fiveDigits_[v] == 0) continue;
+    std::snprintf(key, sizeof key, "%05u", v);
+    while (other != others.end() && upperAscii(other->first) < std::string_view(key, 5)) out.push_back(*other++);
+    out.emplace_back(std::string(key, 5), fiveDigits_[v]);
+  }
+  out.insert(out.end(), other, others.end());
+  return out;
 }
 
 std::vector<std::pair<std::string, uint64_t>> ZipCounter::counts() const {
   std::vector<std::pair<std::string, uint64_t>> out;
-  for (const Tally& t : digits_)
-    for (auto& kc : t.sorted()) out.push_back(kc);
+  for (int d = 0; d < 10; ++d)
+    for (auto& kc : digitClass(d)) out.push_back(std::move(kc));
   for (auto& kc : others_.sorted()) out.push_back(kc);
   if (blank_) out.emplace_back("BLANK", blank_);
   return out;
@@ -70,8 +108,8 @@ std::vector<std::pair<std::string, uint64_t>> ZipCounter::counts() const {
 
 std::vector<std::string> ZipCounter::lines() const {
   std::vector<std::string> out;
-  for (const Tally& t : digits_)
-    for (auto& [key, count] : t.sorted()) out.push_back(zipLine(key, count));
+  for (int d = 0; d < 10; ++d)
+    for (auto& [key, count] : digitClass(d)) out.push_back(zipLine(key, count));
   out.emplace_back();
   out.emplace_back();
   for (auto& [key, count] : others_.sorted()) out.push_back(zipLine(key, count));

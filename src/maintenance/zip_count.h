@@ -41,6 +41,13 @@ class ZipCounter {
     void add(std::string_view key);
     std::vector<std::pair<std::string, uint64_t>> sorted() const;
   };
+  // The keys of one digit class in order: the keys of five digits merged
+  // with the class's others.
+  std::vector<std::pair<std::string, uint64_t>> digitClass(int digit) const;
+
+  // Keys of five digits, nearly all of them, have no letter case to fold:
+  // they are counted by their value, without hashing; the rest by `digits_`.
+  std::vector<uint64_t> fiveDigits_;
   Tally digits_[10];
   Tally others_;
   uint64_t blank_ = 0;

@@ -419,6 +419,96 @@ void CompactTag::fixParentKey(std::vector<PathStep>& path, std::size_t level, co
   if (step.index + 1 == n && level > 0) fixParentKey(path, level - 1, key, recno);
 }
 
+std::vector<std::size_t> CompactTag::splitPoints(const IndexNode& node) {
+  const uint16_t L = spec_.length;
+  const std::size_t n = node.count();
+  if (!node.leaf()) {
+    // Interior pages hold a fixed number of entries: halves when two pages
+    // do, else as few pages as hold them, evenly filled.
+    const std::size_t capacity = interiorCapacity(L);
+    const std::size_t parts = std::max<std::size_t>(2, (n + capacity - 1) / capacity);
+    std::vector<std::size_t> ends;
+    for (std::size_t k = 1; k <= parts; ++k) ends.push_back(n * k / parts);
+    return ends;
+  }
+  // Leaves pack variable amounts. Pages filled in turn tell how many are
+  // needed; when two do, the split point is moved from the middle until both
+  // halves fit, leaving room in each for the keys that follow.
+  std::vector<std::size_t> greedy;
+  LeafBuilder probe(L, spec_.fill());
+  for (std::size_t k = 0; k < n;) {
+    probe.reset();
+    const std::size_t from = k;
+    while (k < n && probe.tryAdd(node.key(k, L), node.recnos[k])) ++k;
+    if (k == from) throw Error(pages_.path(), "tag " + name_ + ": an index key does not fit a page");
+    greedy.push_back(k);
+  }
+  if (greedy.size() > 2) return greedy;
+  std::size_t mid = n / 2;
+  const std::size_t fitsLeft = greedy.front();
+  char page[kIndexPageSize];
+  IndexNode part;
+  part.attributes = kAttrLeaf;
+  auto fits = [&](std::size_t from, std::size_t to) {
+    part.keys.assign(node.keys, from * L, (to - from) * L);
+    part.recnos.assign(node.recnos.begin() + long(from), node.recnos.begin() + long(to));
+    part.validCounts = 0;
+    return encodeLeaf(part, 0, part.count(), page);
+  };
+  for (std::size_t tries = 0;; ++tries) {
+    if (mid > 0 && mid < n && fits(0, mid) && fits(mid, n)) break;
+    if (tries > n) throw Error(pages_.path(), "tag " + name_ + ": an index key does not fit a page");
+    mid = mid > fitsLeft ? fitsLeft : mid + 1;
+    if (mid == 0 || mid >= n) throw Error(pages_.path(), "tag " + name_ + ": an index key does not fit a page");
+  }
+  return {mid, n};
+}
+
+void CompactTag::growRoot(std::vector<Child> children) {
+  const uint16_t L = spec_.length;
+  char page[kIndexPageSize];
+  // A root holds what one interior page holds; more children get a level
+  // of interior pages between them and the new root.
+  while (true) {
+    IndexNode node;
+    node.attributes = kAttrRoot;
+    for (const Child& c : children) {
+      node.keys.append(c.key);
+      node.recnos.push_back(c.recno);
+      node.children.push_back(c.page);
+    }
+    if (children.size() <= interiorCapacity(L)) {
+      const uint32_t rootOffset = pages_.allocate(1);
+      encodeInterior(node, L, page);
+      pages_.write(rootOffset, page);
+      header_.root = rootOffset;
+      char rootField[4];
+      putLE32(rootField, rootOffset);
+      pages_.file().writeAt(headerOffset_, rootField, 4);
+      return;
+    }
+    node.attributes = 0;
+    const std::vector<std::size_t> ends = splitPoints(node);
+    std::vector<uint32_t> offsets;
+    for (std::size_t m = 0; m < ends.size(); ++m) offsets.push_back(pages_.allocate(1));
+    std::vector<Child> above;
+    std::size_t from = 0;
+    for (std::size_t m = 0; m < ends.size(); ++m) {
+      IndexNode part;
+      part.left = m ? offsets[m - 1] : kNoPage;
+      part.right = m + 1 < ends.size() ? offsets[m + 1] : kNoPage;
+      part.keys.assign(node.keys, from * L, (ends[m] - from) * L);
+      part.recnos.assign(node.recnos.begin() + long(from), node.recnos.begin() + long(ends[m]));
+      part.children.assign(node.children.begin() + long(from), node.children.begin() + long(ends[m]));
+      encodeInterior(part, L, page);
+      pages_.write(offsets[m], page);
+      above.push_back({part.keys.substr(part.keys.size() - L), part.recnos.back(), offsets[m]});
+      from = ends[m];
+    }
+    children = std::move(above);
+  }
+}
+
 void CompactTag::store(std::vector<PathStep>& path, std::size_t level, uint32_t offset, IndexNode& node) {
   const uint16_t L = spec_.length;
   char page[kIndexPageSize];
@@ -431,84 +521,61 @@ void CompactTag::store(std::vector<PathStep>& path, std::size_t level, uint32_t 
     return;
   }
 
-  // Split in two: the left half stays at `offset`, the right half moves to a new page.
-  std::size_t mid = n / 2;
-  char leftPage[kIndexPageSize], rightPage[kIndexPageSize];
+  // Split: the first part stays at `offset`, the others move to new pages
+  // linked in after it. A single insert splits a page in two; a batch of
+  // changes to one leaf may need more.
+  const std::vector<std::size_t> ends = splitPoints(node);
   const bool wasRoot = node.root();
-  const uint32_t rightOffset = pages_.allocate(1);
-  IndexNode left, right;
-  left.attributes = right.attributes = uint16_t(node.attributes & kAttrLeaf);
-  left.left = node.left;
-  left.right = rightOffset;
-  right.left = offset;
-  right.right = node.right;
-  auto fill = [&](IndexNode& part, std::size_t from, std::size_t to) {
-    part.keys.assign(node.keys, from * L, (to - from) * L);
-    part.recnos.assign(node.recnos.begin() + long(from), node.recnos.begin() + long(to));
-    if (!node.leaf()) part.children.assign(node.children.begin() + long(from), node.children.begin() + long(to));
+  std::vector<uint32_t> offsets{offset};
+  for (std::size_t m = 1; m < ends.size(); ++m) offsets.push_back(pages_.allocate(1));
+  std::vector<Child> above;
+  std::size_t from = 0;
+  for (std::size_t m = 0; m < ends.size(); ++m) {
+    IndexNode part;
+    part.attributes = uint16_t(node.attributes & kAttrLeaf);
+    part.left = m ? offsets[m - 1] : node.left;
+    part.right = m + 1 < ends.size() ? offsets[m + 1] : node.right;
+    part.keys.assign(node.keys, from * L, (ends[m] - from) * L);
+    part.recnos.assign(node.recnos.begin() + long(from), node.recnos.begin() + long(ends[m]));
+    if (!node.leaf()) part.children.assign(node.children.begin() + long(from), node.children.begin() + long(ends[m]));
     if (node.leaf() && from == 0) {
       part.dups = node.dups;
       part.trails = node.trails;
-      part.validCounts = std::min(node.validCounts, to);
-    } else {
-      part.validCounts = 0;
+      part.validCounts = std::min(node.validCounts, ends[m]);
     }
-  };
-  // Leaves pack variable amounts: move the split point until both halves fit.
-  for (std::size_t tries = 0;; ++tries) {
-    fill(left, 0, mid);
-    fill(right, mid, n);
-    bool ok = node.leaf() ? encodeLeaf(left, 0, left.count(), leftPage) && encodeLeaf(right, 0, right.count(), rightPage)
-                          : left.count() <= interiorCapacity(L) && right.count() <= interiorCapacity(L);
-    if (ok) break;
-    if (tries > n) throw Error(pages_.path(), "tag " + name_ + ": an index key does not fit a page");
-    LeafBuilder probe(L, spec_.fill());
-    std::size_t fitsLeft = 0;
-    while (fitsLeft < n && probe.tryAdd(node.key(fitsLeft, L), node.recnos[fitsLeft])) ++fitsLeft;
-    mid = mid > fitsLeft ? fitsLeft : mid + 1;
-    if (mid == 0 || mid >= n) throw Error(pages_.path(), "tag " + name_ + ": an index key does not fit a page");
+    if (node.leaf()) {
+      if (!encodeLeaf(part, 0, part.count(), page))
+        throw Error(pages_.path(), "tag " + name_ + ": an index key does not fit a page");
+    } else {
+      encodeInterior(part, L, page);
+    }
+    pages_.write(offsets[m], page);
+    above.push_back({part.keys.substr(part.keys.size() - L), part.recnos.back(), offsets[m]});
+    from = ends[m];
   }
-  if (!node.leaf()) {
-    encodeInterior(left, L, leftPage);
-    encodeInterior(right, L, rightPage);
-  }
-  pages_.write(offset, leftPage);
-  pages_.write(rightOffset, rightPage);
   if (node.right != kNoPage) {
     char neighbour[kIndexPageSize];
     std::memcpy(neighbour, pages_.read(node.right), kIndexPageSize);
-    putLE32(neighbour + 4, rightOffset);
+    putLE32(neighbour + 4, offsets.back());
     pages_.write(node.right, neighbour);
   }
   if (offset == cachedLeaf_ || node.right == cachedLeaf_) cachedLeaf_ = 0;
 
   if (wasRoot || level == 0) {
-    IndexNode root;
-    root.attributes = kAttrRoot;
-    root.keys.append(left.key(left.count() - 1, L), L);
-    root.recnos.push_back(left.recnos.back());
-    root.children.push_back(offset);
-    root.keys.append(right.key(right.count() - 1, L), L);
-    root.recnos.push_back(right.recnos.back());
-    root.children.push_back(rightOffset);
-    uint32_t rootOffset = pages_.allocate(1);
-    encodeInterior(root, L, page);
-    pages_.write(rootOffset, page);
-    header_.root = rootOffset;
-    char rootField[4];
-    putLE32(rootField, rootOffset);
-    pages_.file().writeAt(headerOffset_, rootField, 4);
+    growRoot(std::move(above));
     return;
   }
   PathStep step = path[level - 1];
   IndexNode parent;
   loadNode(step.page, parent);
   std::size_t i = step.index;
-  std::memcpy(parent.keys.data() + i * L, left.key(left.count() - 1, L), L);
-  parent.recnos[i] = left.recnos.back();
-  parent.keys.insert(parent.keys.begin() + long((i + 1) * L), right.keys.end() - L, right.keys.end());
-  parent.recnos.insert(parent.recnos.begin() + long(i + 1), right.recnos.back());
-  parent.children.insert(parent.children.begin() + long(i + 1), rightOffset);
+  std::memcpy(parent.keys.data() + i * L, above.front().key.data(), L);
+  parent.recnos[i] = above.front().recno;
+  for (std::size_t m = 1; m < above.size(); ++m) {
+    parent.keys.insert(parent.keys.begin() + long((i + m) * L), above[m].key.begin(), above[m].key.end());
+    parent.recnos.insert(parent.recnos.begin() + long(i + m), above[m].recno);
+    parent.children.insert(parent.children.begin() + long(i + m), above[m].page);
+  }
   store(path, level - 1, step.page, parent);
 }
 
@@ -532,6 +599,64 @@ void CompactTag::insert(const char* key, uint32_t recno) {
   node.validCounts = std::min(node.validCounts, lo);
   ++version_;
   store(path, path.size(), leafOffset, node);
+}
+
+void CompactTag::applySorted(const std::vector<KeyChange>& changes) {
+  if (header_.uncompressed) throw Error(pages_.path(), "uncompressed indexes are read only here");
+  const std::size_t L = spec_.length;
+  std::size_t i = 0;
+  while (i < changes.size()) {
+    uint32_t leafOffset = 0;
+    std::vector<PathStep> path = descend(changes[i].key, L, changes[i].recno, leafOffset);
+    // Up to the key the parent gives this leaf, every later change of the
+    // batch lands in it too (the pages above do not change until it is
+    // stored); past the parent's last key only the rightmost leaf is left.
+    std::string bound;
+    uint32_t boundRecno = 0;
+    if (!path.empty()) {
+      const char* e = pages_.read(path.back().page) + kInteriorHeaderSize + path.back().index * entryBytes();
+      if (compare(e, getBE32(e + L), changes[i].key, L, changes[i].recno) >= 0) {
+        bound.assign(e, L);
+        boundRecno = getBE32(e + L);
+      }
+    }
+    leaf(leafOffset);
+    IndexNode node = std::move(cachedNode_);
+    cachedLeaf_ = 0;
+    bool changed = false;
+    std::size_t from = 0;  // the changes are ascending: none lands before the last one
+    do {
+      const KeyChange& c = changes[i];
+      std::size_t lo = from, hi = node.count();
+      while (lo < hi) {
+        std::size_t mid = (lo + hi) / 2;
+        if (compare(node.key(mid, L), node.recnos[mid], c.key, L, c.recno) < 0) lo = mid + 1;
+        else hi = mid;
+      }
+      const bool there = lo < node.count() && compare(node.key(lo, L), node.recnos[lo], c.key, L, c.recno) == 0;
+      if (c.insert && !there) {
+        node.keys.insert(node.keys.begin() + long(lo * L), c.key, c.key + L);
+        node.recnos.insert(node.recnos.begin() + long(lo), c.recno);
+        node.validCounts = std::min(node.validCounts, lo);
+        changed = true;
+        from = lo + 1;
+      } else if (!c.insert && there) {
+        node.keys.erase(lo * L, L);
+        node.recnos.erase(node.recnos.begin() + long(lo));
+        node.validCounts = std::min(node.validCounts, lo);
+        changed = true;
+        from = lo;
+      } else {
+        from = lo;
+      }
+      ++i;
+    } while (i < changes.size() &&
+             (bound.empty() || compare(changes[i].key, changes[i].recno, bound.data(), L, boundRecno) <= 0));
+    if (!changed) continue;
+    ++version_;
+    if (node.count() == 0 && !path.empty()) unlinkEmpty(path, path.size(), leafOffset, node);
+    else store(path, path.size(), leafOffset, node);
+  }
 }
 
 void CompactTag::unlinkEmpty(std::vector<PathStep>& path, std::size_t level, uint32_t offset, const IndexNode& node) {

@@ -75,6 +75,18 @@ class CompactTag {
   // Removes the entry; false when it is not there.
   bool remove(const char* key, uint32_t recno);
 
+  // One entry to insert or remove, in a batch of changes.
+  struct KeyChange {
+    const char* key;
+    uint32_t recno;
+    bool insert;
+  };
+  // Applies a batch sorted by key then record number (no entry named
+  // twice): the tree ends as insert() and remove() one by one would leave
+  // it, but each leaf touched is read and written once for all its changes
+  // rather than once per change.
+  void applySorted(const std::vector<KeyChange>& changes);
+
   Position first();
   Position last();
   Position next(Position p);
@@ -101,6 +113,12 @@ class CompactTag {
     uint32_t page;
     std::size_t index;  // entry followed in this (interior) page
   };
+  // An entry for the level above a page: the page's last key and record number.
+  struct Child {
+    std::string key;
+    uint32_t recno;
+    uint32_t page;
+  };
   std::vector<PathStep> descend(const char* key, std::size_t significant, uint32_t recno, uint32_t& leaf);
   Position step(Position p, bool forward);
   // The interior page at `page` (checked: depth, pointer, key count), or
@@ -118,6 +136,10 @@ class CompactTag {
   // Writes `node` back at `offset` (splitting it when it overflows) and
   // fixes the parents along `path` above `level`.
   void store(std::vector<PathStep>& path, std::size_t level, uint32_t offset, IndexNode& node);
+  // Where an overfull node is cut into pages: the end of each part.
+  std::vector<std::size_t> splitPoints(const IndexNode& node);
+  // A new root over `children`, with levels between as many as it needs.
+  void growRoot(std::vector<Child> children);
   void fixParentKey(std::vector<PathStep>& path, std::size_t level, const char* key, uint32_t recno);
   void unlinkEmpty(std::vector<PathStep>& path, std::size_t level, uint32_t offset, const IndexNode& node);
   bool encodeLeaf(const IndexNode& node, std::size_t from, std::size_t to, char* page);

@@ -1,7 +1,9 @@
 #include "index_set.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "error.h"
 #include "index_key.h"
@@ -27,6 +29,7 @@ bool IndexSet::flagMeansCdx() const {
 std::string IndexSet::productionPath() const { return companionPath(table_.path(), ".cdx"); }
 
 void IndexSet::openProduction() {
+  dropGathered();
   production_.reset();
   error_.clear();
   marked_ = markedAtOpen_ = mismatchedAtOpen_ = false;
@@ -137,6 +140,7 @@ bool IndexSet::createTag(const std::string& name, const std::string& expression,
   beginChange(true);
   bool done = false;
   try {
+    applyGathered();  // before tag positions move
     done = production_->addTag(name, expression, table_, progress);
   } catch (...) {
     table_.indexOutOfStep_ = true;
@@ -148,12 +152,14 @@ bool IndexSet::createTag(const std::string& name, const std::string& expression,
 }
 
 void IndexSet::closeAll() {
+  dropGathered();
   production_.reset();
   standalone_.clear();
 }
 
 void IndexSet::deleteProduction() {
   std::string path = production_ ? production_->path() : productionPath();
+  dropGathered();
   production_.reset();
   error_.clear();
   if (fileExists(path) && std::remove(path.c_str()) != 0) throw Error(path, "could not delete the index file");
@@ -238,6 +244,7 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, Progress* progr
   unfinished.name.clear();
   syncFolderOf(path);
   production_ = std::move(fresh);
+  dropGathered();
   marked_ = markedAtOpen_ = mismatchedAtOpen_ = false;
   error_.clear();
   // In step from here on: the flag below is a change the table takes only then.
@@ -317,18 +324,116 @@ void IndexSet::recordsAppended(uint32_t first, uint32_t last) {
   for (uint32_t r = first; r <= last; ++r) recordAppended(r, table_.rawRecord(r));
 }
 
+namespace {
+
+// Whether an expression's text names one of `fields`. Expressions read a
+// record only through the fields they name (an alias before one aside) and
+// its deletion flag; a name is matched as the compiler matches it, by its
+// first 10 characters. A word that merely looks like a field (in a literal,
+// say) only costs a key computed for nothing.
+bool namesAny(std::string_view text, const std::vector<std::string_view>& fields) {
+  auto word = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!word(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && word(text[j])) ++j;
+    std::string_view w = text.substr(i, std::min<std::size_t>(j - i, 10));
+    for (std::string_view f : fields)
+      if (f.size() == w.size() && std::equal(f.begin(), f.end(), w.begin(), [](char a, char b) {
+            return a == std::toupper(static_cast<unsigned char>(b));
+          }))
+        return true;
+    i = j;
+  }
+  return false;
+}
+
+}  // namespace
+
 void IndexSet::recordChanged(uint32_t recno, const char* before, const char* after) {
   if (!production_) return;
+  // Only tags naming a field that changed need their keys computed, unless
+  // the deletion flag changed (DELETED() names no field) or the flags that
+  // say which fields are null (no expression names them either).
+  bool every = before[0] != after[0];
+  std::vector<std::string_view> changed;
+  for (const FieldDef& f : table_.fields()) {
+    if (every) break;
+    if (std::memcmp(before + f.offset, after + f.offset, f.width) == 0) continue;
+    if (f.type == FieldType::NullFlags) every = true;
+    changed.push_back(f.name);
+  }
+  const bool gather = table_.inBulk();
+  if (gather && gathered_.size() < production_->tagCount()) gathered_.resize(production_->tagCount());
+  // Moved together, leaf by leaf, keys cost less than building the tag anew
+  // (a pass over the table and a sort of all its keys) however many there
+  // are; the build only keeps the memory they take within bounds.
   for (std::size_t i = 0; i < production_->tagCount(); ++i) {
     IndexTag& tag = production_->tag(i);
+    if (!every && !tag.nullField && !namesAny(tag.tree->header().expression, changed) &&
+        !namesAny(tag.tree->header().forExpression, changed))
+      continue;
     bool hadKey = tag.keyOf(table_, before, recno, oldKey_);
     bool hasKey = tag.keyOf(table_, after, recno, newKey_);
     if (hadKey == hasKey && (!hadKey || oldKey_ == newKey_)) continue;
-    if (hadKey) tag.tree->remove(oldKey_.data(), recno);
-    if (hasKey) tag.tree->insert(newKey_.data(), recno);
+    if (!gather) {
+      if (hadKey) tag.tree->remove(oldKey_.data(), recno);
+      if (hasKey) tag.tree->insert(newKey_.data(), recno);
+      continue;
+    }
+    Gathered& g = gathered_[i];
+    if (g.rebuild) continue;
+    auto [move, first] = g.moves.try_emplace(recno);
+    if (first) {
+      move->second.had = hadKey;
+      if (hadKey) move->second.before = oldKey_;
+    }
+    move->second.has = hasKey;
+    if (hasKey) move->second.after = newKey_;
+    if (g.moves.size() * (2 * tag.keyForm.length + 96) > mostGatheredBytes_) {
+      g.rebuild = true;
+      g.moves = {};
+    }
   }
 }
 
-void IndexSet::tableRewritten() { rebuildProduction(); }
+void IndexSet::applyGathered() {
+  std::vector<Gathered> gathered = std::move(gathered_);
+  gathered_.clear();
+  if (!production_) return;
+  std::vector<CompactTag::KeyChange> changes;
+  for (std::size_t i = 0; i < gathered.size() && i < production_->tagCount(); ++i) {
+    Gathered& g = gathered[i];
+    if (g.rebuild) {
+      production_->rebuildTag(i, table_);
+      continue;
+    }
+    if (g.moves.empty()) continue;
+    changes.clear();
+    for (const auto& [recno, m] : g.moves) {
+      if (m.had == m.has && (!m.had || m.before == m.after)) continue;  // changed back
+      if (m.had) changes.push_back({m.before.data(), recno, false});
+      if (m.has) changes.push_back({m.after.data(), recno, true});
+    }
+    IndexTag& tag = production_->tag(i);
+    const std::size_t L = tag.keyForm.length;
+    std::sort(changes.begin(), changes.end(), [L](const CompactTag::KeyChange& a, const CompactTag::KeyChange& b) {
+      const int c = std::memcmp(a.key, b.key, L);
+      return c != 0 ? c < 0 : a.recno < b.recno;
+    });
+    tag.tree->applySorted(changes);
+  }
+}
+
+void IndexSet::tableRewritten() {
+  dropGathered();
+  rebuildProduction();
+}
 
 }  // namespace xbase

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "index_file.h"
@@ -99,7 +100,14 @@ class IndexSet {
   void recordAppended(uint32_t recno, const char* record);
   // Records first..last were appended without their keys (a bulk run).
   void recordsAppended(uint32_t first, uint32_t last);
+  // While the table is in a bulk run, the key changes of updated records
+  // are gathered per tag (a record changed twice counts once, from its
+  // first key to its last) and applied by applyGathered(), sorted, leaf
+  // by leaf; a tag whose gathered keys would take more memory than
+  // `mostGatheredBytes` is rebuilt instead.
   void recordChanged(uint32_t recno, const char* before, const char* after);
+  void applyGathered();
+  void setMostGatheredBytes(std::size_t bytes) { mostGatheredBytes_ = bytes; }
   void tableRewritten();
 
  private:
@@ -114,8 +122,22 @@ class IndexSet {
   // UNIQUE) holds other than each of records 1..count once.
   bool listsEveryRecordOnce();
 
+  // A record's key in one tag before and after the changes of a bulk run.
+  struct KeyMove {
+    bool had = false, has = false;
+    std::string before, after;
+  };
+  struct Gathered {
+    std::unordered_map<uint32_t, KeyMove> moves;  // by record number
+    bool rebuild = false;  // too many to move one by one: the tag is built anew
+  };
+  // The gathered changes are dropped (the index is written anew, or closed).
+  void dropGathered() { gathered_.clear(); }
+
   Table& table_;
   std::unique_ptr<IndexFile> production_;
+  std::vector<Gathered> gathered_;  // per production tag, during a bulk run
+  std::size_t mostGatheredBytes_ = std::size_t(32) << 20;
   std::vector<std::unique_ptr<IndexFile>> standalone_;
   std::string error_;           // see error()
   bool marked_ = false;         // the open production file carries the change mark

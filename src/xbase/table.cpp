@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "error.h"
 #include "field_codec.h"
@@ -349,7 +350,12 @@ void Table::update(Record& record) {
   indexes_->requireMaintainable();
   if (record.table_ != this || record.recno_ == 0 || record.recno_ > header_.recordCount)
     throw Error(path_, "the record is not a record of this table");
-  MemoUndo undoMemos(memo_.get(), record.data_, record.pendingMemos_);
+  // Only a record with memos to write has anything for the undo to put back.
+  std::optional<MemoUndo> memoUndo;
+  if (!record.pendingMemos_.empty()) memoUndo.emplace(memo_.get(), record.data_, record.pendingMemos_);
+  auto undoMemos = [&] {
+    if (memoUndo) (*memoUndo)();
+  };
   try {
     writeMemos(record);
   } catch (const Error&) {
@@ -376,7 +382,9 @@ void Table::update(Record& record) {
   if (windowCount_ && recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
     std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * header_.recordLength, record.data_.data(),
                 header_.recordLength);
-  writeCountAndMarker();
+  // In a bulk run the header's date is written once, at its end.
+  if (bulk_) datePending_ = true;
+  else writeCountAndMarker();
   if (keyed) updateIndex([&] { indexes_->recordChanged(recno, before.data(), record.data_.data()); });
 }
 
@@ -410,10 +418,16 @@ void Table::endBulk() {
     if (!failure) failure = std::current_exception();
   }
   try {
-    if (bulkFirst_ <= writtenCount_)
-      updateIndex([&] { indexes_->recordsAppended(bulkFirst_, writtenCount_); });
-    else
-      indexes_->endChange();
+    if (datePending_) writeCountAndMarker();
+    datePending_ = false;
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  try {
+    updateIndex([&] {
+      indexes_->applyGathered();
+      if (bulkFirst_ <= writtenCount_) indexes_->recordsAppended(bulkFirst_, writtenCount_);
+    });
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }

@@ -90,6 +90,9 @@ class Table {
   // says how many are in the file). The production index learns of the new
   // records at endBulk(): their keys are inserted, or for a large batch the
   // tags are rebuilt in one pass. Until then, orders do not show them.
+  // Updates in a bulk run are written at once, but the changes of their
+  // keys are gathered and made at endBulk() (see IndexSet::recordChanged):
+  // until then the orders show the records where they were.
   void beginBulk();
   void endBulk();
   // True between beginBulk() and endBulk(): the records appended so far have no keys yet.
@@ -157,6 +160,7 @@ class Table {
   bool bulk_ = false;                 // gathering appends
   uint32_t bulkFirst_ = 0;            // first record appended in this bulk run
   std::string bulkBuffer_;            // records appended but not yet written
+  bool datePending_ = false;          // records were updated in the bulk run: the header's date is due
 
   mutable bool sequential_ = false;        // read-ahead size for whole passes
   mutable std::vector<char> window_;       // cached run of records

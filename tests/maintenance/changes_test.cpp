@@ -13,6 +13,7 @@
 #include "maintenance_test_support.h"
 #include "xbase/cursor.h"
 #include "xbase/error.h"
+#include "xbase/index_check.h"
 #include "xbase/index_set.h"
 
 namespace {
@@ -149,6 +150,76 @@ TEST(SearchAndReplace, OverTheFile) {
   EXPECT_THROW(searchAndReplace(*table, s, "CITY = "), xbase::Error);
   s.field = "NOFIELD";
   EXPECT_THROW(searchAndReplace(*table, s, ""), xbase::Error);
+}
+
+// Every tag of the file, key by key, as its tree holds it.
+std::vector<std::vector<std::pair<std::string, uint32_t>>> tagContents(xbase::Table& table) {
+  std::vector<std::vector<std::pair<std::string, uint32_t>>> out;
+  xbase::IndexSet& set = table.indexes();
+  for (int order = 1; order <= set.orderCount(); ++order) {
+    xbase::IndexTag& tag = set.order(order);
+    out.emplace_back();
+    tag.tree->walk([&](const char* k, uint32_t r) { out.back().emplace_back(std::string(k, tag.keyForm.length), r); });
+  }
+  return out;
+}
+
+// A replace that moves thousands of keys across many leaves, in one tag and
+// in several, leaves every tag as a fresh reindex writes it; the undo too.
+TEST(SearchAndReplace, ManyKeysMovedLeaveTheTagsAsAReindex) {
+  qvtest::MaintenanceHome home;
+  {
+    auto table = home.open();
+    static const char* cities[] = {"Springfield", "Riverside", "Salem", "Springfield Center", "Bristol"};
+    static const char* names[] = {"Smith", "Jones", "Smithers", "Brown"};
+    table->beginBulk();
+    for (int i = 0; i < 6000; ++i) {
+      xbase::Record r = table->blankRecord();
+      r.setText("ISDEL", i % 9 ? "F" : "T");
+      r.setText("LNAME", names[i % 4]);
+      r.setText("FNAME", "F" + std::to_string(i % 37));
+      r.setText("CITY", cities[(i * 7) % 5]);
+      r.setText("STATE", i % 3 ? "IL" : "MA");
+      table->append(r);
+    }
+    table->endBulk();
+  }
+  auto table = home.open();
+  UndoStore undo(home.dir.file("_UNDO.DBF"));
+  auto expectAsAReindex = [&](const char* when) {
+    EXPECT_EQ(xbase::checkIndexes(*table), std::vector<std::string>{}) << when;
+    const auto kept = tagContents(*table);
+    ASSERT_TRUE(table->indexes().reindex());
+    EXPECT_EQ(kept, tagContents(*table)) << when;
+  };
+  struct Step {
+    const char* field;
+    const char* search;
+    bool contains;
+    const char* replacement;
+    uint32_t records;
+  };
+  const std::vector<Step> steps = {
+      {"CITY", "Springfield", true, "Springfeld", 2400},  // one tag, a cluster of keys
+      {"LNAME", "Smith", false, "Smyth", 1500},           // three tags: NAME, LNAME and its partner
+      {"STATE", "IL", false, "Illinois", 4000},           // CITY and STATEZIP as well as STATE
+  };
+  for (const Step& step : steps) {
+    ReplaceRequest s;
+    s.field = step.field;
+    s.search = step.search;
+    s.contains = step.contains;
+    s.wholeField = !step.contains;
+    s.replacement = step.replacement;
+    undo.begin(table->path(), "Search and Replace");
+    EXPECT_EQ(searchAndReplace(*table, s, "", nullptr, &undo).records, step.records) << step.field;
+    undo.finish();
+    expectAsAReindex(step.field);
+    EXPECT_EQ(undo.undo(*table).records, step.records) << step.field;
+    expectAsAReindex(step.field);
+    EXPECT_EQ(searchAndReplace(*table, s, "").records, step.records) << step.field;
+    expectAsAReindex(step.field);
+  }
 }
 
 // An undo puts back only what still holds the bulk change's value; an edit

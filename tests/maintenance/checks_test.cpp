@@ -297,6 +297,22 @@ TEST(ZipCount, KeysClassesAndLines) {
   EXPECT_EQ(c.records(), 11u + 1234u);
 }
 
+// Keys of five digits and valid keys holding letters or blanks share their
+// digit class, in one order of the keys folded to capitals.
+TEST(ZipCount, DigitKeysAndOtherValidKeysShareTheirClass) {
+  ZipCounter c;
+  for (const char* z : {"12346", "1234a", "50000", "1234A-99", "12345", "5 123", "4999Z", "49999", "0ABCD", "00001"})
+    c.add(z);
+  const std::vector<std::string> expected = {
+      "00001     1", "0ABCD     1", "12345     1", "12346     1", "1234a     2",
+      "49999     1", "4999Z     1", "5 123     1", "50000     1", "",           "",
+  };
+  EXPECT_EQ(c.lines(), expected);
+  std::vector<std::pair<std::string, uint64_t>> counts = c.counts();
+  ASSERT_EQ(counts.size(), 9u);
+  EXPECT_EQ(counts[4], (std::pair<std::string, uint64_t>{"1234a", 2}));
+}
+
 TEST(ZipCount, ValidKeysAndSeparators) {
   for (const char* k : {"00000", "12345", "99999", "1234A", "5 123"}) EXPECT_TRUE(validZipKey(k)) << k;
   for (const char* k : {"1234", "A1234", "9A123", "123456", ""}) EXPECT_FALSE(validZipKey(k)) << k;

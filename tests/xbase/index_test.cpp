@@ -259,6 +259,98 @@ TEST_F(IndexedTable, BulkAppendsKeepTagsInStep) {
   expectTagsMatchRecords();
 }
 
+// Updates in a bulk run move their keys together at endBulk(): a cluster of
+// keys that lands in one place (leaves split into many pages at once,
+// interior pages too), scattered edits, records changed twice or changed
+// back, FOR conditions entered and left, deletion marks, appends in the
+// same run; then a run that changes more keys than moving them is worth
+// (the tag is built anew). Every tag ends as a fresh sort of the records.
+TEST_F(IndexedTable, BulkEditsMoveTheirKeysTogether) {
+  addRandom(6000);
+  ASSERT_TRUE(table_->indexes().writeProduction({{"NAME", "UPPER(LNAME-FNAME)"},
+                                                 {"LNAME", "UPPER(LNAME)+UPPER(FNAME)"},
+                                                 {"AGE", "AGE"},
+                                                 {"DELETED", "DELETED()"},
+                                                 {"LIVE", "UPPER(LNAME)", "!ISDEL"},
+                                                 {"RECENT", "DTOS(BORN)+STR(RECNO(),7)"}}));
+  table_->beginBulk();
+  for (uint32_t r = 1; r <= 6000; ++r) {
+    Record rec = table_->read(r);
+    if (rec.text("LNAME") == "Smith") rec.setText("LNAME", "Smyth");       // all in one place
+    if (r % 7 == 0) rec.setText("AGE", std::to_string(int(rng_() % 90)));  // all over
+    if (r % 11 == 0) rec.setText("ISDEL", rec.text("ISDEL") == "T" ? "F" : "T");
+    table_->update(rec);
+  }
+  for (uint32_t r = 5; r <= 6000; r += 13) table_->setDeleted(r, !table_->isDeleted(r));
+  for (uint32_t r = 3; r <= 6000; r += 17) {  // changed twice, then back
+    Record rec = table_->read(r);
+    const std::string was = rec.text("FNAME");
+    rec.setText("FNAME", "Twice");
+    table_->update(rec);
+    rec.setText("FNAME", r % 2 ? "Thrice" : was);
+    table_->update(rec);
+  }
+  addRandom(300);
+  Record old = table_->read(10);
+  old.setText("LNAME", "Aaron");
+  table_->update(old);
+  table_->endBulk();
+  expectTagsMatchRecords();
+  table_.reset();
+  table_ = Table::open(dir_.file("people.dbf"));
+  EXPECT_FALSE(table_->indexOutOfStep());
+  expectTagsMatchRecords();
+
+  // More keys than the memory allowed for them: the tags are built anew.
+  addRandom(6000);
+  table_->indexes().setMostGatheredBytes(200000);
+  table_->beginBulk();
+  for (uint32_t r = 1; r <= table_->recordCount(); ++r) {
+    Record rec = table_->read(r);
+    rec.setText("AGE", std::to_string(int(rng_() % 300)));
+    if (r % 3 == 0) rec.setText("LNAME", "Zz" + std::to_string(r));
+    table_->update(rec);
+  }
+  table_->endBulk();
+  expectTagsMatchRecords();
+  table_.reset();
+  table_ = Table::open(dir_.file("people.dbf"));
+  EXPECT_FALSE(table_->indexOutOfStep());
+  expectTagsMatchRecords();
+}
+
+// A batch far larger than the tree it goes into: a root leaf split into many
+// pages at once and new levels above it; then the batch taken out again.
+TEST_F(IndexedTable, ABatchOfChangesGrowsAndEmptiesATree) {
+  addRandom(5);
+  const int order = table_->indexes().createStandalone(dir_.file("big.idx"), "LNAME+FNAME");
+  for (uint32_t r = 1; r <= 5; ++r) table_->indexes().addKey(order, r);
+  CompactTag& tree = *table_->indexes().order(order).tree;
+  std::vector<std::pair<std::string, uint32_t>> expected;
+  tree.walk([&](const char* k, uint32_t r) { expected.emplace_back(std::string(k, 60), r); });
+  std::vector<std::pair<std::string, uint32_t>> added;
+  for (uint32_t i = 0; i < 20000; ++i)
+    added.emplace_back("Key" + std::to_string(rng_() % 5000) + std::string(57, i % 3 ? ' ' : 'x'), 100 + i);
+  for (auto& [k, r] : added) k.resize(60);
+  std::sort(added.begin(), added.end());
+  auto changes = [&](bool insert) {
+    std::vector<CompactTag::KeyChange> out;
+    for (const auto& [k, r] : added) out.push_back({k.data(), r, insert});
+    return out;
+  };
+  tree.applySorted(changes(true));
+  std::vector<std::pair<std::string, uint32_t>> all = expected;
+  all.insert(all.end(), added.begin(), added.end());
+  std::sort(all.begin(), all.end());
+  std::vector<std::pair<std::string, uint32_t>> actual;
+  tree.walk([&](const char* k, uint32_t r) { actual.emplace_back(std::string(k, 60), r); });
+  EXPECT_EQ(actual, all);
+  tree.applySorted(changes(false));
+  actual.clear();
+  tree.walk([&](const char* k, uint32_t r) { actual.emplace_back(std::string(k, 60), r); });
+  EXPECT_EQ(actual, expected);
+}
+
 TEST_F(IndexedTable, NavigationInOrderHonoursTheQueryAndTheDeletedSwitch) {
   appendPerson("Smith", "Ann", 30, "19900101", false);   // 1
   appendPerson("adams", "Bob", 40, "", false);           // 2
