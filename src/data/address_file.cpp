@@ -149,17 +149,31 @@ bool checkValidIndex(const xbase::Table& table) {
   return true;
 }
 
+namespace {
+
+// Whether the user may write the file. The superuser passes every access
+// check, so for it the mode bits say: a file no one may write (chmod 444)
+// is read-only for it too, as the user who made it so meant.
+bool mayWrite(const std::string& path) {
+  if (::access(path.c_str(), W_OK) != 0) return false;
+  if (::geteuid() != 0) return true;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+}  // namespace
+
 bool openAddressFile(DataSet& dataSet, const std::string& path, bool& indexValid) {
   indexValid = false;
   if (dataSet.fields().empty()) dataSet.declare(DataSet::addressRecordView());
-  if (dataSet.openTableFile(path)) {
+  // A file the user may read but not write is still worth seeing: it is
+  // opened for viewing (shared, read-only), with a message that says so.
+  const bool viewOnly = xbase::fileExists(path) && ::access(path.c_str(), R_OK) == 0 && !mayWrite(path);
+  if (!viewOnly && dataSet.openTableFile(path)) {
     indexValid = checkValidIndex(dataSet.table());
     return true;
   }
-  // A file the user may read but not write is still worth seeing: it is
-  // opened for viewing (shared, read-only), with a message that says so.
-  if (!dataSet.openFailedInUse() && xbase::fileExists(path) && ::access(path.c_str(), R_OK) == 0 &&
-      ::access(path.c_str(), W_OK) != 0 && dataSet.openTableFile(path, xbase::OpenMode::SharedReadOnly)) {
+  if (viewOnly && dataSet.openTableFile(path, xbase::OpenMode::SharedReadOnly)) {
     indexValid = checkValidIndex(dataSet.table());
     platform::prompts().info("The file " + path + " is read-only.\r\n\r\nIt is open for viewing; nothing in it can be changed.");
     return true;

@@ -1,8 +1,11 @@
 #include "data_set.h"
 
+#include <algorithm>
+#include <mutex>
 #include <stdexcept>
 #include <strings.h>
 
+#include "open_tables.h"
 #include "platform/prompts.h"
 #include "short_date.h"
 #include "xbase/date.h"
@@ -30,10 +33,35 @@ bool compatible(char declared, xbase::FieldType actual) {
   return (declared == 'N' || declared == 'F') && (a == 'N' || a == 'F');
 }
 
+// Every data set alive in the process, for openPaths().
+std::mutex& liveLock() {
+  static std::mutex m;
+  return m;
+}
+std::vector<const DataSet*>& live() {
+  static std::vector<const DataSet*> sets;
+  return sets;
+}
+
 }  // namespace
 
-DataSet::DataSet(xbase::Environment& env) : env_(env) {}
-DataSet::~DataSet() = default;
+DataSet::DataSet(xbase::Environment& env) : env_(env) {
+  std::lock_guard<std::mutex> hold(liveLock());
+  live().push_back(this);
+}
+
+DataSet::~DataSet() {
+  std::lock_guard<std::mutex> hold(liveLock());
+  live().erase(std::remove(live().begin(), live().end(), this), live().end());
+}
+
+std::vector<std::string> openTablePaths() {
+  std::lock_guard<std::mutex> hold(liveLock());
+  std::vector<std::string> paths;
+  for (const DataSet* d : live())
+    if (d->active() && !d->path().empty()) paths.push_back(d->path());
+  return paths;
+}
 
 std::vector<DataField> DataSet::addressRecordView() {
   auto stored = [](const char* name, const char* label, int width, bool visible, char type = 'C') {

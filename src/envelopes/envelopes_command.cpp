@@ -9,6 +9,7 @@
 #include "envelope_sizes.h"
 #include "new_envelope.h"
 #include "data/data_set.h"
+#include "data/files_read.h"
 #include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
@@ -101,6 +102,9 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
   const std::string layoutPath = row.binary.empty() ? std::string() : print_run::layoutFilePath(print_run::LayoutKind::Envelope, row.binary);
   if (layoutPath.empty() || !xbase::fileExists(layoutPath)) throw Failure{kRemovedLayoutFile};
   const EnvelopeSize size = sizeOf(row.number);
+  data::FilesRead reads = data::FilesRead::ofCommand(o.value("--file"), o.value("--filter"));
+  reads.addFile(layoutPath, "the layout file");
+  reads.refuse(pdf);
 
   // The calibration of the printer the window would print envelopes on.
   const data::Settings settings;

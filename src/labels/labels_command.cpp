@@ -12,6 +12,7 @@
 #include "new_layout.h"
 #include "template_filter.h"
 #include "data/data_set.h"
+#include "data/files_read.h"
 #include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
@@ -154,6 +155,10 @@ std::string printLabels(const Options& o, std::string& notices) {
   layouts.close();
   if (layoutPath.empty() || !xbase::fileExists(layoutPath))
     throw Failure{"Label definition file has been removed from the sysdata directory"};
+
+  data::FilesRead reads = data::FilesRead::ofCommand(o.value("--file"), o.value("--filter"));
+  reads.addFile(layoutPath, "the layout file");
+  reads.refuse(pdf);
 
   LabelLoopInput in;
   in.stock = stock;

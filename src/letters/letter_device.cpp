@@ -1,12 +1,11 @@
 #include "letter_device.h"
 
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "platform/modal.h"
+#include "platform/print/destination.h"
 #include "platform/print/printers.h"
 
 namespace letters {
@@ -37,18 +36,9 @@ std::unique_ptr<LetterDevice> LetterDevice::pdf(const QString& path, const platf
 
 std::unique_ptr<LetterDevice> LetterDevice::open(const platform::rtf::PageLayout& page, QWidget* parent,
                                                  const QString& pdfFile) {
-  if (!pdfFile.isEmpty()) return pdf(pdfFile, page);
-  if (print::currentPrinter() == print::kPdfPrinter) {
-    QString path = print::pdfOutputFile();
-    if (path.isEmpty()) {
-      QFileDialog dialog(parent, QStringLiteral("Print to PDF file"), QString(), QStringLiteral("PDF files (*.pdf)"));
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setDefaultSuffix(QStringLiteral("pdf"));
-      dialog.setOption(QFileDialog::DontUseNativeDialog);
-      if (platform::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
-      path = dialog.selectedFiles().first();
-    }
-    return pdf(path, page);
+  if (!pdfFile.isEmpty() || print::currentPrinter() == print::kPdfPrinter) {
+    const QString path = print::pdfFileToWrite(parent, pdfFile.isEmpty() ? print::pdfOutputFile() : pdfFile);
+    return path.isEmpty() ? nullptr : pdf(path, page);
   }
   std::unique_ptr<LetterDevice> d(new LetterDevice);
   d->printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -15,6 +15,7 @@
 #include "letter_rows.h"
 #include "merge.h"
 #include "data/data_set.h"
+#include "data/files_read.h"
 #include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "platform/ansi_text.h"
@@ -88,6 +89,8 @@ std::string printLetters(const Options& o, std::string& notices) {
   if (o.has("--filter") && o.has("--current")) throw Failure{"--filter and --current do not go together"};
   if (o.has("--description")) throw Failure{"--description goes with --import-rtf"};
   const int copies = o.has("--copies") ? int(o.number("--copies", 1, 999)) : 1;
+  const data::FilesRead reads = data::FilesRead::ofCommand(o.value("--file"), o.value("--filter"));
+  reads.refuse(o.value("--pdf"));
 
   QTextDocument letter;
   {
@@ -127,6 +130,8 @@ std::string printLetters(const Options& o, std::string& notices) {
   target.rect = DeterminePrinterBounds(page, kPdfDpi, kPdfDpi, 0, 0);
   auto openFor = [&](const QString& path) {
     pdf.reset();  // finishes the previous file
+    // A file of a record's name may be one the run reads (--pdf-dir beside the address file).
+    reads.refuse(path.toLocal8Bit().toStdString());
     pdf = LetterDevice::pdf(path, page);
     if (!pdf) throw Failure{"cannot write " + path.toStdString()};
     target.painter = &pdf->painter();

@@ -15,8 +15,9 @@ class ChangeJournal {
   // value about to be written (as the field holds it).
   virtual void fieldChanged(uint32_t recno, const std::string& field, const std::string& before,
                             const std::string& after) = 0;
-  // Before a record is marked deleted: its ISDEL value and deletion mark as they were.
-  virtual void marksChanged(uint32_t recno, bool isdelBefore, bool deletedBefore) = 0;
+  // Before a record is marked deleted: its ISDEL field's byte (blank, T, F
+  // or whatever another program wrote) and deletion mark as they were.
+  virtual void marksChanged(uint32_t recno, char isdelBefore, bool deletedBefore) = 0;
 };
 
 // How far a bulk change went.

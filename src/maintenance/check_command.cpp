@@ -6,6 +6,8 @@
 
 #include "data/address_file.h"
 #include "data/data_set.h"
+#include "data/files_read.h"
+#include "data/read_alongside.h"
 #include "data/system_files.h"
 #include "dup_check.h"
 #include "platform/home.h"
@@ -72,18 +74,35 @@ std::vector<std::string> recordRow(const xbase::Table& table, uint32_t recno, co
   return row;
 }
 
-std::unique_ptr<xbase::Table> openReadOnly(const std::string& path) {
-  if (!xbase::fileExists(path)) failWith("File " + path + " not found");
-  std::unique_ptr<xbase::Table> table;
-  try {
-    table = xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
-  } catch (const xbase::Error& e) {
-    failWith("Unable to open " + path + ": " + e.what());
+// The address file, read only; while a window of a running instance holds
+// it, read from a copy beside it, as the print commands read it.
+class AddressFileRead {
+ public:
+  explicit AddressFileRead(const std::string& path) {
+    if (!xbase::fileExists(path)) failWith("File " + path + " not found");
+    try {
+      own_ = xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
+      table_ = own_.get();
+    } catch (const xbase::FileInUseError&) {
+      held_ = std::make_unique<data::DataSet>(env_);
+      if (!alongside_.open(*held_, path))
+        failWith(path + ": the file is in use by another program or user, and no copy of it could be read");
+      table_ = &held_->table();
+    } catch (const xbase::Error& e) {
+      failWith("Unable to open " + path + ": " + e.what());
+    }
+    if (!data::hasAddressFields(*table_))
+      failWith("Unable to open " + path + ": it is not a Quillvane address file (a field is missing)");
   }
-  if (!data::hasAddressFields(*table))
-    failWith("Unable to open " + path + ": it is not a Quillvane address file (a field is missing)");
-  return table;
-}
+  xbase::Table& table() { return *table_; }
+
+ private:
+  xbase::Environment env_;
+  data::ReadAlongside alongside_;            // outlives the data set read from it
+  std::unique_ptr<data::DataSet> held_;      // the copy, while a window holds the file
+  std::unique_ptr<xbase::Table> own_;        // the file itself otherwise
+  xbase::Table* table_ = nullptr;
+};
 
 std::string duplicates(xbase::Table& table, const std::string& kindName, int chars, CsvOut& csv) {
   DupSettings settings;
@@ -197,7 +216,11 @@ platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
     if (o.has("--blank") && !o.has("--state-zip")) failWith("--blank goes with --state-zip", true);
     if (o.has("--pdf") && !o.has("--zip-counts")) failWith("--pdf goes with --zip-counts", true);
     const int chars = o.has("--chars") ? int(o.number("--chars", 1, 30)) : 30;
-    auto table = openReadOnly(o.value("--file"));
+    const data::FilesRead reads = data::FilesRead::ofCommand(o.value("--file"));
+    reads.refuse(o.value("--csv"));
+    reads.refuse(o.value("--pdf"));
+    AddressFileRead file(o.value("--file"));
+    xbase::Table* table = &file.table();
     // No check reads the index, so a damaged one does not change the
     // results; the user is told all the same, as it wants rebuilding.
     if (!data::checkValidIndex(*table)) {

@@ -43,7 +43,7 @@ BulkOutcome deleteRecords(xbase::Table& table, DeleteScope scope, const std::str
     if (rec[0] != '*' && (!condition || condition->logical(xbase::EvalContext{rec, r, &table, &env}))) {
       try {
         xbase::Record record = table.read(r);
-        if (journal) journal->marksChanged(r, record.text(isdel) == "T", false);
+        if (journal) journal->marksChanged(r, rec[table.field(isdel).offset], false);
         record.setText(isdel, "T");
         record.setDeleted(true);
         table.update(record);

@@ -14,8 +14,10 @@ namespace {
 
 // One row per value replaced: the record, the field (or "*" for the two
 // deletion marks), the value as it was and the value the change wrote.
+// ISDEL keeps the code of the field's byte, so that a blank (or a letter
+// another program wrote) comes back as it was.
 const std::vector<xbase::FieldSpec> kUndoFields = {{"RECNO", 'N', 10, 0}, {"FIELD", 'C', 10},
-                                                   {"VALUE", 'C', 254},   {"ISDEL", 'L'},
+                                                   {"VALUE", 'C', 254},   {"ISDEL", 'N', 3, 0},
                                                    {"DELMARK", 'L'},      {"AFTER", 'C', 254}};
 constexpr int kRecno = 0, kField = 1, kValue = 2, kIsdel = 3, kDelmark = 4, kAfter = 5;
 
@@ -28,6 +30,13 @@ std::string pendingPathOf(const std::string& path) {
 
 std::string plural(uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Puts a one-byte field back as it was. Written as text, a logical field
+// takes only T, F, ? or a blank, so a byte another program wrote ("Y", "n")
+// would come back changed; the record's bytes are its own to change.
+void putByteBack(xbase::Record& record, const xbase::FieldDef& field, char byte) {
+  const_cast<char&>(record.bytes()[field.offset]) = byte;
 }
 
 }  // namespace
@@ -101,12 +110,12 @@ void UndoStore::fieldChanged(uint32_t recno, const std::string& field, const std
   pending_->append(r);
 }
 
-void UndoStore::marksChanged(uint32_t recno, bool isdelBefore, bool deletedBefore) {
+void UndoStore::marksChanged(uint32_t recno, char isdelBefore, bool deletedBefore) {
   if (!pending_) return;
   xbase::Record r = pending_->blankRecord();
   r.setText(kRecno, std::to_string(recno));
   r.setText(kField, "*");
-  r.setText(kIsdel, isdelBefore ? "T" : "F");
+  r.setText(kIsdel, std::to_string(static_cast<unsigned char>(isdelBefore)));
   r.setText(kDelmark, deletedBefore ? "T" : "F");
   pending_->append(r);
 }
@@ -130,7 +139,7 @@ BulkOutcome UndoStore::undo(xbase::Table& table) {
           changedSince.insert(recno);
           continue;
         }
-        if (isdel >= 0) r.setText(isdel, kept.text(kIsdel));
+        if (isdel >= 0) putByteBack(r, table.field(isdel), char(std::stoi(kept.text(kIsdel))));
         r.setDeleted(kept.text(kDelmark) == "T");
       } else {
         const int i = table.fieldIndex(field);
@@ -158,8 +167,8 @@ std::string restoredText(const BulkOutcome& outcome) {
   // The count of records put back reads as the other bulk messages do.
   std::string text = "Restored " + std::to_string(outcome.records) + " records";
   if (outcome.changedSince > 0)
-    text += "; " + plural(outcome.changedSince, "record changed since was left as it is",
-                          "records changed since were left as they are");
+    text += "; " + plural(outcome.changedSince, "record changed since the bulk change was left as it is",
+                          "records changed since the bulk change were left as they are");
   return text;
 }
 

@@ -41,7 +41,7 @@ class UndoStore : public ChangeJournal {
 
   void fieldChanged(uint32_t recno, const std::string& field, const std::string& before,
                     const std::string& after) override;
-  void marksChanged(uint32_t recno, bool isdelBefore, bool deletedBefore) override;
+  void marksChanged(uint32_t recno, char isdelBefore, bool deletedBefore) override;
 
  private:
   void dropPending();

@@ -6,6 +6,7 @@
 
 #include "builtin_reports.h"
 #include "data/data_set.h"
+#include "data/files_read.h"
 #include "data/layout_table_reading.h"
 #include "data/short_date.h"
 #include "data/system_files.h"
@@ -180,6 +181,9 @@ std::string userDefined(const Options& o, std::string& notices) {
   TReportRecord settings = newReportRecord(ppi);
   const std::string path = row.binary.empty() ? std::string()
                                               : print_run::layoutFilePath(print_run::LayoutKind::Report, row.binary);
+  data::FilesRead reads = data::FilesRead::ofCommand(o.value("--file"), o.value("--filter"));
+  reads.addFile(path, "the layout file");
+  reads.refuse(o.value("--pdf"));
   std::vector<std::string> adjusted;
   try {
     // A report whose layout file is missing prints with empty bands.
@@ -231,6 +235,7 @@ CommandOutcome reportCommand(const platform::CommandArgs& args) {
       if (!o.has(needed)) throw Failure{std::string(needed) + " is needed"};
     if (o.countOf({"--builtin", "--report", "--record"}) != 1)
       throw Failure{"one of --builtin, --report and --record is needed", true};
+    data::FilesRead::ofCommand(o.value("--file"), o.value("--filter")).refuse(o.value("--pdf"));
     if (o.has("--builtin")) return builtIn(o, notices);
     if (o.has("--record")) return record(o);
     return userDefined(o, notices);

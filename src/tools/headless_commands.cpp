@@ -11,6 +11,7 @@
 #include "copy_out.h"
 #include "data/address_layout.h"
 #include "data/data_set.h"
+#include "data/files_read.h"
 #include "data/filters.h"
 #include "data/settings.h"
 #include "dbf_import.h"
@@ -115,6 +116,10 @@ int runImportCommand(const platform::CommandArgs& args) {
     const std::string source = o.value("--dbf");
     if (source == file || sameFile(source, file))
       return fail("Cannot import a file to itself");
+    data::FilesRead reads;
+    reads.addTable(source, "the file imported from");
+    if (!reads.tableClash(file).empty())
+      return fail("Cannot import a file to itself: " + source + " is one of the files of " + file);
     std::unique_ptr<xbase::Table> from;
     try {
       from = xbase::Table::open(source, xbase::OpenMode::SharedReadOnly);
@@ -134,6 +139,12 @@ int runImportCommand(const platform::CommandArgs& args) {
 
   const bool vcard = o.has("--vcard");
   const std::string source = o.value(vcard ? "--vcard" : "--csv");
+  {
+    data::FilesRead reads;
+    reads.addFile(source, "the file imported from");
+    if (!reads.tableClash(file).empty())
+      return fail("Cannot import a file to itself: " + source + " is one of the files of " + file);
+  }
   // Only a regular file: a pipe or a device would be read without end.
   std::string problem;
   std::FILE* readable = xbase::openRegularStream(source, &problem);
@@ -201,6 +212,11 @@ int runExportCommand(const platform::CommandArgs& args) {
   if (o.has("--dbf") && !endsWithNoCase(out, ".DBF")) return fail("Must have a .DBF extension");
   if ((out.size() == file.size() && endsWithNoCase(out, file)) || sameFile(out, file))
     return fail("Cannot copy a file to itself!");
+  {
+    const data::FilesRead reads = data::FilesRead::ofCommand(file, o.value("--filter"));
+    const std::string clash = o.has("--dbf") ? reads.tableClash(out) : reads.clash(out);
+    if (!clash.empty()) return fail("export: " + data::outputRefusal(out, clash));
+  }
 
   auto table = openAddressFile(file, xbase::OpenMode::SharedReadOnly);
   if (!table) return 2;

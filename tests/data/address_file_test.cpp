@@ -1,6 +1,9 @@
 // Address files: creation with 26 tags, recognition, the messages of a
 // failed open, invalid indexes, new-file names; the data set's calculated
 // fields, states and events.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "data/address_file.h"
 #include "data/short_date.h"
 #include "data_test_support.h"
@@ -143,6 +146,32 @@ TEST(AddressFile, RecognitionAndTheMessagesOfAFailedOpen) {
   ASSERT_TRUE(createAddressFile(home.data("HELD.DBF"), defaultFieldWidths()));
   auto holder = xbase::Table::open(home.data("HELD.DBF"));
   EXPECT_FALSE(openAddressFile(set, home.data("HELD.DBF"), indexValid));
+}
+
+// A file whose mode forbids writing (chmod 444) opens for viewing, for the
+// superuser too, whom the access check lets write anything.
+TEST(AddressFile, AFileWithoutWritePermissionOpensReadOnly) {
+  qvtest::TestHome home;
+  const std::string path = home.data("LOCKED.DBF");
+  ASSERT_TRUE(createAddressFile(path, defaultFieldWidths()));
+  home.prompts.clear();
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  if (::geteuid() == 0) EXPECT_EQ(::access(path.c_str(), W_OK), 0);  // why the mode must be asked
+  xbase::Environment env;
+  DataSet set(env);
+  bool indexValid = false;
+  ASSERT_TRUE(openAddressFile(set, path, indexValid));
+  EXPECT_TRUE(indexValid);
+  EXPECT_TRUE(set.table().readOnly());
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"The file " + path +
+                                                           " is read-only.\r\n\r\nIt is open for viewing; nothing in it can be changed."});
+  set.close();
+  // Writable again: opened for writing, without a word.
+  home.prompts.clear();
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(openAddressFile(set, path, indexValid));
+  EXPECT_FALSE(set.table().readOnly());
+  EXPECT_TRUE(home.prompts.shown().empty());
 }
 
 TEST(AddressFile, AnIndexLackingOneTagIsInvalid) {

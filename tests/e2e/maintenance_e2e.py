@@ -16,6 +16,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -349,6 +350,61 @@ class MaintenanceWindows(unittest.TestCase):
         if SHOTS:
             subprocess.run(["pdftoppm", "-png", "-r", "50", "-f", "1", "-l", "1", str(pdf),
                             str(Path(SHOTS) / "maintenance-zip-report")], check=True)
+
+    def test_k_print_to_pdf_refuses_the_open_file(self):
+        """The ZIP count report printed on the "PDF file" printer: the open
+        address file (or its index) chosen as the PDF is refused before any
+        question to replace it, the user chooses again, and the file stays whole."""
+        q = self.q
+        folder = Path(self.file).parent
+        index = next(p for p in folder.iterdir() if p.name.lower() == "add0001.cdx")
+        before = {p: p.read_bytes() for p in (Path(self.file), index)}
+        q.start()
+        self.utilities("z")
+        window = q.window("^Count Zip Codes$")
+        q.settle(1.0)
+        q.activate(window)
+        chooser = None
+        _, _, _, height = q.geometry(window)
+        for _ in range(3):  # the count may still be running
+            q.click(window, 50, height - 28)  # "Print", the first button of the bar once counted
+            try:
+                chooser = q.window("^Print to PDF file$", timeout=8)
+                break
+            except E2EError:
+                pass
+        if chooser is None:
+            q.failure_shot("no-pdf-chooser")
+        self.assertIsNotNone(chooser)
+        for refused, what in ((Path(self.file), ""), (index, "the index of ")):
+            q.activate(chooser)
+            q.key("ctrl+a")
+            q.type(str(refused))
+            q.key("Return")
+            q.expect_prompt("Error", "Cannot write %s: it is %sthe open file %s. Choose another file; nothing was "
+                                     "written." % (refused, what, self.file))
+            self.shot("print-to-pdf-refused")
+            q.answer("Return")
+        pdf = q.tmp / "zips-window.pdf"
+        q.activate(chooser)
+        q.key("ctrl+a")
+        q.type(str(pdf))
+        q.key("Return")
+        q.gone("^Print to PDF file$")
+        end = time.monotonic() + 20
+        while not (pdf.exists() and pdf.stat().st_size > 0) and time.monotonic() < end:
+            time.sleep(0.1)
+        self.assertTrue(pdf.read_bytes().startswith(b"%PDF"))
+        status = q.window("^Print Status")
+        q.activate(status)
+        q.key("Return")
+        q.gone("^Print Status")
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Count Zip Codes$")
+        q.quit()
+        for path, data in before.items():
+            self.assertEqual(path.read_bytes(), data, path)
 
 
 if __name__ == "__main__":

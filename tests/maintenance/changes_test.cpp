@@ -245,7 +245,7 @@ TEST(UndoBulkChange, KeepsEditsMadeSince) {
   EXPECT_EQ(o.records, 2u);
   EXPECT_EQ(o.changedSince, 1u);
   EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"", "", "Realname", "Brown"}));
-  EXPECT_EQ(restoredText(o), "Restored 2 records; 1 record changed since was left as it is");
+  EXPECT_EQ(restoredText(o), "Restored 2 records; 1 record changed since the bulk change was left as it is");
   EXPECT_FALSE(undo.available(table->path()));
 
   // Case conversion of several fields, and a deletion recalled since.
@@ -274,8 +274,38 @@ TEST(UndoBulkChange, KeepsEditsMadeSince) {
   EXPECT_EQ(d.records, 1u);
   EXPECT_EQ(d.changedSince, 1u);
   EXPECT_EQ(column(*table, "ISDEL"), (std::vector<std::string>{"F", "F", "F", "F"}));
-  EXPECT_EQ(restoredText({3, 2, false, {}}), "Restored 3 records; 2 records changed since were left as they are");
+  EXPECT_EQ(restoredText({3, 2, false, {}}), "Restored 3 records; 2 records changed since the bulk change were left as they are");
   EXPECT_EQ(restoredText({3, 0, false, {}}), "Restored 3 records");
+}
+
+// Undoing a bulk deletion puts each record's ISDEL byte back as it was: a
+// blank stays blank, and a letter another program wrote stays that letter.
+TEST(UndoBulkChange, DeletionComesBackByteForByte) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Blank"}, {"ISDEL", ""}}, {{"LNAME", "False"}, {"ISDEL", "F"}}, {{"LNAME", "Other"}}});
+  auto table = home.open();
+  const int isdel = table->fieldIndex("ISDEL");
+  xbase::Record other = table->read(3);
+  const_cast<char&>(other.bytes()[table->field(isdel).offset]) = 'n';  // as another program may write it
+  table->update(other);
+  auto bytes = [&] {
+    std::string out;
+    for (uint32_t r = 1; r <= table->recordCount(); ++r) {
+      const char* rec = table->rawRecord(r);
+      out += rec[0];
+      out += rec[table->field(isdel).offset];
+    }
+    return out;
+  };
+  const std::string before = bytes();
+  ASSERT_EQ(before, "  " " F" " n");
+  UndoStore undo(home.dir.file("_UNDO.DBF"));
+  undo.begin(table->path(), "Delete Records");
+  EXPECT_EQ(deleteRecords(*table, DeleteScope::Filtered, "", nullptr, &undo).records, 3u);
+  undo.finish();
+  EXPECT_EQ(bytes(), "*T*T*T");
+  EXPECT_EQ(undo.undo(*table).records, 3u);
+  EXPECT_EQ(bytes(), before);
 }
 
 // A bulk change that changes nothing leaves the one before it undoable.

@@ -7,6 +7,7 @@
 
 #include "maintenance/check_command.h"
 #include "maintenance_test_support.h"
+#include "xbase/table.h"
 
 namespace {
 
@@ -77,6 +78,27 @@ TEST(CheckCommand, SimilarNamesCsvNamesThePairs) {
             "5,Mueller,Hans,4 Elm St.,10001,1 3\r\n"
             "3,Muller,Hans,4 Elm Street,10001,1 5\r\n"
             "1,M\xFCller,Hans,4 Elm St,10001,3 5\r\n");
+}
+
+// A running instance holds its address file for writing: a check only
+// reads, so it reads the file beside the window, as the print commands do,
+// and leaves it as it was.
+TEST(CheckCommand, ReadsAFileAWindowHolds) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Jones"}, {"FNAME", "Mary"}, {"ZIP", "10001"}},
+            {{"LNAME", "JONES"}, {"FNAME", "MARY"}, {"ZIP", "10001"}}});
+  const std::string before = readAll(home.address);
+  auto held = xbase::Table::open(home.address, xbase::OpenMode::Exclusive);
+  const std::string csv = home.dir.file("dups.csv");
+  auto out = check({"--file", home.address, "--duplicates", "name", "--csv", csv});
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_EQ(out.output, "Found 1 possible duplicates\n");
+  EXPECT_EQ(readAll(csv), "1,Jones,Mary,\r\n2,JONES,MARY,\r\n");
+  out = check({"--file", home.address, "--zip-counts"});
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_EQ(out.output, "Counted 2 records in 1 Zip Codes\n");
+  held.reset();
+  EXPECT_EQ(readAll(home.address), before);
 }
 
 TEST(CheckCommand, BadInputSaysWhy) {

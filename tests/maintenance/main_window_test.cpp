@@ -139,7 +139,7 @@ TEST_F(UtilitiesMenu, UndoKeepsLaterEditsAndSurvivesAReplaceOfNothing) {
   undo->trigger();
   EXPECT_EQ(home_.prompts.texts(),
             (std::vector<std::string>{"Undo the last bulk change (Search and Replace)?",
-                                      "Restored 2 records; 1 record changed since was left as it is"}));
+                                      "Restored 2 records; 1 record changed since the bulk change was left as it is"}));
   EXPECT_EQ(qvtest::column(window_->TableQVW().table(), "FNAME"), (std::vector<std::string>{"mary", "mary", "Realname"}));
   EXPECT_FALSE(undo->isEnabled());
 }

@@ -24,6 +24,7 @@
 
 #include <QScreen>
 
+#include "data/data_set.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/single_instance.h"
@@ -265,6 +266,75 @@ TEST(Printers, ThePdfPrinterAsksForAFileUnlessGivenOne) {
   EXPECT_TRUE(runOnCurrentPrinter(job));
   EXPECT_TRUE(QFile::exists(given));
   setPdfOutputFile(QString());
+}
+
+// "Print to PDF file" never writes over a file the program has open: the
+// address file or its memo file chosen there is refused with a message and
+// the user chooses again; a file given beforehand ends the print.
+TEST(Printers, ThePdfPrinterRefusesAFileTheProgramHasOpen) {
+  QTemporaryDir dir;
+  const std::string table = dir.filePath("messy.dbf").toStdString();
+  xbase::Table::create(table, {{"NAME", 'C', 10}, {"NOTES", 'M', 10}});
+  ASSERT_TRUE(QFile::exists(dir.filePath("messy.fpt")));
+  auto bytesOf = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray dbf = bytesOf(dir.filePath("messy.dbf")), fpt = bytesOf(dir.filePath("messy.fpt"));
+  xbase::Environment env;
+  data::DataSet open(env);
+  ASSERT_TRUE(open.openTableFile(table));
+  platform::ScriptedPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  PrintJob job;
+  job.onPrint = [](Canvas& c) { c.textAt(1, 1, "PDF printer"); };
+  setCurrentPrinter(kPdfPrinter);
+  setPdfOutputFile(QString());
+  const QString fine = dir.filePath("fine.pdf");
+  const QStringList tries = {dir.filePath("messy.dbf"), dir.filePath("MESSY.FPT"), fine};
+  int asked = 0;
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    ++asked;
+    auto& dialog = static_cast<QFileDialog&>(d);
+    // The dialog itself keeps a refused file from being taken: it stays
+    // open for the next try.
+    for (const QString& file : tries) {
+      dialog.selectFile(file);
+      d.accept();  // as the dialog's Save button does
+      if (d.result() == QDialog::Accepted) break;
+    }
+    return d.result();
+  });
+  EXPECT_TRUE(runOnCurrentPrinter(job));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(QFile::exists(fine));
+  EXPECT_EQ(prompts.texts(),
+            (std::vector<std::string>{"Cannot write " + table + ": it is the open file " + table +
+                                          ". Choose another file; nothing was written.",
+                                      "Cannot write " + dir.filePath("MESSY.FPT").toStdString() +
+                                          ": it is the memo file of the open file " + table +
+                                          ". Choose another file; nothing was written."}));
+  // A window's own answer taken without the dialog's accept: asked again.
+  asked = 0;
+  prompts.clear();
+  QFile::remove(fine);
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    static_cast<QFileDialog&>(d).selectFile(tries.at(asked++));
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(runOnCurrentPrinter(job));
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(prompts.texts().size(), 2u);
+  platform::clearModalHandlers();
+  // Given beforehand (or in the print dialog): refused, nothing printed.
+  prompts.clear();
+  EXPECT_FALSE(runOnCurrentPrinter(job, nullptr, dir.filePath("messy.dbf")));
+  EXPECT_EQ(prompts.texts().size(), 1u);
+  EXPECT_EQ(bytesOf(dir.filePath("messy.dbf")), dbf);
+  EXPECT_EQ(bytesOf(dir.filePath("messy.fpt")), fpt);
+  // Once closed, the file is the user's to overwrite.
+  open.close();
+  EXPECT_TRUE(runOnCurrentPrinter(job, nullptr, dir.filePath("messy.dbf")));
 }
 
 TEST(SingleInstance, ASecondStartAsksTheFirstToComeForward) {

@@ -1,11 +1,14 @@
 #include "destination.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "data/files_read.h"
 #include "platform/modal.h"
+#include "platform/prompts.h"
 #include "printers.h"
 
 namespace print {
@@ -20,24 +23,51 @@ std::unique_ptr<QPrinter> makePrinter() {
   return printer;
 }
 
+// Says so and returns true when `path` is a file the program has open.
+bool refusedAsOpen(const QString& path) {
+  const std::string name = QFile::encodeName(path).toStdString();
+  const std::string clash = data::FilesRead::openTables().clash(name);
+  if (clash.empty()) return false;
+  platform::prompts().error(data::outputRefusal(name, clash));
+  return true;
+}
+
+// "Print to PDF file", refusing a file the program has open before the
+// question whether to replace it is asked.
+class PdfFileDialog : public QFileDialog {
+ public:
+  explicit PdfFileDialog(QWidget* parent)
+      : QFileDialog(parent, QStringLiteral("Print to PDF file"), QString(), QStringLiteral("PDF files (*.pdf)")) {
+    setAcceptMode(QFileDialog::AcceptSave);
+    setDefaultSuffix(QStringLiteral("pdf"));
+    setOption(QFileDialog::DontUseNativeDialog);
+  }
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty() && refusedAsOpen(files.first())) return;
+    QFileDialog::accept();
+  }
+};
+
 }  // namespace
 
+QString pdfFileToWrite(QWidget* parent, const QString& given) {
+  if (!given.isEmpty()) return refusedAsOpen(given) ? QString() : given;
+  for (;;) {
+    PdfFileDialog dialog(parent);
+    if (platform::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const QString path = dialog.selectedFiles().first();
+    if (!refusedAsOpen(path)) return path;
+  }
+}
+
 bool runOnCurrentPrinter(PrintJob& job, QWidget* parent, const QString& pdfFile) {
-  if (!pdfFile.isEmpty()) return job.runToPdf(pdfFile);
-  if (currentPrinter() != kPdfPrinter) {
+  if (pdfFile.isEmpty() && currentPrinter() != kPdfPrinter) {
     auto printer = makePrinter();
     return job.runToPrinter(*printer);
   }
-  QString path = pdfOutputFile();
-  if (path.isEmpty()) {
-    QFileDialog dialog(parent, QStringLiteral("Print to PDF file"), QString(), QStringLiteral("PDF files (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (platform::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    path = dialog.selectedFiles().first();
-  }
-  return job.runToPdf(path);
+  const QString path = pdfFileToWrite(parent, pdfFile.isEmpty() ? pdfOutputFile() : pdfFile);
+  return !path.isEmpty() && job.runToPdf(path);
 }
 
 bool showPrintDialog(QWidget* parent, QString* pdfFile) {

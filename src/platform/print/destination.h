@@ -13,6 +13,13 @@ namespace print {
 // chose no file, or the printer failed. `pdfFile`: the file the print dialog
 // was told to print to, written without asking again.
 bool runOnCurrentPrinter(PrintJob& job, QWidget* parent = nullptr, const QString& pdfFile = QString());
+// The file a print to the "PDF file" printer writes: `given` (a file set
+// beforehand or chosen in the print dialog), else the one the user picks in
+// "Print to PDF file". A file the program has open (the address file, its
+// index and memo files, a layout table a window holds) is refused with a
+// message, and the user chooses again (a refused `given` ends the print).
+// "" when there is none to write.
+QString pdfFileToWrite(QWidget* parent, const QString& given = QString());
 // The print dialog and the printer setup dialog for the current printer
 // (run through the modal runner); true on OK. When the print dialog was
 // told to print to a PDF file, `pdfFile` gets that file, so that the job

@@ -1,0 +1,50 @@
+// The files a command or a window reads, so that a file it is about to write
+// (a CSV, a PDF, an exported table) is never one of them: writing a report
+// over the address file it was made from loses every record. Files are
+// compared as the file system sees them: the same device and inode where both
+// exist, so a link or another spelling of the path is caught. A table counts
+// with its index and memo files, found or not yet made, in any letter case, as
+// the engine finds a table's companions without regard to case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace data {
+
+class FilesRead {
+ public:
+  // `role` names the file in messages: "the address file", "the filter file".
+  void addTable(const std::string& path, const std::string& role);
+  void addFile(const std::string& path, const std::string& role);
+  // The open tables of this process (the open address file, the layout
+  // tables a window holds), as "the open file".
+  static FilesRead openTables();
+  // What a headless command reads: its address file, its filter file (when
+  // given), and the home's system tables and settings file.
+  static FilesRead ofCommand(const std::string& addressFile, const std::string& filterFile = {});
+
+  // "" when writing `output` leaves every file read as it is; else what it
+  // is: "the address file t1/messy.dbf", "the index of the address file t1/messy.dbf".
+  std::string clash(const std::string& output) const;
+  // As clash() for an output that is itself a table: it and the index and
+  // memo files it would get.
+  std::string tableClash(const std::string& output) const;
+  // For a command: throws platform::CommandFailure (exit code 2) with
+  // outputRefusal() when clash() / tableClash() finds one.
+  void refuse(const std::string& output) const;
+  void refuseTable(const std::string& output) const;
+
+ private:
+  struct Entry {
+    std::string path;
+    std::string role;
+    bool table = false;
+  };
+  std::vector<Entry> entries_;
+};
+
+// What the user is told when `output` is refused for `clash` (from FilesRead).
+std::string outputRefusal(const std::string& output, const std::string& clash);
+
+}  // namespace data
