@@ -14,6 +14,7 @@
 #include "data/settings.h"
 #include "data_set_records.h"
 #include "platform/modal.h"
+#include "platform/scroll_thumbs.h"
 #include "platform/window_placement.h"
 
 namespace design {
@@ -128,6 +129,7 @@ void TDesignScreen::BuildPanelArea(QVBoxLayout* layout) {
   ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
   ScrollBox->setBackgroundRole(QPalette::Base);
   ScrollBox->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+  platform::markScrollThumbs(*ScrollBox);  // beside the white sheet the stock thumb reads as the groove
   // The panel sizes itself (label size, zoom); the white sheet around it follows.
   holder_ = new QWidget;
   holder_->setObjectName(QStringLiteral("PanelHolder"));

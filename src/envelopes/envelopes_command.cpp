@@ -8,6 +8,7 @@
 #include "envelope_settings.h"
 #include "envelope_sizes.h"
 #include "new_envelope.h"
+#include "data/command_description.h"
 #include "data/data_set.h"
 #include "data/files_read.h"
 #include "data/layout_table_reading.h"
@@ -49,15 +50,17 @@ std::string newLayout(const Options& o) {
   for (const char* other : {"--file", "--layout", "--pdf", "--filter", "--current"})
     if (o.has(other)) throw Failure{std::string(other) + " does not go with --new"};
   EnvelopeRow row;
-  row.descript = description.substr(0, 50);
   if (o.has("--size")) row.number = int(o.number("--size", 0, 99999));
   const EnvelopeSize size = sizeOf(row.number);
 
   xbase::Environment env;
   data::DataSet layouts(env);
   if (!data::openEnvelopeTable(layouts)) throw Failure{"Unable to Open or Create ENVELOPE.DBF"};
+  const data::StoredDescription named = data::descriptionToStore(layouts, description, 50);
+  row.descript = named.bytes;
+  if (named.bytes.find_first_not_of(' ') == std::string::npos) throw Failure{"the layout needs a description"};
   if (findEnvelopeRow(layouts, row.descript))
-    throw Failure{"an envelope layout \"" + row.descript + "\" already exists"};
+    throw Failure{"an envelope layout \"" + named.text + "\" already exists"};
   row.binary = print_run::nextLayoutFileName(print_run::LayoutKind::Envelope);
   if (row.binary.empty()) throw Failure{"no free layout file name in " + platform::sysdataFolder()};
   const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Envelope, row.binary);
@@ -77,7 +80,7 @@ std::string newLayout(const Options& o) {
     std::remove(path.c_str());
     throw Failure{"cannot add the layout to ENVELOPE.DBF"};
   }
-  return "envelopes: layout \"" + row.descript + "\" (" + size.entry + ", " + row.binary + ")\n";
+  return "envelopes: layout \"" + named.text + "\" (" + size.entry + ", " + row.binary + ")\n";
 }
 
 std::string printEnvelopes(const Options& o, std::string& notices) {

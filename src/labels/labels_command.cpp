@@ -11,6 +11,7 @@
 #include "label_stock_rows.h"
 #include "new_layout.h"
 #include "template_filter.h"
+#include "data/command_description.h"
 #include "data/data_set.h"
 #include "data/files_read.h"
 #include "data/layout_table_reading.h"
@@ -101,13 +102,15 @@ std::string newLayout(const Options& o) {
   // What the command prints is UTF-8; LBLTPL.DBF holds its code page's bytes.
   const std::string templateName = platform::fromFileText(stock.tplDescrip).toStdString();
   if (!problem.empty()) throw Failure{"template \"" + templateName + "\": " + problem};
-  stock.descript = description.substr(0, 50);
 
   xbase::Environment env;
   data::DataSet layouts(env);
   if (!data::openLabelTable(layouts)) throw Failure{"Unable to Open or Create LABEL.DBF"};
+  const data::StoredDescription named = data::descriptionToStore(layouts, description, 50);
+  stock.descript = named.bytes;
+  if (named.bytes.find_first_not_of(' ') == std::string::npos) throw Failure{"the layout needs a description"};
   if (data::findByDescription(layouts, stock.descript))
-    throw Failure{"a label layout \"" + stock.descript + "\" already exists"};
+    throw Failure{"a label layout \"" + named.text + "\" already exists"};
   const std::string folder = platform::sysdataFolder();
   const std::string binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
   if (binary.empty()) throw Failure{"no free layout file name in " + folder};
@@ -126,7 +129,7 @@ std::string newLayout(const Options& o) {
     std::remove((folder + binary).c_str());
     throw Failure{"cannot add the layout to LABEL.DBF"};
   }
-  return "labels: layout \"" + stock.descript + "\" (" + templateName + ", " + binary + ")\n";
+  return "labels: layout \"" + named.text + "\" (" + templateName + ", " + binary + ")\n";
 }
 
 // `notices` gets what the run could not print, a line each.

@@ -14,6 +14,7 @@
 #include "letter_print.h"
 #include "letter_rows.h"
 #include "merge.h"
+#include "data/command_description.h"
 #include "data/data_set.h"
 #include "data/files_read.h"
 #include "data/layout_table_reading.h"
@@ -56,7 +57,7 @@ std::string importRtf(const Options& o, std::string& notices) {
     if (o.has(other)) throw Failure{std::string(other) + " does not go with --import-rtf"};
   if (!o.has("--description")) throw Failure{"--description is needed"};
   const std::string file = o.value("--import-rtf");
-  const std::string description = o.value("--description").substr(0, kDescriptionWidth);
+  const std::string description = o.value("--description");
   if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the letter needs a description"};
   QTextDocument doc;
   QString message;
@@ -70,13 +71,15 @@ std::string importRtf(const Options& o, std::string& notices) {
   xbase::Environment env;
   data::DataSet letters(env);
   openLetters(letters);
-  if (data::findByDescription(letters, description))
-    throw Failure{"a letter \"" + description + "\" already exists"};
+  const data::StoredDescription named = data::descriptionToStore(letters, description, kDescriptionWidth);
+  if (named.bytes.find_first_not_of(' ') == std::string::npos) throw Failure{"the letter needs a description"};
+  if (data::findByDescription(letters, named.bytes))
+    throw Failure{"a letter \"" + named.text + "\" already exists"};
   letters.insert();
-  letters.setText("DESCRIPT", description);
+  letters.setText("DESCRIPT", named.bytes);
   SaveRichText(letters, doc);
   if (!letters.post()) throw Failure{"cannot add the letter to LETTER.DBF"};
-  return "letters: imported " + file + " as \"" + description + "\" (" +
+  return "letters: imported " + file + " as \"" + named.text + "\" (" +
          std::to_string(platform::rtf::pageCount(doc)) + " pages)\n";
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
+#include "platform/scroll_thumbs.h"
 #include "report_properties.h"
 #include "user_report.h"
 
@@ -154,6 +155,7 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
   bandArea_->setAutoFillBackground(true);
   scroll->setWidget(bandArea_);
   scroll->setWidgetResizable(false);
+  platform::markScrollThumbs(*scroll);  // beside the white bands the stock thumb reads as the groove
   layout->addWidget(scroll, 1);
   Ruler = new design::THRuler(bandArea_);
   records_ = addresses_ ? std::make_unique<design::DataSetRecords>(*addresses_) : nullptr;

@@ -14,6 +14,7 @@
 #include "design/elements/shape_elements.h"
 #include "design/panel_kinds.h"
 #include "design/zoom_control.h"
+#include "../print/scroll_thumbs_check.h"
 #include "platform/home.h"
 
 using namespace design;
@@ -81,6 +82,19 @@ TEST(ZoomControl, StepsWithinTheWindowsLimitsAndTheKeypad) {
 
 // The pointer at (2.5 inches, 1.25) on the sheet, and a selected element
 // at (half an inch, a quarter), read the same at every zoom.
+// The white sheet of the label and envelope designers, larger than the view:
+// thumbs that stand out beside it (scroll_thumbs_check.h).
+TEST(DesignScreen, ScrollThumbsShowWhereTheSheetIs) {
+  QTemporaryDir home;
+  platform::setHomeFolder(home.path().toStdString() + "/");
+  DesignScreenAtZoom d;
+  d.Panel()->resize(2400, 1800);
+  d.show();
+  QApplication::processEvents();
+  qvtest::expectThumbsShowWhereThePaperIs(*d.ScrollBox, d.ScrollBox->widget());
+  platform::setHomeFolder("");
+}
+
 TEST(Coordinates, InInchesAtEveryZoom) {
   designtest::AtPpi at(96);
   QTemporaryDir home;

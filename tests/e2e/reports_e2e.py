@@ -3,9 +3,10 @@
 the Qt print dialog, the PDF file chooser and the run's status window, the
 Report Designer (New, Save; its zoom, and a grouped list chosen in "Report
 Layout" and printed), the report list's Delete question, and Print Current
-Record with its printout and preview, driven with real keys; the
-questions met and answered, the files and the printed PDFs checked
-afterwards.
+Record with its printout and preview, a design taller than the page (the
+question before printing, the band cut at its edge on paper), driven with
+real keys; the questions met and answered, the files and the printed PDFs
+checked afterwards.
 
 Run with /usr/bin/python3 (-v for each step); exit 77 when the display
 tools are missing.
@@ -32,6 +33,8 @@ PEOPLE = [("Smith", "John", "Q", "Dr", "Owner", "Acme Inc", "12 Elm St", "Spring
 # Where the report designer's controls are, in its client area: from the top
 # left, and the bottom bar's buttons from the bottom left corner.
 DESIGNER = {"zoom_out": (406, 49), "zoom_in": (477, 49), "change_layout": (283, 26)}
+# The Print Report window's "Print" button, from its bottom left corner.
+PRINT_REPORT = {"print": (60, 22)}
 
 
 def pdf_words(pdf, page=1):
@@ -47,6 +50,112 @@ def first(words, text):
         if w[0] == text:
             return w
     raise AssertionError("%r not printed: %s" % (text, " ".join(w[0] for w in words)))
+
+
+def pdf_boxes(pdf, page=1):
+    """{text: (left, top, right, bottom)} in inches of the words of a page (the first of each)."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
+                         capture_output=True, text=True, check=True).stdout
+    boxes = {}
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', out):
+        boxes.setdefault(m.group(5), tuple(float(m.group(i)) / 72 for i in range(1, 5)))
+    return boxes
+
+
+class PageInk:
+    """A page of a PDF as printed (pdftoppm, grey, 100 dots an inch): where the ink is."""
+    DPI = 100
+
+    def __init__(self, pdf, page, folder):
+        base = Path(folder) / ("ink-%d" % page)
+        subprocess.run(["pdftoppm", "-gray", "-r", str(self.DPI), "-f", str(page), "-l", str(page), "-singlefile",
+                        str(pdf), str(base)], check=True, capture_output=True)
+        data = (base.parent / (base.name + ".pgm")).read_bytes()
+        header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.pixels = data[header.end():]
+
+    def dark(self, left, top, right, bottom):
+        """How many dark dots lie in the box (inches)."""
+        d = self.DPI
+        x0, x1 = max(0, int(left * d)), min(self.width, int(right * d) + 1)
+        y0, y1 = max(0, int(top * d)), min(self.height, int(bottom * d) + 1)
+        return sum(1 for y in range(y0, y1) for v in self.pixels[y * self.width + x0:y * self.width + x1] if v < 128)
+
+
+# --- Layout files, written as the program writes them (layout_stream.h) ------
+def _short(text):
+    b = text.encode("cp1252")
+    return bytes([len(b)]) + b
+
+
+def _integer(v):
+    return b"\x04" + int(v).to_bytes(4, "little", signed=True)
+
+
+def text_element(name, caption, left, top, width=150, height=18):
+    """A free text (TGPLabel) at design pixels."""
+    props = b"".join(_short(k) + _integer(v) for k, v in
+                     (("Left", left), ("Top", top), ("Width", width), ("Height", height)))
+    props += _short("Caption") + b"\x06" + _short(caption)
+    return b"TPF0" + _short("TGPLabel") + _short(name) + props + b"\x00\x00"
+
+
+def _skip_value(b, i):
+    t = b[i]
+    i += 1
+    if t == 0x01:
+        while b[i] != 0:
+            i = _skip_value(b, i)
+        return i + 1
+    fixed = {0x02: 1, 0x03: 2, 0x04: 4, 0x05: 10, 0x08: 0, 0x09: 0, 0x0D: 0}
+    if t in fixed:
+        return i + fixed[t]
+    if t in (0x06, 0x07):
+        return i + 1 + b[i]
+    if t in (0x0A, 0x0C):
+        return i + 4 + int.from_bytes(b[i:i + 4], "little")
+    if t == 0x0B:
+        while b[i] != 0:
+            i += 1 + b[i]
+        return i + 1
+    raise AssertionError("value type %#x at %d" % (t, i - 1))
+
+
+def _skip_element_list(b, i):
+    assert b[i] == 0x01, "an element list at %d" % i
+    i += 1
+    while b[i] != 0:
+        assert b[i:i + 4] == b"TPF0"
+        i += 4
+        i += 1 + b[i]  # class
+        i += 1 + b[i]  # name
+        while b[i] != 0:  # properties
+            i += 1 + b[i]
+            i = _skip_value(b, i)
+        i += 2  # end of the properties and of the (empty) child list
+    return i + 1
+
+
+def rewrite_report(path, detail, detail_inches):
+    """The ".R" file the designer saved, rewritten: no elements on the header
+    and footer, `detail` (elements) on the detail band, which is
+    `detail_inches` high; the other settings as they were."""
+    b = path.read_bytes()
+    i = 0
+    for _ in range(3):
+        i = _skip_element_list(b, i)
+    settings = b[i:]
+    assert settings[0] == 0x01
+    # Nine lengths in thousandths: paper, margins, then header, detail, footer.
+    j, lengths = 1, []
+    for _ in range(9):
+        end = _skip_value(settings, j)
+        lengths.append(end)
+        j = end
+    detail_start, detail_end = lengths[6], lengths[7]
+    settings = settings[:detail_start] + _integer(round(detail_inches * 1000)) + settings[detail_end:]
+    path.write_bytes(b"\x01\x00" + b"\x01" + b"".join(detail) + b"\x00" + b"\x01\x00" + settings)
 
 
 class ReportWindows(unittest.TestCase):
@@ -319,6 +428,97 @@ class ReportWindows(unittest.TestCase):
         q.gone("^Print Report$")
         q.no_new_prompt()
         q.quit()
+
+    # --- A design that cannot print as it is ---------------------------------
+    def test_f_a_design_taller_than_the_page(self):
+        """A detail band taller than the page, with texts across and past
+        where it ends once fitted to the page: Print asks first (No prints
+        nothing, Yes prints), and on paper the band is cut at its edge. And
+        the "Group" tab of "Report Layout" shows whole."""
+        q = self.q
+        q.start()
+        window = self.open_print_report()
+        q.key("ctrl+Tab", "space")  # "New"
+        designer = q.window("^Report Designer$")
+        q.activate(designer)
+        q.key("ctrl+a")
+        q.type("Too tall")
+        # The "Group" tab, whole on the screen with all it holds.
+        self.bottom_left(designer, DESIGNER["change_layout"])
+        layout = q.window("^Report Layout$")
+        q.activate(layout)
+        q.key(*["ctrl+Tab"] * 5)
+        self.shot("layout-group-tab-whole")
+        x, y, w, h = q.geometry(layout)
+        self.assertTrue(x >= 0 and y >= 0 and x + w <= 1280 and y + h <= 1024,  # the Display's screen
+                        (x, y, w, h))
+        q.key("Escape")
+        q.gone("^Report Layout$")
+        q.activate(designer)
+        q.key("shift+Tab", "shift+Tab", "space")  # "Save"
+        q.gone("^Report Designer$")
+        path = self.sysdata / "BIN00001.R"
+        self.assertTrue(path.exists())
+        # A 20-inch detail band (design pixels: 96 an inch). A new report's Letter page, half-inch margins
+        # and 0.34-inch header leave it 927 pixels: "Edge" crosses that edge, "Beyond" starts just past
+        # it, still on the paper.
+        rewrite_report(path, [text_element("Component1", "Inside", 8, 4),
+                              text_element("Component2", "Edge", 200, 918),
+                              text_element("Component3", "Beyond", 8, 935)], 20)
+
+        pdf = q.tmp / "tall.pdf"
+        question = None
+        for answer in ("n", "y"):
+            q.activate(window)
+            self.bottom_left(window, PRINT_REPORT["print"])
+            dialog = q.window("^Print$")
+            q.settle(0.5)
+            q.activate(dialog)
+            q.key("alt+f", "ctrl+a")
+            q.type(str(pdf))
+            q.key("Return")
+            question = q.expect_prompt("Print Report", re.compile(
+                r"The report cannot print exactly as designed:\n(- .*\n)+\nPrint anyway\?", re.S))
+            self.shot("asked-%s" % answer)
+            if answer == "n":
+                self.assertEqual(q.answer("n"), "No")
+                q.no_new_prompt()
+                self.assertNotIn("Print Status", q.windows())
+                self.assertFalse(pdf.exists(), "No prints nothing")
+            else:
+                self.assertEqual(q.answer("y"), "Yes")
+                self.print_status(pdf)
+        text = question["text"]
+        self.assertIn("taller than the page", text)
+        cut = re.search(r"The detail band prints ([\d.]+) inches high, less than its elements need \(([\d.]+) "
+                        r"inches\): they are cut at the band's edge", text)
+        self.assertIsNotNone(cut, text)
+        band = float(cut.group(1))
+        self.assertLess(band, 11)
+
+        # One record a page (the band fills it). pdftotext finds every text, clipped or not; the
+        # rendered page shows what reached the paper: "Edge" cut at the band's edge, "Beyond" not at all.
+        pages = int(re.search(r"Pages:\s+(\d+)", subprocess.run(["pdfinfo", str(pdf)], capture_output=True,
+                                                                 text=True, check=True).stdout).group(1))
+        self.assertEqual(pages, len(PEOPLE))
+        for page in range(1, pages + 1):
+            words = pdf_boxes(pdf, page)
+            top = words["Inside"][1] - 4 / 96  # the band's top: "Inside" is 4 pixels down it
+            edge = top + band
+            ink = PageInk(pdf, page, q.tmp)
+            x0, y0, x1, y1 = words["Edge"]
+            self.assertLess(y0, edge - 0.03)
+            self.assertGreater(y1, edge + 0.03, "the test's \"Edge\" crosses the band's edge")
+            self.assertGreater(ink.dark(x0, y0, x1, edge - 0.01), 0, "page %d: \"Edge\" above the edge" % page)
+            self.assertEqual(ink.dark(x0, edge + 0.01, x1, y1), 0, "page %d: \"Edge\" below the edge" % page)
+            self.assertGreater(words["Beyond"][1], edge)
+            self.assertEqual(ink.dark(0, edge + 0.01, 8.5, 11), 0, "page %d: ink below the band's edge" % page)
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Report$")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+
 
 if __name__ == "__main__":
     try:

@@ -30,6 +30,7 @@
 #include <QFontInfo>
 
 #include "../labels/label_home.h"
+#include "../print/scroll_thumbs_check.h"
 #include "data/system_files.h"
 #include "letters/letter_design.h"
 #include "letters/letter_dialogs.h"
@@ -346,10 +347,8 @@ TEST_F(LettersWindow, ThePreviewShowsWhitePaperOnGrey) {
   }
 }
 
-// The thumbs stand where the page is shown (top of the page, thumb at the
-// top) and are painted darker than their groove and the white paper: the
-// stock thumb, nearly white on a grey groove, read as the groove, and the
-// bars seemed to run backwards. Dragging a thumb moves the page with it.
+// The thumbs stand where the page is shown and are painted darker than
+// their groove and the white paper (scroll_thumbs_check.h).
 TEST_F(LettersWindow, ThePreviewsScrollThumbsShowWhereThePageIs) {
   QTextDocument letter;
   platform::rtf::readRtf(kTwoPages, letter);
@@ -358,69 +357,7 @@ TEST_F(LettersWindow, ThePreviewsScrollThumbsShowWhereThePageIs) {
   QApplication::processEvents();
   p.SetZoom(150);  // the paper larger than the view both ways
   QApplication::processEvents();
-  QWidget* view = p.ScrollBox->viewport();
-  auto slider = [](QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.pageStep = bar->pageStep();
-    opt.singleStep = bar->singleStep();
-    opt.subControls = QStyle::SC_All;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-  };
-  struct Case {
-    const char* where;
-    QScrollBar* bar;
-    bool atEnd;
-  } cases[] = {
-      {"top", p.ScrollBox->verticalScrollBar(), false},
-      {"bottom", p.ScrollBox->verticalScrollBar(), true},
-      {"left", p.ScrollBox->horizontalScrollBar(), false},
-      {"right", p.ScrollBox->horizontalScrollBar(), true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.where);
-    QScrollBar* bar = c.bar;
-    const bool vertical = bar->orientation() == Qt::Vertical;
-    ASSERT_GT(bar->maximum(), 0);
-    bar->setValue(c.atEnd ? bar->maximum() : bar->minimum());
-    QApplication::processEvents();
-    // the page's edge is at the view's edge
-    const QRect paper(p.Paper->mapTo(view, QPoint(0, 0)), p.Paper->size());
-    if (vertical) EXPECT_EQ(c.atEnd ? paper.bottom() : paper.top(), c.atEnd ? view->height() - 1 : 0);
-    else EXPECT_EQ(c.atEnd ? paper.right() : paper.left(), c.atEnd ? view->width() - 1 : 0);
-    // the thumb is at the same end of its groove
-    const QRect thumb = slider(bar, QStyle::SC_ScrollBarSlider), groove = slider(bar, QStyle::SC_ScrollBarGroove);
-    if (vertical) EXPECT_EQ(c.atEnd ? thumb.bottom() : thumb.top(), c.atEnd ? groove.bottom() : groove.top());
-    else EXPECT_EQ(c.atEnd ? thumb.right() : thumb.left(), c.atEnd ? groove.right() : groove.left());
-    // and it is painted so: darker than the groove beside it and the paper
-    const QImage shot = bar->grab().toImage();
-    const QPoint inThumb = thumb.center();
-    const QPoint inGroove = vertical ? QPoint(groove.center().x(), c.atEnd ? groove.top() + 4 : groove.bottom() - 4)
-                                     : QPoint(c.atEnd ? groove.left() + 4 : groove.right() - 4, groove.center().y());
-    const int thumbLight = shot.pixelColor(inThumb).lightness(), grooveLight = shot.pixelColor(inGroove).lightness();
-    EXPECT_LT(thumbLight + 40, grooveLight) << "thumb " << shot.pixelColor(inThumb).name().toStdString() << ", groove "
-                                            << shot.pixelColor(inGroove).name().toStdString();
-  }
-  // Dragging the vertical thumb down shows more of the page below.
-  QScrollBar* bar = p.ScrollBox->verticalScrollBar();
-  bar->setValue(0);
-  QApplication::processEvents();
-  const int top = p.Paper->mapTo(view, QPoint(0, 0)).y();
-  const QPoint from = slider(bar, QStyle::SC_ScrollBarSlider).center(), to = from + QPoint(0, 60);
-  QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bar, &press);
-  QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bar, &move);
-  QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(bar, &release);
-  QApplication::processEvents();
-  EXPECT_GT(bar->value(), 0);
-  EXPECT_LT(p.Paper->mapTo(view, QPoint(0, 0)).y(), top);
+  qvtest::expectThumbsShowWhereThePaperIs(*p.ScrollBox, p.Paper);
 }
 
 TEST_F(LettersWindow, APageBreakShowsInTheDesignerAndIsStoredAsPage) {

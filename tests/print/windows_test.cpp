@@ -24,6 +24,7 @@
 
 #include <QScreen>
 
+#include "scroll_thumbs_check.h"
 #include "data/data_set.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
@@ -110,6 +111,18 @@ TEST(PreviewForm, CaptionPagesAndZoom) {
   form.WholePageButton->click();
   EXPECT_NEAR(form.zoom(), form.wholePageZoom(), 0.01);
   EXPECT_LT(form.wholePageZoom(), form.pageWidthZoom());
+}
+
+// The print preview (labels, envelopes, reports) shows its white page with
+// thumbs that stand out (scroll_thumbs_check.h).
+TEST(PreviewForm, ScrollThumbsShowWhereThePageIs) {
+  PageStream stream = pages(1);
+  TPreviewForm form;
+  form.setStream(&stream);
+  form.setZoomMode(200);  // the page larger than the view both ways
+  form.show();
+  QApplication::processEvents();
+  qvtest::expectThumbsShowWhereThePaperIs(*form.ScrollBox, form.PageImage);
 }
 
 TEST(PreviewForm, OnePageHidesThePageButtonsAndModesSetTheZoom) {

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 
 #include "../labels/labels_test_support.h"
+#include "../print/scroll_thumbs_check.h"
 #include "design/elements/base_label.h"
 #include "design/elements/shape_elements.h"
 #include "design/forms/text_forms.h"
@@ -51,6 +53,21 @@ class ReportDesignerTest : public labelstest::WithAddresses {
     send(QEvent::MouseButtonRelease, 400 + by, Qt::LeftButton, Qt::NoButton);
   }
 };
+
+// The white bands, zoomed past the view both ways: thumbs that stand out
+// beside them (scroll_thumbs_check.h).
+TEST_F(ReportDesignerTest, ScrollThumbsShowWhereTheBandsAre) {
+  TReportDesigner d(&addresses());
+  d.Settings() = newReportRecord(96);
+  d.Settings().detailHeight = 8 * 96;
+  d.FormActivate();
+  d.SetZoom(1.6);
+  d.show();
+  QApplication::processEvents();
+  auto* scroll = d.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  qvtest::expectThumbsShowWhereThePaperIs(*scroll, scroll->widget());
+}
 
 TEST_F(ReportDesignerTest, ZoomScalesEveryBandTheRulerAndTheSizerTogether) {
   TReportDesigner d(&addresses());

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/prompts.h"
+#include "platform/scroll_thumbs.h"
 
 namespace print {
 
@@ -53,6 +54,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
   ScrollBox = new QScrollArea(this);
   ScrollBox->setAlignment(Qt::AlignCenter);
   ScrollBox->setBackgroundRole(QPalette::Dark);
+  platform::markScrollThumbs(*ScrollBox);  // the stock thumb, nearly white, reads as part of the page
   PageImage = new QLabel;
   PageImage->setCursor(magnifyCursor());
   PageImage->installEventFilter(this);
