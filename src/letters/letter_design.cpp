@@ -562,7 +562,10 @@ void TLetterDesign::mnuDefaultFontClick() {
     if (f.bold() != shown.bold()) chosen.bold = f.bold();
     if (f.italic() != shown.italic()) chosen.italic = f.italic();
     defaultFont_ = chosen;
-    SetDefaultFontNow();
+    // A letter with nothing in it yet takes the font whole, its paragraph
+    // and the document's default too, as a new one does.
+    if (Editor->document()->isEmpty()) takeDefaultFont();
+    else SetDefaultFontNow();
   }
   mnuDefaultFont->setText(defaultFontCaption(defaultFont_));
   writeDefaultFont(defaultFont_);

@@ -320,6 +320,9 @@ void TSpellCheckDialog::done(int result) {
   editor_.setTextCursor(c);
   speller_.close();
   QDialog::done(result);
+  // Typing goes on in the letter, not in whatever had the focus before the
+  // check began (a button, the description).
+  editor_.setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace letters

@@ -66,12 +66,31 @@ void LetterEditor::paintEvent(QPaintEvent* event) {
 
 void LetterEditor::keyPressEvent(QKeyEvent* event) {
   const bool split = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // The text typed after a Return goes on in the font it was typed in. The
+  // edit control gives a paragraph split off an empty one no character
+  // format at all, and what is typed there would fall back to the
+  // document's default font (the one the designer opened with).
+  QTextCharFormat carried = textCursor().charFormat();
+  for (int p : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+                int(QTextFormat::ImageHeight), int(QTextFormat::AnchorHref), int(QTextFormat::IsAnchor)})
+    carried.clearProperty(p);
+  const int blocks = document()->blockCount();
   QTextEdit::keyPressEvent(event);
-  if (!split) return;
-  // The new paragraph takes the format of the one split, page break
-  // included; the break stays where it was, before the first of the two.
+  if (!split || document()->blockCount() == blocks) return;
   QTextCursor c = textCursor();
   const QTextBlock here = c.block();
+  if (here.length() == 1) {
+    // part of the Return, undone with it
+    QTextCursor head(here);
+    head.joinPreviousEditBlock();
+    head.mergeBlockCharFormat(carried);
+    head.endEditBlock();
+    c = textCursor();
+    c.mergeCharFormat(carried);
+    setTextCursor(c);
+  }
+  // The new paragraph takes the format of the one split, page break
+  // included; the break stays where it was, before the first of the two.
   if (breaksBefore(here) && here.previous().isValid() && breaksBefore(here.previous()) &&
       here.previous().position() + here.previous().length() == here.position()) {
     QTextBlockFormat f = here.blockFormat();

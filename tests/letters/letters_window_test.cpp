@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QFile>
 #include <QTextBlock>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -872,5 +873,119 @@ TEST_F(LettersWindow, SpellCheckLeavesTheCaretAtTheStart) {
     }
     EXPECT_EQ(editor.textCursor().position(), 0);
     EXPECT_FALSE(editor.textCursor().hasSelection());
+  }
+}
+
+// Return carries the font the text is typed in into every new paragraph,
+// empty ones included: after a blank line the text fell back to the font
+// the designer opened with while the toolbar still showed the one chosen.
+TEST_F(LettersWindow, TextAfterABlankLineKeepsTheFontChosen) {
+  struct Case {
+    const char* how;
+    QString family;
+    double size;
+    std::function<void(TLetterDesign&)> choose;
+  } cases[] = {
+      {"Settings, Default Font", QStringLiteral("DejaVu Serif"), 16,
+       [](TLetterDesign& d) {
+         platform::setModalHandler("QFontDialog", [](QDialog& dialog) {
+           static_cast<QFontDialog&>(dialog).setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 16));
+           return int(QDialog::Accepted);
+         });
+         d.mnuDefaultFontClick();
+       }},
+      {"the toolbar's size box", QStringLiteral("Arial"), 22,
+       [](TLetterDesign& d) {
+         d.FontSize->setFocus();
+         d.FontSize->setEditText(QStringLiteral("22"));
+         QTest::keyClick(d.FontSize, Qt::Key_Return);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    writeDefaultFont({QStringLiteral("Arial"), 10, false, false});
+    TLetterDesign d(addresses);
+    d.SetNewLetter(true);
+    d.show();
+    QApplication::processEvents();
+    c.choose(d);
+    d.Editor->setFocus();
+    QTest::keyClicks(d.Editor, QStringLiteral("XXX first line"));
+    QTest::keyClick(d.Editor, Qt::Key_Return);
+    QTest::keyClicks(d.Editor, QStringLiteral("YYY"));
+    QTest::keyClick(d.Editor, Qt::Key_Return);
+    QTest::keyClicks(d.Editor, QStringLiteral("ZZZ"));
+    QTest::keyClick(d.Editor, Qt::Key_Return);
+    QTest::keyClick(d.Editor, Qt::Key_Return);
+    QTest::keyClicks(d.Editor, QStringLiteral("After double return"));
+    EXPECT_EQ(d.FontSize->currentText().toDouble(), c.size);
+    QTextDocument stored;  // as the letter row keeps it
+    platform::rtf::readRtf(platform::rtf::writeRtf(*d.Editor->document()), stored);
+    ASSERT_EQ(stored.toPlainText(), "XXX first line\nYYY\nZZZ\n\nAfter double return");
+    for (QTextBlock b = stored.begin(); b.isValid(); b = b.next()) {
+      SCOPED_TRACE(b.text().toStdString());
+      QTextCursor at(b);
+      at.movePosition(QTextCursor::EndOfBlock);
+      const QTextCharFormat f = b.text().isEmpty() ? b.charFormat() : at.charFormat();
+      EXPECT_EQ(f.fontFamilies().toStringList().value(0).toStdString(), c.family.toStdString());
+      EXPECT_EQ(f.fontPointSize(), c.size);
+    }
+  }
+  // the font carried is part of the Return: one undo takes both away
+  TLetterDesign d(addresses);
+  d.SetNewLetter(true);
+  d.show();
+  QApplication::processEvents();
+  d.Editor->setFocus();
+  QTest::keyClicks(d.Editor, QStringLiteral("ab"));
+  QTest::keyClick(d.Editor, Qt::Key_Return);
+  QTest::keyClick(d.Editor, Qt::Key_Return);
+  d.Editor->undo();
+  EXPECT_EQ(d.Editor->toPlainText(), "ab\n");
+}
+
+// However the check ends, the keyboard is back in the letter, whatever had
+// the focus when it began: typing went into the preview button or the
+// description instead.
+TEST_F(LettersWindow, SpellCheckGivesTheFocusToTheLetter) {
+  const QString main = platform::Speller::defaultMainDictionary();
+  if (!QFile::exists(main + ".dic")) GTEST_SKIP() << "no English Hunspell dictionary (hunspell-en-us)";
+  const QString user = QString::fromStdString(home.dir.file("quillvu.dct"));
+  struct End {
+    const char* how;
+    std::function<void(TSpellCheckDialog&)> close;
+  } ends[] = {
+      {"Spell check complete", [](TSpellCheckDialog& s) { s.SkipClick(); }},
+      {"Cancel", [](TSpellCheckDialog& s) { s.CancelButton->click(); }},
+  };
+  for (const End& e : ends) {
+    for (const char* before : {"PreviewButton", "Description"}) {
+      SCOPED_TRACE(std::string(e.how) + ", " + before);
+      TLetterDesign d(addresses);
+      d.SetNewLetter(true);
+      d.SetDictionaries(main, user);
+      d.show();
+      QApplication::processEvents();
+      d.Editor->setPlainText("A letter with one mistakke at the end");
+      QWidget* had = d.findChild<QWidget*>(before);
+      ASSERT_TRUE(had);
+      had->setFocus();
+      QApplication::processEvents();
+      ASSERT_EQ(d.focusWidget(), had);
+      platform::setModalHandler("letters::TSpellCheckDialog", [&e](QDialog& dialog) {
+        auto& s = static_cast<TSpellCheckDialog&>(dialog);
+        s.show();
+        QApplication::processEvents();
+        EXPECT_EQ(s.PossibleError->text(), "mistakke");
+        e.close(s);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return s.result();
+      });
+      d.mnuSpellCheckClick();
+      QApplication::processEvents();
+      EXPECT_EQ(d.focusWidget(), d.Editor) << (d.focusWidget() ? d.focusWidget()->objectName().toStdString() : "none");
+      EXPECT_EQ(d.Editor->textCursor().position(), 0);
+    }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -146,4 +147,46 @@ TEST(RtfPaging, LinesAsTallAsTheirFonts) {
   QTextCursor c(&doc);
   c.setPosition(starts[1]);
   EXPECT_EQ(c.block().text(), "Line 51");
+}
+
+// A paragraph that runs on over a page is printed once: the PDF held an
+// invisible copy of the previous page's last line at the top of the next
+// page (clipped from the paper, found by copying, searching and screen
+// readers), with and without a header above the text.
+TEST(RtfPaging, EveryLineIsInThePdfOnce) {
+  struct Case {
+    const char* what;
+    QByteArray running;
+  } cases[] = {
+      {"no header", ""},
+      {"a header", "{\\header \\pard\\f0\\fs24 Head\\par}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}" + c.running + "\\pard\\f0\\fs24 ";
+    int word = 0;
+    for (int p = 0; p < 5; ++p) {  // paragraphs of about a page each, every word its own
+      for (int i = 0; i < 450; ++i) rtf += "w" + QByteArray::number(++word) + " ";
+      rtf += "\\par ";
+    }
+    QTextDocument doc;
+    readRtf(rtf + "}", doc);
+    const QList<int> starts = pageStarts(doc);
+    ASSERT_GE(starts.size(), 4);
+    int carried = 0;  // pages that begin inside a paragraph
+    for (int s : starts) carried += s > doc.findBlock(s).position();
+    ASSERT_GE(carried, 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("doc.pdf");
+    ASSERT_TRUE(writePdf(doc, pdf));
+    ASSERT_EQ(qvtest::pdfPages(pdf), starts.size());
+    QMap<QString, int> seen;
+    for (const QString& w : qvtest::wordsOf(qvtest::pdfText(pdf)))
+      if (w.startsWith('w')) ++seen[w];
+    EXPECT_EQ(seen.size(), word);
+    QStringList twice;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+      if (it.value() != 1) twice << it.key();
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(' ').toStdString();
+  }
 }

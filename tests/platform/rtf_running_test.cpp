@@ -4,7 +4,10 @@
 // save and a load.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
+#include <optional>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -207,4 +210,42 @@ TEST(RtfRunning, CopiesCarryThemAndInsertedRtfKeepsTheirText) {
   insertRtf(twoPages("", kRunning), c);
   EXPECT_FALSE(hasRunningText(letter));
   EXPECT_TRUE(letter.toPlainText().startsWith(QStringLiteral("Head\n")));
+}
+
+// A header taller than its line (a logo in it) moves the text down on every
+// page alike: the first line of text lies at the same height on each page
+// after the first, below the logo, whether the page starts with a paragraph
+// of its own or one carried over.
+TEST(RtfRunning, ATallHeaderMovesTheTextAlikeOnEveryPage) {
+  QImage logo(8, 8, QImage::Format_RGB32);
+  logo.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  // the logo an inch tall, the header half an inch from the paper's top
+  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840\\margt1080\\headery720"
+                   "{\\header \\pard\\f0\\fs24 {\\pict\\pngblip\\picwgoal1440\\pichgoal1440 " +
+                   png.toHex() + "} Head\\par}\\pard\\f0\\fs24 ";
+  int word = 0;
+  for (int p = 0; p < 12; ++p) {
+    rtf += "Para" + QByteArray::number(p);
+    for (int i = 0; i < 160; ++i) rtf += " w" + QByteArray::number(++word);
+    rtf += "\\par ";
+  }
+  QTextDocument doc;
+  readRtf(rtf + "}", doc);
+  const auto pages = printed(doc);
+  ASSERT_GE(pages.size(), 4u);
+  std::optional<double> first;
+  for (size_t p = 1; p < pages.size(); ++p) {
+    SCOPED_TRACE(p + 1);
+    const Line* top = nullptr;  // the page's first line of text, the header's aside
+    for (const Line& l : pages[p])
+      if (l.text != QLatin1String("Head") && (!top || l.top < top->top)) top = &l;
+    ASSERT_TRUE(top);
+    EXPECT_GT(top->top, 1.5) << top->text.toStdString();  // below the logo
+    if (!first) first = top->top;
+    EXPECT_NEAR(top->top, *first, 0.01) << top->text.toStdString();
+  }
 }

@@ -108,6 +108,29 @@ void paintRunning(const QTextDocument& doc, QPainter& painter, const QRectF& rec
   painter.restore();
 }
 
+// The page (0 for the first) a line whose top is at `y` lies on.
+int pageOfLine(double y, double pageHeight) { return int(std::floor((y + 0.01) / pageHeight)); }
+
+// Paints the lines on page `index` of the paragraph of the text flow that
+// holds `start`, the page's first position, when the paragraph began on an
+// earlier page; returns the paragraph's bottom (where the rest of the page
+// is to be drawn from), or 0 when the page starts with a paragraph of its own.
+double paintCarriedLines(QTextDocument& doc, QPainter& painter, int start, int index, double pageHeight) {
+  const QTextBlock b = doc.findBlock(start);
+  if (!b.isValid() || start <= b.position() || doc.frameAt(b.position()) != doc.rootFrame()) return 0;
+  const QTextLayout* tl = b.layout();
+  if (!tl) return 0;
+  const QRectF box = doc.documentLayout()->blockBoundingRect(b);
+  painter.save();
+  painter.setPen(Qt::black);
+  for (int i = 0; i < tl->lineCount(); ++i) {
+    const QTextLine line = tl->lineAt(i);
+    if (pageOfLine(box.top() + line.y(), pageHeight) == index) line.draw(&painter, box.topLeft());
+  }
+  painter.restore();
+  return box.bottom() + 0.01;
+}
+
 }  // namespace
 
 void layOutPages(QTextDocument& doc) {
@@ -135,7 +158,7 @@ QList<int> pageStarts(QTextDocument& doc) {
     for (int i = 0; i < tl->lineCount(); ++i) {
       const QTextLine line = tl->lineAt(i);
       const double y = top + line.y();
-      const int page = int(std::floor((y + 0.01) / h));
+      const int page = pageOfLine(y, h);
       if (page > lastPage) {
         const int pos = b.position() + line.textStart();
         if (pos > starts.back()) starts.append(pos);
@@ -172,13 +195,21 @@ int paintPage(QTextDocument& doc, QPainter& painter, const QRectF& rect, int sta
   painter.translate(band.topLeft());
   painter.scale(rect.width() / page.width(), band.height() / page.height());
   painter.translate(0, -top);
-  QAbstractTextDocumentLayout::PaintContext ctx;
   // Only the lines of this page: a line that ends where the page starts,
-  // or starts where it ends, belongs to the neighbour (a PDF would keep
-  // the text of lines merely clipped away).
-  ctx.clip = QRectF(0, top + 0.01, page.width(), page.height() - 0.02);
-  ctx.palette.setColor(QPalette::Text, Qt::black);
-  doc.documentLayout()->draw(&painter, ctx);
+  // or starts where it ends, belongs to the neighbour (a PDF keeps the
+  // text of lines merely clipped away, where copying and searching find it).
+  double clipTop = top + 0.01;
+  // A paragraph carried over from the page before is drawn here line by
+  // line: the layout, given a clip, still draws the last line above it of
+  // a paragraph that reaches into it. The rest of the page starts below.
+  if (index > 0) clipTop = std::max(clipTop, paintCarriedLines(doc, painter, starts[index], index, page.height()));
+  const double clipBottom = top + page.height() - 0.01;
+  if (clipTop < clipBottom) {
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = QRectF(0, clipTop, page.width(), clipBottom - clipTop);
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, ctx);
+  }
   painter.restore();
   return next;
 }
