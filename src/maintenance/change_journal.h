@@ -23,9 +23,17 @@ class ChangeJournal {
 // How far a bulk change went.
 struct BulkOutcome {
   uint32_t records = 0;    // records changed (or deleted); for an undo, records put back
-  uint32_t changedSince = 0;  // undo only: records edited after the change, left as they are
+  uint32_t changedSince = 0;  // undo only: records edited after the change (their edits stay)
   bool cancelled = false;  // stopped early; what was changed stays changed
   std::string error;       // why it stopped, when the engine refused a write
+  // Undo only: of the records edited since, those that still had other
+  // fields as the change left them, and so were put back in part (they are
+  // counted in `records` as well).
+  uint32_t partlyRestored = 0;
+  // Undo only: records put back that are marked deleted (deleted since).
+  uint32_t markedDeleted = 0;
+  // Search and replace only: new values longer than the field, cut to its width.
+  uint32_t cut = 0;
 };
 
 }  // namespace maintenance

@@ -71,7 +71,14 @@ std::string replaceQuestion(const ReplaceRequest& request) {
   return q;
 }
 
-std::string replacedText(uint32_t count) { return "Replaced " + std::to_string(count) + " records"; }
+std::string replacedText(uint32_t count, uint32_t cut, int width) {
+  std::string text = "Replaced " + std::to_string(count) + " records";
+  if (cut > 0)
+    text += "; " + std::to_string(cut) +
+            (cut == 1 ? " value was longer than the field and was cut to " : " values were longer than the field and were cut to ") +
+            std::to_string(width) + (width == 1 ? " character" : " characters");
+  return text;
+}
 
 BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request, const std::string& filter,
                              xbase::Progress* progress, ChangeJournal* journal) {
@@ -110,6 +117,9 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request,
         std::optional<std::string> after =
             request.wholeField ? std::optional<std::string>(request.replacement)
                             : replaceMatching(value, request.search, request.replacement, request.caseSensitive);
+        // The engine keeps what fits the field; the user is told how many
+        // values lost their end.
+        if (after && xbase::trimRight(*after).size() > field.width) ++outcome.cut;
         if (after && *after != value) {
           try {
             if (!pass.bulk) {

@@ -46,8 +46,9 @@ std::optional<std::string> replaceMatching(std::string_view value, std::string_v
 std::string replaceQuestion(const ReplaceRequest& request);
 // The line added to the question when the change is kept for undoing.
 extern const char* const kReplaceUndoableLine;
-// "Replaced " + count + " records"
-std::string replacedText(uint32_t count);
+// "Replaced " + count + " records", and how many new values were cut to
+// the field's `width`.
+std::string replacedText(uint32_t count, uint32_t cut = 0, int width = 0);
 
 // Visits every record in record order; a record carrying the deletion
 // mark is never changed, one with ISDEL set is. `filter`, when not empty,

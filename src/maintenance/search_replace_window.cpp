@@ -117,7 +117,9 @@ void TSearchAndReplace::ReplaceButtonClick() {
   replaced_ = outcome.records;
   dataSet_.refresh();
   if (!outcome.error.empty()) platform::prompts().error("The replacing stopped: " + outcome.error);
-  platform::prompts().info(replacedText(outcome.records));
+  const int field = dataSet_.table().fieldIndex(request.field);
+  platform::prompts().info(
+      replacedText(outcome.records, outcome.cut, field >= 0 ? int(dataSet_.table().field(field).width) : 0));
   platform::prompts().info("Replacement done");
   accept();
 }

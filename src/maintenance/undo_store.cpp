@@ -1,5 +1,6 @@
 #include "undo_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -124,7 +125,15 @@ BulkOutcome UndoStore::undo(xbase::Table& table) {
   BulkOutcome outcome;
   if (!kept_ || !table_) return outcome;
   const int isdel = table.fieldIndex("ISDEL");
-  std::set<uint32_t> restored, changedSince;
+  std::set<uint32_t> restored, changedSince, markedDeleted;
+  // Whether the record as written back carries either deletion mark; the
+  // last write of a record tells how it is left.
+  auto noteMarks = [&](const xbase::Record& r, uint32_t recno) {
+    if (r.deleted() || (isdel >= 0 && r.text(isdel) == "T"))
+      markedDeleted.insert(recno);
+    else
+      markedDeleted.erase(recno);
+  };
   for (uint32_t row = table_->recordCount(); row >= 1; --row) {
     xbase::Record kept = table_->read(row);
     const uint32_t recno = uint32_t(std::stoul(kept.text(kRecno)));
@@ -152,6 +161,7 @@ BulkOutcome UndoStore::undo(xbase::Table& table) {
       }
       table.update(r);
       restored.insert(recno);
+      noteMarks(r, recno);
     } catch (const xbase::Error& e) {
       outcome.error = e.what();
       break;
@@ -159,6 +169,8 @@ BulkOutcome UndoStore::undo(xbase::Table& table) {
   }
   outcome.records = uint32_t(restored.size());
   outcome.changedSince = uint32_t(changedSince.size());
+  for (uint32_t recno : changedSince) outcome.partlyRestored += restored.count(recno) ? 1 : 0;
+  outcome.markedDeleted = uint32_t(markedDeleted.size());
   if (outcome.error.empty()) clear();
   return outcome;
 }
@@ -166,8 +178,17 @@ BulkOutcome UndoStore::undo(xbase::Table& table) {
 std::string restoredText(const BulkOutcome& outcome) {
   // The count of records put back reads as the other bulk messages do.
   std::string text = "Restored " + std::to_string(outcome.records) + " records";
-  if (outcome.changedSince > 0)
-    text += "; " + plural(outcome.changedSince, "record changed since the bulk change was left as it is",
+  if (outcome.markedDeleted > 0)
+    text += "; " + std::to_string(outcome.markedDeleted) + " of them " +
+            (outcome.markedDeleted == 1 ? "is" : "are") + " marked deleted";
+  // A record edited since is either put back in part (and is among those
+  // restored) or not at all; each is told once, as what happened to it.
+  const uint32_t partly = std::min(outcome.partlyRestored, outcome.changedSince);
+  if (partly > 0)
+    text += "; " + plural(partly, "record kept the fields changed in it since the bulk change",
+                          "records kept the fields changed in them since the bulk change");
+  if (outcome.changedSince > partly)
+    text += "; " + plural(outcome.changedSince - partly, "record changed since the bulk change was left as it is",
                           "records changed since the bulk change were left as they are");
   return text;
 }

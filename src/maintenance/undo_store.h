@@ -57,7 +57,9 @@ class UndoStore : public ChangeJournal {
   bool kept_ = false;  // a complete change is kept
 };
 
-// "Restored N records", and how many records edited since were left as they are.
+// "Restored N records", how many of them are marked deleted, and what
+// became of the records edited since: put back apart from those edits, or
+// left as they are.
 std::string restoredText(const BulkOutcome& outcome);
 
 }  // namespace maintenance

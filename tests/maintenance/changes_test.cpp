@@ -152,6 +152,40 @@ TEST(SearchAndReplace, OverTheFile) {
   EXPECT_THROW(searchAndReplace(*table, s, ""), xbase::Error);
 }
 
+// "Replace only the matching text" can make a value longer than the field:
+// the field keeps what fits, and the outcome counts the values cut so that
+// the message can say so.
+TEST(SearchAndReplace, CountsTheValuesCutToTheField) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"ZIP", "123"}}, {{"ZIP", "60601"}}, {{"ZIP", "1"}}, {{"ZIP", "99"}}, {{"ZIP", "1111111111"}}});
+  auto table = home.open();
+  ReplaceRequest s;
+  s.field = "ZIP";
+  s.search = "1";
+  s.contains = true;
+  s.wholeField = false;
+  s.replacement = "ABCDEFGH";
+  const BulkOutcome o = searchAndReplace(*table, s, "");
+  EXPECT_EQ(o.records, 4u);
+  EXPECT_EQ(o.cut, 2u);  // "123" grows to exactly 10 characters; "99" is not found
+  EXPECT_EQ(column(*table, "ZIP"),
+            (std::vector<std::string>{"ABCDEFGH23", "6060ABCDEF", "ABCDEFGH", "99", "ABCDEFGHAB"}));
+  EXPECT_EQ(replacedText(o.records, o.cut, 10),
+            "Replaced 4 records; 2 values were longer than the field and were cut to 10 characters");
+
+  struct Case {
+    uint32_t count, cut;
+    int width;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {2, 0, 10, "Replaced 2 records"},
+           {2, 1, 10, "Replaced 2 records; 1 value was longer than the field and was cut to 10 characters"},
+           {5, 5, 1, "Replaced 5 records; 5 values were longer than the field and were cut to 1 character"},
+       })
+    EXPECT_EQ(replacedText(c.count, c.cut, c.width), c.text);
+}
+
 // Every tag of the file, key by key, as its tree holds it.
 std::vector<std::vector<std::pair<std::string, uint32_t>>> tagContents(xbase::Table& table) {
   std::vector<std::vector<std::pair<std::string, uint32_t>>> out;
@@ -276,6 +310,77 @@ TEST(UndoBulkChange, KeepsEditsMadeSince) {
   EXPECT_EQ(column(*table, "ISDEL"), (std::vector<std::string>{"F", "F", "F", "F"}));
   EXPECT_EQ(restoredText({3, 2, false, {}}), "Restored 3 records; 2 records changed since the bulk change were left as they are");
   EXPECT_EQ(restoredText({3, 0, false, {}}), "Restored 3 records");
+}
+
+// A record with one field edited after a change of several fields gets the
+// others back: it is counted once, as restored with its edit kept, not also
+// as left alone. A record deleted since the change is restored and said to be.
+TEST(UndoBulkChange, SaysWhatBecameOfRecordsEditedOrDeletedSince) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "O'Neil"}, {"CITY", "Boston"}, {"USER1", "Keep"}},
+            {{"LNAME", "O'Nolan"}, {"CITY", "Cork"}, {"USER1", "Note"}},
+            {{"LNAME", "O'Hara"}, {"CITY", "Derry"}, {"USER1", "More"}}});
+  auto table = home.open();
+  UndoStore undo(home.dir.file("_UNDO.DBF"));
+  auto edit = [&](uint32_t recno, const char* field, const char* value) {
+    xbase::Record r = table->read(recno);
+    r.setText(field, value);
+    table->update(r);
+  };
+
+  undo.begin(table->path(), "Convert Case");
+  xbase::Environment env;
+  xbase::Cursor all(*table, env);
+  EXPECT_EQ(convertRecords(all, {"LNAME", "CITY", "USER1"}, CaseKind::Lower, 0, nullptr, &undo).records, 3u);
+  undo.finish();
+  edit(2, "USER1", "Called back");  // its other fields still as converted
+  edit(3, "LNAME", "O'Hare");       // and so on for record 3's CITY and USER1
+  edit(3, "CITY", "Dover");
+  edit(3, "USER1", "New");
+  BulkOutcome o = undo.undo(*table);
+  EXPECT_EQ(o.records, 2u);
+  EXPECT_EQ(o.changedSince, 2u);
+  EXPECT_EQ(o.partlyRestored, 1u);
+  EXPECT_EQ(column(*table, "LNAME"), (std::vector<std::string>{"O'Neil", "O'Nolan", "O'Hare"}));
+  EXPECT_EQ(column(*table, "USER1"), (std::vector<std::string>{"Keep", "Called back", "New"}));
+  EXPECT_EQ(restoredText(o),
+            "Restored 2 records; 1 record kept the fields changed in it since the bulk change; "
+            "1 record changed since the bulk change was left as it is");
+
+  // Records deleted (both marks, as the main window deletes) after a replace.
+  ReplaceRequest s;
+  s.field = "CITY";
+  s.search = "o";
+  s.contains = true;
+  s.wholeField = false;
+  s.replacement = "0";
+  undo.begin(table->path(), "Search and Replace");
+  EXPECT_EQ(searchAndReplace(*table, s, "", nullptr, &undo).records, 3u);
+  undo.finish();
+  for (uint32_t recno : {1u, 3u}) {
+    table->setDeleted(recno, true);
+    edit(recno, "ISDEL", "T");
+  }
+  o = undo.undo(*table);
+  EXPECT_EQ(o.records, 3u);
+  EXPECT_EQ(o.markedDeleted, 2u);
+  EXPECT_EQ(column(*table, "CITY"), (std::vector<std::string>{"*Boston", "Cork", "*Dover"}));
+  EXPECT_EQ(restoredText(o), "Restored 3 records; 2 of them are marked deleted");
+
+  struct Case {
+    BulkOutcome outcome;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{.records = 2535, .changedSince = 1, .partlyRestored = 1},
+            "Restored 2535 records; 1 record kept the fields changed in it since the bulk change"},
+           {{.records = 2535, .changedSince = 1},
+            "Restored 2535 records; 1 record changed since the bulk change was left as it is"},
+           {{.records = 9, .changedSince = 5, .partlyRestored = 3, .markedDeleted = 1},
+            "Restored 9 records; 1 of them is marked deleted; 3 records kept the fields changed in them since the "
+            "bulk change; 2 records changed since the bulk change were left as they are"},
+       })
+    EXPECT_EQ(restoredText(c.outcome), c.text);
 }
 
 // Undoing a bulk deletion puts each record's ISDEL byte back as it was: a

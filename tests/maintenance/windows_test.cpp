@@ -397,6 +397,28 @@ TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
   EXPECT_FALSE(undo.available(open.dataSet.path()));
 }
 
+// A replacement of the matching text that outgrows the field is cut to its
+// width, and the message after the replace says how many values were.
+TEST(BulkWindows, ReplaceSaysHowManyValuesWereCutToTheField) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  Open open(home);
+  {
+    TSearchAndReplace window(open.dataSet, "", nullptr);
+    window.FieldBox->setCurrentIndex(window.FieldBox->findText("Zip"));
+    window.rbContains->setChecked(true);
+    window.SearchEdit->setText("1");
+    window.rbPart->setChecked(true);
+    window.ReplaceEdit->setText("ABCDEFGH");
+    home.prompts.answer(true);
+    window.ReplaceButtonClick();
+  }
+  ASSERT_EQ(home.prompts.texts().size(), 3u);
+  EXPECT_EQ(home.prompts.texts()[1],
+            "Replaced 2 records; 2 values were longer than the field and were cut to 10 characters");
+  EXPECT_EQ(column(open.dataSet.table(), "ZIP"), (std::vector<std::string>{"ABCDEFGH20", "99999", "ABCDEFGH20"}));
+}
+
 TEST(ZipCountWindow, CountsWhenShownAndKeepsOrderAndRecord) {
   qvtest::MaintenanceHome home;
   home.add(kPeople);
