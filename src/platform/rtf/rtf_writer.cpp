@@ -226,14 +226,14 @@ QByteArray runningGroups(const QTextDocument& doc, Paragraphs& paragraphs) {
   out += "\\headery" + QByteArray::number(s.headerY) + "\\footery" + QByteArray::number(s.footerY);
   if (s.titlePage) out += "\\titlepg";
   out += '\n';
-  struct Part {
+  struct Destination {
     RunningKind kind;
     RunningPages pages;
     const char* word;
-  } parts[] = {{RunningKind::Header, RunningPages::All, "header"},  {RunningKind::Header, RunningPages::Even, "headerl"},
+  } destinations[] = {{RunningKind::Header, RunningPages::All, "header"},  {RunningKind::Header, RunningPages::Even, "headerl"},
                {RunningKind::Header, RunningPages::First, "headerf"}, {RunningKind::Footer, RunningPages::All, "footer"},
                {RunningKind::Footer, RunningPages::Even, "footerl"},  {RunningKind::Footer, RunningPages::First, "footerf"}};
-  for (const Part& p : parts)
+  for (const Destination& p : destinations)
     if (const QTextDocument* d = runningText(doc, p.kind, p.pages))
       out += QByteArray("{\\") + p.word + '\n' + paragraphs.write(*d) + "}\n";
   return out;
