@@ -72,9 +72,14 @@ void FilesRead::addFile(const std::string& path, const std::string& role) {
   if (!path.empty()) entries_.push_back({path, role, false});
 }
 
+void FilesRead::addFolder(const std::string& folder, const std::string& role) {
+  if (!folder.empty()) entries_.push_back({folder, role, false, true});
+}
+
 FilesRead FilesRead::openTables() {
   FilesRead files;
   for (const std::string& path : openTablePaths()) files.addTable(path, "the open file");
+  files.addFolder(platform::sysdataFolder(), "the system folder");
   return files;
 }
 
@@ -87,6 +92,7 @@ FilesRead FilesRead::ofCommand(const std::string& addressFile, const std::string
     files.addTable(platform::pathNoCase(platform::sysdataFolder(), t->fileName), "the system table");
   files.addFile(settingsPath(), "the settings file");
   files.addFile(fieldsListPath(), "the field list");
+  files.addFolder(platform::sysdataFolder(), "the system folder");
   return files;
 }
 
@@ -94,6 +100,14 @@ std::string FilesRead::clash(const std::string& output) const {
   if (output.empty()) return {};
   for (const Entry& e : entries_) {
     const std::string named = e.role + " " + e.path;
+    if (e.folder) {
+      // A link elsewhere to a file in the folder counts too.
+      std::error_code ec;
+      const std::string resolved = std::filesystem::weakly_canonical(output, ec).string();
+      if (sameExisting(folderOf(output), e.path) || (!ec && sameExisting(folderOf(resolved), e.path)))
+        return "a file of " + named;
+      continue;
+    }
     if (!e.table) {
       if (sameExisting(output, e.path)) return named;
       continue;

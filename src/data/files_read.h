@@ -4,7 +4,10 @@
 // compared as the file system sees them: the same device and inode where both
 // exist, so a link or another spelling of the path is caught. A table counts
 // with its index and memo files, found or not yet made, in any letter case, as
-// the engine finds a table's companions without regard to case.
+// the engine finds a table's companions without regard to case. The system
+// folder counts whole: every layout file (.L, .E, .R) lives there under
+// a name the layout tables hold, and any name in it may be one of them now or
+// after the next layout is made, so nothing is written into it from outside.
 #pragma once
 
 #include <string>
@@ -17,11 +20,15 @@ class FilesRead {
   // `role` names the file in messages: "the address file", "the filter file".
   void addTable(const std::string& path, const std::string& role);
   void addFile(const std::string& path, const std::string& role);
+  // Every file in `folder`, made or not: "a file of " + role + folder.
+  void addFolder(const std::string& folder, const std::string& role);
   // The open tables of this process (the open address file, the layout
-  // tables a window holds), as "the open file".
+  // tables a window holds), as "the open file", and the system folder with
+  // the layout files the windows read and write.
   static FilesRead openTables();
   // What a headless command reads: its address file, its filter file (when
-  // given), and the home's system tables and settings file.
+  // given), the home's system tables and settings file, and the system
+  // folder with its layout files.
   static FilesRead ofCommand(const std::string& addressFile, const std::string& filterFile = {});
 
   // "" when writing `output` leaves every file read as it is; else what it
@@ -40,6 +47,7 @@ class FilesRead {
     std::string path;
     std::string role;
     bool table = false;
+    bool folder = false;
   };
   std::vector<Entry> entries_;
 };

@@ -11,6 +11,17 @@ namespace design {
 
 namespace {
 
+// A name read from a file as a message shows it: in the file's code page,
+// any character that does not print as "?", so that a damaged file never
+// puts raw bytes into a message (or onto a terminal).
+std::string shownText(const QString& text) {
+  QString shown = text;
+  for (QChar& c : shown)
+    if (!c.isPrint()) c = u'?';
+  return shown.toStdString();
+}
+std::string shownText(const std::string& bytes) { return shownText(platform::fromFileText(bytes)); }
+
 void writeElement(LayoutWriter& w, const TGGraphicControl& e) {
   std::string name = platform::toFileText(e.Name());
   if (name.size() > 255) name.resize(255);
@@ -90,7 +101,7 @@ std::vector<TGGraphicControl*> TGLabelObjectFiler::ReadElements(LayoutReader& re
     reader.readList([&](StoredElement&& stored) {
       const QString className = QString::fromStdString(stored.className);
       TGGraphicControl* e = CreateRegisteredElement(className, owner);
-      if (!e) throw LayoutError("Class " + stored.className + " not found");
+      if (!e) throw LayoutError("Class " + shownText(stored.className) + " not found");
       std::unique_ptr<TGGraphicControl> pending(e);
       const QString storedName = platform::fromFileText(stored.name);
       e->SetName(freeComponentName(taken, storedName, nextName));
@@ -98,7 +109,7 @@ std::vector<TGGraphicControl*> TGLabelObjectFiler::ReadElements(LayoutReader& re
       e->SetReading(true);
       for (const StoredProperty& p : stored.properties)
         if (!e->ReadProperty(p))
-          throw LayoutError("Error reading " + platform::toFileText(e->Name()) + "." + p.name +
+          throw LayoutError("Error reading " + shownText(e->Name()) + "." + shownText(p.name) +
                             ": Property does not exist");
       e->SetReading(false);
       pending.release();

@@ -201,12 +201,22 @@ void fitBandsToPage(TReportRecord& s, int ppi, std::vector<std::string>* adjuste
   // line, a little over its size) and a group line must fit on an empty page.
   int least = ppi / 4;
   if (s.useMemo) least = std::max(least, int(std::ceil(std::max(1, s.memoFont.size) * 1.3 / 72.0 * ppi)));
-  if (s.group.used()) least = std::max(least, s.group.headerHeight);
-  least = std::min(least, printable);
   int* header = s.useHeader ? &s.headerHeight : nullptr;
   int* footer = s.useFooter ? &s.footerHeight : nullptr;
   int* detail = s.useDetail ? &s.detailHeight : nullptr;
   auto height = [](const int* band) { return band ? std::max(0, *band) : 0; };
+  // A group heading gets what the header, the footer and one record leave:
+  // a heading taller than that would squeeze the bands the design is made of.
+  if (s.group.used()) {
+    const int room = std::max(0, printable - height(header) - height(footer) - std::max(height(detail), least));
+    if (s.group.headerHeight > room) {
+      say(adjusted, "the group header band's height " + inches(s.group.headerHeight, ppi) +
+                        " inches was taken as " + inches(room, ppi) + " to leave room for the other bands");
+      s.group.headerHeight = room;
+    }
+    least = std::max(least, s.group.headerHeight);
+  }
+  least = std::min(least, printable);
   auto total = [&] { return height(header) + height(footer) + std::max(height(detail), least); };
   if (total() <= printable) return;
   const int before[3] = {height(header), height(detail), height(footer)};

@@ -290,9 +290,11 @@ void TReportSetup::CloneButtonClick() {
 }
 
 void TReportSetup::print(bool printing) {
-  // A PDF file named in the print dialog is not asked for again.
+  // A PDF file named in the print dialog is not asked for again; one the
+  // program must not write is refused (and another asked for) before the
+  // run selects a single record.
   QString pdfFile;
-  if (printing && !print::showPrintDialog(this, &pdfFile)) return;
+  if (printing && (!print::showPrintDialog(this, &pdfFile) || !print::choosePdfFileBeforeRun(this, pdfFile))) return;
   ReportRunRequest r;
   r.pdfFile = pdfFile;
   r.addresses = &addresses_;

@@ -253,6 +253,14 @@ std::vector<std::string> userReportChanges(const UserReportInput& input, TReport
   TReportRecord settings = input.settings;
   std::vector<std::string> changes = input.notices;
   clampReportSettings(settings, input.ppi, &changes);
+  // A group field the address file lacks (a damaged or hand-made design) is
+  // dropped with a word, not silently: the list prints as one group.
+  if (settings.group.used() &&
+      (groupTag(settings.group).empty() || (input.records && input.records->fieldIndex(settings.group.field) < 0))) {
+    changes.push_back("The group field " + platform::fromFileText(settings.group.field).toStdString() +
+                      " is not a field of this address file; the report prints without groups");
+    settings.group = {};
+  }
   fitBandsToPage(settings, input.ppi, &changes);
   const int ppi = input.ppi > 0 ? input.ppi : 96;
   const design::TGBasePanel* panels[3] = {input.header, input.detail, input.footer};

@@ -327,7 +327,13 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
     }
     total = uint64_t(lines);
   }
-  auto rows = openRows(path, format);
+  // A memo is imported whole; the other fields keep what fits their width.
+  AsciiFormat reading = format;
+  for (const ColumnRole& role : plan) {
+    const int target = destination.fieldIndex(role.field);
+    if (target >= 0 && destination.field(target).isMemo()) reading.longValues = true;
+  }
+  auto rows = openRows(path, reading);
   if (!rows) {
     counts.end = ImportCounts::End::ReadError;
     return counts;

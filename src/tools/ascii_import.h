@@ -26,7 +26,8 @@ struct AsciiFormat {
   char delimiter = ',';
   bool header = false;   // the first line holds column names: skipped, and used to match
   bool utf8 = false;     // values are UTF-8 (else Windows-1252 as stored)
-  SplitOptions split() const { return {delimiter, header || delimiter != ','}; }
+  bool longValues = false;  // a column fills a memo field: lines and values are not cut
+  SplitOptions split() const { return {delimiter, header || delimiter != ',', longValues}; }
 };
 
 // True when the file starts with a UTF-16 byte-order mark.

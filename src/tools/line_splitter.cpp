@@ -32,13 +32,13 @@ bool protect(std::string& line, char delimiter) {
   return inQuotes;
 }
 
-void finishValue(std::string& value, char delimiter) {
+void finishValue(std::string& value, char delimiter, std::size_t most) {
   std::replace(value.begin(), value.end(), kProtected, delimiter);
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
     value.erase(value.size() - 1, 1);
     value.erase(0, 1);
   }
-  if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+  if (value.size() > most) value.resize(most);
 }
 
 // RFC 4180 reading. Calls `add` for every value when given; returns whether
@@ -111,6 +111,7 @@ bool allStandardQuoted(std::string_view line, char delimiter) {
 std::size_t splitLine(std::string_view text, std::vector<std::string>& values, const SplitOptions& options) {
   values.clear();
   std::size_t count = 0;
+  const std::size_t most = options.longValues ? std::string::npos : kMaxValueLength;
   // The program's own export doubles a quote inside a value; a line in that
   // shape reads back as written (older files, which left such quotes single,
   // are not in it and keep the older rule).
@@ -119,7 +120,7 @@ std::size_t splitLine(std::string_view text, std::vector<std::string>& values, c
     scanSpreadsheet(text, options.delimiter, [&](std::string& value) {
       ++count;
       if (values.size() >= kMaxColumns) return;
-      if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+      if (value.size() > most) value.resize(most);
       values.push_back(value);
     });
     return count;
@@ -135,7 +136,7 @@ std::size_t splitLine(std::string_view text, std::vector<std::string>& values, c
     ++count;
     if (values.size() < kMaxColumns) {
       values.emplace_back(line, begin, end - begin);
-      finishValue(values.back(), delimiter);
+      finishValue(values.back(), delimiter, most);
     }
     if (end == line.size()) break;
     begin = end + 1;

@@ -22,10 +22,13 @@ struct SplitOptions {
   // own rule holds (doubled quotes stay doubled), except on a line whose
   // every value is quoted the standard way, as the program's export writes.
   bool spreadsheetQuotes = false;
+  // For an import that fills a memo field: no value is cut (each field
+  // keeps what fits it), and a line is read whole up to kMaxLongLineLength.
+  bool longValues = false;
 };
 
 // Splits `line` into `values` (at most kMaxColumns of them, each cut to
-// kMaxValueLength). Returns the number of values the line held, which may
+// kMaxValueLength unless the options ask for long values). Returns the number of values the line held, which may
 // exceed the values kept.
 std::size_t splitLine(std::string_view line, std::vector<std::string>& values, const SplitOptions& options = {});
 

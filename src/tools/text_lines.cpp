@@ -54,13 +54,14 @@ bool TextLines::physical(std::string& out, std::size_t room) {
 
 bool TextLines::next(std::string& line) {
   line.clear();
-  if (!physical(line, kMaxLineLength)) return false;
+  const std::size_t most = options_.longValues ? kMaxLongLineLength : kMaxLineLength;
+  if (!physical(line, most)) return false;
   // A quoted value that runs over the line ending takes the next line in,
-  // within the same 2,048 characters. Only spreadsheet files are read so:
-  // the program's own rule leaves some well-formed lines "inside quotes".
-  while (options_.spreadsheetQuotes && line.size() < kMaxLineLength && endsInsideQuotes(line, options_)) {
+  // within the same room. Only spreadsheet files are read so: the program's
+  // own rule leaves some well-formed lines "inside quotes".
+  while (options_.spreadsheetQuotes && line.size() < most && endsInsideQuotes(line, options_)) {
     std::string more;
-    if (!physical(more, kMaxLineLength - line.size() - 1)) break;
+    if (!physical(more, most - line.size() - 1)) break;
     line.push_back('\n');
     line += more;
   }

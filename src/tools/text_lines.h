@@ -1,5 +1,6 @@
 // Reading a delimited text file line by line for the ASCII import: at most
-// 2,048 characters of a line are kept (the rest of the line is skipped, so a
+// 2,048 characters of a line are kept (kMaxLongLineLength when the import
+// fills a memo field) (the rest of the line is skipped, so a
 // line of any length costs no memory), lines end in LF or CR LF, a UTF-8
 // byte-order mark is skipped, and (for files read with spreadsheet quoting)
 // a line break inside a quoted value joins the next line to it. Qt-free.
@@ -14,6 +15,10 @@
 namespace tools {
 
 inline constexpr std::size_t kMaxLineLength = 2048;
+// A line read for an import that fills a memo field (SplitOptions::longValues):
+// a memo of this size is far beyond any address file's notes, and a line
+// without an end still costs no more memory than this.
+inline constexpr std::size_t kMaxLongLineLength = std::size_t(16) << 20;
 
 class TextLines {
  public:

@@ -57,6 +57,11 @@ with tempfile.TemporaryDirectory() as tmp:
     os.symlink(book, os.path.join(tmp, "link.pdf"))
     sysdata = os.path.join(home, "SYSDATA")
     label_table = next(os.path.join(sysdata, n) for n in os.listdir(sysdata) if n.upper() == "LABEL.DBF")
+    # The layout files the layouts made above were saved to, named in their tables.
+    layout_files = {os.path.splitext(n)[1].upper(): os.path.join(sysdata, n) for n in os.listdir(sysdata)
+                    if os.path.splitext(n)[1].upper() in (".L", ".E")}
+    assert set(layout_files) == {".L", ".E"}, os.listdir(sysdata)
+    os.symlink(layout_files[".E"], os.path.join(tmp, "layout-link.pdf"))
 
     # The outputs each command is given in turn, as the user might spell them.
     outputs = {
@@ -67,6 +72,9 @@ with tempfile.TemporaryDirectory() as tmp:
         "the memo file": os.path.join(data, "messy.fpt"),
         "a memo file not yet made": os.path.join(data, "messy.dbt"),
         "a system table": label_table,
+        "a label layout file": layout_files[".L"],
+        "a link to an envelope layout file": os.path.join(tmp, "layout-link.pdf"),
+        "a layout file not yet made": os.path.join(sysdata, "BIN09999.R"),
     }
     commands = {
         "check --duplicates --csv": ["check", "--file", book, "--duplicates", "name", "--csv", "OUT"],

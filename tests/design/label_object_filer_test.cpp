@@ -132,6 +132,12 @@ TEST_F(FilerTest, ReadingErrorsKeepWhatCameBefore) {
       {"unknown class", withSecond(element("TNope", "")), "Class TNope not found"},
       {"unknown property", withSecond(element("TCaptionElement", "\x06" "Colour" "\x02\x01")),
        "Error reading Component1.Colour: Property does not exist"},
+      // Names of bytes outside any text come out as text: the code page's
+      // letters, "?" for what does not print.
+      {"unknown class of stray bytes", withSecond(element("TN\xffpe\x01", "")), "Class TN\xc3\xbfpe? not found"},
+      {"unknown property of stray bytes",
+       withSecond(element("TCaptionElement", "\x0c" "U\xff\xff" "electable" "\x02\x01")),
+       "Error reading Component1.U\xc3\xbf\xc3\xbf" "electable: Property does not exist"},
       {"wrong kind", withSecond(element("TCaptionElement", "\x04" "Left" "\x06\x01x")), "Invalid property value"},
       {"wrong signature", withSecond("TPF1"), "Invalid stream format"},
   };

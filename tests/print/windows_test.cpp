@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 
@@ -26,6 +27,7 @@
 
 #include "scroll_thumbs_check.h"
 #include "data/data_set.h"
+#include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/single_instance.h"
@@ -348,6 +350,54 @@ TEST(Printers, ThePdfPrinterRefusesAFileTheProgramHasOpen) {
   // Once closed, the file is the user's to overwrite.
   open.close();
   EXPECT_TRUE(runOnCurrentPrinter(job, nullptr, dir.filePath("messy.dbf")));
+}
+
+// Nor over a layout file (a report's, a label layout's) in the system folder,
+// whether chosen in "Print to PDF file" or given beforehand, nor into that
+// folder under a name not yet used, directly or through a link.
+TEST(Printers, ThePdfPrinterRefusesALayoutFile) {
+  QTemporaryDir home, elsewhere;
+  platform::setHomeFolder(home.path().toStdString());
+  ASSERT_TRUE(QDir().mkpath(home.filePath("SYSDATA")));
+  const QString report = home.filePath("SYSDATA/BIN00001.R"), label = home.filePath("SYSDATA/BIN00002.L");
+  for (const QString& path : {report, label}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("layout");
+  }
+  const QString link = elsewhere.filePath("link.pdf");
+  ASSERT_TRUE(QFile::link(label, link));
+  platform::ScriptedPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  PrintJob job;
+  job.onPrint = [](Canvas& c) { c.textAt(1, 1, "PDF printer"); };
+  setCurrentPrinter(kPdfPrinter);
+  setPdfOutputFile(QString());
+  const QString fine = elsewhere.filePath("fine.pdf");
+  const QStringList tries = {report, link, home.filePath("SYSDATA/new.pdf"), fine};
+  int asked = 0;
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    static_cast<QFileDialog&>(d).selectFile(tries.at(asked++));
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(runOnCurrentPrinter(job));
+  EXPECT_EQ(asked, 4);
+  EXPECT_TRUE(QFile::exists(fine));
+  EXPECT_FALSE(QFile::exists(home.filePath("SYSDATA/new.pdf")));
+  ASSERT_EQ(prompts.texts().size(), 3u);
+  EXPECT_EQ(prompts.texts().front(), "Cannot write " + report.toStdString() + ": it is a file of the system folder " +
+                                         home.filePath("SYSDATA/").toStdString() +
+                                         ". Choose another file; nothing was written.");
+  platform::clearModalHandlers();
+  prompts.clear();
+  EXPECT_FALSE(runOnCurrentPrinter(job, nullptr, report));
+  EXPECT_EQ(prompts.texts().size(), 1u);
+  for (const QString& path : {report, label}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("layout")) << path.toStdString();
+  }
+  platform::setHomeFolder("");
 }
 
 TEST(SingleInstance, ASecondStartAsksTheFirstToComeForward) {

@@ -2,11 +2,13 @@
 // and the Print Current Record window, driven headless through the prompt
 // and modal seams, and the main window's hand-over to them.
 #include <QApplication>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include "../labels/label_home.h"
 #include "../labels/labels_test_support.h"
+#include "data/files_read.h"
 #include "data/system_files.h"
 #include "design/screen_ppi.h"
 #include "platform/print/preview_form.h"
@@ -227,6 +229,60 @@ TEST_F(ReportWindow, APdfFileGivenInThePrintDialogIsNotAskedForAgain) {
   EXPECT_EQ(asked, 0) << "the file was asked for a second time";
   EXPECT_TRUE(ended.contains("Report Print Completed!")) << ended.toStdString();
   EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 1);
+}
+
+// The address file named in the print dialog is refused before anything
+// starts: said once, and "Print to PDF file" asks for another; choosing none
+// ends it with no run at all.
+TEST_F(ReportWindow, AnOpenFileNamedInThePrintDialogIsRefusedBeforeTheRun) {
+  auto w = open();
+  print::setPdfOutputFile(QString());
+  const QString table = QString::fromStdString(addresses().table().path());
+  auto bytesOf = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray before = bytesOf(table);
+  platform::setModalHandler("QPrintDialog", [table](QDialog& d) {
+    static_cast<QPrintDialog&>(d).printer()->setOutputFileName(table);
+    return int(QDialog::Accepted);
+  });
+  const QString fine = QString::fromStdString(home_.dir.file("fine.pdf"));
+  QString answer = fine;
+  int asked = 0, runs = 0;
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    ++asked;
+    EXPECT_EQ(runs, 0) << "the run started before the file was chosen";
+    if (answer.isEmpty()) return int(QDialog::Rejected);
+    static_cast<QFileDialog&>(d).selectFile(answer);
+    return int(QDialog::Accepted);
+  });
+  QString ended;
+  Answer<TBuiltInReportPrint> status([&](TBuiltInReportPrint& s) {
+    ++runs;
+    s.show();
+    while (s.outcome() == print::RunStatusWindow::Outcome::NotRun || s.running())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ended = s.StatusLabel->text();
+    return int(QDialog::Accepted);
+  });
+  w->rbQAll->setChecked(true);
+  w->PrintNowClick();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(home_.prompts.texts(),
+            std::vector<std::string>{data::outputRefusal(table.toStdString(), "the open file " + table.toStdString())});
+  EXPECT_TRUE(ended.contains("Report Print Completed!")) << ended.toStdString();
+  EXPECT_EQ(labeltest::pdfInfo(fine).pages, 1);
+  // The chooser cancelled: nothing runs, nothing is said beyond the refusal.
+  asked = runs = 0;
+  answer.clear();
+  home_.prompts.clear();
+  w->PrintNowClick();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(home_.prompts.texts().size(), 1u);
+  EXPECT_EQ(bytesOf(table), before);
 }
 
 // "Print" of the record printout shows no print dialog: the PDF file is

@@ -131,6 +131,66 @@ TEST_F(UserReports, BandsTallerThanThePageFitTogether) {
   }
 }
 
+// A grouped list whose stored group field the address file lacks prints
+// every record ungrouped and says why; one whose group heading is taller than
+// the page allows keeps its header, footer and a record's detail as designed.
+TEST_F(UserReports, StoredGroupsThatCannotPrintAsDesigned) {
+  std::vector<Address> people;
+  for (int i = 1; i <= 6; ++i) people.push_back(labeltest::numbered(i));
+  home.addressFile(people);
+  TReportRecord s = newReportRecord(96);
+  s.useFooter = true;
+  s.headerHeight = 96;
+  s.footerHeight = 96;
+  s.detailHeight = 24;
+  struct Case {
+    const char* what;
+    ReportGroup group;
+    const char* said;
+    bool groups;  // group lines ("N records") printed
+  };
+  const Case cases[] = {
+      {"a field the file lacks", {"XYZW", 0, 0}, "The group field XYZW is not a field of this address file", false},
+      {"a field of bytes outside any text", {"\xff\xfeQ", 0, 0}, "is not a field of this address file", false},
+      {"a heading of 32767 thousandths", {"CITY", 0, 3146},
+       "group header band's height 10.00 inches was taken as 7.75", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.group = c.group;
+    const std::string name = "Grouped " + std::to_string(++n), out = "g" + std::to_string(n) + ".pdf";
+    home.userReport(name, s, {{"Last Name", 0, 2}}, {{"Headtext", 0, 0, false}}, {{"Foottext", 0, 0, false}});
+    const auto result = run(name.c_str(), out.c_str());
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_NE(result.error.find(c.said), std::string::npos) << result.error;
+    EXPECT_TRUE(QString::fromUtf8(result.error).toUtf8() == QByteArray::fromStdString(result.error))
+        << "not UTF-8: " << result.error;
+    EXPECT_EQ(result.error.find("header and footer"), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.find("together were taller"), std::string::npos) << result.error;
+    const int pages = labeltest::pdfInfo(pdf(out.c_str())).pages;
+    QStringList records;
+    bool groupLines = false;
+    for (int p = 1; p <= pages; ++p) {
+      SCOPED_TRACE(p);
+      const auto words = labeltest::pageWords(pdf(out.c_str()), p);
+      double headBottom = 0, footTop = 0;
+      for (const PdfWord& w : words) {
+        if (w.text == "Headtext") headBottom = w.bottom;
+        if (w.text == "Foottext") footTop = w.y;
+        if (w.text.startsWith("Rec")) records << w.text;
+        if (w.text == "record" || w.text == "records") groupLines = true;
+      }
+      EXPECT_GT(headBottom, 0) << "no header";
+      EXPECT_GT(footTop, headBottom) << "no footer";
+      // The bands keep their inch: the footer starts an inch above the bottom margin's edge.
+      EXPECT_NEAR(footTop, 11 - s.marginBottom / 96.0 - 1, 0.05);
+    }
+    EXPECT_EQ(records.size(), 6);
+    EXPECT_EQ(groupLines, c.groups);
+  }
+}
+
 TEST_F(UserReports, MemoLinesStayWithinTheBand) {
   Address a = labeltest::numbered(1);
   std::string memo;

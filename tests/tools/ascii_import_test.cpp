@@ -152,6 +152,48 @@ TEST(AsciiImport, LongValuesKeepWhatFitsAndLongLinesTheirStart) {
   EXPECT_EQ(qvtest::column(*table, "LNAME")[1], std::string(30, 'a'));
 }
 
+// A memo is imported whole, however long, with the delimiters, quotes and
+// line breaks inside it; a character field beside it keeps what fits and is
+// counted as shortened.
+TEST(AsciiImport, MemosImportWhole) {
+  qvtest::AddressHome home;
+  auto memoOf = [](std::size_t length, char tag) {
+    const std::string piece = std::string(1, tag) + "ine, \"quoted\"; a, b\r\n";
+    std::string text;
+    while (text.size() < length) text += piece;
+    text.resize(length);
+    if (text.back() == '\r') text.back() = '.';  // a memo ending in half a line break reads back whole
+    return text;
+  };
+  const std::vector<std::string> memos = {memoOf(300, 'L'), memoOf(5000, 'M'), memoOf(70000, 'N')};
+  auto quoted = [](const std::string& value) {
+    std::string out = "\"";
+    for (char c : value) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+  };
+  std::string csv = "Last Name,Notes,City\r\n";
+  for (std::size_t i = 0; i < memos.size(); ++i)
+    csv += "Name" + std::to_string(i) + "," + quoted(memos[i]) + ",Town" + std::to_string(i) + "\r\n";
+  csv += std::string(300, 'x') + ",short,Last\r\n";
+  const std::string file = home.write("memos.csv", csv);
+  tools::AsciiFormat format = tools::guessFormat(file);
+  format.header = true;
+  const tools::ImportCounts counts = importInto(home, file, {"LNAME", "MEMO", "CITY"}, format);
+  EXPECT_EQ(counts.imported, 4u);
+  EXPECT_EQ(counts.shortened, 1u);
+  EXPECT_EQ(counts.firstShortenedField, "LNAME");
+  auto table = home.open();
+  const xbase::FieldDef& memo = table->field(table->fieldIndex("MEMO"));
+  for (std::size_t i = 0; i < memos.size(); ++i) {
+    SCOPED_TRACE(memos[i].size());
+    const std::string read = table->memoText(table->rawRecord(uint32_t(i + 1)), memo);
+    EXPECT_EQ(read.size(), memos[i].size());
+    EXPECT_TRUE(read == memos[i]);
+  }
+  EXPECT_EQ(qvtest::column(*table, "CITY"), (Values{"Town0", "Town1", "Town2", "Last"}));
+  EXPECT_EQ(qvtest::column(*table, "LNAME")[3], std::string(30, 'x'));
+}
+
 TEST(AsciiImport, SpreadsheetFileWithHeadingsAndUtf8) {
   qvtest::AddressHome home;
   // Semicolons, a byte-order mark, a quoted line break, characters beyond Windows-1252.

@@ -61,6 +61,14 @@ QString pdfFileToWrite(QWidget* parent, const QString& given) {
   }
 }
 
+bool choosePdfFileBeforeRun(QWidget* parent, QString& pdfFile) {
+  if (pdfFile.isEmpty() && currentPrinter() != kPdfPrinter) return true;
+  QString given = pdfFile.isEmpty() ? pdfOutputFile() : pdfFile;
+  if (!given.isEmpty() && refusedAsOpen(given)) given.clear();
+  pdfFile = pdfFileToWrite(parent, given);
+  return !pdfFile.isEmpty();
+}
+
 bool runOnCurrentPrinter(PrintJob& job, QWidget* parent, const QString& pdfFile) {
   if (pdfFile.isEmpty() && currentPrinter() != kPdfPrinter) {
     auto printer = makePrinter();

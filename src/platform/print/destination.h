@@ -20,6 +20,14 @@ bool runOnCurrentPrinter(PrintJob& job, QWidget* parent = nullptr, const QString
 // message, and the user chooses again (a refused `given` ends the print).
 // "" when there is none to write.
 QString pdfFileToWrite(QWidget* parent, const QString& given = QString());
+// For a window about to start a run after its print dialog: when the job
+// will print to a PDF file, chooses that file now, so that a file the
+// program must not write stops nothing half-way. `pdfFile` (the file named in
+// the print dialog, if any) becomes the file to write: the one given when it
+// may be written, else one chosen in "Print to PDF file" (a refused one is
+// said first). False when the user chose none; `pdfFile` stays "" when the
+// job goes to a real printer.
+bool choosePdfFileBeforeRun(QWidget* parent, QString& pdfFile);
 // The print dialog and the printer setup dialog for the current printer
 // (run through the modal runner); true on OK. When the print dialog was
 // told to print to a PDF file, `pdfFile` gets that file, so that the job
