@@ -175,10 +175,10 @@ std::string floorRun(const std::string& pdf, long pages, long runs, const std::v
   QPainter p(&writer);
   // A font made once: the painter is given a new one only where the runs change it.
   std::vector<std::pair<print::FontSpec, QFont>> fonts;
-  auto fontOf = [&](const print::FontSpec& spec) -> const QFont& {
+  auto fontOf = [&](const print::FontSpec& wanted) -> const QFont& {
     for (const auto& f : fonts)
-      if (f.first == spec) return f.second;
-    fonts.emplace_back(spec, print::qfontFor(spec));
+      if (f.first == wanted) return f.second;
+    fonts.emplace_back(wanted, print::qfontFor(wanted));
     return fonts.back().second;
   };
   const print::FontSpec* current = nullptr;

@@ -70,17 +70,20 @@ void LetterEditor::keyPressEvent(QKeyEvent* event) {
   // edit control gives a paragraph split off an empty one no character
   // format at all, and what is typed there would fall back to the
   // document's default font (the one the designer opened with).
-  QTextCharFormat carried = textCursor().charFormat();
-  for (int p : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
-                int(QTextFormat::ImageHeight), int(QTextFormat::AnchorHref), int(QTextFormat::IsAnchor)})
-    carried.clearProperty(p);
+  QTextCharFormat carried;
+  if (split) {
+    carried = textCursor().charFormat();
+    for (int p : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+                  int(QTextFormat::ImageHeight), int(QTextFormat::AnchorHref), int(QTextFormat::IsAnchor)})
+      carried.clearProperty(p);
+  }
   const int blocks = document()->blockCount();
   QTextEdit::keyPressEvent(event);
   if (!split || document()->blockCount() == blocks) return;
   QTextCursor c = textCursor();
   const QTextBlock here = c.block();
   if (here.length() == 1) {
-    // part of the Return, undone with it
+    // joined to the Return's own undo step
     QTextCursor head(here);
     head.joinPreviousEditBlock();
     head.mergeBlockCharFormat(carried);
