@@ -1,5 +1,7 @@
 #include "letter_device.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -19,13 +21,13 @@ QPageSize paperOf(const platform::rtf::PageLayout& page) {
 
 }  // namespace
 
-LetterDevice::~LetterDevice() {
-  if (painter_.isActive()) painter_.end();
-}
+LetterDevice::~LetterDevice() { end(); }
 
 std::unique_ptr<LetterDevice> LetterDevice::pdf(const QString& path, const platform::rtf::PageLayout& page) {
   std::unique_ptr<LetterDevice> d(new LetterDevice);
-  d->pdf_ = std::make_unique<QPdfWriter>(path);
+  d->file_ = std::make_unique<QFile>(path);
+  if (!d->file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+  d->pdf_ = std::make_unique<QPdfWriter>(d->file_.get());
   d->pdf_->setResolution(1200);
   d->pdf_->setCreator(QStringLiteral("Quillvane"));
   d->pdf_->setPageLayout(QPageLayout(paperOf(page), QPageLayout::Portrait, QMarginsF()));
@@ -62,8 +64,18 @@ void LetterDevice::abort() {
   if (painter_.isActive()) painter_.end();
 }
 
-void LetterDevice::end() {
-  if (painter_.isActive()) painter_.end();
+bool LetterDevice::end() {
+  bool ok = !painter_.isActive() || painter_.end();
+  if (!file_) return ok;
+  // The writer may close the file itself; a failed write stays in its error.
+  if (file_->isOpen()) {
+    ok = file_->flush() && ok;
+    file_->close();
+  }
+  ok = ok && file_->error() == QFileDevice::NoError;
+  // Half a document is no document; only a plain file is removed, never a device.
+  if (!ok && QFileInfo(file_->fileName()).isFile()) file_->remove();
+  return ok;
 }
 
 int LetterDevice::dpiX() const { return printer_ ? printer_->resolution() : pdf_->resolution(); }

@@ -10,6 +10,7 @@
 
 #include "platform/rtf/page_layout.h"
 
+class QFile;
 class QPagedPaintDevice;
 class QPrinter;
 class QPdfWriter;
@@ -31,7 +32,9 @@ class LetterDevice {
   QPainter& painter() { return painter_; }
   void newPage();
   void abort();  // the job is dropped (a printer) or left unfinished (a PDF)
-  void end();
+  // Finishes the job; false when a PDF file could not be written whole (a
+  // full disk): the part written is removed.
+  bool end();
   int dpiX() const;
   int dpiY() const;
   int offsetX() const { return offsetX_; }
@@ -40,6 +43,7 @@ class LetterDevice {
  private:
   LetterDevice() = default;
   std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QFile> file_;  // the PDF's, ours so that a failed write is seen
   std::unique_ptr<QPdfWriter> pdf_;
   QPagedPaintDevice* device_ = nullptr;
   QPainter painter_;

@@ -75,6 +75,7 @@ void TLetterPrint::FormActivate() {
   state_ = State::Running;
   const platform::rtf::PageLayout page = platform::rtf::sanitised(platform::rtf::pageLayoutOf(letter_));
   device_ = LetterDevice::open(page, this, pdfFile_);
+  bool failed = false;  // what was printed is not all there is: never "Completed"
   if (device_) {
     PageTarget target;
     target.painter = &device_->painter();
@@ -93,16 +94,22 @@ void TLetterPrint::FormActivate() {
     } catch (const std::exception& e) {
       // An error stops the loop; the job is finished with what was printed.
       platform::prompts().error(e.what());
+      failed = true;
     }
     pageCounter_ = target.pageCounter;
-    if (state_ != State::Cancelled) device_->end();
+    if (state_ != State::Cancelled && !device_->end()) {
+      platform::prompts().error("The letters could not be written whole (is the disk full?); nothing was kept.");
+      failed = true;
+    }
   } else {
     state_ = State::Cancelled;  // no printer or no file: nothing was printed
   }
   const bool cancelled = state_ == State::Cancelled;
   state_ = cancelled ? State::Cancelled : State::Finished;
   CancelButton->setText(QStringLiteral("OK"));
-  StatusLine->setText(cancelled ? QStringLiteral("Letter Print Canceled!") : QStringLiteral("Letter Print Completed!"));
+  StatusLine->setText(cancelled ? QStringLiteral("Letter Print Canceled!")
+                     : failed  ? QStringLiteral("Letter Print Failed!")
+                               : QStringLiteral("Letter Print Completed!"));
 }
 
 }  // namespace letters

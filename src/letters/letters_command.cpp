@@ -131,12 +131,19 @@ std::string printLetters(const Options& o, std::string& notices) {
   int files = 0;
   PageTarget target;
   target.rect = DeterminePrinterBounds(page, kPdfDpi, kPdfDpi, 0, 0);
+  QString writing;  // the file `pdf` writes
+  // Finishes the file in hand; a file not written whole is removed and the run stops.
+  auto finish = [&] {
+    if (pdf && !pdf->end()) throw Failure{"cannot write " + writing.toStdString() + " (is the disk full?)"};
+    pdf.reset();
+  };
   auto openFor = [&](const QString& path) {
-    pdf.reset();  // finishes the previous file
+    finish();
     // A file of a record's name may be one the run reads (--pdf-dir beside the address file).
     reads.refuse(path.toLocal8Bit().toStdString());
     pdf = LetterDevice::pdf(path, page);
     if (!pdf) throw Failure{"cannot write " + path.toStdString()};
+    writing = path;
     target.painter = &pdf->painter();
     ++files;
   };
@@ -160,7 +167,7 @@ std::string printLetters(const Options& o, std::string& notices) {
   letterRun.today = today();
   if (perRecord) letterRun.betweenRecords = [&] { openFor(recordFile()); };
   const int count = runLetters(letterRun, target);
-  pdf.reset();
+  finish();
   (void)notices;
   if (oneFile)
     return "letters: " + std::to_string(count) + " letters, " + std::to_string(target.pageCounter) + " pages -> " +

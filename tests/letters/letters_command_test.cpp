@@ -187,6 +187,8 @@ TEST_F(LettersCommand, Refusals) {
        "record 9 is not in " + address},
       {{"--file", home.dir.file("none.dbf"), "--letter", "Two pages", "--pdf", pdf},
        "File " + home.dir.file("none.dbf") + " not found"},
+      // a full disk (a device that takes nothing)
+      {{"--file", address, "--letter", "Two pages", "--pdf", "/dev/full"}, "cannot write /dev/full (is the disk full?)"},
   };
   for (const Case& c : cases) {
     const auto out = run(c.args);

@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextBlock>
 #include <QTest>
 #include <QTimer>
@@ -236,6 +237,23 @@ TEST_F(LettersWindow, APdfFileGivenInThePrintDialogIsNotAskedForAgain) {
   EXPECT_EQ(printed(w), "Letter Print Completed!");
   EXPECT_EQ(asked, 0) << "the file was asked for a second time";
   EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 2);
+}
+
+// A PDF that cannot be written whole (a full disk) is an error, never
+// "Completed".
+TEST_F(LettersWindow, AFullDiskIsAFailedPrint) {
+  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  storeLetter("Two pages", kTwoPages);
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  print::setPdfOutputFile(QStringLiteral("/dev/full"));
+  w.rbQAll->setChecked(true);
+  EXPECT_EQ(printed(w), "Letter Print Failed!");
+  const auto& shown = home.prompts.shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().text, "The letters could not be written whole (is the disk full?); nothing was kept.");
+  EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile()) << "the device itself was removed";
 }
 
 TEST_F(LettersWindow, CancellingThePrintAsks) {
