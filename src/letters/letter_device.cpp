@@ -1,13 +1,12 @@
 #include "letter_device.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
 
 #include "platform/print/destination.h"
+#include "platform/print/pdf_file.h"
 #include "platform/print/printers.h"
 
 namespace letters {
@@ -25,14 +24,14 @@ LetterDevice::~LetterDevice() { end(); }
 
 std::unique_ptr<LetterDevice> LetterDevice::pdf(const QString& path, const platform::rtf::PageLayout& page) {
   std::unique_ptr<LetterDevice> d(new LetterDevice);
-  d->file_ = std::make_unique<QFile>(path);
-  if (!d->file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
-  d->pdf_ = std::make_unique<QPdfWriter>(d->file_.get());
-  d->pdf_->setResolution(1200);
-  d->pdf_->setCreator(QStringLiteral("Quillvane"));
-  d->pdf_->setPageLayout(QPageLayout(paperOf(page), QPageLayout::Portrait, QMarginsF()));
-  d->device_ = d->pdf_.get();
-  if (!d->painter_.begin(d->pdf_.get())) return nullptr;
+  d->pdf_ = std::make_unique<print::PdfFile>(path);
+  if (!d->pdf_->isOpen()) return nullptr;
+  QPdfWriter& writer = d->pdf_->writer();
+  writer.setResolution(1200);
+  writer.setCreator(QStringLiteral("Quillvane"));
+  writer.setPageLayout(QPageLayout(paperOf(page), QPageLayout::Portrait, QMarginsF()));
+  d->device_ = &writer;
+  if (!d->painter_.begin(&writer)) return nullptr;
   return d;
 }
 
@@ -65,20 +64,11 @@ void LetterDevice::abort() {
 }
 
 bool LetterDevice::end() {
-  bool ok = !painter_.isActive() || painter_.end();
-  if (!file_) return ok;
-  // The writer may close the file itself; a failed write stays in its error.
-  if (file_->isOpen()) {
-    ok = file_->flush() && ok;
-    file_->close();
-  }
-  ok = ok && file_->error() == QFileDevice::NoError;
-  // Half a document is no document; only a plain file is removed, never a device.
-  if (!ok && QFileInfo(file_->fileName()).isFile()) file_->remove();
-  return ok;
+  const bool ok = !painter_.isActive() || painter_.end();
+  return pdf_ ? pdf_->finish() && ok : ok;
 }
 
-int LetterDevice::dpiX() const { return printer_ ? printer_->resolution() : pdf_->resolution(); }
+int LetterDevice::dpiX() const { return printer_ ? printer_->resolution() : pdf_->writer().resolution(); }
 int LetterDevice::dpiY() const { return dpiX(); }
 
 }  // namespace letters

@@ -10,11 +10,13 @@
 
 #include "platform/rtf/page_layout.h"
 
-class QFile;
 class QPagedPaintDevice;
 class QPrinter;
 class QPdfWriter;
 class QWidget;
+namespace print {
+class PdfFile;
+}
 
 namespace letters {
 
@@ -43,8 +45,7 @@ class LetterDevice {
  private:
   LetterDevice() = default;
   std::unique_ptr<QPrinter> printer_;
-  std::unique_ptr<QFile> file_;  // the PDF's, ours so that a failed write is seen
-  std::unique_ptr<QPdfWriter> pdf_;
+  std::unique_ptr<print::PdfFile> pdf_;
   QPagedPaintDevice* device_ = nullptr;
   QPainter painter_;
   int offsetX_ = 0, offsetY_ = 0;

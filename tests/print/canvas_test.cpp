@@ -1,6 +1,7 @@
 // The inch canvas, checked on the pages it produces: a PDF read back with
 // pdftotext and pdftoppm, and the preview's rendering of the same stream.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -278,6 +279,21 @@ TEST(Canvas, ACancelledPdfLeavesNoFileBehind) {
   whole.onPrint = [](Canvas& c) { c.println("done"); };
   EXPECT_TRUE(whole.runToPdf(pdf));
   EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// A PDF the disk cannot take (a device that takes nothing stands in for a
+// full disk) is a failed job, and the device is left as it is.
+TEST(Canvas, APdfTheDiskCannotTakeIsAFailedJob) {
+  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  PrintJob job;
+  job.onPrint = [](Canvas& c) {
+    for (int i = 0; i < 40; ++i) {
+      c.println(QString("page %1").arg(i));
+      c.newPage();
+    }
+  };
+  EXPECT_FALSE(job.runToPdf("/dev/full"));
+  EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile()) << "the device itself was removed";
 }
 
 // Envelopes and landscape reports go through a QPrinter: the page must come

@@ -10,6 +10,8 @@
 #include <malloc.h>
 #endif
 
+#include "pdf_file.h"
+
 namespace print {
 
 namespace {
@@ -69,7 +71,9 @@ bool PrintJob::runToStream(PageStream& stream) {
 bool PrintJob::runToPdf(const QString& path) {
   // Pages are written as they are finished, so a long job never sits in memory.
   constexpr int kResolution = 1200;
-  QPdfWriter writer(path);
+  PdfFile file(path);
+  if (!file.isOpen()) return false;
+  QPdfWriter& writer = file.writer();
   writer.setResolution(kResolution);
   writer.setTitle(title_);
   writer.setCreator(QStringLiteral("Quillvane"));
@@ -87,7 +91,8 @@ bool PrintJob::runToPdf(const QString& path) {
   }, 0, 0);
   if (started && ok) ok = painter.end();
   // A cancelled job leaves no file: half a document is no document.
-  if (aborted()) QFile::remove(path);
+  if (aborted()) file.discard();
+  else ok = file.finish() && ok;
   return ok && started && !aborted();
 }
 
