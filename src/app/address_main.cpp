@@ -11,6 +11,7 @@
 
 #include "data/address_file.h"
 #include "hand_over.h"
+#include "help_hub.h"
 #include "help_windows.h"
 #include "new_database_dialogs.h"
 #include "preferences_dialog.h"
@@ -106,6 +107,7 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   for (QMenu* menu : findChildren<QMenu*>()) connect(menu, &QMenu::triggered, this, [this] { clearApproximated(); });
   // Every key for this window passes here first, whichever control has the focus.
   qApp->installEventFilter(this);
+  HelpHub::install();
 }
 
 void TAddressMain::guarded(const std::function<void()>& command) {
@@ -181,8 +183,22 @@ void TAddressMain::FormActivate() {
 }
 
 void TAddressMain::GettingStartedClick() {
-  TGettingStarted window(settings_, this);
-  platform::runModal(window);
+  // Each step runs once the window has closed, so that what it opens stands
+  // over the main window.
+  std::function<void()> next;
+  auto later = [&next](std::function<void()> step) { return [&next, step] { next = step; }; };
+  TGettingStarted::Steps steps;
+  steps.importAddresses = later([this] { ImportAddresses(); });
+  steps.addAddress = later([this] { guarded([this] { AddButtonClick(); }); });
+  steps.printLabels = later([this] { mnuPrintLabelsClick(); });
+  steps.envelopes = later([this] { mnuPrintEnvelopesClick(); });
+  steps.letters = later([this] { mnuPrintLettersClick(); });
+  steps.help = later([this] { showHelp(this, QStringLiteral("first-start.html")); });
+  {
+    TGettingStarted window(settings_, steps, this);
+    platform::runModal(window);
+  }
+  if (next) next();
 }
 
 void TAddressMain::LoadPreferences() {

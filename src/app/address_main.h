@@ -140,6 +140,10 @@ class TAddressMain : public QMainWindow {
   // File menu, "&Import" and "&Export " (address_main_imports.cpp).
   void mnuImportDBFClick();
   void mnuImportASCIIClick();
+  // The one way in to bringing addresses from another program (address-book
+  // CSV, vCard, text): Getting Started's first step and the empty window's
+  // import both open it.
+  void ImportAddresses();
   void mnuImportOlder1Click();
   void mnuImportOlder2Click();
   void mnuExportClick();

@@ -47,7 +47,9 @@ void TAddressMain::runFileImport() {
   SetButtons();
 }
 
-void TAddressMain::mnuImportASCIIClick() { runFileImport<tools::TAsciiImport>(); }
+void TAddressMain::mnuImportASCIIClick() { ImportAddresses(); }
+
+void TAddressMain::ImportAddresses() { runFileImport<tools::TAsciiImport>(); }
 
 void TAddressMain::mnuImportDBFClick() { runFileImport<tools::TDBFImport>(); }
 

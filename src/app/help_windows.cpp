@@ -1,59 +1,29 @@
 #include "help_windows.h"
 
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpContentModel>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpLink>
 #include <QLabel>
-#include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
+#include "help_manual.h"
+#include "platform/help_links.h"
+#include "platform/home.h"
 #include "platform/modal.h"
 
 namespace app {
 
 namespace {
 
-const char* kGuide = R"(<h2>Quillvane</h2>
-<p>Quillvane keeps mailing lists. Each list is an <b>address file</b>; the main window shows one
-address at a time.</p>
-<h3><a name="records"></a>Records</h3>
-<ul>
-<li><b>Add</b> starts a new address; type it in and press <b>Save</b> (or Ctrl+Enter). <b>Cancel</b> (or Escape) forgets the changes.</li>
-<li><b>Edit</b> (or a double-click on a field) changes the address shown; Page Down asks to save.</li>
-<li>The arrow buttons, Page Up and Page Down move through the list; Ctrl+Page Up and Ctrl+Page Down go to the first and last address.</li>
-<li><b>Delete</b> removes an address from every view; <i>Rebuild Indexes for this file</i> removes deleted addresses for good.</li>
-<li>Typing replaces the character at the caret; press Insert to insert instead.</li>
-</ul>
-<h3><a name="finding"></a>Finding addresses</h3>
-<ul>
-<li><b>Sort</b> chooses the order of the list.</li>
-<li><b>Filter</b> shows only the addresses that match what you type under each field:
-a value matches every entry that starts with it; <tt>$C</tt> finds a C anywhere;
-<tt>&gt;=M</tt> compares; <tt>A;B</tt> means A or B; <tt>A+B</tt> both; <tt>A^B</tt> A but not B.
-Filters can be saved to .FLT files and restored.</li>
-<li><b>Tagged</b> marks an address; <i>Tag All Filter Matches</i> tags every match and <i>Clear Tags</i> untags them all.</li>
-</ul>
-<h3><a name="search"></a>Search and browse</h3>
-<ul>
-<li><b>Search</b> finds the first address whose entry in the chosen order starts with what you type.</li>
-<li><b>Browse</b> shows the list as a table; drag a column title to move the column, double-click a row to tag it.</li>
-<li><b>Date</b> sets the address's date from a calendar; <b>No Date</b> empties it.</li>
-<li><i>Copy To Clipboard</i> (Record menu) copies the address as text lines.</li>
-</ul>
-<h3><a name="files"></a>Files</h3>
-<p><i>New Address Database</i> creates a list (its field widths can be chosen);
-<i>Open Address DataBase</i> opens another; the last four lists opened are at the end of the File menu.
-When the index of a list is missing or damaged, Quillvane offers to rebuild it.</p>
-<h3><a name="mouse"></a>Using the mouse</h3>
-<ul>
-<li>Click a toolbar picture to print labels, letters, envelopes or reports, browse, search or set a filter.</li>
-<li>The arrow buttons at the bottom go to the first, previous, next and last address.</li>
-<li>Double-click a field to change the address; click <b>Tagged</b> to tag or untag it.</li>
-<li>Click <b>Address Information</b> or <b>Memo</b> at the bottom of the record to change pages.</li>
-<li>Right-click a button and choose <i>What's this?</i> to learn what it does.</li>
-</ul>
-)";
-
 QPushButton* okRow(QDialog* dialog, QVBoxLayout* layout) {
   auto* ok = new QPushButton(QStringLiteral("Ok"), dialog);
+  ok->setObjectName(QStringLiteral("OkButton"));
   ok->setDefault(true);
   auto* row = new QHBoxLayout;
   row->addStretch();
@@ -63,55 +33,277 @@ QPushButton* okRow(QDialog* dialog, QVBoxLayout* layout) {
   return ok;
 }
 
+QString version() {
+  const QString v = QCoreApplication::applicationVersion();
+  return v.isEmpty() ? QStringLiteral(QUILLVANE_VERSION) : v;
+}
+
+// The pages that stood for the old one-page guide's parts.
+QString pageOf(const QString& topic) {
+  if (topic.isEmpty()) return QStringLiteral("index.html");
+  if (topic.contains(QLatin1String(".html"))) return topic;
+  if (topic == QLatin1String("mouse")) return QStringLiteral("main-window.html#mouse");
+  return QStringLiteral("index.html");
+}
+
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TAboutBox"));
   setWindowTitle(QStringLiteral("About Quillvane"));
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(QStringLiteral("<h2>Quillvane</h2><p>Address lists, labels, envelopes, letters and reports.</p>"
-                                         "<p>Version " QUILLVANE_VERSION "</p>"),
-                          this);
-  layout->addWidget(text);
+  Text = new QLabel(this);
+  Text->setObjectName(QStringLiteral("Text"));
+  Text->setTextFormat(Qt::RichText);
+  Text->setWordWrap(true);
+  Text->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  Text->setOpenExternalLinks(false);
+  const QString home = QString::fromLocal8Bit(platform::homeFolder().c_str()).toHtmlEscaped();
+  Text->setText(
+      QStringLiteral("<h2>Quillvane</h2>"
+                     "<p>Address lists, labels, envelopes, form letters and reports.</p>"
+                     "<p>Version %1<br>Copyright &copy; 2026 the Quillvane developers.<br>"
+                     "Quillvane is free software under the GNU General Public License, version 3 or later.</p>"
+                     "<p><b>Libraries it uses</b><br>"
+                     "Qt %2: GNU Lesser General Public License, version 3<br>"
+                     "libzint (the Intelligent Mail barcode): BSD 3-clause licence<br>"
+                     "Hunspell (the spell check): Mozilla Public License 1.1, GNU GPL 2 or LGPL 2.1<br>"
+                     "The en_US dictionary (SCOWL word lists): a BSD-style licence</p>"
+                     "<p><b>Your home folder</b> (addresses, layouts, settings):<br><tt>%3</tt></p>")
+          .arg(version(), QString::fromLatin1(qVersion()), home));
+  layout->addWidget(Text);
   okRow(this, layout);
 }
 
-TGettingStarted::TGettingStarted(data::Settings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
+TGettingStarted::TGettingStarted(data::Settings& settings, Steps steps, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
   setObjectName(QStringLiteral("TGettingStarted"));
   setWindowTitle(QStringLiteral("Getting Started"));
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QTextBrowser(this);
-  text->setHtml(QString::fromUtf8(kGuide));
-  layout->addWidget(text, 1);
+  auto* intro = new QLabel(QStringLiteral("<b>Welcome to Quillvane.</b> Four first steps:"), this);
+  layout->addWidget(intro);
+  auto* grid = new QGridLayout;
+  int row = 0;
+  auto step = [&](const char* name, const QString& number, const QString& caption, const QString& text,
+                  const std::function<void()>& run) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    auto* label = new QLabel(text, this);
+    grid->addWidget(new QLabel(number, this), row, 0, Qt::AlignTop);
+    grid->addWidget(b, row, 1, Qt::AlignTop);
+    grid->addWidget(label, row, 2);
+    ++row;
+    connect(b, &QPushButton::clicked, this, [this, run] {
+      // The step's window opens over the main window, once this one is out of the way.
+      accept();
+      if (run) run();
+    });
+    return b;
+  };
+  ImportButton = step("ImportButton", QStringLiteral("1."), QStringLiteral("&Import Addresses..."),
+                      QStringLiteral("Bring in the addresses you have: a CSV file from Google Contacts,<br>"
+                                     "Outlook or Thunderbird, a vCard file, or a text file."),
+                      steps.importAddresses);
+  AddButton = step("AddButton", QString(), QStringLiteral("&Add an Address"),
+                   QStringLiteral("Or type addresses in yourself, one at a time."), steps.addAddress);
+  LabelsButton = step("LabelsButton", QStringLiteral("2."), QStringLiteral("Print &Labels..."),
+                      QStringLiteral("Make a label layout (Avery 5160 to start with), look at the<br>"
+                                     "preview and print."),
+                      steps.printLabels);
+  EnvelopesButton = step("EnvelopesButton", QStringLiteral("3."), QStringLiteral("&Envelopes..."),
+                         QStringLiteral("Print envelopes with your return address and the postal barcode."),
+                         steps.envelopes);
+  LettersButton = step("LettersButton", QString(), QStringLiteral("Le&tters..."),
+                       QStringLiteral("Write one letter and print it for every address, with their<br>names in it."),
+                       steps.letters);
+  HelpButton = step("HelpButton", QStringLiteral("4."), QStringLiteral("Where &Help Is"),
+                    QStringLiteral("F1 (or the Help button) opens the page about the window you are in.<br>"
+                                   "Right-click a button and choose \"What's this?\" for a short note."),
+                    steps.help);
+  grid->setColumnStretch(2, 1);
+  layout->addLayout(grid);
   DontShow = new QCheckBox(QStringLiteral("Do not show this screen at start up"), this);
+  DontShow->setObjectName(QStringLiteral("DontShow"));
   DontShow->setChecked(settings_.readBool("Misc", "GettingStarted", false));
   layout->addWidget(DontShow);
   QPushButton* ok = okRow(this, layout);
   disconnect(ok, nullptr, this, nullptr);
   connect(ok, &QPushButton::clicked, this, &TGettingStarted::OkButtonClick);
-  resize(560, 480);
+  // The switch is kept however the window closes: by "Ok", by a step, or by Escape.
+  connect(this, &QDialog::finished, this,
+          [this] { settings_.writeBool("Misc", "GettingStarted", DontShow->isChecked()); });
 }
 
-void TGettingStarted::OkButtonClick() {
-  settings_.writeBool("Misc", "GettingStarted", DontShow->isChecked());
-  accept();
+void TGettingStarted::OkButtonClick() { accept(); }
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+  setObjectName(QStringLiteral("Text"));
+  setOpenLinks(false);
+  connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+    const QUrl url = source().resolved(link);
+    if (url.scheme() == QLatin1String("qthelp")) setSource(url);
+    else QDesktopServices::openUrl(url);
+  });
 }
 
-void showHelp(QWidget* parent, const QString& topic) {
-  THelpWindow window(parent, topic);
-  platform::runModal(window);
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+  if (name.scheme() == QLatin1String("qthelp")) {
+    if (HelpManual* manual = HelpManual::instance()) {
+      QUrl file = name;
+      file.setFragment(QString());
+      return manual->data(file);
+    }
+    return QByteArray();
+  }
+  return QTextBrowser::loadResource(type, name);
 }
 
 THelpWindow::THelpWindow(QWidget* parent, const QString& topic) : QDialog(parent) {
   setObjectName(QStringLiteral("THelpWindow"));
   setWindowTitle(QStringLiteral("Quillvane Help"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  HelpManual* manual = HelpManual::instance();
   auto* layout = new QVBoxLayout(this);
-  Text = new QTextBrowser(this);
-  Text->setHtml(QString::fromUtf8(kGuide));
-  layout->addWidget(Text, 1);
-  okRow(this, layout);
-  resize(600, 560);
-  if (!topic.isEmpty()) Text->scrollToAnchor(topic);
+  auto* split = new QSplitter(this);
+  Navigation = new QTabWidget(split);
+  Navigation->setObjectName(QStringLiteral("Navigation"));
+
+  Contents = new QTreeView(Navigation);
+  Contents->setObjectName(QStringLiteral("Contents"));
+  Contents->setHeaderHidden(true);
+  Navigation->addTab(Contents, QStringLiteral("&Contents"));
+
+  auto* indexPage = new QWidget(Navigation);
+  auto* indexLayout = new QVBoxLayout(indexPage);
+  IndexEdit = new QLineEdit(indexPage);
+  IndexEdit->setObjectName(QStringLiteral("IndexEdit"));
+  IndexEdit->setPlaceholderText(QStringLiteral("Look for a word"));
+  Index = new QListView(indexPage);
+  Index->setObjectName(QStringLiteral("Index"));
+  indexLayout->addWidget(IndexEdit);
+  indexLayout->addWidget(Index, 1);
+  Navigation->addTab(indexPage, QStringLiteral("&Index"));
+
+  auto* searchPage = new QWidget(Navigation);
+  auto* searchLayout = new QVBoxLayout(searchPage);
+  auto* searchRow = new QHBoxLayout;
+  SearchEdit = new QLineEdit(searchPage);
+  SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+  SearchEdit->setPlaceholderText(QStringLiteral("Words to find"));
+  SearchButton = new QPushButton(QStringLiteral("&Find"), searchPage);
+  SearchButton->setObjectName(QStringLiteral("SearchButton"));
+  searchRow->addWidget(SearchEdit, 1);
+  searchRow->addWidget(SearchButton);
+  SearchResults = new QListWidget(searchPage);
+  SearchResults->setObjectName(QStringLiteral("SearchResults"));
+  searchLayout->addLayout(searchRow);
+  searchLayout->addWidget(SearchResults, 1);
+  Navigation->addTab(searchPage, QStringLiteral("&Search"));
+
+  Text = new HelpBrowser(split);
+  split->addWidget(Navigation);
+  split->addWidget(Text);
+  split->setStretchFactor(1, 1);
+  split->setSizes({220, 560});
+  layout->addWidget(split, 1);
+
+  auto* row = new QHBoxLayout;
+  BackButton = new QPushButton(QStringLiteral("&Back"), this);
+  BackButton->setObjectName(QStringLiteral("BackButton"));
+  BackButton->setEnabled(false);
+  BackButton->setAutoDefault(false);
+  OkButton = new QPushButton(QStringLiteral("Ok"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  OkButton->setAutoDefault(false);
+  row->addWidget(BackButton);
+  row->addStretch();
+  row->addWidget(OkButton);
+  layout->addLayout(row);
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BackButton, &QPushButton::clicked, Text, &QTextBrowser::backward);
+  connect(Text, &QTextBrowser::backwardAvailable, BackButton, &QPushButton::setEnabled);
+  connect(Text, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+    HelpManual* m = HelpManual::instance();
+    const QString title = m ? m->titleOf(url) : QString();
+    const QString own = QStringLiteral("Quillvane Help");
+    setWindowTitle(title.isEmpty() || title == own ? own : own + QStringLiteral(" - ") + title);
+  });
+  connect(SearchButton, &QPushButton::clicked, this, [this] { runSearch(SearchEdit->text()); });
+  connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { runSearch(SearchEdit->text()); });
+  connect(SearchResults, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { showUrl(item->data(Qt::UserRole).toUrl()); });
+  connect(SearchResults, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { showUrl(item->data(Qt::UserRole).toUrl()); });
+
+  if (manual) {
+    QHelpEngine* engine = manual->engine();
+    Contents->setModel(engine->contentModel());
+    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, Contents, &QTreeView::expandAll);
+    Contents->expandAll();
+    connect(Contents, &QTreeView::activated, this, [this, engine](const QModelIndex& index) {
+      if (QHelpContentItem* item = engine->contentModel()->contentItemAt(index)) showUrl(item->url());
+    });
+    connect(Contents, &QTreeView::clicked, this, [this, engine](const QModelIndex& index) {
+      if (QHelpContentItem* item = engine->contentModel()->contentItemAt(index)) showUrl(item->url());
+    });
+    Index->setModel(engine->indexModel());
+    connect(IndexEdit, &QLineEdit::textChanged, this, [this, engine](const QString& text) {
+      const QModelIndex at = engine->indexModel()->filter(text);
+      if (at.isValid()) Index->setCurrentIndex(at);
+    });
+    connect(IndexEdit, &QLineEdit::returnPressed, this, [this] {
+      if (Index->currentIndex().isValid()) showKeyword(Index->currentIndex().data().toString());
+    });
+    connect(Index, &QListView::activated, this, [this](const QModelIndex& i) { showKeyword(i.data().toString()); });
+    connect(Index, &QListView::clicked, this, [this](const QModelIndex& i) { showKeyword(i.data().toString()); });
+  } else {
+    Text->setHtml(QStringLiteral("<h2>The manual is not installed</h2><p>Quillvane could not find its manual "
+                                 "(quillvane.qhc and quillvane.qch) in %1.</p>")
+                      .arg(helpCollectionFolder().toHtmlEscaped()));
+  }
+  resize(860, 620);
+  showTopic(topic);
+}
+
+void THelpWindow::showTopic(const QString& topic) {
+  if (HelpManual* manual = HelpManual::instance()) showUrl(manual->urlOf(pageOf(topic)));
+}
+
+void THelpWindow::showUrl(const QUrl& url) {
+  if (url.isValid()) Text->setSource(url);
+}
+
+void THelpWindow::showKeyword(const QString& keyword) {
+  HelpManual* manual = HelpManual::instance();
+  if (!manual) return;
+  const QList<QHelpLink> links = manual->engine()->documentsForKeyword(keyword);
+  if (!links.isEmpty()) showUrl(links.first().url);
+}
+
+void THelpWindow::runSearch(const QString& words) {
+  SearchResults->clear();
+  HelpManual* manual = HelpManual::instance();
+  if (!manual || words.trimmed().isEmpty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const QList<HelpHit> hits = manual->search(words);
+  QApplication::restoreOverrideCursor();
+  for (const HelpHit& hit : hits) {
+    auto* item = new QListWidgetItem(hit.title, SearchResults);
+    item->setData(Qt::UserRole, hit.url);
+  }
+  if (hits.isEmpty()) new QListWidgetItem(QStringLiteral("Nothing found"), SearchResults);
+}
+
+void showHelp(QWidget* parent, const QString& topic) {
+  // F1 or "Help" inside the help window turns its own page.
+  for (QWidget* w = parent; w; w = w->parentWidget())
+    if (auto* open = qobject_cast<THelpWindow*>(w)) {
+      open->showTopic(QStringLiteral("using-help.html"));
+      return;
+    }
+  THelpWindow window(parent, pageOf(topic));
+  platform::runModal(window);
 }
 
 }  // namespace app

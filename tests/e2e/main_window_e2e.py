@@ -460,10 +460,10 @@ class SmallWindows(MainWindowCase):
         # The mouse-help button (the toolbar's last) opens the help at its topic.
         q.main_window()
         q.click(main, 547, 25)
-        help_window = q.window("^Quillvane Help$")
+        help_window = q.window("^Quillvane Help - The Quillvane main window$")
         shot(q, "22-mouse-help")
         q.click_corner(help_window, 50, 22)
-        q.gone("^Quillvane Help$")
+        q.gone("^Quillvane Help")
         q.key("alt+d")
         self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
         self.assertEqual(q.quit(), 0)
