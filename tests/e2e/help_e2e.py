@@ -49,7 +49,7 @@ WINDOWS = [
     (["alt+f", "r", "r", "Return"], r"^Rebuild indexes for ", "Rebuilding indexes", None),
     (["alt+f", "y"], r"^Rebuild System Indexes$", "Rebuilding indexes", None),
     (["alt+f", "f", "f", "Return"], r"^Preferences$", "Preferences", None),
-    (["alt+u", "s"], r"^Check State and Zip  Codes$", "Check State and Zip Codes", None),
+    (["alt+u", "s", "Return"], r"^Check State and Zip  Codes$", "Check State and Zip Codes", None),
     (["alt+u", "d"], r"^Check and Repair Duplicates$", "Check and Repair Duplicates", None),
     (["alt+u", "v"], r"^Convert Case$", "Convert Case", None),
     (["alt+u", "r"], r"^Delete Records$", "Delete Records", None),
