@@ -1,15 +1,6 @@
 #include "help_links.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QHash>
-#include <QLabel>
-#include <QLineEdit>
-#include <QAbstractItemView>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QToolButton>
 
 namespace platform {
 
