@@ -206,8 +206,9 @@ bool partStarts(QTextDocument& doc, QList<int>& starts) {
     for (int i = 0; i < tl->lineCount(); ++i) {
       const QTextLine line = tl->lineAt(i);
       const double y = top + line.y();
+      // A line far above the one before: the coordinates ran over.
       if (inFlow) {
-        if (y + 0.5 < lastTop) return false;
+        if (y + h < lastTop) return false;
         lastTop = y;
       }
       const int page = pageOfLine(y, h);
@@ -284,42 +285,49 @@ class Paging : public QObject {
         return;
       }
     }
-    int at = 0, budget = kPartBudget;
-    for (;;) {
-      // The part: from `at` to a paragraph's end within the budget (or
-      // within one long paragraph when it alone is over it).
-      const QTextBlock first = whole->findBlock(at);
-      int upTo = first.position() + first.length() - 1, used = unitsOf(first) - (at - first.position());
-      if (used > budget) upTo = std::min(upTo, at + budget);
-      for (QTextBlock b = first.next(); b.isValid() && used + unitsOf(b) <= budget; b = b.next()) {
-        used += unitsOf(b);
-        upTo = b.position() + b.length() - 1;
-      }
-      const bool last = upTo >= end;
-      std::unique_ptr<QTextDocument> part = cut(*whole, at, last ? end : upTo);
-      prepare(*part, size);
+    for (int at = 0;;) {
+      int budget = kPartBudget;
+      bool shrinking = false;
+      int upTo = 0;
+      bool last = false;
+      std::unique_ptr<QTextDocument> part;
       QList<int> local;
-      const bool fits = partStarts(*part, local);
-      if (!fits && budget > 64) {
-        budget /= 2;
-        continue;
+      for (;;) {
+        // The part: from `at` to a paragraph's end within the budget (or
+        // within one long paragraph when it alone is over it).
+        const QTextBlock first = whole->findBlock(at);
+        upTo = first.position() + first.length() - 1;
+        int used = unitsOf(first) - (at - first.position());
+        if (used > budget) upTo = std::min(upTo, at + budget);
+        for (QTextBlock b = first.next(); b.isValid() && used + unitsOf(b) <= budget; b = b.next()) {
+          used += unitsOf(b);
+          upTo = b.position() + b.length() - 1;
+        }
+        last = upTo >= end;
+        part = cut(*whole, at, last ? end : upTo);
+        prepare(*part, size);
+        const bool fits = partStarts(*part, local);
+        if (!fits && budget > 64) {  // too tall for the layout: a smaller part
+          budget /= 2;
+          shrinking = true;
+          continue;
+        }
+        if (!last && local.size() < 2 && !shrinking && budget < (1 << 28)) {  // not one whole page yet
+          budget *= 2;
+          continue;
+        }
+        break;
       }
       if (last) {
         add(std::move(part), at, local, int(local.size()));
         return;
       }
-      if (local.size() < 2 && budget < (1 << 28)) {
-        budget *= 2;  // not one whole page yet
-        continue;
-      }
       // Every page but the last, which may go on in the next part.
-      int keep = int(local.size()) - 1;
-      if (keep < 1) keep = 1;
+      const int keep = std::max(1, int(local.size()) - 1);
       const int next = keep < local.size() ? at + local[keep] : upTo;
       add(std::move(part), at, local, keep);
       if (next <= at) return;
       at = next;
-      budget = kPartBudget;
     }
   }
 
