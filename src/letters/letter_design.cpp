@@ -197,6 +197,11 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   PageFieldList->setToolTip(QStringLiteral("Into the header or the footer: the number of the page it prints on, or of all pages"));
   PageFieldList->setEnabled(false);
   top->addWidget(PageFieldList);
+  RunningPagesList = new QComboBox(this);
+  RunningPagesList->setObjectName(QStringLiteral("RunningPagesList"));
+  RunningPagesList->addItems({QStringLiteral("every page"), QStringLiteral("the first page"), QStringLiteral("even pages")});
+  RunningPagesList->setToolTip(QStringLiteral("The header and footer shown: of every page, of the first page, of the even pages"));
+  top->addWidget(RunningPagesList);
   layout->addLayout(top);
 
   Editor = new LetterEditor(this);
@@ -253,6 +258,7 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
 
   connect(FieldList, &QComboBox::activated, this, &TLetterDesign::FieldClick);
   connect(PageFieldList, &QComboBox::activated, this, &TLetterDesign::PageFieldClick);
+  connect(RunningPagesList, &QComboBox::activated, this, &TLetterDesign::RunningPagesClick);
   connect(OkButton, &QPushButton::clicked, this, &TLetterDesign::OkButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TLetterDesign::CancelButtonClick);
   connect(PreviewButton, &QPushButton::clicked, this, &TLetterDesign::PreviewButtonClick);
@@ -419,10 +425,17 @@ void TLetterDesign::PageFieldClick(int index) {
   e->setFocus();
 }
 
+void TLetterDesign::RunningPagesClick(int index) {
+  if (index < 0 || index == runningPages_) return;
+  storeRunningText();
+  runningPages_ = index;
+  loadRunningText();
+}
+
 void TLetterDesign::loadRunningText() {
   for (QTextEdit* e : {HeaderEditor, FooterEditor}) {
     const auto kind = e == HeaderEditor ? platform::rtf::RunningKind::Header : platform::rtf::RunningKind::Footer;
-    const QTextDocument* running = platform::rtf::runningText(*Editor->document(), kind, platform::rtf::RunningPages::All);
+    const QTextDocument* running = platform::rtf::runningText(*Editor->document(), kind, platform::rtf::RunningPages(runningPages_));
     QTextDocument* shown = running ? running->clone(e) : new QTextDocument(e);
     if (!running) shown->setDefaultFont(defaultFontFormat(defaultFont_).font());
     shown->setDocumentMargin(4);
@@ -439,11 +452,19 @@ void TLetterDesign::loadRunningText() {
 void TLetterDesign::storeRunningText() {
   for (QTextEdit* e : {HeaderEditor, FooterEditor}) {
     const auto kind = e == HeaderEditor ? platform::rtf::RunningKind::Header : platform::rtf::RunningKind::Footer;
-    const QTextDocument* before = platform::rtf::runningText(*Editor->document(), kind, platform::rtf::RunningPages::All);
+    const QTextDocument* before = platform::rtf::runningText(*Editor->document(), kind, platform::rtf::RunningPages(runningPages_));
     // An untouched header stays as it came, with its own layout.
     if (!e->document()->isModified() && (before || e->document()->isEmpty())) continue;
-    platform::rtf::setRunningText(*Editor->document(), kind, platform::rtf::RunningPages::All, e->document());
+    const auto pages = platform::rtf::RunningPages(runningPages_);
+    platform::rtf::setRunningText(*Editor->document(), kind, pages, e->document());
     e->document()->setModified(false);
+    // A first page's or even pages' own header prints only where the letter says they have one.
+    if (pages != platform::rtf::RunningPages::All && !e->document()->isEmpty()) {
+      platform::rtf::RunningSetup setup = platform::rtf::runningSetupOf(*Editor->document());
+      if (pages == platform::rtf::RunningPages::First) setup.titlePage = true;
+      else setup.facingPages = true;
+      platform::rtf::setRunningSetup(*Editor->document(), setup);
+    }
   }
 }
 

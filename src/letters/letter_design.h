@@ -55,7 +55,8 @@ class TLetterDesign : public QDialog {
   QComboBox* FieldList;  // "Insert field"
   QComboBox* PageFieldList;  // "Insert page number": into the header or footer
   QTextEdit* Editor;
-  QTextEdit *HeaderEditor, *FooterEditor;  // the header and footer of every page
+  QTextEdit *HeaderEditor, *FooterEditor;  // the header and footer of the pages RunningPagesList names
+  QComboBox* RunningPagesList;  // "every page", "the first page", "even pages"
   LetterRuler* Ruler;
   QFontComboBox* FontName;
   QComboBox *FontSize, *TextColor, *BackColor;
@@ -68,6 +69,7 @@ class TLetterDesign : public QDialog {
  public slots:
   void FieldClick(int index);
   void PageFieldClick(int index);
+  void RunningPagesClick(int index);
   void OkButtonClick();
   void CancelButtonClick();
   void PreviewButtonClick();
@@ -111,7 +113,8 @@ class TLetterDesign : public QDialog {
   bool empty_ = false;    // the letter had no text at the last change
   bool loading_ = false;  // a file is being read into the editor
   QString mainDictionary_, userDictionary_;
-  QTextEdit* lastEditor_ = nullptr;  // the body, the header or the footer: the one last given the focus
+  QTextEdit* lastEditor_ = nullptr;
+  int runningPages_ = 0;  // which header and footer the editors show (RunningPages)  // the body, the header or the footer: the one last given the focus
 };
 
 }  // namespace letters

@@ -1085,3 +1085,41 @@ TEST_F(LettersWindow, HeadersAndFootersAreEditedInTheDesigner) {
             "Yours, [Full Name]");
   EXPECT_FALSE(platform::rtf::runningText(made, RunningKind::Header, RunningPages::All)) << "an empty header was stored";
 }
+
+// The first page's header, and the even pages', are shown and edited too:
+// the list beside "Insert page number" chooses which; one typed for the
+// first page makes the letter a letter with a title page.
+TEST_F(LettersWindow, TheFirstPagesHeaderIsEditedToo) {
+  using platform::rtf::RunningKind;
+  using platform::rtf::RunningPages;
+  storeLetter("Headed", "{\\rtf1\\ansi{\\header \\pard EVERY\\par}\\pard Dear [First],\\page Page two\\par}");
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  design([](TLetterDesign& d) {
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "EVERY");
+    d.RunningPagesList->setCurrentIndex(1);
+    d.RunningPagesClick(1);  // the first page: none yet
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "");
+    d.HeaderEditor->setFocus();
+    QApplication::processEvents();
+    d.HeaderEditor->insertPlainText("FIRST for [Last]");
+    d.RunningPagesList->setCurrentIndex(0);
+    d.RunningPagesClick(0);  // back to every page, which kept its own
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "EVERY");
+  });
+  w.ModifyLetterClick();
+  QTextDocument stored;
+  LoadRichText(w.LetterTable(), stored);
+  ASSERT_TRUE(platform::rtf::runningText(stored, RunningKind::Header, RunningPages::First));
+  EXPECT_EQ(platform::rtf::runningText(stored, RunningKind::Header, RunningPages::First)->toPlainText(),
+            "FIRST for [Last]");
+  EXPECT_EQ(platform::rtf::runningText(stored, RunningKind::Header, RunningPages::All)->toPlainText(), "EVERY");
+  EXPECT_TRUE(platform::rtf::runningSetupOf(stored).titlePage);
+  const QString pdf = QString::fromStdString(home.dir.file("first.pdf"));
+  print::setPdfOutputFile(pdf);
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  ASSERT_EQ(labeltest::pdfInfo(pdf).pages, 2);
+  EXPECT_EQ(labeltest::pageWords(pdf, 1).front().text, "FIRST");
+  EXPECT_EQ(labeltest::pageWords(pdf, 2).front().text, "EVERY");
+}
