@@ -49,6 +49,22 @@ def pixel(png, x, y):
     return "#" + out[:6].lower()
 
 
+def children(pid):
+    """The processes whose parent is pid, from /proc."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
 def pdf_pages(pdf):
     info = subprocess.run(["pdfinfo", str(pdf)], capture_output=True, text=True, check=True).stdout
     return int(re.search(r"Pages:\s+(\d+)", info).group(1))
@@ -239,8 +255,7 @@ class LetterWindows(unittest.TestCase):
         # LibreOffice, a process of the program's own, takes its seconds.
         q.settle(1.0)
         deadline = time.time() + 300
-        while time.time() < deadline and subprocess.run(["pgrep", "-P", str(q.process.pid)],
-                                                        capture_output=True).returncode == 0:
+        while time.time() < deadline and children(q.process.pid):
             time.sleep(0.5)
         q.settle(1.0)
         self.shot("imported")
