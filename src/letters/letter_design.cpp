@@ -27,6 +27,7 @@
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/rtf/running_text.h"
 #include "platform/scroll_thumbs.h"
 
 namespace letters {
@@ -189,6 +190,18 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   FieldList->setObjectName(QStringLiteral("FieldList"));
   for (const std::string& n : mergeFieldNames()) FieldList->addItem(QString::fromStdString(n));
   top->addWidget(FieldList);
+  top->addWidget(new QLabel(QStringLiteral("Insert page number"), this));
+  PageFieldList = new QComboBox(this);
+  PageFieldList->setObjectName(QStringLiteral("PageFieldList"));
+  PageFieldList->addItems({QStringLiteral("Page number"), QStringLiteral("Number of pages")});
+  PageFieldList->setToolTip(QStringLiteral("Into the header or the footer: the number of the page it prints on, or of all pages"));
+  PageFieldList->setEnabled(false);
+  top->addWidget(PageFieldList);
+  RunningPagesList = new QComboBox(this);
+  RunningPagesList->setObjectName(QStringLiteral("RunningPagesList"));
+  RunningPagesList->addItems({QStringLiteral("every page"), QStringLiteral("the first page"), QStringLiteral("even pages")});
+  RunningPagesList->setToolTip(QStringLiteral("The header and footer shown: of every page, of the first page, of the even pages"));
+  top->addWidget(RunningPagesList);
   layout->addLayout(top);
 
   Editor = new LetterEditor(this);
@@ -199,7 +212,28 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   platform::markScrollThumbs(*Editor);  // beside the white page the stock thumb reads as the groove
   Ruler = new LetterRuler(*Editor, this);
   layout->addWidget(Ruler);
+  auto running = [&](const char* name, const QString& caption) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(caption, this);
+    label->setFixedWidth(48);
+    row->addWidget(label);
+    auto* e = new QTextEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAcceptRichText(true);
+    e->setTabChangesFocus(false);
+    e->setFixedHeight(64);
+    e->installEventFilter(this);
+    row->addWidget(e, 1);
+    label->setBuddy(e);
+    return std::make_pair(row, e);
+  };
+  auto [headerRow, header] = running("HeaderEditor", QStringLiteral("Header"));
+  auto [footerRow, footer] = running("FooterEditor", QStringLiteral("Footer"));
+  HeaderEditor = header;
+  FooterEditor = footer;
+  layout->addLayout(headerRow);
   layout->addWidget(Editor, 1);
+  layout->addLayout(footerRow);
   platform::rtf::setPageLayout(*Editor->document(), platform::rtf::PageLayout{});
   platform::rtf::setDefaultTabStop(*Editor->document(), platform::rtf::kDefaultTabStop);
 
@@ -223,6 +257,8 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   mnuDefaultFont->setText(defaultFontCaption(defaultFont_));
 
   connect(FieldList, &QComboBox::activated, this, &TLetterDesign::FieldClick);
+  connect(PageFieldList, &QComboBox::activated, this, &TLetterDesign::PageFieldClick);
+  connect(RunningPagesList, &QComboBox::activated, this, &TLetterDesign::RunningPagesClick);
   connect(OkButton, &QPushButton::clicked, this, &TLetterDesign::OkButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TLetterDesign::CancelButtonClick);
   connect(PreviewButton, &QPushButton::clicked, this, &TLetterDesign::PreviewButtonClick);
@@ -281,7 +317,7 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
     fmt.setFontUnderline(on);
     mergeFormat(fmt);
   });
-  auto align = [this](Qt::Alignment a) { return [this, a] { Editor->setAlignment(a); }; };
+  auto align = [this](Qt::Alignment a) { return [this, a] { activeEditor()->setAlignment(a); }; };
   connect(LeftButton, &QToolButton::clicked, this, align(Qt::AlignLeft));
   connect(RightButton, &QToolButton::clicked, this, align(Qt::AlignRight));
   connect(CenterButton, &QToolButton::clicked, this, align(Qt::AlignHCenter));
@@ -300,10 +336,11 @@ void TLetterDesign::SetDictionaries(const QString& mainBase, const QString& user
 }
 
 void TLetterDesign::mergeFormat(const QTextCharFormat& f) {
-  QTextCursor c = Editor->textCursor();
+  QTextEdit* e = activeEditor();
+  QTextCursor c = e->textCursor();
   c.mergeCharFormat(f);
-  Editor->mergeCurrentCharFormat(f);
-  Editor->setFocus();
+  e->mergeCurrentCharFormat(f);
+  e->setFocus();
 }
 
 void TLetterDesign::showCurrentFormat() {
@@ -325,6 +362,10 @@ void TLetterDesign::applyPageLayout() {
     // Off: lines break where the page's text width ends, as printed.
     Editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
     Editor->setLineWrapColumnOrWidth(int(platform::rtf::unitsFromTwips(l.textWidth())));
+  }
+  for (QTextEdit* e : {HeaderEditor, FooterEditor}) {
+    e->setLineWrapMode(Editor->lineWrapMode());
+    e->setLineWrapColumnOrWidth(Editor->lineWrapColumnOrWidth());
   }
   mnuWordWrap->setText(wordWrap_ ? QStringLiteral("&Word Wrap is ON") : QStringLiteral("&Word Wrap is OFF"));
   Ruler->update();
@@ -353,7 +394,7 @@ void TLetterDesign::FormActivate() {
     }
     empty_ = empty;
   });
-  applyPageLayout();
+  loadRunningText();
   // The letter opens at its start (caret set above).
   Editor->horizontalScrollBar()->setValue(0);
   Editor->verticalScrollBar()->setValue(0);
@@ -362,9 +403,69 @@ void TLetterDesign::FormActivate() {
 
 void TLetterDesign::FieldClick(int index) {
   if (index < 0) return;
-  Editor->textCursor().insertText(QLatin1Char('[') + FieldList->itemText(index) + QLatin1Char(']'),
-                                  Editor->currentCharFormat());
-  Editor->setFocus();
+  QTextEdit* e = activeEditor();
+  e->textCursor().insertText(QLatin1Char('[') + FieldList->itemText(index) + QLatin1Char(']'), e->currentCharFormat());
+  e->setFocus();
+}
+
+void TLetterDesign::PageFieldClick(int index) {
+  QTextEdit* e = activeEditor();
+  if (index < 0 || e == Editor) return;  // the body has no page numbers of its own
+  // The field shows 1 here; printed, the page's number or the number of pages.
+  QTextCharFormat f = e->currentCharFormat();
+  f.setProperty(platform::rtf::kPageFieldProperty,
+                int(index == 0 ? platform::rtf::PageField::Page : platform::rtf::PageField::NumPages));
+  QTextCursor c = e->textCursor();
+  c.insertText(QStringLiteral("1"), f);
+  // What is typed next is text again.
+  f.clearProperty(platform::rtf::kPageFieldProperty);
+  c.setCharFormat(f);
+  e->setTextCursor(c);
+  e->setCurrentCharFormat(f);
+  e->setFocus();
+}
+
+void TLetterDesign::RunningPagesClick(int index) {
+  if (index < 0 || index == runningPages_) return;
+  storeRunningText();
+  runningPages_ = index;
+  loadRunningText();
+}
+
+void TLetterDesign::loadRunningText() {
+  for (QTextEdit* e : {HeaderEditor, FooterEditor}) {
+    const auto kind = e == HeaderEditor ? platform::rtf::RunningKind::Header : platform::rtf::RunningKind::Footer;
+    const QTextDocument* running = platform::rtf::runningText(*Editor->document(), kind, platform::rtf::RunningPages(runningPages_));
+    QTextDocument* shown = running ? running->clone(e) : new QTextDocument(e);
+    if (!running) shown->setDefaultFont(defaultFontFormat(defaultFont_).font());
+    shown->setDocumentMargin(4);
+    // The editor's first document is its own (it goes with the change); a
+    // copy made here is deleted here.
+    QTextDocument* old = e->document();
+    const bool made = old && old->parent() == e;
+    e->setDocument(shown);
+    if (made) old->deleteLater();
+  }
+  applyPageLayout();
+}
+
+void TLetterDesign::storeRunningText() {
+  for (QTextEdit* e : {HeaderEditor, FooterEditor}) {
+    const auto kind = e == HeaderEditor ? platform::rtf::RunningKind::Header : platform::rtf::RunningKind::Footer;
+    const QTextDocument* before = platform::rtf::runningText(*Editor->document(), kind, platform::rtf::RunningPages(runningPages_));
+    // An untouched header stays as it came, with its own layout.
+    if (!e->document()->isModified() && (before || e->document()->isEmpty())) continue;
+    const auto pages = platform::rtf::RunningPages(runningPages_);
+    platform::rtf::setRunningText(*Editor->document(), kind, pages, e->document());
+    e->document()->setModified(false);
+    // A first page's or even pages' own header prints only where the letter says they have one.
+    if (pages != platform::rtf::RunningPages::All && !e->document()->isEmpty()) {
+      platform::rtf::RunningSetup setup = platform::rtf::runningSetupOf(*Editor->document());
+      if (pages == platform::rtf::RunningPages::First) setup.titlePage = true;
+      else setup.facingPages = true;
+      platform::rtf::setRunningSetup(*Editor->document(), setup);
+    }
+  }
 }
 
 void TLetterDesign::takeDefaultFont() {
@@ -383,6 +484,7 @@ void TLetterDesign::takeDefaultFont() {
 void TLetterDesign::SetDefaultFontNow() { Editor->mergeCurrentCharFormat(defaultFontFormat(defaultFont_)); }
 
 void TLetterDesign::OkButtonClick() {
+  storeRunningText();
   store_ = true;
   accept();
 }
@@ -393,6 +495,12 @@ void TLetterDesign::CancelButtonClick() {
 }
 
 bool TLetterDesign::eventFilter(QObject* watched, QEvent* event) {
+  // The toolbar, "Insert field" and "Insert page number" work on the text
+  // last given the focus: the body, the header or the footer.
+  if (event->type() == QEvent::FocusIn && (watched == Editor || watched == HeaderEditor || watched == FooterEditor)) {
+    lastEditor_ = static_cast<QTextEdit*>(watched);
+    PageFieldList->setEnabled(lastEditor_ != Editor);
+  }
   // Enter in the font name or size box takes what was typed there (in a
   // colour list, the colour shown) and goes back to the text; it does not
   // reach the dialog's default button, which would end the edit.
@@ -409,7 +517,7 @@ bool TLetterDesign::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   // Ctrl+B, Ctrl+I and Ctrl+U in the text do what the toolbar's buttons do.
-  if (watched == Editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+  if ((watched == Editor || watched == HeaderEditor || watched == FooterEditor) && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     auto* key = static_cast<QKeyEvent*>(event);
     QToolButton* button = nullptr;
     if (key->modifiers() == Qt::ControlModifier) {
@@ -447,12 +555,14 @@ void TLetterDesign::takeTypedFont(QComboBox* box) {
 
 void TLetterDesign::closeEvent(QCloseEvent* event) {
   // The close box stores the letter, as "Ok" does.
+  storeRunningText();
   store_ = true;
   QDialog::closeEvent(event);
   accept();
 }
 
 void TLetterDesign::PreviewButtonClick() {
+  storeRunningText();
   TRTFPreviewForm preview(*Editor->document(), records_, this);
   platform::runModal(preview);
 }
@@ -467,6 +577,7 @@ QString TLetterDesign::chooseFile(bool save) {
 }
 
 void TLetterDesign::mnuSaveRTFClick() {
+  storeRunningText();
   const QString path = chooseFile(true);
   QString message;
   if (!path.isEmpty() && !platform::rtf::saveFile(path, *Editor->document(), &message))
@@ -480,7 +591,7 @@ void TLetterDesign::mnuLoadRTFClick() {
   loading_ = true;  // the document is emptied first, on its way to the file's text
   if (!platform::rtf::loadFile(path, *Editor->document(), &message)) platform::prompts().error(message.toStdString());
   loading_ = false;
-  applyPageLayout();
+  loadRunningText();
 }
 
 void TLetterDesign::mnuInsertRTFClick() {

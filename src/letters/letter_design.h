@@ -1,5 +1,6 @@
 // TLetterDesign, the "Letter Designer": a rich-text editor on the letter's
-// page with the toolbar (font, size, colours, Normal, Bold, Italic,
+// page, its header above and its footer below (merge tokens and page-number
+// fields go there too), with the toolbar (font, size, colours, Normal, Bold, Italic,
 // Underline, alignment, Copy, Cut, Paste), the "Description" box, "Insert
 // field", a ruler in inches, the File / Edit / Settings menus (RTF files,
 // find and replace, spell check, page break, paragraph and page settings,
@@ -52,7 +53,10 @@ class TLetterDesign : public QDialog {
 
   QLineEdit* Description;
   QComboBox* FieldList;  // "Insert field"
+  QComboBox* PageFieldList;  // "Insert page number": into the header or footer
   QTextEdit* Editor;
+  QTextEdit *HeaderEditor, *FooterEditor;  // the header and footer of the pages RunningPagesList names
+  QComboBox* RunningPagesList;  // "every page", "the first page", "even pages"
   LetterRuler* Ruler;
   QFontComboBox* FontName;
   QComboBox *FontSize, *TextColor, *BackColor;
@@ -64,6 +68,8 @@ class TLetterDesign : public QDialog {
 
  public slots:
   void FieldClick(int index);
+  void PageFieldClick(int index);
+  void RunningPagesClick(int index);
   void OkButtonClick();
   void CancelButtonClick();
   void PreviewButtonClick();
@@ -88,6 +94,10 @@ class TLetterDesign : public QDialog {
 
  private:
   void applyPageLayout();  // the editor shows the document's text width
+  // The header and footer editors show the letter's, and give theirs back.
+  void loadRunningText();
+  void storeRunningText();
+  QTextEdit* activeEditor() const { return lastEditor_ ? lastEditor_ : Editor; }
   void mergeFormat(const QTextCharFormat& f);
   void takeDefaultFont();  // the whole (empty) letter and the caret in the default font
   void showCurrentFormat();
@@ -103,6 +113,8 @@ class TLetterDesign : public QDialog {
   bool empty_ = false;    // the letter had no text at the last change
   bool loading_ = false;  // a file is being read into the editor
   QString mainDictionary_, userDictionary_;
+  QTextEdit* lastEditor_ = nullptr;
+  int runningPages_ = 0;  // which header and footer the editors show (RunningPages)  // the body, the header or the footer: the one last given the focus
 };
 
 }  // namespace letters

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "letter_device.h"
+#include "letter_import.h"
 #include "letter_print.h"
 #include "letter_rows.h"
 #include "merge.h"
@@ -22,7 +23,6 @@
 #include "platform/ansi_text.h"
 #include "platform/home.h"
 #include "platform/rtf/page_painter.h"
-#include "platform/rtf/rtf_reader.h"
 #include "print_run/headless_run.h"
 #include "xbase/file.h"
 
@@ -59,14 +59,14 @@ std::string importRtf(const Options& o, std::string& notices) {
   const std::string file = o.value("--import-rtf");
   const std::string description = o.value("--description");
   if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the letter needs a description"};
+  const QString path = QString::fromLocal8Bit(file.c_str());
+  if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable()) throw Failure{"cannot read " + file};
   QTextDocument doc;
-  QString message;
-  if (!platform::rtf::loadFile(QString::fromLocal8Bit(file.c_str()), doc, &message))
-    throw Failure{"cannot read " + file};
-  QFile f(QString::fromLocal8Bit(file.c_str()));
-  const bool wasRtf = f.open(QIODevice::ReadOnly) && platform::rtf::looksLikeRtf(f.read(64));
-  if (!wasRtf) notices += "quillvane letters: " + file + " is not RTF; it was imported as plain text\n";
-  if (!message.isEmpty()) notices += "quillvane letters: " + file + ": " + message.toStdString() + "\n";
+  const ImportedLetter imported = importLetterFile(path, doc);
+  if (!imported.ok) throw Failure{imported.message.toLocal8Bit().toStdString()};
+  if (!imported.message.isEmpty()) notices += "quillvane letters: " + imported.message.toLocal8Bit().toStdString() + "\n";
+  if (!imported.warning.isEmpty())
+    notices += "quillvane letters: " + file + ": " + imported.warning.toLocal8Bit().toStdString() + "\n";
 
   xbase::Environment env;
   data::DataSet letters(env);

@@ -6,7 +6,8 @@
 //   letters --import-rtf FILE --description TEXT
 // A run merges the letter with each record (all records not deleted unless a
 // filter or a record is given) into one PDF, or into one PDF per record named
-// from a field. An import stores an RTF file (or plain text) as a new letter.
+// from a field. An import stores an RTF file, a word processor's document
+// (converted by LibreOffice) or plain text as a new letter.
 // Exit 0 on success, 2 with a message on standard error.
 #pragma once
 

@@ -1,5 +1,8 @@
 #include "qv_letters.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTextDocument>
@@ -7,6 +10,7 @@
 #include <algorithm>
 
 #include "letter_design.h"
+#include "letter_import.h"
 #include "letter_print_form.h"
 #include "letter_rows.h"
 #include "rtf_preview_form.h"
@@ -58,6 +62,7 @@ TqVLetters::TqVLetters(data::DataSet& addresses, QWidget* parent) : QDialog(pare
   NewButton = button("NewButton", "&New", side);
   DeleteButton = button("DeleteButton", "&Delete", side);
   CloneButton = button("CloneButton", "C&lone", side);
+  ImportButton = button("ImportButton", "&Import...", side);
   side->addStretch();
   upper->addLayout(side);
   layout->addLayout(upper, 1);
@@ -113,6 +118,7 @@ TqVLetters::TqVLetters(data::DataSet& addresses, QWidget* parent) : QDialog(pare
   connect(NewButton, &QPushButton::clicked, this, &TqVLetters::NewLetterClick);
   connect(DeleteButton, &QPushButton::clicked, this, &TqVLetters::DeleteletterClick);
   connect(CloneButton, &QPushButton::clicked, this, &TqVLetters::CloneButtonClick);
+  connect(ImportButton, &QPushButton::clicked, this, &TqVLetters::ImportLetterClick);
   connect(PrintButton, &QPushButton::clicked, this, &TqVLetters::PrintNowClick);
   connect(PreviewButton, &QPushButton::clicked, this, &TqVLetters::PreviewButtonClick);
   connect(PrinterSetupButton, &QPushButton::clicked, this, &TqVLetters::PrinterSetupClick);
@@ -250,6 +256,32 @@ void TqVLetters::CloneButtonClick() {
   letters_.post();
   fillList(letters_.recno());
   SetLetterButtons();
+}
+
+void TqVLetters::ImportLetterClick() {
+  QFileDialog chooser(this, QStringLiteral("Import a Letter"), QString(), importFilter());
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  if (platform::runModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  const QString path = chooser.selectedFiles().first();
+  QTextDocument doc;
+  // A word processor's document takes LibreOffice some seconds.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const ImportedLetter imported = importLetterFile(path, doc);
+  QApplication::restoreOverrideCursor();
+  if (!imported.ok) {
+    platform::prompts().error(imported.message.toStdString());
+    return;
+  }
+  // Named for its file; the designer's Modify renames it.
+  letters_.insert();
+  letters_.setText("DESCRIPT", platform::toFileText(QFileInfo(path).completeBaseName()).substr(0, kDescriptionWidth));
+  SaveRichText(letters_, doc);
+  letters_.post();
+  fillList(letters_.recno());
+  SetLetterButtons();
+  if (imported.source == LetterSource::PlainText) platform::prompts().info(imported.message.toStdString());
 }
 
 void TqVLetters::PrintNowClick() {

@@ -1,5 +1,6 @@
 // TqVLetters, "Print Letters": the list of letters in LETTER.DBF with
-// Modify / New / Delete / Clone (the designer, TLetterDesign), and the
+// Modify / New / Delete / Clone (the designer, TLetterDesign) and Import
+// (a letter from an RTF file or a word processor's document), and the
 // printing half: what to print, the printer, copies, Print (TLetterPrint)
 // and Preview (TRTFPreviewForm). The main window opens the letter table
 // (OpenLetters) before showing it.
@@ -39,7 +40,7 @@ class TqVLetters : public QDialog {
   void SetCurrentLetter(int row);
 
   QTableWidget* LetterGrid;
-  QPushButton *ModifyButton, *NewButton, *DeleteButton, *CloneButton;
+  QPushButton *ModifyButton, *NewButton, *DeleteButton, *CloneButton, *ImportButton;
   QGroupBox *WhatToPrintBox, *PrinterBox, *CopiesBox;
   QRadioButton *rbQAll, *rbQFilter, *rbQCurrent;
   QCheckBox* cbStartFromCurrent;
@@ -52,6 +53,7 @@ class TqVLetters : public QDialog {
   void NewLetterClick();
   void DeleteletterClick();
   void CloneButtonClick();
+  void ImportLetterClick();
   void PrintNowClick();
   void PreviewButtonClick();
   void PrinterSetupClick();

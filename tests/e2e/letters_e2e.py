@@ -5,15 +5,18 @@ Designer (a caret key pressed first, a page break put in and shown) and
 stored by its close box, printed for the current record through the print
 dialog, which alone asks for the PDF file, into a PDF that is checked (two
 pages, in the default font), the preview's white paper on grey, and the
-delete question answered; LETTER.DBF checked with qvdbf afterwards.
+delete question answered; LETTER.DBF checked with qvdbf afterwards; a
+Word document brought in by "Import...".
 
 Run with /usr/bin/python3 (-v for each step); exit 77 when the display
 tools are missing.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -44,6 +47,22 @@ def pixel(png, x, y):
     out = subprocess.run(["convert", str(png), "-format", "%%[hex:p{%d,%d}]" % (x, y), "info:"],
                          capture_output=True, text=True, check=True).stdout.strip()
     return "#" + out[:6].lower()
+
+
+def children(pid):
+    """The processes whose parent is pid, from /proc."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+            found.append(int(entry))
+    return found
 
 
 def pdf_pages(pdf):
@@ -204,6 +223,56 @@ class LetterWindows(unittest.TestCase):
         word = re.search(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Big<', boxes)
         self.assertIsNotNone(word, boxes[-600:])
         self.assertGreater(float(word.group(2)) - float(word.group(1)), 16)  # 20 pt, not the default 10
+
+    def test_a_word_document_is_imported_in_the_window(self):
+        # "Import..." takes a .docx: LibreOffice converts it, and the letter
+        # is listed under the file's name and prints as written.
+        soffice = shutil.which("soffice")
+        if not soffice:
+            self.skipTest("soffice (LibreOffice) is not installed")
+        rtf = self.q.tmp / "spring.rtf"
+        rtf.write_text(WORD_LETTER)
+        subprocess.run([soffice, "-env:UserInstallation=file://%s" % (self.q.tmp / "lo-profile"), "--headless",
+                        "--convert-to", "docx", "--outdir", str(self.q.tmp / "word"), str(rtf)],
+                       check=True, capture_output=True, timeout=300)
+        docx = self.q.tmp / "word" / "spring.docx"
+        self.assertTrue(docx.exists())
+        q = self.q
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+t")
+        window = q.window("^Print Letters$")
+        q.activate(window)
+        q.key("alt+i")
+        chooser = q.window("^Import a Letter$")
+        q.activate(chooser)
+        q.settle(0.5)
+        q.key("ctrl+a")
+        q.type(str(docx))
+        q.key("Return")
+        q.gone("^Import a Letter$")
+        # LibreOffice, a process of the program's own, takes its seconds.
+        q.settle(1.0)
+        deadline = time.time() + 300
+        while time.time() < deadline and children(q.process.pid):
+            time.sleep(0.5)
+        q.settle(1.0)
+        self.shot("imported")
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Letters$")
+        q.no_new_prompt()
+        q.quit()
+        pdf = q.tmp / "spring.pdf"
+        printed = subprocess.run([str(QUILLVANE), "letters", "--file", str(q.data("add0001.DBF")), "--letter",
+                                  "spring", "--pdf", str(pdf), "--current", "1"],
+                                 env=self.env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(printed.returncode, 0, printed.stderr)
+        self.assertEqual(pdf_pages(pdf), 2)
+        text = " ".join(pdf_text(pdf).split())
+        self.assertIn("Garden Club Dear John Baker, We meet on Tuesday.", text)
+        self.assertIn("See you there.", text)
 
     def test_the_notes_and_header_of_an_imported_document_are_printed(self):
         # A word processor's document with a page header and 62 footnotes:

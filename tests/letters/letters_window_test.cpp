@@ -1007,3 +1007,119 @@ TEST_F(LettersWindow, SpellCheckGivesTheFocusToTheLetter) {
     }
   }
 }
+
+// The designer shows a letter's header and footer above and below the text
+// and lets them be edited: typed, a merge token and page-number fields put
+// in, and they are stored, read back the next time, and printed merged and
+// numbered; a new letter gets a header and footer of its own the same way.
+TEST_F(LettersWindow, HeadersAndFootersAreEditedInTheDesigner) {
+  using platform::rtf::RunningKind;
+  using platform::rtf::RunningPages;
+  storeLetter("Headed", "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\header \\pard HEAD\\par}"
+                        "\\pard\\f0 Dear [First],\\page Page two\\par}");
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  design([](TLetterDesign& d) {
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "HEAD");
+    EXPECT_EQ(d.FooterEditor->toPlainText(), "");
+    // the page-number list waits for the header or footer
+    EXPECT_FALSE(d.PageFieldList->isEnabled());
+    d.HeaderEditor->setFocus();
+    QApplication::processEvents();
+    d.HeaderEditor->moveCursor(QTextCursor::End);
+    d.HeaderEditor->insertPlainText(" for ");
+    d.FieldList->setCurrentIndex(3);  // Last
+    d.FieldClick(3);
+    d.FooterEditor->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.PageFieldList->isEnabled());
+    d.FooterEditor->insertPlainText("Page ");
+    d.PageFieldClick(0);
+    d.FooterEditor->insertPlainText(" of ");
+    d.PageFieldClick(1);
+  });
+  w.ModifyLetterClick();
+  QTextDocument stored;
+  LoadRichText(w.LetterTable(), stored);
+  EXPECT_EQ(stored.toPlainText(), "Dear [First],\nPage two") << "the body got what went into the header or footer";
+  const QTextDocument* header = platform::rtf::runningText(stored, RunningKind::Header, RunningPages::All);
+  const QTextDocument* footer = platform::rtf::runningText(stored, RunningKind::Footer, RunningPages::All);
+  ASSERT_TRUE(header);
+  ASSERT_TRUE(footer);
+  EXPECT_EQ(header->toPlainText(), "HEAD for [Last]");
+  EXPECT_EQ(platform::rtf::withPageNumbers(*footer, 2, 3)->toPlainText(), "Page 2 of 3");
+
+  // Read back the next time, and printed merged and numbered.
+  design([](TLetterDesign& d) {
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "HEAD for [Last]");
+    EXPECT_EQ(d.FooterEditor->toPlainText(), "Page 1 of 1");
+  });
+  w.ModifyLetterClick();
+  const QString pdf = QString::fromStdString(home.dir.file("headed.pdf"));
+  print::setPdfOutputFile(pdf);
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  ASSERT_EQ(labeltest::pdfInfo(pdf).pages, 2);
+  for (int page = 1; page <= 2; ++page) {
+    QStringList words;
+    for (const auto& word : labeltest::pageWords(pdf, page)) words << word.text;
+    const QString text = words.join(' ');
+    EXPECT_TRUE(text.startsWith("HEAD for Rec01")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Page %1 of 2").arg(page))) << text.toStdString();
+  }
+
+  // A new letter: a footer typed from nothing.
+  design([](TLetterDesign& d) {
+    d.Description->setText("Footed");
+    d.Editor->insertPlainText("Body");
+    d.FooterEditor->setFocus();
+    QApplication::processEvents();
+    d.FooterEditor->insertPlainText("Yours, [Full Name]");
+  });
+  w.NewLetterClick();
+  QTextDocument made;
+  LoadRichText(w.LetterTable(), made);
+  EXPECT_EQ(made.toPlainText(), "Body");
+  ASSERT_TRUE(platform::rtf::runningText(made, RunningKind::Footer, RunningPages::All));
+  EXPECT_EQ(platform::rtf::runningText(made, RunningKind::Footer, RunningPages::All)->toPlainText(),
+            "Yours, [Full Name]");
+  EXPECT_FALSE(platform::rtf::runningText(made, RunningKind::Header, RunningPages::All)) << "an empty header was stored";
+}
+
+// The first page's header, and the even pages', are shown and edited too:
+// the list beside "Insert page number" chooses which; one typed for the
+// first page makes the letter a letter with a title page.
+TEST_F(LettersWindow, TheFirstPagesHeaderIsEditedToo) {
+  using platform::rtf::RunningKind;
+  using platform::rtf::RunningPages;
+  storeLetter("Headed", "{\\rtf1\\ansi{\\header \\pard EVERY\\par}\\pard Dear [First],\\page Page two\\par}");
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  design([](TLetterDesign& d) {
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "EVERY");
+    d.RunningPagesList->setCurrentIndex(1);
+    d.RunningPagesClick(1);  // the first page: none yet
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "");
+    d.HeaderEditor->setFocus();
+    QApplication::processEvents();
+    d.HeaderEditor->insertPlainText("FIRST for [Last]");
+    d.RunningPagesList->setCurrentIndex(0);
+    d.RunningPagesClick(0);  // back to every page, which kept its own
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "EVERY");
+  });
+  w.ModifyLetterClick();
+  QTextDocument stored;
+  LoadRichText(w.LetterTable(), stored);
+  ASSERT_TRUE(platform::rtf::runningText(stored, RunningKind::Header, RunningPages::First));
+  EXPECT_EQ(platform::rtf::runningText(stored, RunningKind::Header, RunningPages::First)->toPlainText(),
+            "FIRST for [Last]");
+  EXPECT_EQ(platform::rtf::runningText(stored, RunningKind::Header, RunningPages::All)->toPlainText(), "EVERY");
+  EXPECT_TRUE(platform::rtf::runningSetupOf(stored).titlePage);
+  const QString pdf = QString::fromStdString(home.dir.file("first.pdf"));
+  print::setPdfOutputFile(pdf);
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  ASSERT_EQ(labeltest::pdfInfo(pdf).pages, 2);
+  EXPECT_EQ(labeltest::pageWords(pdf, 1).front().text, "FIRST");
+  EXPECT_EQ(labeltest::pageWords(pdf, 2).front().text, "EVERY");
+}

@@ -190,3 +190,90 @@ TEST(RtfPaging, EveryLineIsInThePdfOnce) {
     EXPECT_TRUE(twice.isEmpty()) << twice.join(' ').toStdString();
   }
 }
+
+// A letter longer than the text layout's coordinates reach at a twip a
+// pixel (about 2,589 pages of 9 inches) prints every page: its pages were
+// blank beyond that. One word a page, each its own.
+TEST(RtfPaging, LongLettersPrintEveryPage) {
+  constexpr int kPages = 3000;
+  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+  for (int i = 1; i <= kPages; ++i) rtf += (i > 1 ? "\\page w" : "w") + QByteArray::number(i) + " ";
+  QTextDocument doc;
+  readRtf(rtf + "\\par}", doc);
+  const QList<int> starts = pageStarts(doc);
+  ASSERT_EQ(starts.size(), kPages);
+  for (int page : {0, 1, 2588, 2589, 2590, kPages - 1}) {
+    QTextCursor c(&doc);
+    c.setPosition(starts[page]);
+    c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    EXPECT_EQ(c.selectedText(), "w" + QString::number(page + 1)) << page;
+  }
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("long.pdf");
+  ASSERT_TRUE(writePdf(doc, pdf));
+  ASSERT_EQ(qvtest::pdfPages(pdf), kPages);
+  const std::vector<qvtest::PdfWord> words = qvtest::pdfWords(pdf);
+  ASSERT_EQ(words.size(), size_t(kPages));
+  for (int i = 0; i < kPages; ++i) {
+    ASSERT_EQ(words[size_t(i)].page, i + 1);
+    ASSERT_EQ(words[size_t(i)].text, "w" + QString::number(i + 1));
+    ASSERT_NEAR(words[size_t(i)].top, words[0].top, 0.5) << "page " << i + 1;
+  }
+}
+
+// One paragraph longer than a part of the layout goes on across the parts
+// line by line: every word once, in order, and no page left half empty.
+TEST(RtfPaging, AParagraphLongerThanAPartGoesOnWhole) {
+  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs20\\fi720 ";
+  constexpr int kWords = 150000;  // some 1.1 million characters
+  for (int i = 1; i <= kWords; ++i) rtf += "w" + QByteArray::number(i) + " ";
+  QTextDocument doc;
+  readRtf(rtf + "\\par}", doc);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("paragraph.pdf");
+  ASSERT_TRUE(writePdf(doc, pdf));
+  const std::vector<qvtest::PdfWord> words = qvtest::pdfWords(pdf);
+  ASSERT_EQ(words.size(), size_t(kWords));
+  const int pages = qvtest::pdfPages(pdf);
+  ASSERT_GE(pages, 100);
+  std::vector<int> perPage(size_t(pages) + 1);  // characters, spaces included
+  std::vector<int> lines(size_t(pages) + 1);
+  double lastTop = -1;
+  for (int i = 0; i < kWords; ++i) {
+    ASSERT_EQ(words[size_t(i)].text, "w" + QString::number(i + 1));
+    const auto& w = words[size_t(i)];
+    perPage[size_t(w.page)] += int(w.text.size()) + 1;
+    if (w.top != lastTop) ++lines[size_t(w.page)];
+    lastTop = w.top;
+  }
+  // Every page but the last as full as the second, line for line: the cut
+  // between two parts shows neither as a gap nor as an overlap.
+  for (int p = 2; p < pages; ++p) {
+    EXPECT_EQ(lines[size_t(p)], lines[2]) << "page " << p;
+    EXPECT_NEAR(perPage[size_t(p)], perPage[2], perPage[2] / 20) << "page " << p;
+  }
+}
+
+// The space after a paragraph and the space before the next add up, as in
+// word processors; a hard page break leaves the space after behind.
+TEST(RtfPaging, SpaceAfterAndSpaceBeforeAddUp) {
+  const QByteArray rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+      "\\pard\\sa240 First\\par\\pard\\sb360 Second\\par\\pard Third\\par"
+      "\\pard\\sa480 Fourth\\par\\pard\\pagebb\\sb120 Fifth\\par}";
+  QTextDocument doc;
+  readRtf(rtf, doc);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("spacing.pdf");
+  ASSERT_TRUE(writePdf(doc, pdf));
+  const std::vector<qvtest::PdfWord> w = qvtest::pdfWords(pdf);
+  ASSERT_EQ(w.size(), 5u);
+  const double line = w[2].top - w[1].top;  // Second to Third: no spacing
+  EXPECT_NEAR(w[1].top - w[0].top, line + 12 + 18, 0.5);  // 240 + 360 twips
+  EXPECT_NEAR(w[3].top - w[2].top, line, 0.5);
+  // After the break: the space before only.
+  EXPECT_EQ(w[4].page, 2);
+  EXPECT_NEAR(w[4].top - w[0].top, 6, 0.5);
+  // The document itself keeps its spacing as it was read.
+  EXPECT_EQ(doc.begin().blockFormat().bottomMargin(), unitsFromTwips(240));
+}

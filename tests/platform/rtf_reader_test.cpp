@@ -352,3 +352,44 @@ TEST(RtfReader, HostileInputLoadsWhatItCan) {
     (void)pageCount(doc);  // lays out without trouble
   }
 }
+
+// Paragraphs of a list whose writer left the label out (an empty
+// \listtext, or none at all) get the label of their list's level, its text
+// around the number kept ("Chapter 1.", "1.2)"), the numbers counted
+// through the document; a label the writer did print is not doubled.
+TEST(RtfReader, ListLabelsKeepTheirText) {
+  const QByteArray table =
+      "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow0"
+      "{\\leveltext\\'0aChapter \\'00.;}{\\levelnumbers\\'09;}}"
+      "{\\listlevel\\levelnfc4\\levelstartat1\\levelfollow1{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}}"
+      "\\listid7}"
+      "{\\list\\listtemplateid2{\\listlevel\\levelnfc2\\levelstartat3\\levelfollow2{\\leveltext\\'02(\\'00;}}\\listid8}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}{\\listoverride\\listid8\\ls2}}";
+  struct Case {
+    const char* what;
+    QByteArray body;
+    QStringList paragraphs;
+  } cases[] = {
+      {"an empty label, as AbiWord writes it",
+       "{\\listtext\\pard  \\tab}\\pard\\ls1\\ilvl0 Start\\par{\\listtext\\pard  \\tab}\\pard\\ls1\\ilvl0 Middle\\par",
+       {"Chapter 1. \tStart", "Chapter 2. \tMiddle"}},
+      {"no label, levels and a paragraph between",
+       "\\pard\\ls1 One\\par\\pard\\ls1\\ilvl1 Sub\\par\\pard\\ls1\\ilvl1 Sub\\par\\pard Plain\\par\\pard\\ls1 Two\\par"
+       "\\pard\\ls1\\ilvl1 Again\\par",
+       {"Chapter 1.\tOne", "1.a) Sub", "1.b) Sub", "Plain", "Chapter 2.\tTwo", "2.a) Again"}},
+      {"roman from three, nothing after",
+       "\\pard\\ls2 x\\par\\pard\\ls2 y\\par", {"(iiix", "(ivy"}},
+      {"a label the writer printed",
+       "{\\listtext\\pard Chapter 1.\\tab}\\pard\\ls1 Kept\\par{\\listtext\\pard Chapter 2.\\tab}\\pard\\ls1 As is\\par",
+       {"Chapter 1.\tKept", "Chapter 2.\tAs is"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTextDocument doc;
+    readRtf("{\\rtf1\\ansi" + table + c.body + "}", doc);
+    QStringList paragraphs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+      if (!b.text().isEmpty()) paragraphs << b.text();
+    EXPECT_EQ(paragraphs, c.paragraphs);
+  }
+}

@@ -235,7 +235,7 @@ TEST(RtfRealWorld, WordsAndPagesAsLibreOfficeReadsThem) {
     const QMap<QString, QStringList> computed = {
         {"abiword-corner-cases",
          {QLocale::c().toString(today, QStringLiteral("MMM")), QString::number(today.day()),
-          today.toString(QStringLiteral("yy")), "Chapter", "2"}},
+          today.toString(QStringLiteral("yy"))}},
         {"abiword-vexi-reference", {"4"}},
     };
     const QString flat = doc.toPlainText();

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace qvtest {
 
@@ -61,6 +62,33 @@ inline QStringList wordsOf(const QString& text) {
   QStringList words;
   static const QRegularExpression re(QStringLiteral("[\\p{L}\\p{N}]+"));
   for (auto it = re.globalMatch(text); it.hasNext();) words << it.next().captured(0);
+  return words;
+}
+
+// A word of a PDF page and where it stands, in points from the page's top-left corner.
+struct PdfWord {
+  int page = 0;  // from 1
+  QString text;
+  double x = 0, top = 0, bottom = 0;
+};
+
+// Every word of the PDF with its page and box.
+inline std::vector<PdfWord> pdfWords(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  p.waitForFinished(600000);
+  std::vector<PdfWord> words;
+  static const QRegularExpression re(
+      QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+  int page = 0;
+  for (auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+    const auto m = it.next();
+    if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+  }
   return words;
 }
 

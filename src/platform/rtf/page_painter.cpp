@@ -7,7 +7,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -131,33 +135,82 @@ double paintCarriedLines(QTextDocument& doc, QPainter& painter, int start, int i
   return box.bottom() + 0.01;
 }
 
-}  // namespace
+// Space between paragraphs as word processors give it: the space after one
+// paragraph and the space before the next add up (the text layout takes
+// only the larger of the two). Each paragraph of the text flow gets the
+// sum as its space before and none after; a paragraph after a hard page
+// break keeps only its own.
+void addParagraphSpacing(QTextDocument& doc) {
+  QTextCursor c(&doc);
+  double after = 0;           // the previous paragraph's space after
+  bool previousInFlow = false;  // the previous paragraph is one of the text flow
+  bool broken = false;        // the previous paragraph breaks the page after it
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (doc.frameAt(b.position()) != doc.rootFrame()) {  // a table's cell keeps its spacing
+      previousInFlow = false;
+      continue;
+    }
+    QTextBlockFormat f = b.blockFormat();
+    const double ownAfter = f.bottomMargin();
+    double before = f.topMargin();
+    if (previousInFlow && !broken && !f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore))
+      before += after;
+    if (before != f.topMargin() || ownAfter != 0) {
+      f.setTopMargin(before);
+      f.setBottomMargin(0);
+      c.setPosition(b.position());
+      c.setBlockFormat(f);
+    }
+    after = ownAfter;
+    broken = f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysAfter);
+    previousInFlow = true;
+  }
+}
 
-void layOutPages(QTextDocument& doc) {
-  const QSizeF area = textAreaUnits(doc);
-  const Insets in = runningInsets(doc, area);
-  const QSizeF size(area.width(), area.height() - in.top - in.bottom);
+// The layout keeps positions in fixed point (26.6 bits): at a pixel a twip a
+// text flow overflows after 33,554,432 twips, some 2,589 pages of 9 inches.
+// A long document is laid out in parts, each well below that and starting
+// where a page starts.
+constexpr double kPartHeight = 16777216;  // twips a part is laid out over at most
+// The size of a part in characters, a hard page break counting for a page of them.
+constexpr int kPartBudget = 1000000;
+constexpr int kPageBreakUnits = 4000;
+
+int unitsOf(const QTextBlock& b) {
+  return b.length() + (b.blockFormat().pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore) ? kPageBreakUnits : 0);
+}
+
+// Prepares a part for laying out on pages of `size` (document units).
+void prepare(QTextDocument& doc, const QSizeF& size) {
   if (doc.documentLayout()->paintDevice() != layoutDevice()) doc.documentLayout()->setPaintDevice(layoutDevice());
   if (doc.documentMargin() != 0) doc.setDocumentMargin(0);
   if (!doc.useDesignMetrics()) doc.setUseDesignMetrics(true);
   if (doc.pageSize() != size) doc.setPageSize(size);
 }
 
-QList<int> pageStarts(QTextDocument& doc) {
-  layOutPages(doc);
+// Where the pages of a laid-out part start; false when the part's layout
+// ran past what its coordinates hold (lines out of order, or too tall).
+bool partStarts(QTextDocument& doc, QList<int>& starts) {
   const double h = doc.pageSize().height();
   QAbstractTextDocumentLayout* layout = doc.documentLayout();
-  (void)layout->documentSize();  // finishes a pending layout
-  QList<int> starts{0};
+  const double height = layout->documentSize().height();  // finishes a pending layout
+  starts = {0};
+  if (!(height >= 0 && height < kPartHeight)) return false;
   int lastPage = 0;
+  double lastTop = 0;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     const QTextLayout* tl = b.layout();
     if (!tl) continue;
-    const QRectF br = layout->blockBoundingRect(b);
-    const double top = br.top();
+    const double top = layout->blockBoundingRect(b).top();
+    const bool inFlow = doc.frameAt(b.position()) == doc.rootFrame();
     for (int i = 0; i < tl->lineCount(); ++i) {
       const QTextLine line = tl->lineAt(i);
       const double y = top + line.y();
+      // A line far above the one before: the coordinates ran over.
+      if (inFlow) {
+        if (y + h < lastTop) return false;
+        lastTop = y;
+      }
       const int page = pageOfLine(y, h);
       if (page > lastPage) {
         const int pos = b.position() + line.textStart();
@@ -166,25 +219,207 @@ QList<int> pageStarts(QTextDocument& doc) {
       }
     }
   }
-  return starts;
+  return true;
 }
 
-int pageCount(QTextDocument& doc) { return int(pageStarts(doc).size()); }
+// The document as it is laid out on pages: a copy with the paragraph
+// spacing of word processors, in one part or (long) several, kept with the
+// document until it changes.
+class Paging : public QObject {
+ public:
+  struct Part {
+    std::unique_ptr<QTextDocument> doc;
+    int offset = 0;  // the document's position of the part's first
+    int firstPage = 0;
+    int pages = 0;
+  };
+  struct Key {
+    quint64 revision = 0;
+    QSizeF size;
+    QFont font;
+    qreal tabs = 0;
+    bool operator==(const Key&) const = default;
+  };
+
+  explicit Paging(QTextDocument& doc) : QObject(&doc) {
+    setObjectName(QStringLiteral("qvPaging"));
+    connect(&doc, &QTextDocument::contentsChanged, this, [this] { ++revision_; });
+  }
+  static Paging& of(QTextDocument& doc) {
+    for (QObject* child : doc.children())
+      if (auto* p = dynamic_cast<Paging*>(child)) return *p;
+    return *new Paging(doc);
+  }
+
+  void update(QTextDocument& doc, const QSizeF& size) {
+    const Key key{revision_, size, doc.defaultFont(), doc.defaultTextOption().tabStopDistance()};
+    if (built_ && key == key_) return;
+    key_ = key;
+    built_ = true;
+    build(doc, size);
+  }
+
+  QList<int> starts;  // every page's start, in the document's positions
+  std::vector<Part> parts;
+
+  // The part that holds page `index`.
+  Part& partOf(int index) {
+    auto it = std::upper_bound(parts.begin(), parts.end(), index, [](int i, const Part& p) { return i < p.firstPage; });
+    return it == parts.begin() ? parts.front() : *(it - 1);
+  }
+
+ private:
+  void build(QTextDocument& doc, const QSizeF& size) {
+    starts.clear();
+    parts.clear();
+    std::unique_ptr<QTextDocument> whole = copyDocument(doc);
+    addParagraphSpacing(*whole);
+    const int end = whole->characterCount() - 1;
+    int units = 0;
+    for (QTextBlock b = whole->begin(); b.isValid() && units <= kPartBudget; b = b.next()) units += unitsOf(b);
+    if (units <= kPartBudget) {
+      prepare(*whole, size);
+      QList<int> local;
+      if (partStarts(*whole, local)) {
+        add(std::move(whole), 0, local, int(local.size()));
+        return;
+      }
+    }
+    for (int at = 0;;) {
+      int budget = kPartBudget;
+      bool shrinking = false;
+      int upTo = 0;
+      bool last = false;
+      std::unique_ptr<QTextDocument> part;
+      QList<int> local;
+      for (;;) {
+        // The part: from `at` to a paragraph's end within the budget (or
+        // within one long paragraph when it alone is over it).
+        const QTextBlock first = whole->findBlock(at);
+        upTo = first.position() + first.length() - 1;
+        int used = unitsOf(first) - (at - first.position());
+        if (used > budget) upTo = std::min(upTo, at + budget);
+        for (QTextBlock b = first.next(); b.isValid() && used + unitsOf(b) <= budget; b = b.next()) {
+          used += unitsOf(b);
+          upTo = b.position() + b.length() - 1;
+        }
+        last = upTo >= end;
+        part = cut(*whole, at, last ? end : upTo);
+        prepare(*part, size);
+        const bool fits = partStarts(*part, local);
+        if (!fits && budget > 64) {  // too tall for the layout: a smaller part
+          budget /= 2;
+          shrinking = true;
+          continue;
+        }
+        if (!last && local.size() < 2 && !shrinking && budget < (1 << 28)) {  // not one whole page yet
+          budget *= 2;
+          continue;
+        }
+        break;
+      }
+      if (last) {
+        add(std::move(part), at, local, int(local.size()));
+        return;
+      }
+      // Every page but the last, which may go on in the next part.
+      const int keep = std::max(1, int(local.size()) - 1);
+      const int next = keep < local.size() ? at + local[keep] : upTo;
+      add(std::move(part), at, local, keep);
+      if (next <= at) return;
+      at = next;
+    }
+  }
+
+  // A copy of the text from `from` to `to`; a paragraph cut at its start
+  // goes on as its lines went on, without its first-line indent or space
+  // before. Only that text is copied, so that many parts cost no more than
+  // the whole.
+  static std::unique_ptr<QTextDocument> cut(const QTextDocument& whole, int from, int to) {
+    auto part = std::make_unique<QTextDocument>();
+    part->setDefaultFont(whole.defaultFont());
+    part->setDefaultTextOption(whole.defaultTextOption());
+    part->rootFrame()->setFrameFormat(whole.rootFrame()->frameFormat());
+    QTextCursor range(const_cast<QTextDocument*>(&whole));
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QTextBlock b = whole.findBlock(from);
+    QTextCursor c(part.get());
+    c.insertFragment(range.selection());
+    // The first paragraph's own formats (a fragment leaves them behind).
+    QTextBlockFormat f = b.blockFormat();
+    if (from > 0) {
+      f.setTopMargin(0);
+      f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+      if (from > b.position()) f.setTextIndent(0);
+    }
+    c.setPosition(0);
+    c.setBlockFormat(f);
+    c.setBlockCharFormat(b.charFormat());
+    // Pictures come with their images.
+    for (QTextBlock pb = part->begin(); pb.isValid(); pb = pb.next())
+      for (auto it = pb.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat()) {
+          const QUrl name(it.fragment().charFormat().toImageFormat().name());
+          part->addResource(QTextDocument::ImageResource, name, whole.resource(QTextDocument::ImageResource, name));
+        }
+    return part;
+  }
+
+  void add(std::unique_ptr<QTextDocument> doc, int offset, const QList<int>& local, int pages) {
+    Part p;
+    p.offset = offset;
+    p.firstPage = int(starts.size());
+    p.pages = pages;
+    for (int i = 0; i < pages && i < local.size(); ++i) starts.append(offset + local[i]);
+    p.doc = std::move(doc);
+    parts.push_back(std::move(p));
+  }
+
+  quint64 revision_ = 0;
+  bool built_ = false;
+  Key key_;
+};
+
+// The page size of the text flow: the text area less what the header and footer take.
+QSizeF flowSize(QTextDocument& doc) {
+  const QSizeF area = textAreaUnits(doc);
+  const Insets in = runningInsets(doc, area);
+  return QSizeF(area.width(), area.height() - in.top - in.bottom);
+}
+
+Paging& paging(QTextDocument& doc) {
+  Paging& p = Paging::of(doc);
+  p.update(doc, flowSize(doc));
+  return p;
+}
+
+}  // namespace
+
+void layOutPages(QTextDocument& doc) { (void)paging(doc); }
+
+QList<int> pageStarts(QTextDocument& doc) { return paging(doc).starts; }
+
+int pageCount(QTextDocument& doc) { return int(paging(doc).starts.size()); }
 
 int paintPage(QTextDocument& doc, QPainter& painter, const QRectF& rect, int start, PageParts parts) {
-  const QList<int> starts = pageStarts(doc);
+  Paging& paged = paging(doc);
+  const QList<int>& starts = paged.starts;
   int index = 0;
   while (index + 1 < starts.size() && starts[index + 1] <= start) ++index;
   const int next = index + 1 < starts.size() ? starts[index + 1] : 0;
-  const QSizeF page = doc.pageSize();
   if (int(parts) & int(PageParts::Running)) {
     paintRunning(doc, painter, rect, RunningKind::Header, index + 1, int(starts.size()));
     paintRunning(doc, painter, rect, RunningKind::Footer, index + 1, int(starts.size()));
   }
   if (!(int(parts) & int(PageParts::Body))) return next;
+  Paging::Part& part = paged.partOf(index);
+  QTextDocument& flow = *part.doc;
+  const int local = index - part.firstPage;
+  const QSizeF page = flow.pageSize();
   // The page's top: where the layout put its first line (a hard break may
   // leave the page's top empty, so take the page band rather than the line).
-  const double top = index * page.height();
+  const double top = local * page.height();
   // The text's band of the text area: below the header, above the footer.
   const QSizeF area = textAreaUnits(doc);
   const Insets in = runningInsets(doc, area);
@@ -202,13 +437,14 @@ int paintPage(QTextDocument& doc, QPainter& painter, const QRectF& rect, int sta
   // A paragraph carried over from the page before is drawn here line by
   // line: the layout, given a clip, still draws the last line above it of
   // a paragraph that reaches into it. The rest of the page starts below.
-  if (index > 0) clipTop = std::max(clipTop, paintCarriedLines(doc, painter, starts[index], index, page.height()));
+  if (local > 0)
+    clipTop = std::max(clipTop, paintCarriedLines(flow, painter, starts[index] - part.offset, local, page.height()));
   const double clipBottom = top + page.height() - 0.01;
   if (clipTop < clipBottom) {
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.clip = QRectF(0, clipTop, page.width(), clipBottom - clipTop);
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    doc.documentLayout()->draw(&painter, ctx);
+    flow.documentLayout()->draw(&painter, ctx);
   }
   painter.restore();
   return next;

@@ -3,7 +3,10 @@
 // or footer takes, hard page breaks kept) on a device of a pixel a twip, and
 // a page is painted scaled into any rectangle, its header and footer in the
 // margins around it, so the printer, a PDF and the screen break the pages in
-// the same places.
+// the same places. What is laid out is a copy kept with the document until
+// it changes: the space after a paragraph and the space before the next add
+// up there, as in word processors, and a long document is laid out in parts
+// so that no length runs out of the layout's coordinates.
 #pragma once
 
 #include <QList>
@@ -16,6 +19,7 @@ class QPainter;
 namespace platform::rtf {
 
 // Lays the document out on its pages (idempotent; cheap when nothing changed).
+// The document's own layout is left as it is.
 void layOutPages(QTextDocument& doc);
 
 // The start position of every page; the first is always 0.

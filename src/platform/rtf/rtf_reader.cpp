@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <array>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -25,7 +26,8 @@ namespace {
 constexpr int kMaxStateDepth = 256;
 constexpr int kMaxParam = 1 << 30;
 
-enum class Dest { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, CharDefaults, FieldInstruction, Picture };
+enum class Dest { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, CharDefaults, FieldInstruction, Picture,
+                  ListTable, LevelText };
 
 // A picture's data stops being kept beyond this; such a picture is not
 // shown, nor any picture after the first kMaxPictures.
@@ -99,6 +101,7 @@ struct ParaState {
   bool inTable = false;      // \intbl: a row of a table, its cells one per tab
   int style = 0;             // \sN
   bool contextual = false;   // \contextualspace: no space beside a paragraph of its style
+  int list = 0, level = 0;   // \lsN and \ilvlN: a paragraph of a list
 };
 
 struct GroupState {
@@ -110,7 +113,44 @@ struct GroupState {
   bool firstWord = true;  // no control word seen in this group yet
   Aside* aside = nullptr; // where the group's text goes; null: the body
   bool field = false;     // the group is a \field
+  bool listText = false;  // the group is a \listtext or \pntext: a list label as the writer printed it
 };
+
+// A level of a numbered or bulleted list: how its number is written and
+// its label (\leveltext: the characters below 9 stand for the numbers of
+// those levels).
+struct ListLevel {
+  int format = 0;  // \levelnfc: 0 decimal, 1 and 2 roman, 3 and 4 letters, 22 two digits, 23 bullet, 255 none
+  int startAt = 1;
+  int follow = 0;  // \levelfollow: 0 a tab, 1 a space, 2 nothing
+  QString text;
+};
+
+QString listNumber(int n, int format) {
+  auto roman = [](int v) {
+    static const std::pair<int, const char*> parts[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
+                                                        {90, "XC"}, {50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"},
+                                                        {5, "V"}, {4, "IV"}, {1, "I"}};
+    QString out;
+    for (const auto& [value, digits] : parts)
+      while (v >= value && out.size() < 64) out += QLatin1String(digits), v -= value;
+    return out;
+  };
+  auto letters = [](int v) {
+    QString out;
+    for (; v > 0 && out.size() < 16; v = (v - 1) / 26) out.prepend(QChar('A' + (v - 1) % 26));
+    return out;
+  };
+  switch (format) {
+    case 1: return roman(n);
+    case 2: return roman(n).toLower();
+    case 3: return letters(n);
+    case 4: return letters(n).toLower();
+    case 22: return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+    case 23: case 255: return QString();
+    default: return QString::number(n);
+  }
+}
 
 struct Font {
   QString name;
@@ -463,6 +503,10 @@ class Reader {
     GroupState& g = st();
     if (g.dest == Dest::Skip) return;
     if (g.dest == Dest::Picture) return pictureHex(bytes);
+    if (g.dest == Dest::LevelText) {
+      levelText_ += decodeBytes(bytes, ansiCodePage_);
+      return;
+    }
     if (g.dest == Dest::FontEntry || g.dest == Dest::FontTable) {
       fontName_ += decodeBytes(bytes, ansiCodePage_);
       return;
@@ -500,6 +544,10 @@ class Reader {
     }
     if (!emitting()) return;
     if (g.ch.field != PageField::None) fieldTextSeen_ = true;
+    if (g.listText) {
+      listTextSeen_ = true;
+      if (!s.trimmed().isEmpty()) listLabelSeen_ = true;
+    }
     if (sectionBreakPending_ && inBody()) {
       sectionBreakPending_ = false;
       if (cursor_.block().length() == 1 && pending_.isEmpty()) pageBreakBefore_ = true;
@@ -588,10 +636,75 @@ class Reader {
     return f;
   }
 
+  void listWord(const QByteArray& w, int v) {
+    if (w == "list") {
+      levels_.clear();
+      listOverride_ = false;
+    } else if (w == "listoverride") {
+      listOverride_ = true;
+      overrideList_ = 0;
+    } else if (w == "listid") {
+      if (listOverride_) overrideList_ = v;
+      else if (lists_.size() < 4096) lists_[v] = levels_;
+    } else if (w == "ls" && listOverride_) {
+      if (listOfOverride_.size() < 4096) listOfOverride_[v] = overrideList_;
+    } else if (listOverride_) {
+      return;  // an override's own levels are not read
+    } else if (w == "listlevel") {
+      if (levels_.size() < 9) levels_.push_back(ListLevel{});
+    } else if (!levels_.empty()) {
+      if (w == "levelnfc" || w == "levelnfcn") levels_.back().format = v;
+      else if (w == "levelstartat") levels_.back().startAt = v;
+      else if (w == "levelfollow") levels_.back().follow = v;
+    }
+  }
+
+  // A paragraph of a list whose writer left its label out (an empty
+  // \listtext, or none) gets the label its list's level gives, the numbers
+  // counted through the document.
+  void listLabel() {
+    const int ls = st().para.list, level = st().para.level;
+    const bool labelled = listLabelSeen_, listText = listTextSeen_;
+    listTextSeen_ = listLabelSeen_ = false;
+    if (ls <= 0) return;
+    const auto o = listOfOverride_.find(ls);
+    const auto l = lists_.find(o != listOfOverride_.end() ? o->second : ls);
+    if (l == lists_.end() || level >= int(l->second.size())) return;
+    const std::vector<ListLevel>& levels = l->second;
+    std::array<int, 9>& counts = listCounts_.try_emplace(l->first, std::array<int, 9>{}).first->second;
+    counts[size_t(level)] = counts[size_t(level)] > 0 ? counts[size_t(level)] + 1 : levels[size_t(level)].startAt;
+    for (size_t deeper = size_t(level) + 1; deeper < counts.size(); ++deeper) counts[deeper] = 0;
+    if (labelled) return;
+    const QString& text = levels[size_t(level)].text;
+    QString label;
+    const int length = text.isEmpty() ? 0 : std::min<int>(text[0].unicode(), int(text.size()) - 1);
+    for (int i = 1; i <= length; ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < 9) {
+        const size_t at = c;
+        if (at < levels.size()) label += listNumber(std::max(counts[at], levels[at].startAt), levels[at].format);
+      } else {
+        label += text[i];
+      }
+    }
+    if (label.isEmpty()) return;
+    if (!listText) {
+      const int follow = levels[size_t(level)].follow;
+      if (follow == 0) label += QLatin1Char('\t');
+      else if (follow == 1) label += QLatin1Char(' ');
+    }
+    // In the format of the paragraph's first character.
+    QTextCursor first(out().block());
+    if (out().block().length() > 1) first.movePosition(QTextCursor::NextCharacter);
+    const QTextCharFormat f = out().block().length() > 1 ? first.charFormat() : charFormat();
+    QTextCursor(out().block()).insertText(label, f);
+  }
+
   // Ends the paragraph in hand; with `next` a new one follows.
   void finishParagraph(bool next) {
     flushBytes();
     flushText();
+    listLabel();
     out().setBlockFormat(blockFormat());
     if (out().block().length() == 1) out().setBlockCharFormat(charFormat());
     if (!inBody()) {
@@ -740,6 +853,8 @@ class Reader {
       insertPicture();
       std::swap(stack_.back(), stack_[stack_.size() - 2]);
     }
+    if (g.dest == Dest::LevelText && parent.dest != Dest::LevelText && !listOverride_ && !levels_.empty())
+      levels_.back().text = levelText_;
     if (g.dest == Dest::FontTable) fontTableSemicolonCheck();
     if (g.dest == Dest::FontEntry) {
       QString name = fontName_.trimmed();
@@ -830,6 +945,11 @@ class Reader {
       fontName_ += decodeBytes(QByteArray(1, b), fontCodePage_ > 0 ? fontCodePage_ : ansiCodePage_);
       return;
     }
+    if (g.dest == Dest::LevelText) {
+      // The numbers' places are bytes below 9, kept as they are.
+      levelText_ += uchar(b) < 9 ? QString(QChar(uchar(b))) : decodeBytes(QByteArray(1, b), ansiCodePage_);
+      return;
+    }
     if (!emitting()) return;
     pendingBytes_ += b;
   }
@@ -881,6 +1001,7 @@ class Reader {
         s = QString(QChar(u));
       }
       if (g.dest == Dest::FontEntry || g.dest == Dest::FontTable) fontName_ += s;
+      else if (g.dest == Dest::LevelText) levelText_ += s;
       else appendText(s);
       skipChars_ = g.skipAfterUnicode;
       return;
@@ -891,6 +1012,11 @@ class Reader {
       if (w == "fonttbl") return destination(Dest::FontTable);
       if (w == "colortbl") return destination(Dest::ColorTable);
       if (w == "fldrslt") return destination(Dest::FieldResult);
+      if (w == "listtable" || w == "listoverridetable") return destination(Dest::ListTable);
+      if (g.dest == Dest::ListTable && w == "leveltext") {
+        levelText_.clear();
+        return destination(Dest::LevelText);
+      }
       if (w == "defchp") return destination(Dest::CharDefaults);
       if (w == "fldinst") {
         fieldInstruction_.clear();
@@ -907,6 +1033,7 @@ class Reader {
         return destination(Dest::Picture);
       }
       // A shape's text box keeps its text where the shape is anchored.
+      if (w == "listtext" || w == "pntext") g.listText = true;
       if (w == "field" || w == "shppict" || w == "result" || w == "listtext" || w == "pntext" ||
           w == "ltrch" || w == "rtlch" || w == "shp" || w == "shpinst" || w == "shptxt") {
         g.starSeen = false;  // the star marked this group, not the words in it
@@ -917,6 +1044,7 @@ class Reader {
     }
     if (g.dest == Dest::Skip) return;
     if (g.dest == Dest::Picture) return pictureWord(w, v);
+    if (g.dest == Dest::ListTable || g.dest == Dest::LevelText) return listWord(w, v);
     if (g.dest == Dest::FontTable || g.dest == Dest::FontEntry) {
       if (w == "f") {
         fontTableSemicolonCheck();
@@ -1006,6 +1134,8 @@ class Reader {
     if (w == "intbl") { para.inTable = on; return; }
     if (w == "s") { para.style = v; return; }
     if (w == "contextualspace") { para.contextual = on; return; }
+    if (w == "ls") { para.list = v; return; }
+    if (w == "ilvl") { para.level = std::clamp(v, 0, 8); return; }
     if (w == "trowd") { cellRight_.clear(); rowLeft_ = 0; cellGap_ = 0; return; }
     if (w == "trleft") { rowLeft_ = v; return; }
     if (w == "trgaph") { cellGap_ = std::max(0, v); return; }
@@ -1089,6 +1219,15 @@ class Reader {
   QTextCharFormat pendingFormat_;
   Key pendingState_;
   bool paragraphHasText_ = false;
+  // Lists: their levels by \listid, \lsN to its list, the numbers counted so far by list.
+  std::map<int, std::vector<ListLevel>> lists_;
+  std::map<int, int> listOfOverride_;
+  std::map<int, std::array<int, 9>> listCounts_;
+  std::vector<ListLevel> levels_;  // of the list being read
+  bool listOverride_ = false;      // a \listoverride is being read
+  int overrideList_ = 0;
+  QString levelText_;
+  bool listTextSeen_ = false, listLabelSeen_ = false;  // its \listtext, and whether that held a label
   bool pageBreakBefore_ = false;
   bool sectionBreakPending_ = false;
   int paragraphs_ = 0;

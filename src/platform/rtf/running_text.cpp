@@ -38,6 +38,15 @@ QTextDocument& makeRunningText(QTextDocument& doc, RunningKind kind, RunningPage
   return *d;
 }
 
+void setRunningText(QTextDocument& doc, RunningKind kind, RunningPages pages, const QTextDocument* content) {
+  delete runningText(doc, kind, pages);
+  if (!content || content->isEmpty()) return;
+  QTextDocument* copy = content->clone(&doc);
+  copy->setObjectName(nameOf(kind, pages));
+  copy->setDocumentMargin(0);
+  copy->setUseDesignMetrics(true);
+}
+
 void clearRunningText(QTextDocument& doc) {
   for (RunningKind k : kKinds)
     for (RunningPages p : kPages) delete runningText(doc, k, p);

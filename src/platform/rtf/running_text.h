@@ -35,6 +35,9 @@ enum class PageField { None = 0, Page = 1, NumPages = 2 };
 QTextDocument* runningText(const QTextDocument& doc, RunningKind kind, RunningPages pages);
 // The same, made (empty) when missing.
 QTextDocument& makeRunningText(QTextDocument& doc, RunningKind kind, RunningPages pages);
+// Puts a copy of `content` in as that header or footer; null or an empty
+// content removes it.
+void setRunningText(QTextDocument& doc, RunningKind kind, RunningPages pages, const QTextDocument* content);
 // Removes every header and footer and their setup.
 void clearRunningText(QTextDocument& doc);
 bool hasRunningText(const QTextDocument& doc);
