@@ -25,6 +25,7 @@
 #include "platform/window_placement.h"
 #include "xbase/error.h"
 #include "xbase/index_set.h"
+#include "platform/counted.h"
 
 namespace app {
 
@@ -45,7 +46,10 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
     UpdateFilterStatus();
   };
   table_->afterEdit = [this](data::DataSet&) {
-    if (recordEventsOn_) SetButtons();
+    if (recordEventsOn_) {
+      recordUndo_.rememberBefore(*table_);
+      SetButtons();
+    }
   };
   table_->afterInsert = [this](data::DataSet&) {
     if (recordEventsOn_) {
@@ -71,7 +75,9 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   NoDataPanel->setObjectName(QStringLiteral("NoDataPanel"));
   RecordArea = buildRecordArea();
   ButtonRow = buildButtonRow();
+  WelcomePanel = buildWelcomePanel(central);
   layout->addWidget(NoDataPanel, 1);
+  layout->addWidget(WelcomePanel);
   layout->addWidget(RecordArea, 1);
   layout->addWidget(ButtonRow);
   setCentralWidget(central);
@@ -90,7 +96,7 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   // The window's floor is its contents at their largest (every field and
   // button shown), so that showing or hiding a control never makes the
   // window change its own size.
-  for (QWidget* w : {RecordArea, ButtonRow, static_cast<QWidget*>(SaveButton), static_cast<QWidget*>(CancelButton),
+  for (QWidget* w : {RecordArea, ButtonRow, WelcomePanel, static_cast<QWidget*>(SaveButton), static_cast<QWidget*>(CancelButton),
                      static_cast<QWidget*>(ClearFilterButton)})
     w->setVisible(true);
   layout->activate();
@@ -99,6 +105,7 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   resize(minimumSize().expandedTo(QSize(760, 560)));
   // No file yet: the "no data" panel alone.
   NoDataPanel->setVisible(true);
+  WelcomePanel->setVisible(false);
   RecordArea->setVisible(false);
   ButtonRow->setVisible(false);
   setWindowTitle(QStringLiteral("Quillvane"));
@@ -210,6 +217,7 @@ bool TAddressMain::OpenQVWDBF(const QString& path) {
   if (path.isEmpty()) return false;
   // What was kept of a bulk change belongs to the file as it was open.
   if (undo_) undo_->clear();
+  recordUndo_.clear();
   table_->disableControls();
   countKey_ = {};
   if (table_->active()) table_->cursor().setQuery("");
@@ -240,6 +248,7 @@ bool TAddressMain::OpenQVWDBF(const QString& path) {
                      : QStringLiteral("Quillvane"));
   memoFound_ = false;
   FindNextButton->setVisible(false);
+  SetButtons();
   return opened;
 }
 
@@ -259,6 +268,7 @@ bool TAddressMain::rebuildIndex(bool atOnce) {
   if (!reindex.started()) return indexValid_;
   // The pack gives records new numbers: a kept bulk change no longer fits.
   if (undo_) undo_->clear();
+  recordUndo_.clear();
   // A rebuild that could not finish says why (the file is left as it was).
   if (!reindex.failure().empty()) platform::prompts().error(reindex.failure());
   // Opened afresh, the file is judged by what is on disk now, not by what
@@ -333,9 +343,14 @@ void TAddressMain::rebuildRecentMenu() {
     a->deleteLater();
   }
   recentEntries.clear();
+  int number = 0;
   for (const std::string& p : data::readRecentFiles(settings_)) {
     QString path = fromFile(p);
-    QAction* a = FileMenu->addAction(path);
+    // Numbered for the keyboard; an "&" in the path is shown, not taken as a key.
+    QString shown = path;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* a = FileMenu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(shown));
+    a->setData(path);
     connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
     recentEntries.push_back(a);
   }
@@ -398,6 +413,11 @@ void TAddressMain::SetButtons() {
     if (!a->isSeparator()) a->setEnabled(a == mnuUndoBulkChange ? undoable : N);
   AddButton->setEnabled(A && !E && !RO);
   enable("Add", A && !E && !RO);
+  enable("Undo", A && !E && !RO && recordUndo_.available());
+  // An empty file says how to fill it; a filter matching nothing is no empty file.
+  WelcomePanel->setVisible(A && !E && !R && !filtered);
+  WelcomeAddButton->setEnabled(A && !E && !RO);
+  WelcomeImportButton->setEnabled(A && !E && !RO);
   // A file open for viewing takes no command that writes.
   for (QWidget* w : {EditButton, DeleteButton}) w->setEnabled(w->isEnabled() && !RO);
   Tagged->setEnabled(!RO);
@@ -468,8 +488,9 @@ void TAddressMain::UpdateFilterStatus() {
     viewCount_ = table_->cursor().count();
   }
   uint32_t n = viewCount_;
-  if (!filter_.userFilter.empty()) FilterStatus->setText(QString::number(n) + QStringLiteral(" filter matches"));
-  else if (n > 0) FilterStatus->setText(QString::number(n) + QStringLiteral(" records (no filter)"));
+  if (!filter_.userFilter.empty())
+    FilterStatus->setText(QString::fromStdString(platform::counted(n, "filter match", "filter matches")));
+  else if (n > 0) FilterStatus->setText(QString::fromStdString(platform::counted(n, "record")) + QStringLiteral(" (no filter)"));
   else FilterStatus->setText(QStringLiteral("No records"));
 }
 

@@ -28,6 +28,7 @@
 #include "data/settings.h"
 #include "elided_label.h"
 #include "field_edit.h"
+#include "record_undo.h"
 #include "xbase/environment.h"
 
 namespace maintenance {
@@ -93,6 +94,10 @@ class TAddressMain : public QMainWindow {
   ElidedLabel* ClosestFormStatus;
   QWidget* RecordArea;  // name panel and notebook
   QWidget* ButtonRow;   // navigator and record buttons
+  // Shown over an empty file with no filter: how to add a first address and
+  // how to bring a list in, with a button for each.
+  QWidget* WelcomePanel;
+  QPushButton *WelcomeAddButton, *WelcomeImportButton;
   std::map<QString, FieldEdit*> edits;  // by field name
   std::map<QString, QAction*> actions;  // by the entry's caption without "&"
 
@@ -108,6 +113,12 @@ class TAddressMain : public QMainWindow {
   void CancelButtonClick();
   void DeleteButtonClick();
   void mnuCloneClick();
+  // Record > Undo (and Ctrl+Z outside an edit): takes back the last save or deletion.
+  void mnuUndoRecordClick();
+  // Record > Merge Two Tagged Records: the two tagged records made one.
+  void mnuMergeTaggedClick();
+  // The merge window for two records, then the merge as a bulk change.
+  void mergeRecords(uint32_t kept, uint32_t other);
   void RecordFirstClick();
   void RecordPrevClick();
   void RecordNextClick();
@@ -167,6 +178,7 @@ class TAddressMain : public QMainWindow {
   void buildToolbar();
   QWidget* buildRecordArea();
   QWidget* buildButtonRow();
+  QWidget* buildWelcomePanel(QWidget* parent);
   QAction* entry(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
   void addWhatsThis(QWidget* button, const QString& text);
 
@@ -239,6 +251,8 @@ class TAddressMain : public QMainWindow {
   // The last bulk change of the open file, for "Undo last bulk change".
   std::unique_ptr<maintenance::UndoStore> undo_;
   QAction* mnuUndoBulkChange = nullptr;
+  // The last save or deletion, for Record > Undo.
+  RecordUndo recordUndo_;
   // The frame of the three Utilities commands that change records in bulk.
   template <typename Window>
   void runBulkChange();

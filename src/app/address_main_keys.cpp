@@ -60,6 +60,10 @@ bool TAddressMain::isWindowKey(const QKeyEvent* key) const {
       // "&Save" and the "&Sort" menu share the letter; while editing the menu is off.
       if (mods == Qt::AltModifier && editing_) return true;
       break;
+    case Qt::Key_Z:
+      // Outside an edit there is no typing to undo: Ctrl+Z is Record > Undo.
+      if (mods == Qt::ControlModifier && !editing_) return true;
+      break;
     case Qt::Key_M:
       // "&Memo" and "Search &Memo" share the letter; on the Memo page the
       // tab has nothing left to do, so the button takes it.
@@ -130,6 +134,10 @@ bool TAddressMain::windowKey(QObject* watched, QKeyEvent* key) {
   }
   if (enter && ctrl) {
     if (editing_) SaveButtonClick();
+    return true;
+  }
+  if (key->key() == Qt::Key_Z && ctrl && !alt && !(key->modifiers() & Qt::ShiftModifier) && !editing_) {
+    mnuUndoRecordClick();
     return true;
   }
   if (key->key() == Qt::Key_S && alt && editing_) {

@@ -14,6 +14,8 @@
 #include "maintenance/delete_records_window.h"
 #include "maintenance/dup_check.h"
 #include "maintenance/dup_check_window.h"
+#include "maintenance/merge_window.h"
+#include "maintenance/record_merge.h"
 #include "maintenance/reindex_windows.h"
 #include "maintenance/search_replace_window.h"
 #include "maintenance/state_zip_window.h"
@@ -101,6 +103,8 @@ template <typename Window>
 void TAddressMain::runBulkChange() {
   if (!table_->active() || !mayWrite()) return;
   if (!undo_) undo_ = std::make_unique<maintenance::UndoStore>();
+  // A bulk change may touch the record a single undo would put back.
+  recordUndo_.clear();
   const uint32_t recno = table_->recno();
   {
     HandOver frame(*this, HandOver::Full);
@@ -154,6 +158,51 @@ void TAddressMain::mnuUndoBulkChangeClick() {
   }
   if (!outcome.error.empty()) platform::prompts().error("The undo stopped: " + outcome.error);
   else platform::prompts().info(maintenance::restoredText(outcome));
+  SetButtons();
+}
+
+void TAddressMain::mnuMergeTaggedClick() {
+  if (!table_->active() || editing_ || !mayWrite()) return;
+  // The tagged records, deleted ones left out, in file order.
+  const std::string tagId = table_->tagIdentifier();
+  std::vector<uint32_t> tagged;
+  xbase::Table& table = table_->table();
+  const int tagField = table.fieldIndex("TAG");
+  const int isdel = table.fieldIndex("ISDEL");
+  for (uint32_t r = 1; tagField >= 0 && !tagId.empty() && r <= table.recordCount(); ++r) {
+    if (table.isDeleted(r)) continue;
+    const xbase::Record record = table.read(r);
+    std::string tag = record.text(tagField);
+    while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+    if (tag == tagId && (isdel < 0 || record.text(isdel) != "T")) tagged.push_back(r);
+  }
+  if (tagged.size() != 2) {
+    platform::prompts().info("Tag the two records to merge, and only those two (" + std::to_string(tagged.size()) +
+                             (tagged.size() == 1 ? " record is" : " records are") + " tagged now).");
+    return;
+  }
+  mergeRecords(tagged[0], tagged[1]);
+}
+
+void TAddressMain::mergeRecords(uint32_t kept, uint32_t other) {
+  maintenance::TMergeRecords window(table_->table(), kept, other, this);
+  if (platform::runModal(window) != QDialog::Accepted) return;
+  if (!undo_) undo_ = std::make_unique<maintenance::UndoStore>();
+  // A merge is taken back whole, by "Undo last bulk change"; not in part by Record > Undo.
+  recordUndo_.clear();
+  maintenance::BulkOutcome outcome;
+  {
+    HandOver frame(*this, HandOver::Full);
+    const uint32_t stays = window.kept();
+    frame.after = [this, stays] {
+      if (ApplyFilter() > 0 && !table_->go(stays)) table_->first();
+    };
+    undo_->begin(table_->path(), "Merge");
+    outcome = maintenance::applyMerge(table_->table(), window.kept(), window.other(), window.fields(), undo_.get());
+    undo_->finish();
+  }
+  if (!outcome.error.empty()) platform::prompts().error("The merge stopped: " + outcome.error);
+  else platform::prompts().info(maintenance::mergedText(table_->table(), window.kept(), window.other()));
   SetButtons();
 }
 

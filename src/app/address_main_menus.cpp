@@ -1,9 +1,13 @@
 // The main window's menus, toolbar, record edits and button row, with the
 // captions, shortcuts and hints the program's users know.
 #include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -13,6 +17,7 @@
 #include "data/blank_record.h"
 #include "help_windows.h"
 #include "toolbar_icons.h"
+#include "platform/full_field.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 
@@ -45,15 +50,15 @@ void TAddressMain::buildMenus() {
   FileMenu->addSeparator();
   connect(entry(FileMenu, QStringLiteral("Set &Filter"), QKeySequence(QStringLiteral("Ctrl+F"))), &QAction::triggered, this, guard(&TAddressMain::FilterButtonClick));
   connect(entry(FileMenu, QStringLiteral("&Clear Filter")), &QAction::triggered, this, guard(&TAddressMain::ClearFilterClick));
-  connect(entry(FileMenu, QStringLiteral("&Save Filter")), &QAction::triggered, this, guard(&TAddressMain::mnuSaveFilterClick));
+  connect(entry(FileMenu, QStringLiteral("Sa&ve Filter")), &QAction::triggered, this, guard(&TAddressMain::mnuSaveFilterClick));
   connect(entry(FileMenu, QStringLiteral("&Restore Filter")), &QAction::triggered, this, guard(&TAddressMain::mnuRestoreFilterClick));
   FileMenu->addSeparator();
   connect(entry(FileMenu, QStringLiteral("Clear &Tags")), &QAction::triggered, this, guard(&TAddressMain::ClearTags1Click));
-  connect(entry(FileMenu, QStringLiteral("&Tag All Filter Matches")), &QAction::triggered, this, guard(&TAddressMain::mnuTagAllFilterMatchesClick));
+  connect(entry(FileMenu, QStringLiteral("Tag &All Filter Matches")), &QAction::triggered, this, guard(&TAddressMain::mnuTagAllFilterMatchesClick));
   FileMenu->addSeparator();
-  connect(entry(FileMenu, QStringLiteral("&Rebuild Indexes for this file")), &QAction::triggered, this, guard(&TAddressMain::mnuRebuildIndexesClick));
+  connect(entry(FileMenu, QStringLiteral("Rebuil&d Indexes for this file")), &QAction::triggered, this, guard(&TAddressMain::mnuRebuildIndexesClick));
   connect(entry(FileMenu, QStringLiteral("Rebuild S&ystem File indexes")), &QAction::triggered, this, guard(&TAddressMain::mnuSystemReindexClick));
-  connect(entry(FileMenu, QStringLiteral("Pre&ferences")), &QAction::triggered, this, guard(&TAddressMain::mnuPreferencesClick));
+  connect(entry(FileMenu, QStringLiteral("&Preferences")), &QAction::triggered, this, guard(&TAddressMain::mnuPreferencesClick));
   FileMenu->addSeparator();
   mnuExit = entry(FileMenu, QStringLiteral("E&xit "));
   connect(mnuExit, &QAction::triggered, this, guard(&TAddressMain::ExitClick));
@@ -82,10 +87,14 @@ void TAddressMain::buildMenus() {
   connect(entry(RecordMenu, QStringLiteral("&Delete")), &QAction::triggered, this, guard(&TAddressMain::DeleteButtonClick));
   connect(entry(RecordMenu, QStringLiteral("Copy To &Clipboard")), &QAction::triggered, this, guard(&TAddressMain::ToClipboard1Click));
   connect(entry(RecordMenu, QStringLiteral("Create a Duplicate &Record (Clone)")), &QAction::triggered, this, guard(&TAddressMain::mnuCloneClick));
+  RecordMenu->addSeparator();
+  connect(entry(RecordMenu, QStringLiteral("&Undo")), &QAction::triggered, this, guard(&TAddressMain::mnuUndoRecordClick));
+  connect(entry(RecordMenu, QStringLiteral("&Merge Two Tagged Records")), &QAction::triggered, this,
+          guard(&TAddressMain::mnuMergeTaggedClick));
 
   SortMenu = menuBar()->addMenu(QStringLiteral("&Sort"));
-  for (const char* c : {"&Last Name", "&First Name", "&Title", "&Organization", "&Street", "&City", "&State", "&Zip",
-                        "&Country", "&Phone", "&E-mail", "&Fax", "&Date", "&Codes"}) {
+  for (const char* c : {"&Last Name", "&First Name", "&Title", "&Organization", "&Street", "C&ity", "St&ate", "&Zip",
+                        "Co&untry", "&Phone", "&E-mail", "Fa&x", "&Date", "&Codes"}) {
     QAction* a = SortMenu->addAction(QString::fromLatin1(c));
     a->setCheckable(true);
     QString name = QString::fromLatin1(c).remove(QLatin1Char('&'));
@@ -99,7 +108,7 @@ void TAddressMain::buildMenus() {
   connect(entry(UtilitiesMenu, QStringLiteral("Check && Repair &Duplicates")), &QAction::triggered, this, guard(&TAddressMain::mnuDupCheckClick));
   connect(entry(UtilitiesMenu, QStringLiteral("Con&vert Case")), &QAction::triggered, this, guard(&TAddressMain::mnuConvertCaseClick));
   connect(entry(UtilitiesMenu, QStringLiteral("Delete &Records")), &QAction::triggered, this, guard(&TAddressMain::mnuDeleteRecordsClick));
-  connect(entry(UtilitiesMenu, QStringLiteral("&Search && Replace Field Values")), &QAction::triggered, this, guard(&TAddressMain::mnuSearchReplaceClick));
+  connect(entry(UtilitiesMenu, QStringLiteral("Search && Re&place Field Values")), &QAction::triggered, this, guard(&TAddressMain::mnuSearchReplaceClick));
   UtilitiesMenu->addSeparator();
   mnuUndoBulkChange = entry(UtilitiesMenu, QStringLiteral("&Undo last bulk change"));
   connect(mnuUndoBulkChange, &QAction::triggered, this, guard(&TAddressMain::mnuUndoBulkChangeClick));
@@ -182,6 +191,7 @@ QWidget* TAddressMain::buildRecordArea() {
     connect(edit, &FieldEdit::editRequested, this, guard(&TAddressMain::EditButtonClick));
     connect(edit, &FieldEdit::approximated, this, &TAddressMain::sayApproximated);
     edit->setCaption(QString::fromLatin1(caption).trimmed());
+    platform::sayWhenFull(edit, edit->caption(), [this](const QString& note) { statusBar()->showMessage(note, 6000); });
     edits[QString::fromLatin1(name)] = edit;
     grid->addWidget(new QLabel(QString::fromLatin1(caption), area), row, column);
     grid->addWidget(edit, row, column + 1, 1, span);
@@ -278,6 +288,39 @@ QWidget* TAddressMain::buildRecordArea() {
   });
   layout->addWidget(Notebook, 1);
   return area;
+}
+
+QWidget* TAddressMain::buildWelcomePanel(QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(QStringLiteral("WelcomePanel"));
+  panel->setFrameShape(QFrame::StyledPanel);
+  auto* text = new QLabel(
+      QStringLiteral("<b>This address file is empty.</b><br>"
+                     "To type your first address, press <i>Add an Address</i> (or Add below).<br>"
+                     "To bring in a list you already have, press <i>Import Addresses</i> (Alt+O): it reads the contacts "
+                     "that Google Contacts, Outlook, Thunderbird and Apple Contacts export (CSV or vCard files) "
+                     "and comma-delimited text from a spreadsheet. Another DBF file comes in with "
+                     "File, Import, Import from DBF File."),
+      panel);
+  text->setObjectName(QStringLiteral("WelcomeText"));
+  text->setWordWrap(true);
+  WelcomeAddButton = new QPushButton(QStringLiteral("Add an Address"), panel);
+  WelcomeAddButton->setObjectName(QStringLiteral("WelcomeAddButton"));
+  WelcomeImportButton = new QPushButton(QStringLiteral("Imp&ort Addresses..."), panel);
+  WelcomeImportButton->setObjectName(QStringLiteral("WelcomeImportButton"));
+  WelcomeImportButton->setWhatsThis(
+      QStringLiteral("Opens the import for address-book exports (Google, Outlook, Thunderbird, Apple vCard) and "
+                     "comma-delimited text."));
+  connect(WelcomeAddButton, &QPushButton::clicked, this, guard(&TAddressMain::AddButtonClick));
+  connect(WelcomeImportButton, &QPushButton::clicked, this, &TAddressMain::mnuImportASCIIClick);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(WelcomeAddButton);
+  buttons->addWidget(WelcomeImportButton);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(panel);
+  layout->addWidget(text);
+  layout->addLayout(buttons);
+  return panel;
 }
 
 QWidget* TAddressMain::buildButtonRow() {

@@ -291,7 +291,9 @@ void TAddressMain::SaveButtonClick() {
     table_->setText("MEMO", platform::toFileTextClosest(memo, changes));
     sayApproximated(changes);
   }
+  const bool adding = table_->state() == data::DataSet::State::Insert;
   if (!table_->post()) return;
+  recordUndo_.saved(table_->recno(), adding);
   if (viewEmpty(*table_)) ApplyFilter();
   SetButtons();
 }
@@ -307,6 +309,7 @@ void TAddressMain::DeleteButtonClick() {
   if (!mayWrite()) return;
   if (platform::prompts().ask("DELETE", "Delete this record?", false)) {
     uint32_t recno = table_->recno();
+    const std::string isdel = table_->text("ISDEL");
     env_.deleted = false;
     try {
       table_->table().setDeleted(recno, true);
@@ -320,6 +323,7 @@ void TAddressMain::DeleteButtonClick() {
       throw;
     }
     env_.deleted = true;
+    recordUndo_.deleted(recno, isdel);
     if (!table_->prior()) table_->first();
   }
   if (viewEmpty(*table_)) ApplyFilter();
@@ -327,9 +331,22 @@ void TAddressMain::DeleteButtonClick() {
   SetButtons();
 }
 
+void TAddressMain::mnuUndoRecordClick() {
+  if (!table_->active() || editing_ || !recordUndo_.available() || !mayWrite()) return;
+  clearApproximated();
+  const std::string said = recordUndo_.undo(*table_, env_);
+  // An added record deleted again leaves the view as a deletion does.
+  if (table_->recno() != 0 && table_->table().isDeleted(table_->recno()) && !table_->prior()) table_->first();
+  if (viewEmpty(*table_)) ApplyFilter();
+  table_->refresh();
+  SetButtons();
+  if (!said.empty()) platform::prompts().info(said);
+}
+
 void TAddressMain::mnuCloneClick() {
   if (!table_->active() || table_->recno() == 0) return;
   if (!mayWrite()) return;
+  recordUndo_.clear();
   if (!platform::prompts().ask("Clone", "Clone this record?", false)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   table_->disableControls();
@@ -401,16 +418,16 @@ void TAddressMain::SetOrderTo(const QString& orderName) {
   SetCurrentOrder(it->second);
   orderName_ = orderName;
   SortStatus->setText(QStringLiteral("Sorted by ") + orderName);
-  for (QAction* a : SortMenu->actions()) a->setChecked(a->text().mid(1).toUpper() == orderName.toUpper());
+  for (QAction* a : SortMenu->actions()) a->setChecked(QString(a->text()).remove(QLatin1Char('&')).toUpper() == orderName.toUpper());
 }
 
 bool TAddressMain::SortByField(const std::string& field) {
   // The shown date sorts as the stored one.
   const QString tag = QString::fromStdString(field == "DisplayDate" ? std::string("DATE") : field);
   for (QAction* a : SortMenu->actions()) {
-    auto it = sortTags().find(a->text().mid(1).toUpper());
+    auto it = sortTags().find(QString(a->text()).remove(QLatin1Char('&')).toUpper());
     if (it == sortTags().end() || it->second != tag) continue;
-    SetOrderTo(a->text().mid(1));
+    SetOrderTo(QString(a->text()).remove(QLatin1Char('&')));
     return true;
   }
   return false;

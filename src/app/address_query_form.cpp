@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "field_edit.h"
+#include "platform/counted.h"
 #include "platform/prompts.h"
 
 namespace app {
@@ -106,7 +107,7 @@ data::FilterValues TAddressQueryForm::values() const {
 void TAddressQueryForm::TestButtonClick() {
   MatchCount->setText(QStringLiteral("Searching..."));
   lastCount_ = test_ ? test_(values()) : std::nullopt;
-  MatchCount->setText(lastCount_ ? QString::number(*lastCount_) + QStringLiteral(" matches") : QStringLiteral("No filter set"));
+  MatchCount->setText(lastCount_ ? QString::fromStdString(platform::counted(*lastCount_, "match", "matches")) : QStringLiteral("No filter set"));
 }
 
 void TAddressQueryForm::OkButtonClick() {

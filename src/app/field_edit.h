@@ -32,6 +32,7 @@ class FieldEdit : public QLineEdit {
   bool commitDate();
   // The field's name as the window shows it, for messages about it.
   void setCaption(const QString& caption) { caption_ = caption; }
+  const QString& caption() const { return caption_; }
 
  signals:
   // A double-click while browsing asks for edit state.

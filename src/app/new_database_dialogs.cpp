@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/address_file.h"
+#include "platform/full_field.h"
 #include "platform/modal.h"
 #include "help_windows.h"
 
@@ -96,6 +97,7 @@ TNewDataBaseName::TNewDataBaseName(const QString& defaultName, data::Settings& s
   setWindowTitle(QStringLiteral("Create new database"));
   NameEdit = new QLineEdit(defaultName, this);
   NameEdit->setMaxLength(8);
+  platform::sayWhenFull(NameEdit, QStringLiteral("Name"));
   InvalidLabel = new QLabel(
       QStringLiteral("Invalid name. Must start with A..Z, followed by A..Z,0..9 or \"_\" (underscore)"), this);
   // Its room is kept while it is hidden, so that the dialog neither grows

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "help_windows.h"
+#include "platform/full_field.h"
 
 namespace app {
 
@@ -20,6 +21,9 @@ TGetFirstLastZip::TGetFirstLastZip(bool askNames, bool askZip, int lastWidth, in
   LastNameEdit->setMaxLength(lastWidth);
   FirstNameEdit->setMaxLength(firstWidth);
   ZipEdit->setMaxLength(zipWidth);
+  platform::sayWhenFull(LastNameEdit, QStringLiteral("Last Name"));
+  platform::sayWhenFull(FirstNameEdit, QStringLiteral("First Name"));
+  platform::sayWhenFull(ZipEdit, QStringLiteral("Zip"));
   auto* form = new QFormLayout;
   if (askNames) {
     form->addRow(QStringLiteral("Last Name"), LastNameEdit);

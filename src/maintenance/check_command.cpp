@@ -202,7 +202,8 @@ std::string zipCounts(xbase::Table& table, CsvOut& csv, const std::string& pdf) 
     job.onPrint = [&](print::Canvas& canvas) { printZipReport(canvas, lines); };
     if (!job.runToPdf(QString::fromLocal8Bit(pdf.c_str()))) failWith("Unable to write " + pdf);
   }
-  return "Counted " + thousands(counter.records()) + " records in " + thousands(counts.size()) + " Zip Codes\n";
+  return "Counted " + thousands(counter.records()) + (counter.records() == 1 ? " record in " : " records in ") +
+         thousands(counts.size()) + (counts.size() == 1 ? " Zip Code\n" : " Zip Codes\n");
 }
 
 }  // namespace

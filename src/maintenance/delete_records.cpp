@@ -5,12 +5,13 @@
 #include "xbase/error.h"
 #include "xbase/expression.h"
 #include "xbase/field_codec.h"
+#include "platform/counted.h"
 
 namespace maintenance {
 
 const char* const kOptimumSpaceText = "For optimum space usage, please select\r\n[Rebuild Indexes] from the File menu";
 
-std::string deletedText(uint32_t count) { return "Deleted " + std::to_string(count) + " records"; }
+std::string deletedText(uint32_t count) { return "Deleted " + platform::counted(count, "record"); }
 
 std::string deletionCondition(DeleteScope scope, const std::string& filter) {
   if (scope == DeleteScope::All || filter.empty()) return scope == DeleteScope::NotFiltered ? ".F." : "";

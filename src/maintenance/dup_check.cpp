@@ -6,6 +6,7 @@
 #include "text_fold.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
+#include "platform/counted.h"
 
 namespace maintenance {
 
@@ -17,7 +18,9 @@ const char* dupIndexExpression(DupKind kind) {
 
 const char* dupVisitTag(DupKind kind) { return kind == DupKind::Street ? "STREET" : "NAME"; }
 
-std::string dupCountText(uint32_t count) { return "Found " + std::to_string(count) + " possible duplicates"; }
+std::string dupCountText(uint32_t count) {
+  return "Found " + platform::counted(count, "possible duplicate");
+}
 
 std::vector<std::string> dupComparedFields(DupKind kind) {
   if (kind == DupKind::Street) return {"STREET", "LNAME", "FNAME"};

@@ -33,7 +33,7 @@ extern const char* const kDupIndexName;
 const char* dupIndexExpression(DupKind kind);
 // The tag the records are visited in: NAME or STREET.
 const char* dupVisitTag(DupKind kind);
-// "Found " + count + " possible duplicates"
+// "Found " + count + " possible duplicate(s)", the noun agreeing with the count
 std::string dupCountText(uint32_t count);
 // The fields a check compares, in the order a listing shows them.
 std::vector<std::string> dupComparedFields(DupKind kind);

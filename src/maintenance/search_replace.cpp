@@ -4,6 +4,7 @@
 #include "xbase/error.h"
 #include "xbase/expression.h"
 #include "xbase/field_codec.h"
+#include "platform/counted.h"
 
 namespace maintenance {
 
@@ -72,7 +73,7 @@ std::string replaceQuestion(const ReplaceRequest& request) {
 }
 
 std::string replacedText(uint32_t count, uint32_t cut, int width) {
-  std::string text = "Replaced " + std::to_string(count) + " records";
+  std::string text = "Replaced " + platform::counted(count, "record");
   if (cut > 0)
     text += "; " + std::to_string(cut) +
             (cut == 1 ? " value was longer than the field and was cut to " : " values were longer than the field and were cut to ") +

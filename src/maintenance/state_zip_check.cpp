@@ -5,6 +5,7 @@
 #include "text_fold.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
+#include "platform/counted.h"
 
 namespace maintenance {
 
@@ -12,7 +13,7 @@ const char* const kStateZipIndexName = "_chksz.idx";
 const char* const kStateZipIndexExpression = "upper(LNAME)+upper(FNAME)";
 
 std::string stateZipCountText(uint32_t count) {
-  return "Found " + std::to_string(count) + " records with questionable state or zipcodes";
+  return "Found " + platform::counted(count, "record") + " with questionable state or zipcodes";
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/home.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
+#include "platform/counted.h"
 
 namespace maintenance {
 
@@ -177,7 +178,7 @@ BulkOutcome UndoStore::undo(xbase::Table& table) {
 
 std::string restoredText(const BulkOutcome& outcome) {
   // The count of records put back reads as the other bulk messages do.
-  std::string text = "Restored " + std::to_string(outcome.records) + " records";
+  std::string text = "Restored " + platform::counted(outcome.records, "record");
   if (outcome.markedDeleted > 0)
     text += "; " + std::to_string(outcome.markedDeleted) + " of them " +
             (outcome.markedDeleted == 1 ? "is" : "are") + " marked deleted";

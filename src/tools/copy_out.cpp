@@ -84,7 +84,16 @@ std::string textExportLine(const xbase::Table& table, const char* record) {
   return line;
 }
 
-CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress, bool headings) {
+std::optional<TextEncoding> textEncodingNamed(std::string_view name) {
+  if (name == "windows") return TextEncoding::Windows;
+  if (name == "utf-8") return TextEncoding::Utf8;
+  return std::nullopt;
+}
+
+const char* textEncodingName(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? "utf-8" : "windows"; }
+
+CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress, bool headings,
+                      TextEncoding encoding) {
   CopyCounts counts;
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
   if (!out) {
@@ -108,7 +117,10 @@ CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progr
   walk(view, counts, progress, [&](const char* record) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i) buffer.push_back(',');
-      appendQuoted(buffer, fields[i] ? xbase::trimRight(xbase::rawField(record, *fields[i])) : std::string_view());
+      const std::string_view value =
+          fields[i] ? xbase::trimRight(xbase::rawField(record, *fields[i])) : std::string_view();
+      if (encoding == TextEncoding::Utf8 && !isAscii(value)) appendQuoted(buffer, fileTextToUtf8(value));
+      else appendQuoted(buffer, value);
     }
     buffer += "\r\n";
     if (buffer.size() >= (1 << 20) - 4096) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "import_run.h"
 #include "xbase/cursor.h"
@@ -32,10 +34,21 @@ std::string textExportLine(const xbase::Table& table, const char* record);
 // DBF: deletes a CDX of the target's name, creates the target with the
 // view's table structure, and copies 20 fields and the memo per record.
 CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
+// The characters of a text export: the file's own code page as stored
+// (Windows-1252), or UTF-8 without a byte-order mark for tools that expect
+// it. The import reads both.
+enum class TextEncoding { Windows, Utf8 };
+
+// "windows" / "utf-8" as the command line and the settings spell them;
+// nullopt for any other word.
+std::optional<TextEncoding> textEncodingNamed(std::string_view name);
+const char* textEncodingName(TextEncoding encoding);
+
 // Text: one line per record, CR LF, every value in double quotes (a quote
 // inside written twice, so the file reads back whole); with
 // `headings`, a first line of column names.
-CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress, bool headings = false);
+CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress, bool headings = false,
+                      TextEncoding encoding = TextEncoding::Windows);
 // vCard 3.0, UTF-8, one card per record.
 CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, xbase::Progress* progress);
 

@@ -4,11 +4,21 @@
 #include <QFileInfo>
 #include <QWhatsThis>
 
+#include "data/settings.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 
 namespace tools {
+
+namespace {
+const char* const kExportSection = "Export";
+const char* const kEncodingKey = "TextEncoding";
+}  // namespace
+
+TextEncoding TCopyOut::encoding() const {
+  return EncodingBox->currentIndex() == 1 ? TextEncoding::Utf8 : TextEncoding::Windows;
+}
 
 TCopyOut::TCopyOut(data::DataSet& table, QWidget* parent) : platform::TaskWindow(parent), TableQVW(table) {
   setObjectName(QStringLiteral("TCopyOut"));
@@ -32,6 +42,19 @@ TCopyOut::TCopyOut(data::DataSet& table, QWidget* parent) : platform::TaskWindow
                                            "books expect them; the import recognises them."));
   rows()->insertWidget(row++, HeadingsBox);
   connect(AsciiOption, &QRadioButton::toggled, HeadingsBox, &QCheckBox::setEnabled);
+  EncodingBox = new QComboBox(this);
+  EncodingBox->setObjectName(QStringLiteral("EncodingBox"));
+  EncodingBox->addItem(QStringLiteral("Windows characters (as stored)"), QString::fromLatin1(textEncodingName(TextEncoding::Windows)));
+  EncodingBox->addItem(QStringLiteral("UTF-8 characters"), QString::fromLatin1(textEncodingName(TextEncoding::Utf8)));
+  EncodingBox->setWhatsThis(QStringLiteral("The characters of the text file: Windows characters as the address file "
+                                           "stores them, or UTF-8, which most other programs and web services expect."));
+  {
+    const std::string remembered = data::Settings().readString(kExportSection, kEncodingKey, "windows");
+    EncodingBox->setCurrentIndex(textEncodingNamed(remembered) == TextEncoding::Utf8 ? 1 : 0);
+  }
+  EncodingBox->setEnabled(false);
+  rows()->insertWidget(row++, EncodingBox);
+  connect(AsciiOption, &QRadioButton::toggled, EncodingBox, &QComboBox::setEnabled);
   FileNameLabel = new QLabel(QStringLiteral("(none)"), this);
   FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
   rows()->insertWidget(row, FileNameLabel);
@@ -97,8 +120,9 @@ void TCopyOut::copyTo(const QString& path) {
   runTask([&](xbase::Progress& progress) {
     counts_ = dbf     ? copyToDbf(view, file, &progress)
               : vcard ? copyToVCard(view, file, &progress)
-                      : copyToText(view, file, &progress, HeadingsBox->isChecked());
+                      : copyToText(view, file, &progress, HeadingsBox->isChecked(), encoding());
   });
+  if (!dbf && !vcard) data::Settings().writeString(kExportSection, kEncodingKey, textEncodingName(encoding()));
   if (counts_.failed)
     platform::prompts().info(dbf ? std::string("There was an error copying") : "Unable to write the file " + file);
   accept();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 
 #include "copy_out.h"
@@ -21,6 +22,7 @@ class TCopyOut : public platform::TaskWindow {
 
   QRadioButton *DbfOption, *AsciiOption, *VCardOption;
   QCheckBox* HeadingsBox;  // "First line holds column names" (text only, off at first)
+  QComboBox* EncodingBox;  // the text file's characters: Windows (as stored) or UTF-8, remembered
   QLabel* FileNameLabel;
   QPushButton *SaveAsButton, *HelpButton;
 
@@ -29,6 +31,7 @@ class TCopyOut : public platform::TaskWindow {
   // Runs the checks and the copy for a name the save dialog returned.
   void copyTo(const QString& path);
   const CopyCounts& counts() const { return counts_; }
+  TextEncoding encoding() const;
 
  public slots:
   void SaveAsButtonClick();

@@ -18,6 +18,7 @@
 #include "import_targets.h"
 #include "text_lines.h"
 #include "platform/command_line.h"
+#include "platform/counted.h"
 #include "xbase/cursor.h"
 #include "xbase/environment.h"
 #include "xbase/error.h"
@@ -201,12 +202,16 @@ int runImportCommand(const platform::CommandArgs& args) {
 }
 
 int runExportCommand(const platform::CommandArgs& args) {
-  const auto parsed = parse("export", args, {"--file", "--csv", "--dbf", "--vcard", "--filter", "--order"}, {"--header"});
+  const auto parsed = parse("export", args, {"--file", "--csv", "--dbf", "--vcard", "--filter", "--order", "--encoding"}, {"--header"});
   if (!parsed) return 2;
   const platform::CommandOptions& o = *parsed;
   const int targets = o.countOf({"--csv", "--dbf", "--vcard"});
-  if (!o.has("--file") || targets != 1)
-    return fail("usage: quillvane export --file ADDRESSFILE (--csv OUT [--header] | --dbf OUT | --vcard OUT) [--filter FLTFILE] [--order TAG]");
+  if (!o.has("--file") || targets != 1 || (o.has("--encoding") && !o.has("--csv")))
+    return fail(
+        "usage: quillvane export --file ADDRESSFILE (--csv OUT [--header] [--encoding utf-8|windows] | --dbf OUT | "
+        "--vcard OUT) [--filter FLTFILE] [--order TAG]");
+  const std::optional<TextEncoding> encoding = textEncodingNamed(o.has("--encoding") ? o.value("--encoding") : "windows");
+  if (!encoding) return fail("export: --encoding takes utf-8 or windows, not " + o.value("--encoding"));
   const std::string file = o.value("--file");
   const std::string out = o.value(o.has("--csv") ? "--csv" : o.has("--dbf") ? "--dbf" : "--vcard");
   if (o.has("--dbf") && !endsWithNoCase(out, ".DBF")) return fail("Must have a .DBF extension");
@@ -243,13 +248,13 @@ int runExportCommand(const platform::CommandArgs& args) {
     return fail(std::string("The filter cannot be used: ") + e.what());
   }
   if (view.count() == 0) return fail("No active records for current filter. Nothing to copy");
-  CopyCounts counts = o.has("--csv") ? copyToText(view, out, {}, o.has("--header")) : o.has("--dbf") ? copyToDbf(view, out, {}) : copyToVCard(view, out, {});
+  CopyCounts counts = o.has("--csv") ? copyToText(view, out, {}, o.has("--header"), *encoding) : o.has("--dbf") ? copyToDbf(view, out, {}) : copyToVCard(view, out, {});
   if (counts.failed) {
-    std::printf("Copied %u records to %s\n", counts.copied, out.c_str());
+    std::printf("Copied %s to %s\n", platform::counted(counts.copied, "record").c_str(), out.c_str());
     return fail(o.has("--dbf") ? "There was an error copying (" + counts.error + ")"
                                : "Unable to write " + out + " (" + counts.error + ")");
   }
-  std::printf("Copied %u records to %s\n", counts.copied, out.c_str());
+  std::printf("Copied %s to %s\n", platform::counted(counts.copied, "record").c_str(), out.c_str());
   return 0;
 }
 

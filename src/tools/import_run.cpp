@@ -7,27 +7,31 @@
 #include "xbase/error.h"
 #include "xbase/file.h"
 #include "xbase/index_set.h"
+#include "platform/counted.h"
 
 namespace tools {
 
 std::string importMessage(const ImportCounts& counts) {
-  const std::string n = std::to_string(counts.imported);
+  const std::string n = platform::counted(counts.imported, "record");
   std::string text;
   switch (counts.end) {
-    case ImportCounts::End::ReadError: text = "Unknown error reading ASCII file after importing " + n + " records."; break;
-    case ImportCounts::End::WriteError: text = "Unknown error writing to data file after importing " + n + " records."; break;
-    case ImportCounts::End::Cancelled: text = "Import cancelled after importing " + n + " records."; break;
-    case ImportCounts::End::Complete: text = "Import complete. Imported " + n + " records."; break;
+    case ImportCounts::End::ReadError: text = "Unknown error reading ASCII file after importing " + n + "."; break;
+    case ImportCounts::End::WriteError: text = "Unknown error writing to data file after importing " + n + "."; break;
+    case ImportCounts::End::Cancelled: text = "Import cancelled after importing " + n + "."; break;
+    case ImportCounts::End::Complete: text = "Import complete. Imported " + n + "."; break;
   }
   if (counts.approximated)
-    text += "\r\n" + std::to_string(counts.approximated) +
-            " characters that this file cannot hold were stored in their closest form.";
+    text += "\r\n" + platform::counted(counts.approximated, "character") +
+            (counts.approximated == 1 ? " that this file cannot hold was stored in its closest form."
+                                      : " that this file cannot hold were stored in their closest form.");
   if (counts.shortened)
     text += "\r\n" + std::to_string(counts.shortened) +
             (counts.shortened == 1 ? " value was longer than its field and was shortened (record "
                                    : " values were longer than their fields and were shortened (the first: record ") +
             std::to_string(counts.firstShortenedRecord) + ", " + counts.firstShortenedField + ").";
-  if (counts.skipped) text += "\r\n" + std::to_string(counts.skipped) + " damaged entries were skipped.";
+  if (counts.skipped)
+    text += "\r\n" + platform::counted(counts.skipped, "damaged entry", "damaged entries") +
+            (counts.skipped == 1 ? " was skipped." : " were skipped.");
   return text;
 }
 

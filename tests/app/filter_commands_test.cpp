@@ -62,9 +62,9 @@ TEST_F(FilterCommands, TheFilterDialogTestsAppliesAndCancels) {
 
   answerFilter({{0, "ba"}, {8, "il"}}, {"Ok"}, &label);
   window_->FilterButtonClick();
-  EXPECT_EQ(label, "1 matches");
+  EXPECT_EQ(label, "1 match");
   EXPECT_EQ(window_->filter().userFilter, R"(UPPER(LNAME)="BA" and UPPER(STATE)="IL")");
-  EXPECT_EQ(window_->filterStatus(), "1 filter matches");
+  EXPECT_EQ(window_->filterStatus(), "1 filter match");
   EXPECT_FALSE(window_->ClearFilterButton->isHidden());
   EXPECT_TRUE(window_->actions.at("Save Filter")->isEnabled());
 

@@ -3,8 +3,11 @@
 // messages of a failed open.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 
 #include "../data/data_test_support.h"
+#include "../print/menu_access_keys.h"
 #include "app/address_main.h"
 #include "data/address_file.h"
 #include "data/preferences.h"
@@ -84,6 +87,95 @@ TEST_F(MainWindow, FirstStartCreatesAndOpensTheDefaultFile) {
   EXPECT_TRUE(home_.prompts.shown().empty());
 }
 
+// An empty file says how to fill it: Add, or Import for the exports of the
+// common address books. It goes once there is a record, and does not show
+// for a filter that matches nothing.
+TEST_F(MainWindow, AnEmptyFileShowsTheWayIn) {
+  start();
+  ASSERT_TRUE(window_->TableQVW().active());
+  EXPECT_TRUE(window_->WelcomePanel->isVisibleTo(window_.get()));
+  const QString text = window_->WelcomePanel->findChild<QLabel*>(QStringLiteral("WelcomeText"))->text();
+  for (const char* book : {"Google", "Outlook", "Thunderbird", "Apple", "vCard", "CSV"})
+    EXPECT_TRUE(text.contains(QLatin1String(book))) << book;
+  int imports = 0;
+  platform::setModalHandler("tools::TAsciiImport", [&](QDialog& d) {
+    ++imports;
+    return d.result();
+  });
+  window_->WelcomeImportButton->click();
+  EXPECT_EQ(imports, 1);
+
+  window_->WelcomeAddButton->click();
+  EXPECT_EQ(window_->TableQVW().state(), data::DataSet::State::Insert);
+  EXPECT_FALSE(window_->WelcomePanel->isVisibleTo(window_.get()));  // editing: the fields are what matter
+  type(window_->edits["LNAME"], "Adams");
+  window_->SaveButtonClick();
+  EXPECT_FALSE(window_->WelcomePanel->isVisibleTo(window_.get()));
+}
+
+// Record > Undo takes back the last save (the fields as before), the last
+// deletion (the record back in the view) or the last new record; Ctrl+Z
+// outside an edit is the same command, inside one it undoes typing.
+TEST_F(MainWindow, UndoTakesBackTheLastSaveOrDeletion) {
+  start();
+  addPerson("Adams", "Ann", "first memo");
+  addPerson("Baker", "Bob");
+  EXPECT_TRUE(enabled("Undo"));  // the new record
+  window_->RecordFirstClick();
+  ASSERT_EQ(field("LNAME"), "Adams");
+  const uint32_t adams = window_->TableQVW().recno();
+  window_->EditButtonClick();
+  type(window_->edits["FNAME"], "e");
+  window_->MemoEdit->setPlainText(QStringLiteral("changed"));
+  window_->SaveButtonClick();
+  EXPECT_EQ(window_->TableQVW().text("FNAME"), "Anne");
+  home_.prompts.clear();
+  window_->actions.at("Undo")->trigger();
+  EXPECT_EQ(home_.prompts.texts(),
+            std::vector<std::string>{"Undid the last save of Adams, Ann (record " + std::to_string(adams) +
+                                     "): its fields are as they were before."});
+  EXPECT_EQ(window_->TableQVW().recno(), adams);
+  EXPECT_EQ(window_->TableQVW().text("FNAME"), "Ann");
+  EXPECT_EQ(window_->TableQVW().text("MEMO"), "first memo");
+  EXPECT_FALSE(enabled("Undo"));  // one step
+
+  // A deletion comes back, by Ctrl+Z from a field outside an edit.
+  home_.prompts.answer(true);
+  window_->DeleteButtonClick();
+  EXPECT_EQ(window_->filterStatus(), "1 record (no filter)");
+  home_.prompts.clear();
+  QKeyEvent ctrlZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::sendEvent(window_->edits["LNAME"], &ctrlZ);
+  EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{"Undid the deletion of Adams, Ann (record " +
+                                                            std::to_string(adams) + "): the record is back."});
+  EXPECT_EQ(window_->filterStatus(), "2 records (no filter)");
+  EXPECT_EQ(field("LNAME"), "Adams");
+  EXPECT_EQ(window_->TableQVW().table().isDeleted(adams), false);
+  EXPECT_EQ(window_->TableQVW().text("ISDEL"), "F");
+
+  // Inside an edit Ctrl+Z is the field's own undo.
+  window_->EditButtonClick();
+  type(window_->edits["CITY"], "Rome");
+  QKeyEvent undoTyping(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::sendEvent(window_->edits["CITY"], &undoTyping);
+  EXPECT_EQ(field("CITY"), "");
+  EXPECT_EQ(window_->TableQVW().state(), data::DataSet::State::Edit);
+  window_->CancelButtonClick();
+
+  // A new record is deleted again; opening a file forgets what there was to undo.
+  addPerson("Cole", "Cy");
+  home_.prompts.clear();
+  window_->actions.at("Undo")->trigger();
+  ASSERT_EQ(home_.prompts.texts().size(), 1u);
+  EXPECT_NE(home_.prompts.texts()[0].find("Undid the adding of Cole, Cy"), std::string::npos);
+  EXPECT_EQ(window_->filterStatus(), "2 records (no filter)");
+  home_.prompts.answer(true);
+  window_->DeleteButtonClick();
+  EXPECT_TRUE(enabled("Undo"));
+  window_->OpenQVWDBF(window_->currentFile());
+  EXPECT_FALSE(enabled("Undo"));
+}
+
 TEST_F(MainWindow, EveryMenuEntryIsThere) {
   start();
   for (const char* caption : {"New Address Database", "Open Address DataBase", "Browse", "Search", "Import from DBF File",
@@ -110,12 +202,14 @@ TEST_F(MainWindow, AddingSavingAndTheButtonsWhileEditing) {
   EXPECT_FALSE(window_->RecordMenu->isEnabled());
   EXPECT_FALSE(window_->FileMenu->isEnabled());
   type(window_->edits["LNAME"], "Baker");
-  type(window_->edits["MIDDLE"], "QX");  // a one-character field takes one character
+  type(window_->edits["MIDDLE"], "QX");  // a one-character field takes one character, and beeps at the next
   EXPECT_EQ(field("MIDDLE"), "Q");
+  EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{"<beep>"});
+  home_.prompts.clear();
   window_->MemoEdit->setPlainText("12345678");  // a multiple of 4: one blank more
   window_->SaveButtonClick();
   EXPECT_FALSE(window_->editing());
-  EXPECT_EQ(window_->filterStatus(), "1 records (no filter)");
+  EXPECT_EQ(window_->filterStatus(), "1 record (no filter)");
   EXPECT_EQ(window_->TableQVW().text("MEMO"), "12345678 ");
   EXPECT_EQ(window_->TableQVW().text("ISDEL"), "F");
   addPerson("Adams", "Ann", "1234567");
@@ -204,13 +298,33 @@ TEST_F(MainWindow, RecentFilesAndFailedOpens) {
   std::filesystem::remove(files[1].toStdString());
   home_.prompts.clear();
   for (QAction* a : window_->recentEntries)
-    if (a->text() == files[1]) a->trigger();
+    if (a->data().toString() == files[1]) a->trigger();
   EXPECT_EQ(home_.prompts.texts(),
             (std::vector<std::string>{"File " + files[1].toStdString() + " not found",
                                       "Unable to open " + files[1].toStdString() +
                                           "\r\n\r\n * May not be a Quillvane file.\r\n * May be in use by another program or user"}));
   EXPECT_EQ(window_->currentFile(), files[3]);
   EXPECT_TRUE(window_->TableQVW().active());
+}
+
+// Alt+letter takes an entry at once only where no other entry of its menu
+// shares the letter; recently used files are taken by their numbers.
+TEST_F(MainWindow, EveryMenuTakesEachAccessKeyOnce) {
+  start();
+  for (int i = 2; i <= 4; ++i) {
+    std::string p = home_.data("R&D" + std::to_string(i) + ".DBF");
+    ASSERT_TRUE(data::createAddressFile(p, data::defaultFieldWidths()));
+    window_->OpenQVWDBF(QString::fromStdString(p));
+  }
+  ASSERT_GT(menu_keys::menuCount(*window_), 5);
+  EXPECT_EQ(menu_keys::clashes(*window_), std::vector<std::string>{});
+  ASSERT_EQ(window_->recentEntries.size(), 4u);
+  for (size_t i = 0; i < window_->recentEntries.size(); ++i) {
+    QAction* a = window_->recentEntries[i];
+    EXPECT_EQ(menu_keys::accessKey(a->text()), QChar(u'1' + static_cast<char16_t>(i))) << a->text().toStdString();
+    QString shown = a->text().mid(3);
+    EXPECT_EQ(shown.replace(QStringLiteral("&&"), QStringLiteral("&")), a->data().toString());
+  }
 }
 
 TEST_F(MainWindow, DecliningTheRebuildLeavesNoDataButKeepsTheFileInTheRecentList) {
@@ -259,7 +373,7 @@ TEST_F(MainWindow, RebuildingTheIndexesRemovesDeletedRecords) {
   runReindexWindows();
   window_->mnuRebuildIndexesClick();
   EXPECT_EQ(window_->TableQVW().table().recordCount(), 1u);
-  EXPECT_EQ(window_->filterStatus(), "1 records (no filter)");
+  EXPECT_EQ(window_->filterStatus(), "1 record (no filter)");
   EXPECT_EQ(window_->sortStatus(), "Sorted by Last Name");
   EXPECT_EQ(window_->TableQVW().text("LNAME"), "Keep");
 }

@@ -3,9 +3,11 @@
 // the focus, the ends of the view, and the real message boxes of the prompt
 // seam.
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "../data/data_test_support.h"
@@ -95,6 +97,36 @@ TEST_F(Typing, NextAtTheEndAndPreviousAtTheStartBeepAndStay) {
     EXPECT_TRUE(window_->PrevButton->isEnabled() && window_->NextButton->isEnabled());
     EXPECT_EQ(window_->TableQVW().recno(), c.expected == std::string("Baker") ? 2u : 1u);
   }
+}
+
+// A full field beeps at a character it cannot take and says its width in the
+// status line, typed or pasted; a selection being typed over is no reason.
+TEST_F(Typing, AFullFieldBeepsAndSaysItsWidth) {
+  start({"Adams"});
+  window_->EditButtonClick();
+  app::FieldEdit* middle = window_->edits["MIDDLE"];
+  home_.prompts.clear();
+  type(middle, "1");
+  EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{});
+  type(middle, "2");
+  EXPECT_EQ(text("MIDDLE"), "1");
+  EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{"<beep>"});
+  EXPECT_EQ(window_->statusBar()->currentMessage(), "\"MI\" holds at most 1 character.");
+
+  home_.prompts.clear();
+  middle->selectAll();
+  type(middle, "3");
+  EXPECT_EQ(text("MIDDLE"), "3");
+  EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{});
+
+  app::FieldEdit* zip = window_->edits["ZIP"];
+  zip->clear();
+  QApplication::clipboard()->setText(QStringLiteral("60601-1234 USA"));
+  key(zip, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text("ZIP"), "60601-1234");
+  EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{"<beep>"});
+  EXPECT_EQ(window_->statusBar()->currentMessage(), "\"Zip or Postal\" holds at most 10 characters.");
+  window_->CancelButtonClick();
 }
 
 TEST_F(Typing, TheWindowSeesItsKeysWhicheverControlHasTheFocus) {

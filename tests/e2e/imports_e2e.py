@@ -139,7 +139,7 @@ class ImportExportWindows(unittest.TestCase):
         self.q.gone("^ASCII File Import Match Fields$")
         self.focus("ASCII File Import")
         self.q.key("space")  # "Import"
-        self.q.prompt("Information", "Import complete. Imported 1 records.", "Return")
+        self.q.prompt("Information", "Import complete. Imported 1 record.", "Return")
         self.q.gone("^ASCII File Import$")
         self.q.quit()
         self.assertEqual(file_records(self.address(), ("LNAME", "CITY")), [["Baker", ""]])

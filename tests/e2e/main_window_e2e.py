@@ -146,6 +146,13 @@ class FirstStart(MainWindowCase):
         # An empty file: Next beeps nowhere, Escape asks nothing.
         q.key("Next", "Escape")
         q.no_new_prompt()
+        # The empty file says how to fill it; its import button opens the import.
+        q.key("alt+o")
+        q.window("^ASCII File Import$")
+        shot(q, "02b-import-from-the-empty-file")
+        q.key("Escape")
+        q.gone("^ASCII File Import$")
+        q.no_new_prompt()
         # The user makes the window larger; it is kept that way.
         w0, h0 = q.geometry(main)[2:]
         DISPLAY.xdotool("windowsize", "--sync", main, w0 + 60, h0 + 40)
@@ -407,8 +414,7 @@ class Filters(MainWindowCase):
         q.gone("^Address Filter$")
         shot(q, "17-filter-set")
         # Save it.
-        # Menu letters that two entries share move between them; Return takes the one shown.
-        q.key("alt+f", "s", "s", "Return")
+        q.key("alt+f", "v")  # "Sa&ve Filter"
         q.window("^Save Filter$")
         flt = q.home / "bakers.FLT"
         q.type(str(flt))
@@ -419,14 +425,14 @@ class Filters(MainWindowCase):
         self.assertEqual(lines[0], "Baker")
         # Clear it, then restore it from the file.
         q.key("alt+f", "c")
-        q.key("alt+f", "r", "Return")
+        q.key("alt+f", "r")  # "&Restore Filter"
         q.window("^Restore Filter$")
         q.type(str(flt))
         q.key("Return")
         q.gone("^Restore Filter$")
         shot(q, "18-filter-restored")
         # Tag All Filter Matches asks first.
-        q.key("alt+f", "t", "t", "Return")
+        q.key("alt+f", "a")  # "Tag &All Filter Matches"
         self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "y"), "Yes")
         tagging = q.window("^Tagging$")
         _, _, w, h = q.geometry(tagging)
@@ -641,8 +647,7 @@ class FullDisk(MainWindowCase):
         q.start()
         q.main_window()
         fill_disk(q.data())
-        # "&Restore Filter" and "&Rebuild Indexes ..." share the letter.
-        q.key("alt+f", "r", "r", "Return")
+        q.key("alt+f", "d")  # "Rebuil&d Indexes for this file"
         q.activate(q.window("^Rebuild indexes for "))
         q.key("Return")  # "Reindex"
         event = q.expect_prompt(caption="Error", kind="error")
@@ -664,7 +669,7 @@ class FullDisk(MainWindowCase):
         q.click_corner(dialog, 223, 24)  # Ok
         q.gone("^Address Filter$")
         fill_disk(q.data())
-        q.key("alt+f", "t", "t", "Return")
+        q.key("alt+f", "a")  # "Tag &All Filter Matches"
         self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "y"), "Yes")
         event = q.expect_prompt(caption="Error", kind="error")
         self.assertIn("No space left on device", event["text"])
@@ -767,7 +772,7 @@ class TextAndKeys(MainWindowCase):
         q.type("Tag")
         q.click_corner(dialog, 223, 24)  # Ok
         q.gone("^Address Filter$")
-        q.key("alt+f", "t", "t", "Return")
+        q.key("alt+f", "a")  # "Tag &All Filter Matches"
         self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "y"), "Yes")
         q.window("^Tagging$")
         # Enter as soon as the window shows, and again: it never asks to

@@ -135,8 +135,7 @@ class MaintenanceWindows(unittest.TestCase):
     def test_c_state_and_zip(self):
         q = self.q
         q.start()
-        self.utilities("s")  # "&S" is also "&Search && Replace": the first is chosen, then Return
-        q.key("Return")
+        self.utilities("s")  # "Check && Repair &State and Zip Codes"
         window = q.window("^Check State and Zip  Codes$")
         q.activate(window)
         q.key("Return")  # "Perform Check Now"
@@ -168,8 +167,7 @@ class MaintenanceWindows(unittest.TestCase):
         q.main_window()
         q.key("alt+d")  # the current record (Baker, first by last name) deleted
         self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
-        # "&Restore Filter" and "&Rebuild Indexes ..." share the letter.
-        q.key("alt+f", "r", "r", "Return")
+        q.key("alt+f", "d")  # "Rebuil&d Indexes for this file"
         window = q.window("^Rebuild indexes for add0001$")
         self.shot("rebuild-indexes")
         q.activate(window)
@@ -180,7 +178,7 @@ class MaintenanceWindows(unittest.TestCase):
         self.assertEqual(len(records(self.file, deleted="off")), 4)
         q.start()
         q.main_window()
-        q.key("alt+f", "r", "r", "Return")
+        q.key("alt+f", "d")  # "Rebuil&d Indexes for this file"
         q.activate(q.window("^Rebuild indexes for add0001$"))
         q.key("Return")  # "Reindex"
         q.gone("^Rebuild indexes for ")
@@ -240,7 +238,7 @@ class MaintenanceWindows(unittest.TestCase):
         q.activate(main)
         self.shot("after-delete-records")
         # The filter is still there: its matches are what Tag All tags.
-        q.key("alt+f", "t", "t", "Return")
+        q.key("alt+f", "a")  # "Tag &All Filter Matches"
         self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "y"), "Yes")
         tagging = q.window("^Tagging$")
         _, _, w, h = q.geometry(tagging)
@@ -259,7 +257,7 @@ class MaintenanceWindows(unittest.TestCase):
         q.gone("^Delete Records$")
         q.activate(main)
         self.shot("after-deleting-the-filter-matches")
-        q.key("alt+f", "t", "t", "Return")
+        q.key("alt+f", "a")  # "Tag &All Filter Matches"
         self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "n"), "No")
         self.utilities("u")
         self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Delete Records)?", "y"), "Yes")
@@ -279,7 +277,6 @@ class MaintenanceWindows(unittest.TestCase):
         q = self.q
         q.start()
         self.utilities("s")
-        q.key("Return")
         window = q.window("^Check State and Zip  Codes$")
         q.activate(window)
         q.key("Return")  # "Perform Check Now"
@@ -312,8 +309,7 @@ class MaintenanceWindows(unittest.TestCase):
             q.activate(window)
             q.key("Escape")
             q.gone(title)
-        self.utilities("s")
-        q.key("s", "Return")  # the second "&S": "&Search && Replace Field Values"
+        self.utilities("p")  # "Search && Re&place Field Values"
         window = q.window("^Search and Replace$")
         self.shot("search-replace")
         q.activate(window)

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include "../print/menu_access_keys.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBlock>
@@ -377,6 +379,12 @@ TEST_F(LettersWindow, ThePreviewsScrollThumbsShowWhereThePageIs) {
   p.SetZoom(150);  // the paper larger than the view both ways
   QApplication::processEvents();
   qvtest::expectThumbsShowWhereThePaperIs(*p.ScrollBox, p.Paper);
+}
+
+TEST_F(LettersWindow, TheDesignersMenusTakeEachAccessKeyOnce) {
+  TLetterDesign d(addresses);
+  ASSERT_GE(menu_keys::menuCount(d), 3);
+  EXPECT_EQ(menu_keys::clashes(d), std::vector<std::string>{});
 }
 
 TEST_F(LettersWindow, APageBreakShowsInTheDesignerAndIsStoredAsPage) {

@@ -30,10 +30,10 @@ TEST(CheckCommand, DuplicatesWithCsv) {
   const std::string csv = home.dir.file("dups.csv");
   auto out = check({"--file", home.address, "--duplicates", "name", "--csv", csv});
   EXPECT_EQ(out.exitCode, 0) << out.error;
-  EXPECT_EQ(out.output, "Found 1 possible duplicates\n");
+  EXPECT_EQ(out.output, "Found 1 possible duplicate\n");
   EXPECT_EQ(readAll(csv), "1,Jones,Mary,1 Elm\r\n3,JONES,MARY,1 Elm St\r\n");
   out = check({"--file", home.address, "--duplicates", "street", "--chars", "5"});
-  EXPECT_EQ(out.output, "Found 1 possible duplicates\n");
+  EXPECT_EQ(out.output, "Found 1 possible duplicate\n");
   // Nothing was written to the address file or beside it.
   EXPECT_FALSE(std::filesystem::exists(home.dir.file("_chkdup.idx")));
 }
@@ -92,11 +92,11 @@ TEST(CheckCommand, ReadsAFileAWindowHolds) {
   const std::string csv = home.dir.file("dups.csv");
   auto out = check({"--file", home.address, "--duplicates", "name", "--csv", csv});
   EXPECT_EQ(out.exitCode, 0) << out.error;
-  EXPECT_EQ(out.output, "Found 1 possible duplicates\n");
+  EXPECT_EQ(out.output, "Found 1 possible duplicate\n");
   EXPECT_EQ(readAll(csv), "1,Jones,Mary,\r\n2,JONES,MARY,\r\n");
   out = check({"--file", home.address, "--zip-counts"});
   EXPECT_EQ(out.exitCode, 0) << out.error;
-  EXPECT_EQ(out.output, "Counted 2 records in 1 Zip Codes\n");
+  EXPECT_EQ(out.output, "Counted 2 records in 1 Zip Code\n");
   held.reset();
   EXPECT_EQ(readAll(home.address), before);
 }

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 
+#include "maintenance/delete_records.h"
 #include "maintenance/dup_check.h"
+#include "maintenance/search_replace.h"
 #include "maintenance/state_zip_check.h"
 #include "maintenance/temp_index.h"
+#include "maintenance/undo_store.h"
 #include "maintenance/zip_count.h"
 #include "maintenance_test_support.h"
 #include "xbase/cursor.h"
@@ -281,6 +284,29 @@ TEST(StateZipCheck, WalksTheFileAndSkipsDeletedRecords) {
     EXPECT_EQ(o.count, found.size());
   }
   EXPECT_EQ(stateZipCountText(2), "Found 2 records with questionable state or zipcodes");
+}
+
+// Every count a maintenance message gives agrees with its noun.
+TEST(MaintenanceMessages, CountsAgreeWithTheirNouns) {
+  struct Case {
+    uint32_t n;
+    const char *dup, *stateZip, *deleted, *replaced;
+  };
+  const Case cases[] = {
+      {0, "Found 0 possible duplicates", "Found 0 records with questionable state or zipcodes", "Deleted 0 records",
+       "Replaced 0 records"},
+      {1, "Found 1 possible duplicate", "Found 1 record with questionable state or zipcodes", "Deleted 1 record",
+       "Replaced 1 record"},
+      {2, "Found 2 possible duplicates", "Found 2 records with questionable state or zipcodes", "Deleted 2 records",
+       "Replaced 2 records"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dupCountText(c.n), c.dup);
+    EXPECT_EQ(stateZipCountText(c.n), c.stateZip);
+    EXPECT_EQ(deletedText(c.n), c.deleted);
+    EXPECT_EQ(replacedText(c.n), c.replaced);
+  }
+  EXPECT_EQ(restoredText({1, 0, false, {}}), "Restored 1 record");
 }
 
 TEST(ZipCount, KeysClassesAndLines) {

@@ -55,7 +55,7 @@ TEST(DupCheckWindow, FindsShowsDeletesAndLeavesNoIndex) {
     TDupCheck window(open.dataSet, {[&] { ++toggles; }, [&] { ++tagAlls; }});
     window.PerformButtonClick();
     EXPECT_EQ(window.count(), 1u);
-    EXPECT_EQ(window.StatusLabel->text(), "Found 1 possible duplicates");
+    EXPECT_EQ(window.StatusLabel->text(), "Found 1 possible duplicate");
     EXPECT_FALSE(window.Results->isHidden());
     EXPECT_EQ(window.Results->Grid->model()->rowCount(), 2);
     indexPath = window.tempIndexPath();

@@ -92,13 +92,49 @@ TEST(AsciiImport, ShortenedValuesAreCountedInTheEndMessage) {
        "Import complete. Imported 3 records.\r\n3 values were longer than their fields and were shortened "
        "(the first: record 2, CITY)."},
       // Trailing blanks are no part of a value, and a middle name is kept as its initial.
-      {"blanks.csv", "Baker,Boston" + std::string(40, ' ') + ",,Beth\r\n", "Import complete. Imported 1 records."},
+      {"blanks.csv", "Baker,Boston" + std::string(40, ' ') + ",,Beth\r\n", "Import complete. Imported 1 record."},
   };
   for (const auto& c : cases) {
     qvtest::AddressHome home;
     const tools::ImportCounts counts = importInto(home, home.write(c.name, c.bytes), {"LNAME", "CITY", "STREET", "MIDDLE"});
     EXPECT_EQ(tools::importMessage(counts), c.message) << c.name;
   }
+}
+
+// The import's closing message: each count agrees with its noun.
+TEST(AsciiImport, TheMessagesCountsAgreeWithTheirNouns) {
+  using End = tools::ImportCounts::End;
+  struct Case {
+    uint32_t n;
+    End end;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, End::Complete, "Import complete. Imported 0 records."},
+      {1, End::Complete, "Import complete. Imported 1 record."},
+      {2, End::Complete, "Import complete. Imported 2 records."},
+      {1, End::Cancelled, "Import cancelled after importing 1 record."},
+      {1, End::ReadError, "Unknown error reading ASCII file after importing 1 record."},
+      {2, End::WriteError, "Unknown error writing to data file after importing 2 records."},
+  };
+  for (const Case& c : cases) {
+    tools::ImportCounts counts;
+    counts.imported = c.n;
+    counts.end = c.end;
+    EXPECT_EQ(tools::importMessage(counts), c.message);
+  }
+  tools::ImportCounts one;
+  one.imported = 3;
+  one.approximated = 1;
+  one.skipped = 1;
+  EXPECT_EQ(tools::importMessage(one),
+            "Import complete. Imported 3 records.\r\n1 character that this file cannot hold was stored in its closest "
+            "form.\r\n1 damaged entry was skipped.");
+  one.approximated = 2;
+  one.skipped = 2;
+  EXPECT_EQ(tools::importMessage(one),
+            "Import complete. Imported 3 records.\r\n2 characters that this file cannot hold were stored in their "
+            "closest form.\r\n2 damaged entries were skipped.");
 }
 
 TEST(AsciiImport, TwoLinesImportBothAndTheTagsAreRebuilt) {

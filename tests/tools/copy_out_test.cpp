@@ -1,5 +1,9 @@
 // Export of a view: text lines, the DBF copy, vCards and their way back in.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "data/filters.h"
 #include "tools/ascii_import.h"
@@ -67,6 +71,52 @@ TEST_F(CopyOutTest, TextValuesAsStored) {
             R"("","","","O""Hara","","","","","","","","","","","","","19970428","","two, parts","")" "\r\n");
   // A folder that is not there: a failure, not a crash.
   EXPECT_TRUE(tools::copyToText(view, home.dir.file("no/such/dir.txt"), {}).failed);
+}
+
+// A UTF-8 export reads as its values in a tool that assumes UTF-8 (Python's
+// csv module with no encoding given), and imports back to the same stored
+// bytes; the Windows export keeps the stored bytes.
+TEST_F(CopyOutTest, Utf8TextReadsElsewhereAndImportsBack) {
+  const std::string mueller = "M\xFCller", zoe = "Zo\xEB", cafe = "Caf\xE9 \x93Noir\x94";  // Windows-1252
+  add({{{"LNAME", mueller}, {"FNAME", zoe}, {"ORG", cafe}}, {{"LNAME", "Plain"}}});
+  const std::string utf8 = home.dir.file("utf8.csv"), windows = home.dir.file("windows.csv");
+  {
+    auto table = home.open();
+    xbase::Cursor view(*table, env);
+    ASSERT_EQ(tools::copyToText(view, utf8, {}, true, tools::TextEncoding::Utf8).copied, 2u);
+    ASSERT_EQ(tools::copyToText(view, windows, {}, true).copied, 2u);
+  }
+  const std::string bytes = qvtest::readFile(utf8);
+  EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << "no byte-order mark";
+  EXPECT_NE(bytes.find("\"M\xC3\xBCller\""), std::string::npos);
+  EXPECT_NE(qvtest::readFile(windows).find("\"" + mueller + "\""), std::string::npos);
+
+  if (::access("/usr/bin/python3", X_OK) == 0) {
+    const std::string script = home.dir.file("read.py"), shown = home.dir.file("shown.txt");
+    {
+      std::FILE* f = std::fopen(script.c_str(), "w");
+      std::fputs("import csv, sys\n"
+                 "rows = list(csv.DictReader(open(sys.argv[1], newline='')))\n"
+                 "open(sys.argv[2], 'w', encoding='utf-8').write('|'.join([rows[0]['Last Name'], "
+                 "rows[0]['First Name'], rows[0]['Organization'], rows[1]['Last Name']]))\n",
+                 f);
+      std::fclose(f);
+    }
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + utf8 + " " + shown).c_str()), 0);
+    EXPECT_EQ(qvtest::readFile(shown), "M\xC3\xBCller|Zo\xC3\xAB|Caf\xC3\xA9 \xE2\x80\x9CNoir\xE2\x80\x9D|Plain");
+  }
+
+  qvtest::AddressHome other;
+  auto table = other.open();
+  tools::AsciiFormat format = tools::guessFormat(utf8);
+  format.header = true;
+  const tools::AsciiScan scan = tools::scanAscii(utf8, format);
+  ASSERT_TRUE(scan.ok) << scan.message;
+  tools::dropIndexForImport(*table);
+  EXPECT_EQ(tools::importRows(*table, utf8, format, tools::proposePlan(scan, tools::asciiTargets(*table)), {}).imported, 2u);
+  EXPECT_EQ(qvtest::column(*table, "LNAME"), (Values{mueller, "Plain"}));
+  EXPECT_EQ(qvtest::column(*table, "FNAME").front(), zoe);
+  EXPECT_EQ(qvtest::column(*table, "ORG").front(), cafe);
 }
 
 // Quotes inside values are written twice, so that the file, with or

@@ -107,7 +107,7 @@ with tempfile.TemporaryDirectory() as tmp:
     # fill no field are named on standard error, and the rest imported.
     detected = write("detected.csv", b"First Name,Last Name,Pager,county\r\nDora,Dunn,555,Orleans\r\n")
     out = qv("import", "--file", book, "--csv", detected)
-    check("detected headings", out.returncode == 0 and "Imported 1 records." in out.stdout, out.stdout + out.stderr)
+    check("detected headings", out.returncode == 0 and "Imported 1 record." in out.stdout, out.stdout + out.stderr)
     check("unmatched on stderr",
           "not imported (no field matched): Field 3 (Pager), Field 4 (county)" in out.stderr, out.stderr)
     check("detected values", "Dunn,Dora,," in records(book, "LNAME,FNAME,STATE,COUNTRY"),
@@ -141,7 +141,7 @@ with tempfile.TemporaryDirectory() as tmp:
     check("header and no-header", out.returncode == 2 and "usage:" in out.stderr, out.stderr)
     one = write("one.csv", b'"","Ola","","Nordmann","","","","","Oslo","","0150","","","","","","","","",""\r\n')
     out = qv("import", "--file", book, "--csv", one)
-    check("one line", out.returncode == 0 and "Imported 1 records." in out.stdout, out.stdout + out.stderr)
+    check("one line", out.returncode == 0 and "Imported 1 record." in out.stdout, out.stdout + out.stderr)
     check("one line values", "Nordmann,Ola,Oslo,0150" in records(book, "LNAME,FNAME,CITY,ZIP"),
           records(book, "LNAME,FNAME,CITY,ZIP"))
 
@@ -215,6 +215,25 @@ with tempfile.TemporaryDirectory() as tmp:
     every = "PREFIX,FNAME,MIDDLE,LNAME,TITLE,ORG,STREET,STREET2,CITY,STATE,ZIP,COUNTRY,PHONE,PHONE2,EMAIL,FAX,DATE,USER1,USER2,CODES"
     check("headings round trip", records(again, every, "LNAME") == records(book, every, "LNAME"),
           (records(again, every, "LNAME"), records(book, every, "LNAME")))
+
+    # UTF-8 on request, read back by the import; a word it does not know is refused.
+    utf8 = os.path.join(tmp, "utf8.csv")
+    out = qv("export", "--file", book, "--csv", utf8, "--header", "--encoding", "utf-8")
+    check("utf-8 export", out.returncode == 0, out.stderr)
+    with open(utf8, "rb") as f:
+        data = f.read()
+    check("utf-8 export decodes", not data.startswith(b"\xef\xbb\xbf") and data.decode("utf-8") is not None)
+    out = qv("export", "--file", book, "--csv", utf8, "--encoding", "latin-9")
+    check("unknown encoding refused", out.returncode == 2 and "--encoding takes utf-8 or windows" in out.stderr,
+          out.stderr)
+    out = qv("export", "--file", book, "--dbf", os.path.join(tmp, "ENC.DBF"), "--encoding", "utf-8")
+    check("encoding only for csv", out.returncode == 2 and "usage:" in out.stderr, out.stderr)
+    again8 = os.path.join(tmp, "AGAIN8.DBF")
+    run(QVDBF, "create-address", again8)
+    out = qv("import", "--file", again8, "--csv", utf8)
+    check("utf-8 import back", out.returncode == 0, out.stderr)
+    check("utf-8 round trip", records(again8, every, "LNAME") == records(book, every, "LNAME"),
+          (records(again8, every, "LNAME"), records(book, every, "LNAME")))
 
     # vCard out and in again: the same records.
     vcf = os.path.join(tmp, "out.vcf")

@@ -126,7 +126,7 @@ TEST_F(ImportWindows, AsciiFileOfOneLineImportsAndBlankLinesAreRefused) {
     return w.result();
   });
   window_->actions.at("Import from ASCII File")->trigger();
-  EXPECT_EQ(home_.prompts.texts(), (Values{"Unable to import from this file\r\nThe file holds only blank lines.", "Import complete. Imported 1 records."}));
+  EXPECT_EQ(home_.prompts.texts(), (Values{"Unable to import from this file\r\nThe file holds only blank lines.", "Import complete. Imported 1 record."}));
   EXPECT_EQ(lastNames(), (Values{"Baker", "Zorn"}));
 }
 
@@ -262,6 +262,30 @@ TEST_F(ImportWindows, ExportChecksTheNameThenCopies) {
   EXPECT_EQ(window_->TableQVW().text("LNAME"), "Zorn");
 }
 
+// The text file's characters: Windows at first, UTF-8 when chosen, and the
+// choice remembered for the next export.
+TEST_F(ImportWindows, ExportCharactersAreChosenAndRemembered) {
+  window_->TableQVW().edit();
+  window_->TableQVW().setText("LNAME", "M\xFCller");
+  window_->TableQVW().post();
+  const std::string csv = home_.dir.file("utf8.txt");
+  int opened = 0;
+  platform::setModalHandler("tools::TCopyOut", [&](QDialog& d) {
+    auto& w = static_cast<tools::TCopyOut&>(d);
+    EXPECT_FALSE(w.EncodingBox->isEnabled());
+    w.AsciiOption->setChecked(true);
+    EXPECT_TRUE(w.EncodingBox->isEnabled());
+    EXPECT_EQ(w.encoding(), opened++ == 0 ? tools::TextEncoding::Windows : tools::TextEncoding::Utf8);
+    w.EncodingBox->setCurrentIndex(1);
+    w.copyTo(QString::fromStdString(csv));
+    return w.result();
+  });
+  window_->actions.at("Export ")->trigger();
+  EXPECT_NE(qvtest::readFile(csv).find("\"M\xC3\xBCller\""), std::string::npos);
+  window_->actions.at("Export ")->trigger();  // opens on UTF-8
+  EXPECT_EQ(opened, 2);
+}
+
 // "First line holds column names" goes with the text option, off at first;
 // ticked, the headings come first and the import takes the file back with
 // the box ticked by itself and nothing to match.
@@ -290,7 +314,7 @@ TEST_F(ImportWindows, ExportWithHeadingsImportsBackWithNoHandWork) {
     return w.result();
   });
   window_->actions.at("Import from ASCII File")->trigger();
-  EXPECT_EQ(home_.prompts.texts(), (Values{"Import complete. Imported 1 records."}));
+  EXPECT_EQ(home_.prompts.texts(), (Values{"Import complete. Imported 1 record."}));
   EXPECT_EQ(lastNames(), (Values{"Zorn", "Zorn"}));
   window_->TableQVW().first();
   window_->TableQVW().next();
@@ -353,7 +377,7 @@ TEST_F(ImportWindows, VCardsOutThroughExportAndInThroughTheAsciiImport) {
     return w.result();
   });
   window_->actions.at("Import from ASCII File")->trigger();
-  EXPECT_EQ(home_.prompts.texts(), (Values{"Import complete. Imported 1 records."}));
+  EXPECT_EQ(home_.prompts.texts(), (Values{"Import complete. Imported 1 record."}));
   EXPECT_EQ(lastNames(), (Values{"Zorn", "Zorn"}));
   window_->TableQVW().first();
   window_->TableQVW().next();

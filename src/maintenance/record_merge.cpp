@@ -1,0 +1,130 @@
+#include "record_merge.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "xbase/error.h"
+#include "xbase/record.h"
+
+namespace maintenance {
+
+namespace {
+
+// The fields a merge looks at, in the order the window shows them.
+const char* const kMergeFields[] = {"PREFIX", "FNAME", "MIDDLE", "LNAME",  "TITLE", "ORG",   "STREET",
+                                    "STREET2", "CITY", "STATE",  "ZIP",    "COUNTRY", "PHONE", "PHONE2",
+                                    "FAX",    "EMAIL", "DATE",   "USER1",  "USER2", "CODES", "TAG",  "MEMO"};
+
+std::string trim(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// Codes are words (or letters) set apart by blanks or commas: the other
+// record's words that the kept one lacks are added after its own.
+std::string unite(const std::string& kept, const std::string& other, std::size_t width) {
+  auto words = [](const std::string& s) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : s + " ") {
+      if (c == ' ' || c == ',') {
+        if (!w.empty()) out.push_back(w);
+        w.clear();
+      } else {
+        w.push_back(c);
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> all = words(kept);
+  const bool commas = kept.find(',') != std::string::npos || other.find(',') != std::string::npos;
+  for (const std::string& w : words(other))
+    if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
+  std::string out;
+  for (const std::string& w : all) {
+    const std::string next = out.empty() ? w : out + (commas ? "," : " ") + w;
+    if (next.size() > width) break;  // what the field cannot hold stays the kept record's
+    out = next;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<MergeField> proposeMerge(const xbase::Table& table, uint32_t kept, uint32_t other) {
+  const xbase::Record a = table.read(kept), b = table.read(other);
+  std::vector<MergeField> fields;
+  for (const char* name : kMergeFields) {
+    const int index = table.fieldIndex(name);
+    if (index < 0) continue;
+    MergeField f;
+    f.name = name;
+    f.kept = trim(a.text(index));
+    f.other = trim(b.text(index));
+    const std::string field = name;
+    if (field == "MEMO") {
+      f.joinable = true;
+      f.merged = f.kept.empty() ? f.other
+                 : f.other.empty() || f.kept.find(f.other) != std::string::npos ? f.kept
+                                                                                : f.kept + "\r\n" + f.other;
+      f.choice = 2;
+    } else if (field == "CODES") {
+      f.joinable = true;
+      f.merged = unite(f.kept, f.other, std::size_t(table.field(index).width));
+      f.choice = 2;
+    } else {
+      f.merged = f.kept;
+      f.choice = f.other.size() > f.kept.size() ? 1 : 0;
+    }
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
+const std::string& chosenValue(const MergeField& field) {
+  return field.choice == 1 ? field.other : field.choice == 2 ? field.merged : field.kept;
+}
+
+BulkOutcome applyMerge(xbase::Table& table, uint32_t kept, uint32_t other, const std::vector<MergeField>& fields,
+                       ChangeJournal* journal) {
+  BulkOutcome outcome;
+  const int isdel = table.fieldIndex("ISDEL");
+  if (isdel < 0) throw xbase::Error(table.path(), "the file has no field ISDEL");
+  try {
+    xbase::Record record = table.read(kept);
+    bool changed = false;
+    for (const MergeField& f : fields) {
+      const std::string before = record.text(f.name);
+      const std::string& value = chosenValue(f);
+      if (trim(before) == value) continue;
+      record.setText(f.name, value);
+      if (journal) journal->fieldChanged(kept, f.name, before, record.text(f.name));
+      changed = true;
+    }
+    if (changed) table.update(record);
+    ++outcome.records;
+    xbase::Record gone = table.read(other);
+    if (journal) journal->marksChanged(other, table.rawRecord(other)[table.field(isdel).offset], table.isDeleted(other));
+    gone.setText(isdel, "T");
+    gone.setDeleted(true);
+    table.update(gone);
+    ++outcome.records;
+  } catch (const xbase::Error& e) {
+    outcome.error = e.what();
+  }
+  return outcome;
+}
+
+std::string mergedText(const xbase::Table& table, uint32_t kept, uint32_t other) {
+  const xbase::Record a = table.read(kept);
+  std::string name = trim(a.text("LNAME"));
+  const std::string first = trim(a.text("FNAME"));
+  if (!first.empty()) name += (name.empty() ? "" : ", ") + first;
+  std::ostringstream out;
+  out << "Merged record " << other << " into record " << kept;
+  if (!name.empty()) out << " (" << name << ")";
+  return out.str();
+}
+
+}  // namespace maintenance
