@@ -312,7 +312,7 @@ QWidget* TAddressMain::buildWelcomePanel(QWidget* parent) {
       QStringLiteral("Opens the import for address-book exports (Google, Outlook, Thunderbird, Apple vCard) and "
                      "comma-delimited text."));
   connect(WelcomeAddButton, &QPushButton::clicked, this, guard(&TAddressMain::AddButtonClick));
-  connect(WelcomeImportButton, &QPushButton::clicked, this, &TAddressMain::mnuImportASCIIClick);
+  connect(WelcomeImportButton, &QPushButton::clicked, this, &TAddressMain::ImportAddresses);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(WelcomeAddButton);
   buttons->addWidget(WelcomeImportButton);
