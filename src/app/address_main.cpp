@@ -77,7 +77,7 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   ButtonRow = buildButtonRow();
   WelcomePanel = buildWelcomePanel(central);
   layout->addWidget(NoDataPanel, 1);
-  layout->addWidget(WelcomePanel);
+  layout->addWidget(WelcomePanel, 1);
   layout->addWidget(RecordArea, 1);
   layout->addWidget(ButtonRow);
   setCentralWidget(central);
@@ -96,7 +96,7 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   // The window's floor is its contents at their largest (every field and
   // button shown), so that showing or hiding a control never makes the
   // window change its own size.
-  for (QWidget* w : {RecordArea, ButtonRow, WelcomePanel, static_cast<QWidget*>(SaveButton), static_cast<QWidget*>(CancelButton),
+  for (QWidget* w : {RecordArea, ButtonRow, static_cast<QWidget*>(SaveButton), static_cast<QWidget*>(CancelButton),
                      static_cast<QWidget*>(ClearFilterButton)})
     w->setVisible(true);
   layout->activate();
@@ -414,8 +414,11 @@ void TAddressMain::SetButtons() {
   AddButton->setEnabled(A && !E && !RO);
   enable("Add", A && !E && !RO);
   enable("Undo", A && !E && !RO && recordUndo_.available());
-  // An empty file says how to fill it; a filter matching nothing is no empty file.
-  WelcomePanel->setVisible(A && !E && !R && !filtered);
+  // An empty file says how to fill it, where its empty fields would stand (the
+  // button row stays where it is); a filter matching nothing is no empty file.
+  const bool welcome = A && !E && !R && !filtered;
+  WelcomePanel->setVisible(welcome);
+  RecordArea->setVisible(A && !welcome);
   WelcomeAddButton->setEnabled(A && !E && !RO);
   WelcomeImportButton->setEnabled(A && !E && !RO);
   // A file open for viewing takes no command that writes.

@@ -320,6 +320,7 @@ QWidget* TAddressMain::buildWelcomePanel(QWidget* parent) {
   auto* layout = new QVBoxLayout(panel);
   layout->addWidget(text);
   layout->addLayout(buttons);
+  layout->addStretch(1);
   return panel;
 }
 
