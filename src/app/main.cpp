@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   if (headless) return app::runHeadless(args);
   // Desktops find the program's entry, and with it its icon and name, by this.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quillvane.Quillvane"));
+  // The installed icon, for title bars and task lists that read it from the window.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillvane")));
   // Questions and messages are real message boxes; QUILLVANE_PROMPT_LOG also
   // writes each one to a file, for tests that drive the program.
   platform::MessageBoxPrompts prompts(QString::fromLocal8Bit(qgetenv("QUILLVANE_PROMPT_LOG")));
