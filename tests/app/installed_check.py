@@ -61,7 +61,11 @@ def try_installed(program, scratch, name):
     home = work / "home"
     work.mkdir()
     env = clean_env(home)
+    # strace names every file the program opens, where tracing is allowed.
     strace = shutil.which("strace")
+    if strace and run([strace, "-f", "-qq", "-o", "/dev/null", "true"]).returncode != 0:
+        print("strace cannot trace here: the files opened are not checked")
+        strace = None
 
     def quillvane(*args):
         trace = work / ("trace-%d.log" % len(list(work.glob("trace-*"))))
