@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "data/address_file.h"
@@ -38,6 +39,7 @@ QString fromFile(const std::string& s) { return QString::fromLocal8Bit(s.c_str()
 TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::make_unique<data::DataSet>(env_)) {
   clock_.start();
   setObjectName(QStringLiteral("TAddressMain"));
+  setAcceptDrops(true);
   setFont(QFont(QStringLiteral("Arial")));
   table_->declare(data::DataSet::addressRecordView());
   table_->onDataChange = [this](data::DataSet&) {
@@ -370,10 +372,22 @@ void TAddressMain::mnuOpenClick() {
   dialog.setDefaultSuffix(QStringLiteral("DBF"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (platform::runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    QString file = dialog.selectedFiles().first();
-    if (!file.toUpper().endsWith(QStringLiteral(".DBF"))) platform::prompts().info("Must be a DBF file");
-    else OpenQVWDBF(file);
+    openChosenFile(dialog.selectedFiles().first());
   }
+  SetButtons();
+}
+
+void TAddressMain::openChosenFile(const QString& file) {
+  if (!file.toUpper().endsWith(QStringLiteral(".DBF"))) platform::prompts().info("Must be a DBF file");
+  else OpenQVWDBF(file);
+}
+
+void TAddressMain::openGivenFile(const QString& path) {
+  if (firstActivation_ || editing_ || QApplication::activeModalWidget()) {
+    QTimer::singleShot(250, this, [this, path] { openGivenFile(path); });
+    return;
+  }
+  guarded([&] { openChosenFile(path); });
   SetButtons();
 }
 

@@ -68,6 +68,10 @@ class TAddressMain : public QMainWindow {
   QString GetDatabasePath() const;
   // Runs the first activation now if it is still pending (tests call it).
   void FormActivate();
+  // Opens a file the program was given (on its command line, by a second
+  // start, or dropped on the window) as File > Open opens a file chosen in
+  // its dialog. It waits while a dialog is open or a record is being edited.
+  void openGivenFile(const QString& path);
 
   data::DataSet& TableQVW() { return *table_; }
   const QString& currentFile() const { return currentFile_; }
@@ -170,6 +174,10 @@ class TAddressMain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // A DBF file dropped on the window is opened; a CSV or vCard file is
+  // imported into the open file through the import's own windows.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -202,7 +210,9 @@ class TAddressMain : public QMainWindow {
   bool mayWrite();
   // The two file imports: TableQVW closed, the dialog on its own data set.
   template <typename Dialog>
-  void runFileImport();
+  void runFileImport(const QString& source = {});
+  // File > Open's checks and the opening, for a file chosen or given.
+  void openChosenFile(const QString& file);
   void runImportOlder(bool version2);
   void putOnTopOfRecent(const QString& path);
   void rebuildRecentMenu();

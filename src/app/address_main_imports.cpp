@@ -1,6 +1,12 @@
 // The main window's side of the imports and the export: the hand-over of
 // the open address file to each dialog and what is restored afterwards.
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 
 #include "address_main.h"
 #include "hand_over.h"
@@ -14,7 +20,7 @@
 namespace app {
 
 template <typename Dialog>
-void TAddressMain::runFileImport() {
+void TAddressMain::runFileImport(const QString& source) {
   if (!table_->active()) {
     platform::prompts().info("You need to have a database file open first");
     return;
@@ -33,6 +39,7 @@ void TAddressMain::runFileImport() {
       platform::prompts().info("Unknown error. Unable to do ASCII import at this time");
     } else {
       Dialog dialog(destination, this);
+      if (!source.isEmpty()) dialog.selectFile(source);
       platform::runModal(dialog);
       destination.close();
     }
@@ -71,6 +78,46 @@ void TAddressMain::runImportOlder(bool version2) {
   ApplyFilter();
   table_->first();
   SetButtons();
+}
+
+namespace {
+
+enum class Dropped { Nothing, Opened, Imported };
+
+// What a file dropped on the window becomes, by its name.
+Dropped droppedKind(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("dbf")) return Dropped::Opened;
+  for (const char* text : {"csv", "txt", "prn", "vcf", "vcard"})
+    if (suffix == QLatin1String(text)) return Dropped::Imported;
+  return Dropped::Nothing;
+}
+
+// The one local file a drop carries; "" for anything else.
+QString droppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
+  const QString path = data->urls().front().toLocalFile();
+  return droppedKind(path) == Dropped::Nothing ? QString() : path;
+}
+
+}  // namespace
+
+void TAddressMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!editing_ && !droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TAddressMain::dropEvent(QDropEvent* event) {
+  const QString path = droppedFile(event->mimeData());
+  if (editing_ || path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The import's windows are modal: they open once the drop is over.
+  QTimer::singleShot(0, this, [this, path] {
+    if (droppedKind(path) == Dropped::Opened) {
+      openGivenFile(path);
+    } else if (!editing_ && !QApplication::activeModalWidget()) {
+      guarded([&] { runFileImport<tools::TAsciiImport>(path); });
+    }
+  });
 }
 
 void TAddressMain::mnuImportOlder1Click() { runImportOlder(false); }

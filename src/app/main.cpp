@@ -1,12 +1,16 @@
 // Quillvane: the program. One instance per user and home folder: a second
-// start on the same home brings the running window to the front and ends.
-// With a command name as its first argument it runs that command without any
-// window and exits.
+// start on the same home brings the running window to the front (handing it
+// the file it was given to open) and ends. With a command name as its first
+// argument it runs that command without any window and exits.
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -14,6 +18,7 @@
 
 #include "address_main.h"
 #include "headless.h"
+#include "qt_messages.h"
 #include "data/delivered_data.h"
 #include "design/elements/symbol_element.h"
 #include "design/fonts.h"
@@ -61,30 +66,48 @@ QString instanceName(QString& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A command never opens a window, so it needs no display either.
-  // Its arguments are kept as bytes: a file name need not be valid text.
+  // --help, --version and the commands never open a window, so they need no
+  // display either. The arguments are kept as bytes: a file name need not be
+  // valid text.
   const platform::CommandArgs args(argv + std::min(argc, 1), argv + argc);
-  const bool headless = !args.empty() && app::isHeadlessCommand(args.front());
+  const app::StartChoice choice = app::chooseStart(args);
+  if (choice.kind == app::StartChoice::Kind::Done) {
+    std::fputs(choice.out.c_str(), stdout);
+    std::fputs(choice.err.c_str(), stderr);
+    return choice.exitCode;
+  }
+  const bool headless = choice.kind == app::StartChoice::Kind::Command;
   if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!headless) {
+    if (const std::string missing = app::missingDisplay(); !missing.empty()) {
+      std::fprintf(stderr, "%s\n", missing.c_str());
+      return 2;
+    }
+  }
+  app::filterQtMessages();
   QuillvaneApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quillvane"));
+  QApplication::setApplicationVersion(QString::fromStdString(app::programVersion()));
   // A QR code on a label may carry the record's card, written as the export writes it.
   design::SetRecordCardWriter([](const std::function<std::string(const char*)>& field) {
     return tools::addressVCard(field);
   });
-  if (headless) {
-    QApplication::setApplicationName(QStringLiteral("Quillvane"));
-    design::registerLayoutFonts();
-    return app::runHeadless(args);
-  }
-  QApplication::setApplicationName(QStringLiteral("Quillvane"));
   design::registerLayoutFonts();
+  if (headless) return app::runHeadless(args);
+  // Desktops find the program's entry, and with it its icon and name, by this.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quillvane.Quillvane"));
+  // The installed icon, for title bars and task lists that read it from the window.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillvane")));
   // Questions and messages are real message boxes; QUILLVANE_PROMPT_LOG also
   // writes each one to a file, for tests that drive the program.
   platform::MessageBoxPrompts prompts(QString::fromLocal8Bit(qgetenv("QUILLVANE_PROMPT_LOG")));
   platform::setPrompts(&prompts);
+  // A file given to open, named so that a copy started elsewhere finds it.
+  const QString file = choice.file.empty() ? QString()
+                                           : QFileInfo(QFile::decodeName(choice.file.c_str())).absoluteFilePath();
   QString problem;
   platform::SingleInstance guard(instanceName(problem));
-  if (guard.anotherIsRunning()) return 0;
+  if (guard.anotherIsRunning(file)) return 0;
   if (problem.isEmpty()) problem = guard.problem();
   if (!problem.isEmpty())
     platform::prompts().error("Quillvane cannot make sure that it runs only once on this home folder (" +
@@ -99,10 +122,13 @@ int main(int argc, char** argv) {
       window.raise();
       window.activateWindow();
     };
+    guard.onOpen = [&window](const QString& path) { window.openGivenFile(path); };
     QApplication::restoreOverrideCursor();
     window.show();
+    if (!file.isEmpty()) QTimer::singleShot(0, &window, [&window, file] { window.openGivenFile(file); });
     result = app.exec();
     guard.onRaise = nullptr;
+    guard.onOpen = nullptr;
   }
   platform::setPrompts(nullptr);
   return result;

@@ -8,6 +8,7 @@
 
 #include "platform/csv_reader.h"
 #include "platform/home.h"
+#include "platform/program_folder.h"
 #include "xbase/error.h"
 #include "xbase/file.h"
 #include "xbase/index_set.h"
@@ -68,7 +69,18 @@ std::string deliveredFolder() {
     std::string s = env;
     return s.back() == '/' ? s : s + "/";
   }
+  if (std::string beside = deliveredFolderBeside(platform::executableFolder()); !beside.empty()) return beside;
   return QV_DELIVERED_DIR "/";
+}
+
+std::string deliveredFolderBeside(const std::string& programFolder) {
+  if (programFolder.empty()) return {};
+  for (const char* relative : {QV_DELIVERED_FROM_PROGRAM, "../../SYSDATA"}) {
+    const std::string folder =
+        std::filesystem::path(programFolder + "/" + relative + "/").lexically_normal().string();
+    if (xbase::fileExists(platform::pathNoCase(folder, deliveredTables().front().fileName))) return folder;
+  }
+  return {};
 }
 
 namespace {

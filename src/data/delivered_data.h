@@ -24,8 +24,14 @@ const std::vector<DeliveredTable>& deliveredTables();
 // xbase::Error naming the CSV line of a bad value.
 void buildDeliveredTable(const DeliveredTable& table, const std::string& csvPath, const std::string& dbfPath);
 
-// Where the build left the delivered tables ($QUILLVANE_DELIVERED overrides).
+// Where the delivered tables are: $QUILLVANE_DELIVERED when set; else found
+// from the program's own folder (deliveredFolderBeside); else where the
+// build left them.
 std::string deliveredFolder();
+// The delivered tables' folder as seen from a program in `programFolder`:
+// installed (share/quillvane/SYSDATA beside bin/) or in the build folder
+// (SYSDATA two folders up from src/app/). "" when neither holds them.
+std::string deliveredFolderBeside(const std::string& programFolder);
 // Makes the home's DATA and SYSDATA folders and copies into SYSDATA each
 // delivered table it lacks. Returns the names copied.
 std::vector<std::string> prepareHome();

@@ -26,17 +26,10 @@ namespace envelopes {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quillvane envelopes --new DESCRIPTION [--size CODE]\n"
-    "       quillvane envelopes --file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf\n"
-    "                           [--filter FLTFILE | --current RECNO]\n";
-
 using Failure = platform::CommandFailure;
 using Options = platform::CommandOptions;
 
-Options parse(const platform::CommandArgs& args) {
-  return Options(args, {"--new", "--size", "--file", "--layout", "--pdf", "--filter", "--current"});
-}
+Options parse(const platform::CommandArgs& args) { return platform::parseOptions(args, envelopesCommandHelp()); }
 
 EnvelopeSize sizeOf(int code) {
   const auto size = envelopeSize(code);
@@ -164,8 +157,24 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
 
 }  // namespace
 
+const platform::CommandHelp& envelopesCommandHelp() {
+  static const platform::CommandHelp help{
+      "envelopes",
+      "Makes an envelope layout, or prints an address file's envelopes to a PDF file, one page an envelope.",
+      {{"--new DESCRIPTION [--size CODE]"},
+       {"--file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf", "[--filter FLTFILE | --current RECNO]"}},
+      {{"--new", "DESCRIPTION", "Makes a new envelope layout of that description."},
+       {"--size", "CODE", "The envelope size of the new layout, by its code (a No. 10 envelope when not given)."},
+       {"--file", "ADDRESSFILE", "The address file whose envelopes are printed."},
+       {"--layout", "DESCRIPTION", "The envelope layout to print with."},
+       {"--pdf", "OUT.pdf", "The PDF file to write."},
+       {"--filter", "FLTFILE", "Prints only the records the saved filter matches."},
+       {"--current", "RECNO", "Prints only that record."}}};
+  return help;
+}
+
 CommandOutcome envelopesCommand(const platform::CommandArgs& args) {
-  return platform::runCommand("envelopes", kUsage, [&](std::string& notices) {
+  return platform::runCommand("envelopes", platform::usageText(envelopesCommandHelp()), [&](std::string& notices) {
     const Options o = parse(args);
     if (o.has("--new")) return newLayout(o);
     if (o.empty()) throw Failure{"nothing to do", true};

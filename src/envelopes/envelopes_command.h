@@ -10,12 +10,15 @@
 
 #include <string>
 
+#include "platform/command_help.h"
 #include "platform/command_line.h"
 
 namespace envelopes {
 
 using platform::CommandOutcome;
 
+// Its forms and options: its usage, its help and its part of the manual.
+const platform::CommandHelp& envelopesCommandHelp();
 // Runs the command without printing anything.
 CommandOutcome envelopesCommand(const platform::CommandArgs& args);
 // Runs it, printing the outcome on standard output or standard error.

@@ -29,22 +29,11 @@ namespace labels {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quillvane labels --new DESCRIPTION [--template TPLDESCRIP | --template PRODUCT | --template SEARCH]\n"
-    "       quillvane labels --file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf\n"
-    "                        [--filter FLTFILE | --current RECNO] [--presort] [--copies N]\n"
-    "                        [--positions MASK] [--start-at N] [--limit N]\n";
-
 using Failure = platform::CommandFailure;
 
 using Options = platform::CommandOptions;
 
-Options parse(const platform::CommandArgs& args) {
-  return Options(args,
-                 {"--new", "--template", "--file", "--layout", "--pdf", "--filter", "--current", "--copies",
-                  "--positions", "--start-at", "--limit"},
-                 {"--presort"});
-}
+Options parse(const platform::CommandArgs& args) { return platform::parseOptions(args, labelsCommandHelp()); }
 
 // The template `name` picks when it is not a description: a product number
 // ("5160") that stands in one description, else what the template dialog's
@@ -212,8 +201,32 @@ std::string printLabels(const Options& o, std::string& notices) {
 
 }  // namespace
 
+const platform::CommandHelp& labelsCommandHelp() {
+  static const platform::CommandHelp help{
+      "labels",
+      "Makes a label layout, or prints an address file's labels to a PDF file.",
+      {{"--new DESCRIPTION [--template TPLDESCRIP | --template PRODUCT | --template SEARCH]"},
+       {"--file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf",
+        "[--filter FLTFILE | --current RECNO] [--presort] [--copies N]", "[--positions MASK] [--start-at N] [--limit N]"}},
+      {{"--new", "DESCRIPTION", "Makes a new label layout of that description."},
+       {"--template", "TEMPLATE",
+        "The label stock of the new layout: a template's description, a product number, or a search that finds one "
+        "template (Avery 5160 when not given)."},
+       {"--file", "ADDRESSFILE", "The address file whose labels are printed."},
+       {"--layout", "DESCRIPTION", "The label layout to print with."},
+       {"--pdf", "OUT.pdf", "The PDF file to write."},
+       {"--filter", "FLTFILE", "Prints only the records the saved filter matches."},
+       {"--current", "RECNO", "Prints only that record."},
+       {"--presort", "", "Sorts the labels for bulk mail, with break labels."},
+       {"--copies", "N", "Prints each label N times."},
+       {"--positions", "MASK", "The positions of each sheet, row by row: 1 prints a label there, 0 leaves it empty."},
+       {"--start-at", "N", "Starts at label N of the first sheet."},
+       {"--limit", "N", "Prints at most N labels."}}};
+  return help;
+}
+
 CommandOutcome labelsCommand(const platform::CommandArgs& args) {
-  return platform::runCommand("labels", kUsage, [&](std::string& notices) {
+  return platform::runCommand("labels", platform::usageText(labelsCommandHelp()), [&](std::string& notices) {
     const Options o = parse(args);
     if (o.has("--new")) {
       if (o.has("--presort")) throw Failure{"--presort does not go with --new"};

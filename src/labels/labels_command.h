@@ -13,12 +13,15 @@
 
 #include <string>
 
+#include "platform/command_help.h"
 #include "platform/command_line.h"
 
 namespace labels {
 
 using platform::CommandOutcome;
 
+// Its forms and options: its usage, its help and its part of the manual.
+const platform::CommandHelp& labelsCommandHelp();
 // Runs the command without printing anything.
 CommandOutcome labelsCommand(const platform::CommandArgs& args);
 // Runs it, printing the outcome on standard output or standard error.

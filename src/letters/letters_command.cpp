@@ -30,22 +30,12 @@ namespace letters {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quillvane letters --file ADDRESSFILE --letter DESCRIPTION --pdf OUT.pdf\n"
-    "                         [--filter FLTFILE | --current RECNO] [--copies N]\n"
-    "       quillvane letters --file ADDRESSFILE --letter DESCRIPTION --pdf-dir DIR --name-field FIELD\n"
-    "                         [--filter FLTFILE | --current RECNO] [--copies N]\n"
-    "       quillvane letters --import-rtf FILE --description TEXT\n";
-
 using Failure = platform::CommandFailure;
 using Options = platform::CommandOptions;
 
 constexpr int kPdfDpi = 1200;  // LetterDevice::pdf writes at this resolution
 
-Options parse(const platform::CommandArgs& args) {
-  return Options(args, {"--file", "--letter", "--pdf", "--pdf-dir", "--name-field", "--filter", "--current",
-                        "--copies", "--import-rtf", "--description"});
-}
+Options parse(const platform::CommandArgs& args) { return platform::parseOptions(args, lettersCommandHelp()); }
 
 void openLetters(data::DataSet& letters) {
   if (!data::openLetterTable(letters)) throw Failure{"Unable to Open or Create LETTER.DBF"};
@@ -193,8 +183,29 @@ std::string fileNameFrom(const std::string& value) {
   return out.empty() ? "letter" : out;
 }
 
+const platform::CommandHelp& lettersCommandHelp() {
+  static const platform::CommandHelp help{
+      "letters",
+      "Prints a form letter merged with an address file to PDF, or makes a letter of an RTF file.",
+      {{"--file ADDRESSFILE --letter DESCRIPTION --pdf OUT.pdf", "[--filter FLTFILE | --current RECNO] [--copies N]"},
+       {"--file ADDRESSFILE --letter DESCRIPTION --pdf-dir DIR --name-field FIELD",
+        "[--filter FLTFILE | --current RECNO] [--copies N]"},
+       {"--import-rtf FILE --description TEXT"}},
+      {{"--file", "ADDRESSFILE", "The address file the letters are merged with."},
+       {"--letter", "DESCRIPTION", "The letter to print."},
+       {"--pdf", "OUT.pdf", "Writes every letter into this one PDF file."},
+       {"--pdf-dir", "DIR", "Writes one PDF file a record into this folder."},
+       {"--name-field", "FIELD", "With --pdf-dir: the field whose value names each record's file."},
+       {"--filter", "FLTFILE", "Prints only the records the saved filter matches."},
+       {"--current", "RECNO", "Prints only that record."},
+       {"--copies", "N", "Prints each letter N times."},
+       {"--import-rtf", "FILE", "Makes a new letter of this RTF file (or plain text)."},
+       {"--description", "TEXT", "With --import-rtf: the new letter's description."}}};
+  return help;
+}
+
 CommandOutcome lettersCommand(const platform::CommandArgs& args) {
-  return platform::runCommand("letters", kUsage, [&](std::string& notices) {
+  return platform::runCommand("letters", platform::usageText(lettersCommandHelp()), [&](std::string& notices) {
     const Options o = parse(args);
     if (o.empty()) throw Failure{"nothing to do", true};
     if (o.has("--import-rtf")) return importRtf(o, notices);

@@ -11,12 +11,15 @@
 // Exit 0 on success, 2 with a message on standard error.
 #pragma once
 
+#include "platform/command_help.h"
 #include "platform/command_line.h"
 
 namespace letters {
 
 using platform::CommandOutcome;
 
+// Its forms and options: its usage, its help and its part of the manual.
+const platform::CommandHelp& lettersCommandHelp();
 CommandOutcome lettersCommand(const platform::CommandArgs& args);
 int runLettersCommand(const platform::CommandArgs& args);
 

@@ -25,10 +25,6 @@ namespace maintenance {
 
 namespace {
 
-const char* const kUsage =
-    "usage: quillvane check --file ADDRESSFILE (--duplicates name|initial|street|similar | --state-zip | --zip-counts)\n"
-    "                      [--chars N] [--blank] [--csv OUT] [--pdf OUT.pdf]\n";
-
 [[noreturn]] void failWith(const std::string& message, bool usage = false) {
   throw platform::CommandFailure{message, usage};
 }
@@ -208,9 +204,26 @@ std::string zipCounts(xbase::Table& table, CsvOut& csv, const std::string& pdf) 
 
 }  // namespace
 
+const platform::CommandHelp& checkCommandHelp() {
+  static const platform::CommandHelp help{
+      "check",
+      "Checks an address file, opened read-only: duplicates, states against ZIP codes, or the count of each ZIP code.",
+      {{"--file ADDRESSFILE (--duplicates name|initial|street|similar | --state-zip | --zip-counts)",
+        "[--chars N] [--blank] [--csv OUT] [--pdf OUT.pdf]"}},
+      {{"--file", "ADDRESSFILE", "The address file to check."},
+       {"--duplicates", "HOW", "Lists duplicate records, compared by name, initial, street or similar."},
+       {"--chars", "N", "With --duplicates street: how many characters of the street are compared."},
+       {"--state-zip", "", "Lists the records whose state does not match their ZIP code."},
+       {"--blank", "", "With --state-zip: lists the records without a state or ZIP code too."},
+       {"--zip-counts", "", "Counts the records of each ZIP code."},
+       {"--csv", "OUT", "Writes the records listed (or the counts) to this CSV file."},
+       {"--pdf", "OUT.pdf", "With --zip-counts: prints the counts' report to this PDF file."}}};
+  return help;
+}
+
 platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
-  return platform::runCommand("check", kUsage, [&](std::string& notices) {
-    platform::CommandOptions o(args, {"--file", "--duplicates", "--csv", "--chars", "--pdf"}, {"--state-zip", "--zip-counts", "--blank"});
+  return platform::runCommand("check", platform::usageText(checkCommandHelp()), [&](std::string& notices) {
+    const platform::CommandOptions o = platform::parseOptions(args, checkCommandHelp());
     if (!o.has("--file") || o.countOf({"--duplicates", "--state-zip", "--zip-counts"}) != 1)
       failWith("name the address file and one check", true);
     if (o.has("--chars") && !o.has("--duplicates")) failWith("--chars goes with --duplicates street", true);

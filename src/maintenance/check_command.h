@@ -6,10 +6,13 @@
 // --pdf prints the ZIP count report to a PDF file.
 #pragma once
 
+#include "platform/command_help.h"
 #include "platform/command_line.h"
 
 namespace maintenance {
 
+// Its forms and options: its usage, its help and its part of the manual.
+const platform::CommandHelp& checkCommandHelp();
 platform::CommandOutcome checkCommand(const platform::CommandArgs& args);
 int runCheckCommand(const platform::CommandArgs& args);
 

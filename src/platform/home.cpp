@@ -1,4 +1,5 @@
 #include "home.h"
+#include "program_folder.h"
 
 #include <chrono>
 
@@ -34,13 +35,13 @@ std::string withSlash(std::string s) {
   return s;
 }
 
+}  // namespace
+
 std::string executableFolder() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : withSlash(exe.parent_path().string());
 }
-
-}  // namespace
 
 std::string homeFolder() {
   if (!homeOverride().empty()) return homeOverride();

@@ -9,12 +9,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 
 namespace {
 
 // Whether the process at the other end of a connected local socket is this user's.
+// A file name is at most PATH_MAX bytes; a request longer than this is no request of ours.
+constexpr qsizetype kLongestRequest = 8192;
+
 bool sameUser(qintptr descriptor) {
   struct ucred peer {};
   socklen_t size = sizeof peer;
@@ -62,14 +66,42 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(p
         socket->deleteLater();
         continue;
       }
-      if (onRaise) onRaise();
-      socket->write("ok");
-      socket->flush();
+      // The request ends with a zero byte: "raise", or "open" with a file.
+      auto request = std::make_shared<QByteArray>();
+      connect(socket, &QLocalSocket::readyRead, this, [this, socket, request] {
+        request->append(socket->readAll());
+        const qsizetype end = request->indexOf('\0');
+        if (end < 0) {
+          if (request->size() > kLongestRequest) socket->abort();
+          return;
+        }
+        const QString file = openedFile(request->left(end));
+        socket->write("ok");
+        socket->flush();
+        // Answered first, acted on afterwards: what opening the file shows
+        // (a message box and its event loop) does not run inside this
+        // socket's own handler, which may go away meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, file] {
+              if (onRaise) onRaise();
+              if (!file.isEmpty() && onOpen) onOpen(file);
+            },
+            Qt::QueuedConnection);
+      });
     }
   });
 }
 
-bool SingleInstance::anotherIsRunning() {
+QByteArray SingleInstance::request(const QString& file) {
+  return (file.isEmpty() ? QByteArray("raise") : QByteArray("open\n") + QFile::encodeName(file)) + '\0';
+}
+
+QString SingleInstance::openedFile(const QByteArray& request) {
+  return request.startsWith("open\n") ? QFile::decodeName(request.mid(5)) : QString();
+}
+
+bool SingleInstance::anotherIsRunning(const QString& file) {
   problem_.clear();
   if (name_.isEmpty()) {
     problem_ = QStringLiteral("there is no folder of this user's own for its socket");
@@ -80,7 +112,7 @@ bool SingleInstance::anotherIsRunning() {
     socket.connectToServer(name_);
     if (socket.waitForConnected(500)) {
       if (sameUser(socket.socketDescriptor())) {
-        socket.write("raise");
+        socket.write(request(file));
         socket.flush();
         socket.waitForReadyRead(1000);
         return true;

@@ -30,11 +30,6 @@ namespace reports {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quillvane report --file ADDRESSFILE (--builtin N | --report DESCRIPTION | --record RECNO)\n"
-    "                        --pdf OUT.pdf [--filter FLTFILE] [--title TEXT] [--memo] [--codes]\n"
-    "                        [--one-per-page] [--group FIELD[:LENGTH] | --group none] [--group-height INCHES]\n";
-
 using Failure = platform::CommandFailure;
 using print_run::RecordChoice;
 using Options = platform::CommandOptions;
@@ -224,12 +219,32 @@ std::string userDefined(const Options& o, std::string& notices) {
 
 }  // namespace
 
+const platform::CommandHelp& reportCommandHelp() {
+  static const platform::CommandHelp help{
+      "report",
+      "Prints a report of an address file to a PDF file: a built-in report, a designed one, or one record.",
+      {{"--file ADDRESSFILE (--builtin N | --report DESCRIPTION | --record RECNO)",
+        "--pdf OUT.pdf [--filter FLTFILE] [--title TEXT] [--memo] [--codes]",
+        "[--one-per-page] [--group FIELD[:LENGTH] | --group none] [--group-height INCHES]"}},
+      {{"--file", "ADDRESSFILE", "The address file to report on."},
+       {"--builtin", "N", "Prints built-in report number N."},
+       {"--report", "DESCRIPTION", "Prints the designed report of that description."},
+       {"--record", "RECNO", "Prints that one record in full."},
+       {"--pdf", "OUT.pdf", "The PDF file to write."},
+       {"--filter", "FLTFILE", "Reports only the records the saved filter matches."},
+       {"--title", "TEXT", "The report's title."},
+       {"--memo", "", "Prints the records' notes too."},
+       {"--codes", "", "Prints the records' codes too."},
+       {"--one-per-page", "", "Starts each record on a page of its own."},
+       {"--group", "FIELD[:LENGTH]",
+        "Groups a designed report by that field, or by its first LENGTH characters; \"none\" prints it ungrouped."},
+       {"--group-height", "INCHES", "The height of the group's lines (0: a line in the report's font)."}}};
+  return help;
+}
+
 CommandOutcome reportCommand(const platform::CommandArgs& args) {
-  return platform::runCommand("report", kUsage, [&](std::string& notices) {
-    const Options o(args,
-                    {"--file", "--builtin", "--report", "--record", "--pdf", "--filter", "--title", "--group",
-                     "--group-height"},
-                    {"--memo", "--codes", "--one-per-page"});
+  return platform::runCommand("report", platform::usageText(reportCommandHelp()), [&](std::string& notices) {
+    const Options o = platform::parseOptions(args, reportCommandHelp());
     if (o.empty()) throw Failure{"nothing to do", true};
     for (const char* needed : {"--file", "--pdf"})
       if (!o.has(needed)) throw Failure{std::string(needed) + " is needed"};

@@ -8,12 +8,15 @@
 // on success, 2 with a message on standard error.
 #pragma once
 
+#include "platform/command_help.h"
 #include "platform/command_line.h"
 
 namespace reports {
 
 using platform::CommandOutcome;
 
+// Its forms and options: its usage, its help and its part of the manual.
+const platform::CommandHelp& reportCommandHelp();
 // Runs the command without printing anything.
 CommandOutcome reportCommand(const platform::CommandArgs& args);
 // Runs it, printing the outcome on standard output or standard error.

@@ -35,14 +35,18 @@ int fail(const std::string& text) {
   return 2;
 }
 
+int failWithUsage(const platform::CommandHelp& help) {
+  std::fputs(platform::usageText(help).c_str(), stderr);
+  return 2;
+}
+
 // Parses the options, or says what is wrong with them.
-std::optional<platform::CommandOptions> parse(const char* command, const platform::CommandArgs& args,
-                                              const std::vector<std::string>& withValue,
-                                              const std::vector<std::string>& switches = {}) {
+std::optional<platform::CommandOptions> parse(const platform::CommandArgs& args, const platform::CommandHelp& help) {
   try {
-    return platform::CommandOptions(args, withValue, switches);
+    return platform::parseOptions(args, help);
   } catch (const platform::CommandFailure& f) {
-    fail(std::string(command) + ": " + f.message);
+    fail(help.name + ": " + f.message);
+    if (f.showUsage) failWithUsage(help);
     return std::nullopt;
   }
 }
@@ -104,13 +108,46 @@ int finishImport(std::unique_ptr<xbase::Table>& table, const ImportCounts& count
 
 }  // namespace
 
+const platform::CommandHelp& importCommandHelp() {
+  static const platform::CommandHelp help{
+      "import",
+      "Adds the addresses of a CSV file, another DBF file or a vCard file to an address file.",
+      {{"--file ADDRESSFILE (--csv FILE [--header | --no-header] | --dbf FILE | --vcard FILE)"}},
+      {{"--file", "ADDRESSFILE", "The address file the records are added to."},
+       {"--csv", "FILE", "Imports this delimited text file, its columns matched by its heading line."},
+       {"--header", "", "With --csv: the first line holds the headings."},
+       {"--no-header", "", "With --csv: there is no heading line (the file must have the shape of the text export)."},
+       {"--dbf", "FILE", "Imports this DBF file, its fields matched by name."},
+       {"--vcard", "FILE", "Imports the cards of this vCard file."}}};
+  return help;
+}
+
+const platform::CommandHelp& exportCommandHelp() {
+  static const platform::CommandHelp help{
+      "export",
+      "Copies the records of an address file into a CSV, DBF or vCard file.",
+      {{"--file ADDRESSFILE (--csv OUT [--header] [--encoding utf-8|windows] | --dbf OUT | --vcard OUT)",
+        "[--filter FLTFILE] [--order TAG]"}},
+      {{"--file", "ADDRESSFILE", "The address file to copy from."},
+       {"--csv", "OUT", "Writes a delimited text file."},
+       {"--header", "", "With --csv: writes a heading line first."},
+       {"--encoding", "utf-8|windows",
+        "With --csv: the file's characters, windows (as the address file stores them; the default) or utf-8 "
+        "(no byte-order mark)."},
+       {"--dbf", "OUT", "Writes a DBF file (its name ends in .DBF)."},
+       {"--vcard", "OUT", "Writes a vCard file."},
+       {"--filter", "FLTFILE", "Copies only the records the saved filter matches."},
+       {"--order", "TAG", "Copies the records in the order of this index tag."}}};
+  return help;
+}
+
 int runImportCommand(const platform::CommandArgs& args) {
-  const auto parsed = parse("import", args, {"--file", "--csv", "--dbf", "--vcard"}, {"--header", "--no-header"});
+  const auto parsed = parse(args, importCommandHelp());
   if (!parsed) return 2;
   const platform::CommandOptions& o = *parsed;
   const int sources = o.countOf({"--csv", "--dbf", "--vcard"});
   if (!o.has("--file") || sources != 1 || (o.has("--header") && o.has("--no-header")))
-    return fail("usage: quillvane import --file ADDRESSFILE (--csv FILE [--header | --no-header] | --dbf FILE | --vcard FILE)");
+    return failWithUsage(importCommandHelp());
   const std::string file = o.value("--file");
 
   if (o.has("--dbf")) {
@@ -202,14 +239,12 @@ int runImportCommand(const platform::CommandArgs& args) {
 }
 
 int runExportCommand(const platform::CommandArgs& args) {
-  const auto parsed = parse("export", args, {"--file", "--csv", "--dbf", "--vcard", "--filter", "--order", "--encoding"}, {"--header"});
+  const auto parsed = parse(args, exportCommandHelp());
   if (!parsed) return 2;
   const platform::CommandOptions& o = *parsed;
   const int targets = o.countOf({"--csv", "--dbf", "--vcard"});
   if (!o.has("--file") || targets != 1 || (o.has("--encoding") && !o.has("--csv")))
-    return fail(
-        "usage: quillvane export --file ADDRESSFILE (--csv OUT [--header] [--encoding utf-8|windows] | --dbf OUT | "
-        "--vcard OUT) [--filter FLTFILE] [--order TAG]");
+    return failWithUsage(exportCommandHelp());
   const std::optional<TextEncoding> encoding = textEncodingNamed(o.has("--encoding") ? o.value("--encoding") : "windows");
   if (!encoding) return fail("export: --encoding takes utf-8 or windows, not " + o.value("--encoding"));
   const std::string file = o.value("--file");

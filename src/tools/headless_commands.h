@@ -11,9 +11,14 @@
 // success, 2 with a message on standard error (and when no column matched).
 #pragma once
 
+#include "platform/command_help.h"
 #include "platform/command_line.h"
 
 namespace tools {
+
+// Their forms and options: their usage, their help and their part of the manual.
+const platform::CommandHelp& importCommandHelp();
+const platform::CommandHelp& exportCommandHelp();
 
 int runImportCommand(const platform::CommandArgs& args);
 int runExportCommand(const platform::CommandArgs& args);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 
 #include "data/delivered_data.h"
@@ -67,4 +68,34 @@ TEST(Home, AMissingHomeIsMadeForItsUserAlone) {
   ::chmod(home.c_str(), 0750);
   EXPECT_TRUE(platform::makeHomeFolder());
   EXPECT_EQ(modeOf(home), 0750u);
+}
+
+// The delivered tables are found from the program's own folder, installed or
+// in the build folder, wherever that folder was moved to.
+TEST(Home, TheDeliveredTablesAreFoundBesideTheProgram) {
+  qvtest::TempDir dir;
+  const std::filesystem::path root = dir.path();
+  struct Case {
+    std::string program;     // the program's folder, under root
+    std::string tables;      // where LBLTPL.DBF lies, under root ("" for nowhere)
+    std::string found;       // what is found, under root ("" for nothing)
+  };
+  const std::vector<Case> cases = {
+      {"usr/bin", "usr/share/quillvane/SYSDATA", "usr/share/quillvane/SYSDATA/"},
+      {"opt/q/bin", "opt/q/share/quillvane/SYSDATA", "opt/q/share/quillvane/SYSDATA/"},
+      {"build/src/app", "build/SYSDATA", "build/SYSDATA/"},
+      {"usr/local/bin", "", ""},
+      {"usr/lib/bin", "usr/lib/bin/SYSDATA", ""},  // the program's own folder is the old home's place, not this
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root / "t");
+    std::filesystem::create_directories(root / "t" / c.program);
+    if (!c.tables.empty()) {
+      std::filesystem::create_directories(root / "t" / c.tables);
+      std::ofstream(root / "t" / c.tables / "LBLTPL.DBF") << "x";
+    }
+    const std::string found = data::deliveredFolderBeside((root / "t" / c.program).string() + "/");
+    EXPECT_EQ(found, c.found.empty() ? std::string() : (root / "t" / c.found).string()) << c.program;
+  }
+  EXPECT_EQ(data::deliveredFolderBeside(""), "");
 }

@@ -171,17 +171,26 @@ class Quillvane:
         return out
 
     # The program.
-    def start(self, *args):
+    def _env(self):
         env = dict(self.display.env, QUILLVANE_HOME=str(self.home), TMPDIR=str(self.tmp),
                    QUILLVANE_PROMPT_LOG=str(self.prompt_log), QT_QPA_PLATFORM="xcb",
                    QT_ACCESSIBILITY="0", LC_ALL="C.UTF-8")
         env.pop("SESSION_MANAGER", None)
+        return env
+
+    def start(self, *args):
         if getattr(self, "stdout", None):
             self.stdout.close()
         self.stdout = open(self._scratch / "stdout.txt", "ab")
-        self.process = subprocess.Popen([str(QUILLVANE), *args], env=env, stdout=self.stdout,
+        self.process = subprocess.Popen([str(QUILLVANE), *args], env=self._env(), stdout=self.stdout,
                                         stderr=subprocess.STDOUT, start_new_session=True)
         return self
+
+    def start_again(self, *args, timeout=DEFAULT_TIMEOUT):
+        """A second start on the same home, as a file manager or a terminal
+        makes it; it is to hand over to the running copy and end. Returns
+        the finished process (its output captured)."""
+        return subprocess.run([str(QUILLVANE), *args], env=self._env(), capture_output=True, timeout=timeout)
 
     def main_window(self, timeout=DEFAULT_TIMEOUT):
         """The main window, once shown; made active unless a modal window

@@ -1,6 +1,7 @@
 // The option parser every headless command uses.
 #include <gtest/gtest.h>
 
+#include "platform/command_help.h"
 #include "platform/command_line.h"
 
 namespace {
@@ -65,3 +66,73 @@ TEST(CommandOptions, NumbersOutsideTheRangeOrNotWholeAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+const platform::CommandHelp& sampleHelp() {
+  static const platform::CommandHelp help{"labels",
+                                          "Prints labels.",
+                                          {{"--new DESCRIPTION"}, {"--file ADDRESSFILE --pdf OUT.pdf", "[--presort]"}},
+                                          {{"--new", "DESCRIPTION", "Makes a layout."},
+                                           {"--file", "ADDRESSFILE", "The address file."},
+                                           {"--pdf", "OUT.pdf", "The PDF file."},
+                                           {"--presort", "", "Sorts for bulk mail."}}};
+  return help;
+}
+
+}  // namespace
+
+TEST(CommandHelp, UsageAndHelpAreWrittenFromTheTable) {
+  EXPECT_EQ(platform::usageText(sampleHelp()),
+            "usage: quillvane labels --new DESCRIPTION\n"
+            "       quillvane labels --file ADDRESSFILE --pdf OUT.pdf\n"
+            "                        [--presort]\n");
+  EXPECT_EQ(platform::helpText(sampleHelp()),
+            platform::usageText(sampleHelp()) +
+                "\nPrints labels.\n\noptions:\n"
+                "  --new DESCRIPTION   Makes a layout.\n"
+                "  --file ADDRESSFILE  The address file.\n"
+                "  --pdf OUT.pdf       The PDF file.\n"
+                "  --presort           Sorts for bulk mail.\n"
+                "  --help              Prints this help.\n");
+}
+
+TEST(CommandHelp, TheParserTakesTheTablesOptionsOnly) {
+  const CommandOptions o = platform::parseOptions({"--file", "a.dbf", "--presort"}, sampleHelp());
+  EXPECT_EQ(o.value("--file"), "a.dbf");
+  EXPECT_TRUE(o.has("--presort"));
+  EXPECT_THROW(platform::parseOptions({"--presort", "x"}, sampleHelp()), CommandFailure);  // a switch takes no value
+  EXPECT_THROW(platform::parseOptions({"--copies", "2"}, sampleHelp()), CommandFailure);
+}
+
+TEST(CommandHelp, HelpIsAskedForWhereAnOptionMayStand) {
+  struct Case {
+    CommandArgs args;
+    bool asks;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, true},
+      {{"--file", "a.dbf", "--help"}, true},
+      {{"--presort", "--help", "--file"}, true},
+      {{"--file", "--help"}, false},  // a file of that name
+      {{"--new", "--help", "--presort"}, false},
+      {{}, false},
+      {{"-h"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    EXPECT_EQ(platform::asksForHelp(c.args, sampleHelp()), c.asks) << what;
+  }
+}
+
+TEST(CommandHelp, TheManualPageKeepsRoffsSpecialCharactersLiteral) {
+  const std::string page =
+      platform::manualPage("1.2", {"[FILE.DBF]"}, ".starts with a dot, has a \\ backslash",
+                           {{"--help", "", "Prints the usage."}}, {&sampleHelp()});
+  EXPECT_NE(page.find(".TH QUILLVANE 1 \"\" \"Quillvane 1.2\""), std::string::npos);
+  EXPECT_NE(page.find("\\&.starts with a dot, has a \\e backslash"), std::string::npos) << page;
+  EXPECT_NE(page.find(".SS labels\n"), std::string::npos);
+  EXPECT_NE(page.find(".BI \"\\-\\-file \" \"ADDRESSFILE\""), std::string::npos) << page;
+  EXPECT_NE(page.find(".B \\-\\-presort"), std::string::npos) << page;
+}

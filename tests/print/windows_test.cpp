@@ -400,16 +400,29 @@ TEST(Printers, ThePdfPrinterRefusesALayoutFile) {
   platform::setHomeFolder("");
 }
 
-TEST(SingleInstance, ASecondStartAsksTheFirstToComeForward) {
-  const QString name = QStringLiteral("quillvane-test-%1").arg(QCoreApplication::applicationPid());
-  platform::SingleInstance first(name);
-  int raised = 0;
-  first.onRaise = [&] { ++raised; };
-  EXPECT_FALSE(first.anotherIsRunning());
-  platform::SingleInstance second(name);
-  EXPECT_TRUE(second.anotherIsRunning());
-  for (int i = 0; i < 100 && raised == 0; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_EQ(raised, 1);
+TEST(SingleInstance, ASecondStartAsksTheFirstToComeForwardAndOpenItsFile) {
+  // A file name is handed over as the bytes it is: not valid text, blanks,
+  // a line break inside.
+  const QString odd = QFile::decodeName(QByteArray("/tmp/M\xfcller list\nold.DBF"));
+  const std::vector<QString> files = {QString(), QStringLiteral("/home/a/DATA/add0002.DBF"), odd};
+  for (const QString& file : files) {
+    const QString name = QStringLiteral("quillvane-test-%1").arg(QCoreApplication::applicationPid());
+    platform::SingleInstance first(name);
+    int raised = 0;
+    std::vector<QString> opened;
+    first.onRaise = [&] { ++raised; };
+    first.onOpen = [&](const QString& f) {
+      EXPECT_EQ(raised, 1) << "raised before it opens";
+      opened.push_back(f);
+    };
+    EXPECT_FALSE(first.anotherIsRunning());
+    platform::SingleInstance second(name);
+    EXPECT_TRUE(second.anotherIsRunning(file));
+    for (int i = 0; i < 100 && raised == 0; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(raised, 1) << file.toStdString();
+    EXPECT_EQ(opened, file.isEmpty() ? std::vector<QString>{} : std::vector<QString>{file}) << file.toStdString();
+    EXPECT_EQ(platform::SingleInstance::openedFile(platform::SingleInstance::request(file).chopped(1)), file);
+  }
 }
 
 namespace {
