@@ -150,6 +150,7 @@ class TAddressMain : public QMainWindow {
   void mnuConvertCaseClick();
   void mnuDeleteRecordsClick();
   void mnuSearchReplaceClick();
+  void mnuStandardizeAddressesClick();
   void mnuUndoBulkChangeClick();
   void mnuSystemReindexClick();
 
