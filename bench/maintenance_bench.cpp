@@ -9,6 +9,7 @@
 //   the duplicate check's window (name and similar) against the command;
 //   the ZIP count report of 40,000 distinct ZIPs made into a preview stream.
 // Each step runs in a child process. Usage: maintenance_bench [RECORDS] [FOLDER]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,9 +88,11 @@ int main(int argc, char** argv) {
       dataSet.first();
       maintenance::TDupCheck check(dataSet, {});
       (similarKind ? check.rbSimilar : check.rbName)->setChecked(true);
+      const auto start = std::chrono::steady_clock::now();
       check.PerformButtonClick();
+      const double fill = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       return check.StatusLabel->text().toStdString() + ", " + std::to_string(check.Results->Grid->model()->rowCount()) +
-             " rows in the grid\n";
+             " rows in the grid, filled in " + std::to_string(fill) + " s\n";
     });
     const Measure command = similarKind ? run({q, "check", "--file", dbf, "--duplicates", "similar"}) : nameCommand;
     report((std::string("duplicate window, ") + kind).c_str(), records, window);

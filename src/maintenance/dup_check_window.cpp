@@ -133,16 +133,20 @@ void TDupCheck::PerformButtonClick() {
                                          dupIndexExpression(settings.kind));
     partners_.clear();
     const bool pairs = settings.kind == DupKind::Similar;
+    // The records found go into the index at once when the search is done:
+    // one by one, writing the index for each, took many times the search.
+    std::vector<uint32_t> found;
     runTask([&](xbase::Progress& progress) {
       count_ = findDuplicates(dataSet_.cursor(), settings, [&](uint32_t previous, uint32_t current) {
-        index_->add(previous);
-        index_->add(current);
+        found.push_back(previous);
+        found.push_back(current);
         if (pairs) {
           partners_[previous].push_back(current);
           partners_[current].push_back(previous);
         }
       }, &progress).count;
     });
+    index_->addAll(found);
     for (auto& [recno, others] : partners_) std::sort(others.begin(), others.end());
   } catch (const xbase::Error& e) {
     failed = true;
