@@ -6,19 +6,24 @@
 //   `--zip-counts` against a GROUP BY on the first five characters;
 //   a search and replace on one field against an UPDATE;
 //   `--duplicates similar` alone (no SQL counterpart);
+//   the duplicate check's window (name and similar) against the command;
 //   the ZIP count report of 40,000 distinct ZIPs made into a preview stream.
 // Each step runs in a child process. Usage: maintenance_bench [RECORDS] [FOLDER]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "bench_support.h"
 #include "data/address_file.h"
+#include "data/data_set.h"
+#include "maintenance/dup_check_window.h"
 #include "maintenance/search_replace.h"
 #include "maintenance/zip_count.h"
 #include "maintenance/zip_report.h"
 #include "platform/print/page_stream.h"
 #include "platform/print/print_job.h"
+#include <QApplication>
 #include <QGuiApplication>
 #include "xbase/table.h"
 
@@ -65,6 +70,35 @@ int main(int argc, char** argv) {
           run({"sqlite3", db,
                "SELECT sum(c - 1) FROM (SELECT count(*) c FROM t WHERE ISDEL<>'T' AND LNAME<>'' "
                "GROUP BY upper(LNAME), upper(FNAME) HAVING count(*) > 1);"}));
+  // The window's check fills its grid through the temporary index: within
+  // twice the command's time, however many pairs it finds.
+  const Measure nameCommand = run({q, "check", "--file", dbf, "--duplicates", "name"});
+  for (const char* kind : {"name", "similar"}) {
+    const bool similarKind = std::string(kind) == "similar";
+    Measure window = inChild([&] {
+      int qargc = 1;
+      char name[] = "maintenance_bench";
+      char* qargv[] = {name, nullptr};
+      QApplication app(qargc, qargv);
+      xbase::Environment env;
+      data::DataSet dataSet(env);
+      dataSet.declare(data::DataSet::addressRecordView());
+      if (!dataSet.openTableFile(dbf)) return std::string("cannot open\n");
+      dataSet.cursor().setQuery("!ISDEL");
+      dataSet.first();
+      maintenance::TDupCheck check(dataSet, {});
+      (similarKind ? check.rbSimilar : check.rbName)->setChecked(true);
+      const auto start = std::chrono::steady_clock::now();
+      check.PerformButtonClick();
+      const double fill = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return check.StatusLabel->text().toStdString() + ", " + std::to_string(check.Results->Grid->model()->rowCount()) +
+             " rows in the grid, filled in " + std::to_string(fill) + " s\n";
+    });
+    const Measure command = similarKind ? run({q, "check", "--file", dbf, "--duplicates", "similar"}) : nameCommand;
+    report((std::string("duplicate window, ") + kind).c_str(), records, window);
+    std::printf("    %s    window %.2fx the command's %.2f s (goal at most 2x)\n", window.output.c_str(),
+                window.seconds / command.seconds, command.seconds);
+  }
   compare("duplicates, street", records,
           run({q, "check", "--file", dbf, "--duplicates", "street"}),
           run({"sqlite3", db,

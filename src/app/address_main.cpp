@@ -444,7 +444,7 @@ void TAddressMain::SetButtons() {
     for (const char* c : {"Edit", "Delete", "Create a Duplicate Record (Clone)", "Tag All Filter Matches",
                           "Rebuild Indexes for this file", "Import from ASCII File", "Import from DBF File",
                           "Import from Quillvane 1.x DBF", "Import from Quillvane 2.x DBF", "Convert Case",
-                          "Delete Records", "Search & Replace Field Values"})
+                          "Delete Records", "Search & Replace Field Values", "Standardize Addresses"})
       enable(c, false);
   for (QWidget* w : {static_cast<QWidget*>(DialButton1), static_cast<QWidget*>(DialButton2),
                      static_cast<QWidget*>(SearchMemoButton)})

@@ -169,6 +169,7 @@ class TAddressMain : public QMainWindow {
   void mnuConvertCaseClick();
   void mnuDeleteRecordsClick();
   void mnuSearchReplaceClick();
+  void mnuStandardizeAddressesClick();
   void mnuUndoBulkChangeClick();
   void mnuSystemReindexClick();
 

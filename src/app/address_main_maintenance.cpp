@@ -18,6 +18,7 @@
 #include "maintenance/record_merge.h"
 #include "maintenance/reindex_windows.h"
 #include "maintenance/search_replace_window.h"
+#include "maintenance/standardize_window.h"
 #include "maintenance/state_zip_window.h"
 #include "maintenance/undo_store.h"
 #include "platform/home.h"
@@ -141,6 +142,7 @@ void TAddressMain::runBulkChange() {
 void TAddressMain::mnuConvertCaseClick() { runBulkChange<maintenance::TConvertToUpper>(); }
 void TAddressMain::mnuDeleteRecordsClick() { runBulkChange<maintenance::TDeleteRecords>(); }
 void TAddressMain::mnuSearchReplaceClick() { runBulkChange<maintenance::TSearchAndReplace>(); }
+void TAddressMain::mnuStandardizeAddressesClick() { runBulkChange<maintenance::TStandardizeAddresses>(); }
 
 void TAddressMain::mnuUndoBulkChangeClick() {
   if (!table_->active() || !undo_ || !undo_->available(table_->path())) return;

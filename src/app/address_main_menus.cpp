@@ -109,6 +109,7 @@ void TAddressMain::buildMenus() {
   connect(entry(UtilitiesMenu, QStringLiteral("Con&vert Case")), &QAction::triggered, this, guard(&TAddressMain::mnuConvertCaseClick));
   connect(entry(UtilitiesMenu, QStringLiteral("Delete &Records")), &QAction::triggered, this, guard(&TAddressMain::mnuDeleteRecordsClick));
   connect(entry(UtilitiesMenu, QStringLiteral("Search && Re&place Field Values")), &QAction::triggered, this, guard(&TAddressMain::mnuSearchReplaceClick));
+  connect(entry(UtilitiesMenu, QStringLiteral("Standardize Addresses")), &QAction::triggered, this, guard(&TAddressMain::mnuStandardizeAddressesClick));
   UtilitiesMenu->addSeparator();
   mnuUndoBulkChange = entry(UtilitiesMenu, QStringLiteral("&Undo last bulk change"));
   connect(mnuUndoBulkChange, &QAction::triggered, this, guard(&TAddressMain::mnuUndoBulkChangeClick));

@@ -32,6 +32,16 @@ const std::vector<DeliveredTable>& deliveredTables() {
        {{"NAME", 'C', 20, 0}, {"STATE", 'C', 4, 0}, {"LOW_ZIP", 'C', 10, 0}, {"HIGH_ZIP", 'C', 10, 0}},
        "STATE",
        "UPPER(state)"},
+      // Publication 28's tables, read by "Standardize Addresses".
+      {"usps_states.csv", "P28STATE.DBF", {{"NAME", 'C', 40, 0}, {"CODE", 'C', 2, 0}}, "NAME", "UPPER(name)"},
+      {"usps_suffixes.csv",
+       "P28SUFFX.DBF",
+       {{"PRIMARY", 'C', 12, 0}, {"VARIANT", 'C', 12, 0}, {"STANDARD", 'C', 4, 0}},
+       "VARIANT",
+       "UPPER(variant)"},
+      {"usps_units.csv", "P28UNITS.DBF", {{"NAME", 'C', 12, 0}, {"ABBREV", 'C', 4, 0}, {"RANGE", 'L', 1, 0}}, "NAME",
+       "UPPER(name)"},
+      {"usps_directionals.csv", "P28DIRS.DBF", {{"WORD", 'C', 10, 0}, {"ABBREV", 'C', 2, 0}}, "WORD", "UPPER(word)"},
   };
   return tables;
 }
@@ -44,7 +54,10 @@ void buildDeliveredTable(const DeliveredTable& t, const std::string& csvPath, co
   auto table = xbase::Table::open(dbfPath);
   platform::CsvReader reader(in.get());
   std::vector<std::string> header, values;
-  if (!reader.next(header)) throw xbase::Error(csvPath, "the file is empty");
+  // Lines before the header that begin with "#" name the table's source.
+  do {
+    if (!reader.next(header)) throw xbase::Error(csvPath, "the file is empty");
+  } while (!header.empty() && !header[0].empty() && header[0][0] == '#');
   std::vector<int> columns;
   for (const std::string& name : header) {
     int i = table->fieldIndex(name);

@@ -1,6 +1,8 @@
-// The tables delivered with the program (label-stock templates LBLTPL and
-// states with ZIP ranges CSZ): built from the readable sources in resources/
-// by the build, and copied into a home's SYSDATA on first use.
+// The tables delivered with the program (label-stock templates LBLTPL,
+// states with ZIP ranges CSZ, and the address standard's states, street
+// suffixes, unit designators and directionals P28*): built from the readable
+// sources in resources/ by the build, and copied into a home's SYSDATA on
+// first use.
 #pragma once
 
 #include <string>
@@ -11,7 +13,7 @@
 namespace data {
 
 struct DeliveredTable {
-  const char* source;    // CSV in resources/, with a header line naming the fields
+  const char* source;    // CSV in resources/, with a header line naming the fields (after "#" lines naming the source)
   const char* fileName;  // in SYSDATA
   std::vector<xbase::FieldSpec> fields;
   const char* tagName;

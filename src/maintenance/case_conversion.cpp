@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "address_case.h"
 #include "text_fold.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
@@ -19,20 +20,18 @@ const std::array<CaseField, 15> kCaseFields = {{
     {"CODES", "Codes"},
 }};
 
-std::string convertCase(std::string_view value, CaseKind kind) {
-  switch (kind) {
-    case CaseKind::Upper:
-      return upperAscii(value);
-    case CaseKind::Lower:
-      return lowerAscii(value);
-    case CaseKind::FirstCapital: {
-      std::string out = lowerAscii(value);
-      for (std::size_t i = 0; i < out.size(); ++i)
-        if (i == 0 || out[i - 1] == ' ') out[i] = upperAscii(out[i]);
-      return out;
-    }
+std::string convertCase(std::string_view value, CaseKind kind, std::string_view field) {
+  if (kind == CaseKind::FirstCapital) return addressCapitals(value, field);
+  std::string out = kind == CaseKind::Upper ? upperAscii(value) : lowerAscii(value);
+  // An e-mail address among the words keeps its letters as they were.
+  for (std::size_t at = 0; (at = value.find('@', at)) != std::string_view::npos;) {
+    std::size_t from = value.rfind(' ', at), to = value.find(' ', at);
+    from = from == std::string_view::npos ? 0 : from + 1;
+    if (to == std::string_view::npos) to = value.size();
+    out.replace(from, to - from, value.substr(from, to - from));
+    at = to;
   }
-  return std::string(value);
+  return out;
 }
 
 BulkOutcome convertRecords(xbase::Cursor& cursor, const std::vector<std::string>& fields, CaseKind kind,
@@ -60,7 +59,7 @@ BulkOutcome convertRecords(xbase::Cursor& cursor, const std::vector<std::string>
       bool changed = false;
       for (int i : chosen) {
         std::string before = record.text(i);
-        std::string after = convertCase(before, kind);
+        std::string after = convertCase(before, kind, table.field(i).name);
         if (after == before) continue;
         record.setText(i, after);
         if (journal) journal->fieldChanged(records[n], table.field(i).name, before, record.text(i));

@@ -16,9 +16,10 @@ namespace maintenance {
 
 enum class CaseKind { Upper, FirstCapital, Lower };
 
-// "First letter capitalized" lowers everything, then raises the first
-// character and every character right after a blank.
-std::string convertCase(std::string_view value, CaseKind kind);
+// "First letter capitalized" writes initial capitals that know names and
+// addresses (addressCapitals, with the value's field: STATE, STREET ...).
+// No kind changes an e-mail address among the words.
+std::string convertCase(std::string_view value, CaseKind kind, std::string_view field = {});
 
 struct CaseField {
   const char* name;     // LNAME

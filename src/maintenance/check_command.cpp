@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "data/address_file.h"
 #include "data/data_set.h"
@@ -11,6 +12,7 @@
 #include "data/system_files.h"
 #include "dup_check.h"
 #include "platform/home.h"
+#include "standardize.h"
 #include "state_zip_check.h"
 #include "text_fold.h"
 #include "xbase/cursor.h"
@@ -108,6 +110,15 @@ std::string duplicates(xbase::Table& table, const std::string& kindName, int cha
   else if (kindName == "similar") settings.kind = DupKind::Similar;
   else failWith("--duplicates takes name, initial, street or similar", true);
   settings.streetChars = chars;
+  std::optional<AddressTables> tables;
+  if (settings.kind == DupKind::Similar) {
+    try {
+      tables = AddressTables::read(platform::sysdataFolder());
+      settings.tables = &*tables;
+    } catch (const xbase::Error&) {
+      // Without them addresses are compared by their usual abbreviations.
+    }
+  }
   xbase::Environment env;
   xbase::Cursor view(table, env);
   view.setQuery("!ISDEL");
@@ -202,20 +213,59 @@ std::string zipCounts(xbase::Table& table, CsvOut& csv, const std::string& pdf) 
          thousands(counts.size()) + (counts.size() == 1 ? " Zip Code\n" : " Zip Codes\n");
 }
 
+// The addresses the postal standard writes otherwise, listed (and with
+// --apply written; the file is then opened for writing) and counted.
+std::string standardize(xbase::Table& table, bool apply, CsvOut& csv) {
+  AddressTables tables;
+  try {
+    tables = AddressTables::read(platform::sysdataFolder());
+  } catch (const xbase::Error& e) {
+    failWith(std::string("The addresses cannot be standardized: ") + e.what());
+  }
+  xbase::Environment env;
+  xbase::Cursor view(table, env);
+  const std::vector<AddressProposal> proposals = proposeStandardAddresses(view, tables, false);
+  std::vector<std::string> header{"RECNO", "RESULT"};
+  for (const AddressField& f : kAddressFields) header.push_back(f.name);
+  for (const AddressField& f : kAddressFields) header.push_back(std::string("NEW_") + f.name);
+  csv.row(header);
+  uint32_t changes = 0, unread = 0;
+  for (const AddressProposal& p : proposals) {
+    const bool changed = p.verdict == AddressVerdict::Changed;
+    (changed ? changes : unread)++;
+    std::vector<std::string> row{std::to_string(p.recno), changed ? "changed" : "unparsable"};
+    for (int i = 0; i < 5; ++i) row.push_back(addressPart(p.before, i));
+    for (int i = 0; i < 5; ++i) row.push_back(changed ? addressPart(p.after, i) : std::string());
+    csv.row(row);
+  }
+  std::string line;
+  if (apply) {
+    const BulkOutcome outcome = applyStandardAddresses(table, proposals);
+    if (!outcome.error.empty()) failWith("Standardizing stopped: " + outcome.error);
+    line = "Standardized " + thousands(outcome.records) + " addresses";
+  } else {
+    line = thousands(changes) + " addresses to standardize";
+  }
+  return line + "; " + thousands(unread) + " could not be read\n";
+}
+
 }  // namespace
 
 const platform::CommandHelp& checkCommandHelp() {
   static const platform::CommandHelp help{
       "check",
-      "Checks an address file, opened read-only: duplicates, states against ZIP codes, or the count of each ZIP code.",
-      {{"--file ADDRESSFILE (--duplicates name|initial|street|similar | --state-zip | --zip-counts)",
-        "[--chars N] [--blank] [--csv OUT] [--pdf OUT.pdf]"}},
+      "Checks an address file, opened read-only: duplicates, states against ZIP codes, the count of each ZIP code, or "
+      "addresses in their standard postal forms (written with --apply).",
+      {{"--file ADDRESSFILE (--duplicates name|initial|street|similar | --state-zip | --zip-counts",
+        "| --standardize [--apply]) [--chars N] [--blank] [--csv OUT] [--pdf OUT.pdf]"}},
       {{"--file", "ADDRESSFILE", "The address file to check."},
        {"--duplicates", "HOW", "Lists duplicate records, compared by name, initial, street or similar."},
        {"--chars", "N", "With --duplicates street: how many characters of the street are compared."},
        {"--state-zip", "", "Lists the records whose state does not match their ZIP code."},
        {"--blank", "", "With --state-zip: lists the records without a state or ZIP code too."},
        {"--zip-counts", "", "Counts the records of each ZIP code."},
+       {"--standardize", "", "Lists the addresses that standard postal forms would change, and how."},
+       {"--apply", "", "With --standardize: writes the standard forms into the address file."},
        {"--csv", "OUT", "Writes the records listed (or the counts) to this CSV file."},
        {"--pdf", "OUT.pdf", "With --zip-counts: prints the counts' report to this PDF file."}}};
   return help;
@@ -224,8 +274,9 @@ const platform::CommandHelp& checkCommandHelp() {
 platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
   return platform::runCommand("check", platform::usageText(checkCommandHelp()), [&](std::string& notices) {
     const platform::CommandOptions o = platform::parseOptions(args, checkCommandHelp());
-    if (!o.has("--file") || o.countOf({"--duplicates", "--state-zip", "--zip-counts"}) != 1)
+    if (!o.has("--file") || o.countOf({"--duplicates", "--state-zip", "--zip-counts", "--standardize"}) != 1)
       failWith("name the address file and one check", true);
+    if (o.has("--apply") && !o.has("--standardize")) failWith("--apply goes with --standardize", true);
     if (o.has("--chars") && !o.has("--duplicates")) failWith("--chars goes with --duplicates street", true);
     if (o.has("--blank") && !o.has("--state-zip")) failWith("--blank goes with --state-zip", true);
     if (o.has("--pdf") && !o.has("--zip-counts")) failWith("--pdf goes with --zip-counts", true);
@@ -233,6 +284,30 @@ platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
     const data::FilesRead reads = data::FilesRead::ofCommand(o.value("--file"));
     reads.refuse(o.value("--csv"));
     reads.refuse(o.value("--pdf"));
+    if (o.has("--apply")) {
+      // Written, so opened for writing (and not read from a copy).
+      const std::string path = o.value("--file");
+      if (!xbase::fileExists(path)) failWith("File " + path + " not found");
+      std::unique_ptr<xbase::Table> table;
+      try {
+        table = xbase::Table::open(path);
+      } catch (const xbase::FileInUseError&) {
+        failWith(path + ": the file is in use by another program or user; close it before --apply");
+      } catch (const xbase::Error& e) {
+        failWith("Unable to open " + path + " for writing: " + e.what());
+      }
+      if (!data::hasAddressFields(*table))
+        failWith("Unable to open " + path + ": it is not a Quillvane address file (a field is missing)");
+      CsvOut csv(o.value("--csv"));
+      std::string line;
+      try {
+        line = standardize(*table, true, csv);
+      } catch (const xbase::Error& e) {
+        failWith(std::string("Standardizing stopped: ") + e.what());
+      }
+      csv.close();
+      return line;
+    }
     AddressFileRead file(o.value("--file"));
     xbase::Table* table = &file.table();
     // No check reads the index, so a damaged one does not change the
@@ -248,6 +323,7 @@ platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
     try {
       if (o.has("--duplicates")) line = duplicates(*table, o.value("--duplicates"), chars, csv);
       else if (o.has("--state-zip")) line = stateZip(*table, o.has("--blank"), csv, notices);
+      else if (o.has("--standardize")) line = standardize(*table, false, csv);
       else line = zipCounts(*table, csv, o.value("--pdf"));
     } catch (const xbase::Error& e) {
       failWith(std::string("The check stopped: ") + e.what());

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "window_width.h"
 #include "xbase/error.h"
+#include "zip_count.h"
 
 namespace maintenance {
 
@@ -23,7 +24,9 @@ TDeleteRecords::TDeleteRecords(data::DataSet& dataSet, std::string filter, UndoS
   DeleteFilter->setObjectName(QStringLiteral("DeleteFilter"));
   DeleteNotFilter->setObjectName(QStringLiteral("DeleteNotFilter"));
   for (QRadioButton* b : {DeleteAll, DeleteFilter, DeleteNotFilter}) l->addWidget(b);
-  DeleteAll->setChecked(true);
+  // Emptying the whole file is never what Return alone picks while a filter
+  // narrows the view: the window opens on the filter's records then.
+  (filter_.empty() ? DeleteAll : DeleteFilter)->setChecked(true);
   DeleteFilter->setEnabled(!filter_.empty());
   DeleteNotFilter->setEnabled(!filter_.empty());
   rows()->insertWidget(0, Options);
@@ -40,11 +43,19 @@ TDeleteRecords::TDeleteRecords(data::DataSet& dataSet, std::string filter, UndoS
   keepTitleWhole(*this);
 }
 
+std::string deleteAllQuestion(uint32_t records) {
+  return "Delete all " + thousands(records) + " records? This cannot be undone.";
+}
+
 void TDeleteRecords::DeleteNowButtonClick() {
-  if (!platform::prompts().ask("DELETE", "Are you sure?", false)) return;
-  HelpButton->hide();
   const DeleteScope scope = DeleteAll->isChecked() ? DeleteScope::All
                             : DeleteFilter->isChecked() ? DeleteScope::Filtered : DeleteScope::NotFiltered;
+  // Everything going says how much, and Return answers No to it.
+  const bool yes = scope == DeleteScope::All
+                       ? platform::prompts().ask("DELETE", deleteAllQuestion(dataSet_.table().recordCount()), true)
+                       : platform::prompts().ask("DELETE", "Are you sure?", false);
+  if (!yes) return;
+  HelpButton->hide();
   StatusLabel->setText(QStringLiteral("Deleting Records "));
   StatusLabel->show();
   Gauge->setValue(0);

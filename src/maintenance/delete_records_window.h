@@ -1,7 +1,8 @@
 // "Delete Records" (TDeleteRecords): all records (the file emptied), the
-// records matching the filter, or those that do not; "Delete Now" asks
-// "Are you sure?" first. The marks it sets are kept for "Undo last bulk
-// change"; emptying the file has no undo.
+// records matching the filter, or those that do not; it opens on the
+// filter's records when a filter is set. "Delete Now" asks "Are you sure?"
+// first, or for all records a question naming their count whose default is
+// No. The marks it sets are kept for "Undo last bulk change".
 #pragma once
 
 #include <QLabel>
@@ -12,6 +13,9 @@
 #include "undo_store.h"
 
 namespace maintenance {
+
+// "Delete all 1,241 records? This cannot be undone."
+std::string deleteAllQuestion(uint32_t records);
 
 class TDeleteRecords : public platform::TaskWindow {
   Q_OBJECT

@@ -52,7 +52,7 @@ struct Visited {
 
 DupOutcome findDuplicates(xbase::Cursor& cursor, const DupSettings& settings,
                           const std::function<void(uint32_t, uint32_t)>& found, xbase::Progress* progress) {
-  if (settings.kind == DupKind::Similar) return findSimilar(cursor, found, progress);
+  if (settings.kind == DupKind::Similar) return findSimilar(cursor, found, progress, settings.tables);
   xbase::Table& table = cursor.table();
   const bool street = settings.kind == DupKind::Street;
   const xbase::FieldDef& main = requiredField(table, street ? "STREET" : "LNAME");
@@ -94,15 +94,20 @@ DupOutcome findDuplicates(xbase::Cursor& cursor, const DupSettings& settings,
     if (c != 0) return c < 0;
     return a.split != b.split ? a.split < b.split : a.recno < b.recno;
   });
+  uint32_t shown = 0;  // the count last shown
   for (std::size_t i = 1; i < visited.size(); ++i) {
     const Visited &a = visited[i - 1], &b = visited[i];
     if (a.split == b.split && text(a) == text(b)) {
       ++outcome.count;
       found(a.recno, b.recno);
-      if (progress) progress->setText(dupCountText(outcome.count));
     }
+    // The count is shown now and then: a text for each pair would have the
+    // window repaint for each.
+    if (progress && (i % 256 == 0 || i + 1 == visited.size()) && outcome.count != shown)
+      progress->setText(dupCountText(shown = outcome.count));
     if (progress && !progress->step(total + i * uint64_t(total) / visited.size(), uint64_t(total) * 2)) {
       outcome.cancelled = true;
+      if (outcome.count != shown) progress->setText(dupCountText(outcome.count));
       break;
     }
   }

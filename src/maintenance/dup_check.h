@@ -18,9 +18,12 @@ namespace maintenance {
 // Similar: "Similar names and addresses" (similar_names.h).
 enum class DupKind { Name, Initial, Street, Similar };
 
+class AddressTables;
+
 struct DupSettings {
   DupKind kind = DupKind::Name;
-  int streetChars = 30;  // 1 to 30, the street check only
+  int streetChars = 30;                   // 1 to 30, the street check only
+  const AddressTables* tables = nullptr;  // similar names: addresses in the postal standard's form
 };
 
 struct DupOutcome {

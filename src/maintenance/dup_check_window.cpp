@@ -4,7 +4,9 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
+#include "address_tables.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
 #include "window_width.h"
@@ -113,7 +115,17 @@ void TDupCheck::PerformButtonClick() {
   Gauge->show();
   count_ = 0;
   StatusLabel->setText(QString::fromStdString(dupCountText(0)));
-  const DupSettings settings{kind(), StreetChars->value()};
+  DupSettings settings{kind(), StreetChars->value()};
+  // Similar addresses are compared in the postal standard's form when its
+  // tables are at hand.
+  std::optional<AddressTables> tables;
+  if (settings.kind == DupKind::Similar) {
+    try {
+      tables = AddressTables::read(platform::sysdataFolder());
+      settings.tables = &*tables;
+    } catch (const xbase::Error&) {
+    }
+  }
   bool failed = false;
   try {
     dropIndex();
@@ -121,16 +133,20 @@ void TDupCheck::PerformButtonClick() {
                                          dupIndexExpression(settings.kind));
     partners_.clear();
     const bool pairs = settings.kind == DupKind::Similar;
+    // The records found go into the index at once when the search is done:
+    // one by one, writing the index for each, took many times the search.
+    std::vector<uint32_t> found;
     runTask([&](xbase::Progress& progress) {
       count_ = findDuplicates(dataSet_.cursor(), settings, [&](uint32_t previous, uint32_t current) {
-        index_->add(previous);
-        index_->add(current);
+        found.push_back(previous);
+        found.push_back(current);
         if (pairs) {
           partners_[previous].push_back(current);
           partners_[current].push_back(previous);
         }
       }, &progress).count;
     });
+    index_->addAll(found);
     for (auto& [recno, others] : partners_) std::sort(others.begin(), others.end());
   } catch (const xbase::Error& e) {
     failed = true;
@@ -168,7 +184,10 @@ QString TDupCheck::partnersText(uint32_t recno) const {
     if (!text.isEmpty()) text += QStringLiteral("; ");
     text += QString::number(other);
     try {
-      const std::string last = dataSet_.textOf(other, "LNAME"), first = dataSet_.textOf(other, "FNAME");
+      // The record in hand shows what is typed into it.
+      const bool inHand = other == dataSet_.recno();
+      const std::string last = inHand ? dataSet_.text("LNAME") : dataSet_.textOf(other, "LNAME");
+      const std::string first = inHand ? dataSet_.text("FNAME") : dataSet_.textOf(other, "FNAME");
       const std::string name = first.empty() ? last : last.empty() ? first : last + ", " + first;
       if (!name.empty()) text += QLatin1Char(' ') + QString::fromLatin1(name.data(), int(name.size()));
     } catch (const xbase::Error&) {
@@ -177,10 +196,29 @@ QString TDupCheck::partnersText(uint32_t recno) const {
   return text;
 }
 
+std::string deleteRecordQuestion(const std::string& name, const std::string& address, uint32_t recno) {
+  std::string text = "Delete this record?\r\n\r\n";
+  if (!name.empty()) text += name + "\r\n";
+  if (!address.empty()) text += address + "\r\n";
+  return text + "Record " + std::to_string(recno);
+}
+
 void TDupCheck::DeleteButtonClick() {
   if (dataSet_.recno() == 0 || !DeleteButton->isEnabled()) return;
-  if (!platform::prompts().ask("Confirm", "Delete this record?", false)) return;
   const uint32_t recno = dataSet_.recno();
+  // Among near twins "this record" must say which one goes: what the user
+  // sees of it, as typed (an edit in hand included).
+  auto join = [](std::initializer_list<std::string> parts, const char* between) {
+    std::string out;
+    for (const std::string& p : parts)
+      if (!p.empty()) out += (out.empty() ? "" : between) + p;
+    return out;
+  };
+  const std::string name = join({dataSet_.text("FNAME"), dataSet_.text("LNAME")}, " ");
+  const std::string place = join({dataSet_.text("STATE"), dataSet_.text("ZIP")}, " ");
+  const std::string address =
+      join({dataSet_.text("STREET"), dataSet_.text("STREET2"), join({dataSet_.text("CITY"), place}, " ")}, ", ");
+  if (!platform::prompts().ask("Confirm", deleteRecordQuestion(name, address, recno), false)) return;
   try {
     if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.cancel();
     dataSet_.edit();
@@ -209,11 +247,13 @@ void TDupCheck::forgetPartner(uint32_t recno) {
 
 void TDupCheck::SaveButtonClick() {
   if (dataSet_.state() == data::DataSet::State::Edit || dataSet_.state() == data::DataSet::State::Insert) dataSet_.post();
+  Results->Grid->model()->notesChanged();
   Results->Grid->viewport()->update();
 }
 
 void TDupCheck::UndoButtonClick() {
   if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.cancel();
+  Results->Grid->model()->notesChanged();
   Results->Grid->viewport()->update();
 }
 

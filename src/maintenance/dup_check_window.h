@@ -25,6 +25,10 @@ namespace maintenance {
 // The heading of the similar-names grid's first column.
 extern const char* const kPairsWithHeading;
 
+// "Delete this record?", then the record's name, address and number, each
+// on its own line (an empty name or address left out).
+std::string deleteRecordQuestion(const std::string& name, const std::string& address, uint32_t recno);
+
 class TDupCheck : public platform::TaskWindow {
   Q_OBJECT
 

@@ -79,7 +79,14 @@ bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, i
     return false;
   }
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  // Its partners' rows name this record: they show the edit too.
+  notesChanged();
   return true;
+}
+
+void RecordGridModel::notesChanged() {
+  if (noteHeading_.empty() || rows_.empty()) return;
+  emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
 }
 
 void RecordGridModel::reload() {
@@ -133,7 +140,10 @@ RecordGrid::RecordGrid(data::DataSet& dataSet, std::vector<std::string> columns,
     if (!now.isValid()) return;
     const uint32_t recno = model_->recnoAt(now.row());
     if (recno == dataSet_.recno()) return;
-    if (dataSet_.state() != data::DataSet::State::Browse && !dataSet_.post()) return;
+    if (dataSet_.state() != data::DataSet::State::Browse) {
+      if (!dataSet_.post()) return;
+      model_->notesChanged();
+    }
     dataSet_.go(recno);
   });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {

@@ -44,6 +44,9 @@ class RecordGridModel : public QAbstractTableModel {
   // then headed by their record numbers, which that text may name. An
   // empty heading takes the column away.
   void setNoteColumn(const std::string& heading, std::function<QString(uint32_t recno)> text);
+  // The first column's texts may have changed (a record they name was
+  // edited): every row's is shown anew.
+  void notesChanged();
   // Column headings other than the data set's field labels, by field name.
   void setHeadings(std::map<std::string, std::string> headings);
   // Heads each row by its record number (what messages about a row name).

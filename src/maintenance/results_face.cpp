@@ -5,6 +5,8 @@
 
 namespace maintenance {
 
+const char* const kViewOnlyHint = "The file is open for viewing; its records cannot be changed here";
+
 ResultsFace::ResultsFace(data::DataSet& dataSet, const QString& explanation, QWidget* parent)
     : QWidget(parent), dataSet_(dataSet) {
   setObjectName(QStringLiteral("ResultsFace"));
@@ -14,7 +16,10 @@ ResultsFace::ResultsFace(data::DataSet& dataSet, const QString& explanation, QWi
   ExplanationLabel->setWordWrap(true);
   ExplanationLabel->setVisible(!explanation.isEmpty());
   rows->addWidget(ExplanationLabel);
-  rows->addWidget(new QLabel(QStringLiteral("Click on field to begin editing"), this));
+  const bool readOnly = dataSet.active() && dataSet.table().readOnly();
+  EditHintLabel = new QLabel(readOnly ? QString::fromLatin1(kViewOnlyHint) : QStringLiteral("Click on field to begin editing"), this);
+  EditHintLabel->setObjectName(QStringLiteral("EditHintLabel"));
+  rows->addWidget(EditHintLabel);
   Grid = new RecordGrid(dataSet, visibleColumns(dataSet), this);
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->setMinimumSize(560, 220);

@@ -1,7 +1,7 @@
 // The results face the duplicate and state/ZIP checks share: an
 // explanatory line, the grid over the address file with "Click on field to
-// begin editing", the four record-move buttons, and a row for the window's
-// own buttons.
+// begin editing" (a file open for viewing says that it cannot be changed),
+// the four record-move buttons, and a row for the window's own buttons.
 #pragma once
 
 #include <QHBoxLayout>
@@ -19,6 +19,9 @@ namespace maintenance {
 // middle of its parent, so that it does not run off the screen.
 void recentre(QWidget& window);
 
+// What the grid's hint line says over a file open for viewing.
+extern const char* const kViewOnlyHint;
+
 // What the main window lends a check for tagging: the tag command of its
 // record menu, and its tag-all window over the records in view.
 struct TagActions {
@@ -33,6 +36,7 @@ class ResultsFace : public QWidget {
   ResultsFace(data::DataSet& dataSet, const QString& explanation, QWidget* parent = nullptr);
 
   QLabel* ExplanationLabel;
+  QLabel* EditHintLabel;
   RecordGrid* Grid;
   QPushButton *FirstButton, *PriorButton, *NextButton, *LastButton;
   // The window's buttons go here, after the move buttons.

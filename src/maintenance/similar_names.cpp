@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "address_standard.h"
 #include "text_fold.h"
 #include "zip_count.h"
 #include "xbase/error.h"
@@ -37,9 +38,9 @@ const char* plainCapitals(unsigned char c) {
   }
 }
 
-// Nickname -> the name it stands for (both in nameForm).
-const std::unordered_map<std::string, std::string>& nicknames() {
-  static const std::unordered_map<std::string, std::string> table = [] {
+// Nickname -> the names it stands for (all in nameForm), the commonest first.
+const std::unordered_map<std::string, std::vector<std::string>>& nicknames() {
+  static const std::unordered_map<std::string, std::vector<std::string>> table = [] {
     const std::vector<std::pair<const char*, std::vector<const char*>>> groups = {
         {"ROBERT", {"BOB", "BOBBY", "ROB", "ROBBIE", "BERT"}},
         {"WILLIAM", {"BILL", "BILLY", "WILL", "WILLIE", "WILLY", "LIAM"}},
@@ -91,10 +92,19 @@ const std::unordered_map<std::string, std::string>& nicknames() {
         {"FREDERICK", {"FRED", "FREDDIE"}},
         {"EUGENE", {"GENE"}},
         {"LEONARD", {"LEN", "LENNY", "LEO"}},
+        {"RUSSELL", {"RUSS", "RUSTY"}},
+        {"JACQUELINE", {"JACKIE", "JACKI", "JACQUI"}},
+        {"JONATHAN", {"JON", "JONNY", "JONNIE"}},
+        {"ALEXANDRA", {"ALEX", "SANDY", "LEXI"}},
+        {"SANDRA", {"SANDY", "SANDI"}},
+        {"CHRISTINA", {"CHRIS", "TINA"}},
+        {"SAMANTHA", {"SAM", "SAMMY"}},
+        {"ALBERTA", {"AL"}},
+        {"ALFRED", {"AL", "ALF", "FRED"}},
     };
-    std::unordered_map<std::string, std::string> t;
+    std::unordered_map<std::string, std::vector<std::string>> t;
     for (const auto& [name, short_] : groups)
-      for (const char* s : short_) t.emplace(s, name);
+      for (const char* s : short_) t[s].push_back(name);
     return t;
   }();
   return table;
@@ -141,7 +151,20 @@ std::string firstNameForm(std::string_view first) {
   std::string_view word = first.substr(0, std::min(first.find(' '), first.size()));
   std::string form = nameForm(word);
   auto it = nicknames().find(form);
-  return it == nicknames().end() ? form : it->second;
+  return it == nicknames().end() ? form : it->second.front();
+}
+
+bool nicknameOf(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  auto names = [](const std::string& n) {
+    std::vector<std::string> out{n};
+    if (auto it = nicknames().find(n); it != nicknames().end()) out.insert(out.end(), it->second.begin(), it->second.end());
+    return out;
+  };
+  const std::vector<std::string> x = names(a), y = names(b);
+  for (const std::string& n : x)
+    if (std::find(y.begin(), y.end(), n) != y.end()) return true;
+  return false;
 }
 
 std::string streetForm(std::string_view street) {
@@ -207,33 +230,110 @@ bool closeSpelling(std::string_view a, std::string_view b) {
   return a.substr(i + 1) == b.substr(i);
 }
 
+bool oneLetterChanged(std::string_view a, std::string_view b) {
+  if (a.size() != b.size() || a.size() < 4) return false;
+  int differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+  return differ <= 1;
+}
+
+namespace {
+
+// What tells two records apart though their names might be one: a middle
+// initial, a phone, an e-mail address, Mr against Mrs, both given and
+// different.
+bool toldApart(const PersonForm& a, const PersonForm& b) {
+  auto differ = [](const std::string& x, const std::string& y) { return !x.empty() && !y.empty() && x != y; };
+  return differ(a.middle, b.middle) || differ(a.phone, b.phone) || differ(a.email, b.email) ||
+         (a.sex && b.sex && a.sex != b.sex);
+}
+
+}  // namespace
+
 bool similar(const PersonForm& a, const PersonForm& b) {
   // Each name part both records have must agree; a part one of them lacks
   // says nothing either way. At least one part must agree: two records
   // without names are not one person for that.
-  bool agreed = false;
-  if (!a.last.empty() && !b.last.empty()) {
-    if (!closeSpelling(a.last, b.last)) return false;
+  bool agreed = false, weak = false;
+  // The first name as typed (its nickname not replaced), when known.
+  const std::string& ga = a.given.empty() ? a.first : a.given;
+  const std::string& gb = b.given.empty() ? b.first : b.given;
+  const bool swapped = !a.last.empty() && !b.last.empty() && !ga.empty() && !gb.empty() && a.last == gb &&
+                       ga == b.last && a.last != ga;
+  if (swapped) {
     agreed = true;
-  }
-  if (!a.first.empty() && !b.first.empty()) {
-    if (a.first != b.first) return false;
-    agreed = true;
+  } else {
+    if (!a.last.empty() && !b.last.empty()) {
+      if (!closeSpelling(a.last, b.last) && !oneLetterChanged(a.last, b.last)) return false;
+      agreed = true;
+    }
+    if (!a.first.empty() && !b.first.empty()) {
+      if (ga != gb) {
+        // A nickname or a slip of the pen may be another person of the
+        // household: such a pair needs more than the name.
+        const bool slip = (ga.size() >= 4 && gb.size() >= 4 && closeSpelling(ga, gb)) ||
+                          (ga.size() >= 6 && oneLetterChanged(ga, gb));
+        if (!slip && !nicknameOf(ga, gb)) return false;
+        weak = true;
+      }
+      agreed = true;
+    }
   }
   if (!agreed) return false;
-  if (!a.street.empty() || !b.street.empty()) return a.street == b.street;
-  return !a.zip.empty() && a.zip == b.zip;
+  if (!a.street.empty() || !b.street.empty()) {
+    if (a.street != b.street) return false;
+  } else if (a.zip.empty() || a.zip != b.zip || weak) {
+    return false;
+  }
+  return !weak || !toldApart(a, b);
+}
+
+std::string addressForm(std::string_view street, std::string_view street2, const AddressTables* tables) {
+  std::string line = tables ? standardDeliveryLine(std::string(street), std::string(street2), *tables) : std::string();
+  if (line.empty()) {
+    std::string both(street);
+    if (!street2.empty()) both += std::string(" ") + std::string(street2);
+    line = streetForm(both);
+  }
+  std::string out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    std::size_t j = line.find(' ', i);
+    if (j == std::string::npos) j = line.size();
+    std::string word = line.substr(i, j - i);
+    i = j + 1;
+    if (word.empty() || word == "#" || (tables && tables->unit(word) && tables->unit(word)->range) ||
+        word == "APT" || word == "STE" || word == "UNIT")
+      continue;
+    word.erase(std::remove(word.begin(), word.end(), '-'), word.end());
+    if (word == "MOUNT") word = "MT";
+    else if (word == "SAINT") word = "ST";
+    else if (word == "FORT") word = "FT";
+    else if (word == "RTE" || word == "RT") word = "ROUTE";
+    else if (word == "HWY") word = "HIGHWAY";
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
 }
 
 DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t, uint32_t)>& found,
-                       xbase::Progress* progress) {
+                       xbase::Progress* progress, const AddressTables* tables) {
   xbase::Table& table = cursor.table();
   auto field = [&](const char* name) -> const xbase::FieldDef& {
     const int i = table.fieldIndex(name);
     if (i < 0) throw xbase::Error(table.path(), std::string("the file has no field ") + name);
     return table.field(i);
   };
+  // Fields an older file may lack: read as empty.
+  auto optional = [&](const char* name) -> const xbase::FieldDef* {
+    const int i = table.fieldIndex(name);
+    return i < 0 ? nullptr : &table.field(i);
+  };
   const xbase::FieldDef &lname = field("LNAME"), &fname = field("FNAME"), &street = field("STREET"), &zip = field("ZIP");
+  const xbase::FieldDef *street2 = optional("STREET2"), *middle = optional("MIDDLE"), *phone = optional("PHONE"),
+                        *email = optional("EMAIL"), *prefix = optional("PREFIX");
+  auto chars = [](const char* rec, const xbase::FieldDef* f) { return f ? xbase::fieldChars(rec, *f) : std::string_view(); };
 
   struct Entry {
     uint32_t recno;
@@ -250,8 +350,19 @@ DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t,
     if (cursor.visible(r)) {
       const char* rec = table.rawRecord(r);
       if (rec[0] != '*') {
-        Entry e{r, {nameForm(xbase::fieldChars(rec, lname)), firstNameForm(xbase::fieldChars(rec, fname)),
-                    streetForm(xbase::fieldChars(rec, street)), std::string(zipKey(xbase::fieldChars(rec, zip)))}, {}};
+        const std::string_view first = xbase::fieldChars(rec, fname);
+        Entry e{r, {}, {}};
+        e.form.last = nameForm(xbase::fieldChars(rec, lname));
+        e.form.first = firstNameForm(first);
+        e.form.given = nameForm(first.substr(0, std::min(first.find(' '), first.size())));
+        e.form.street = addressForm(xbase::fieldChars(rec, street), chars(rec, street2), tables);
+        e.form.zip = std::string(zipKey(xbase::fieldChars(rec, zip)));
+        e.form.middle = nameForm(chars(rec, middle).substr(0, 1));
+        for (char c : chars(rec, phone))
+          if (c >= '0' && c <= '9') e.form.phone += c;
+        e.form.email = lowerAscii(chars(rec, email));
+        const std::string title = nameForm(chars(rec, prefix));
+        e.form.sex = title == "MR" ? 'M' : (title == "MRS" || title == "MS" || title == "MISS") ? 'F' : 0;
         // A record without any name can pair with none.
         if (!e.form.last.empty() || !e.form.first.empty()) {
           e.phonetic = soundex(e.form.last);
@@ -268,6 +379,7 @@ DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t,
   if (outcome.cancelled) return outcome;
 
   std::unordered_set<uint64_t> reported;
+  uint32_t shown = 0;  // the count last shown
   std::vector<uint32_t> order(people.size());
   auto pass = [&](auto key, uint64_t before) {
     std::vector<std::string> keys(people.size());
@@ -283,10 +395,13 @@ DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t,
         if (!reported.insert(uint64_t(lo) << 32 | hi).second) continue;
         ++outcome.count;
         found(lo, hi);
-        if (progress) progress->setText(dupCountText(outcome.count));
       }
+      // The count is shown with the steps: a text for each pair would
+      // have the window repaint for each.
+      if (progress && i % 256 == 0 && outcome.count != shown) progress->setText(dupCountText(shown = outcome.count));
       if (progress && i % 256 == 0 && !progress->step(total + before + i * (total / 2) / std::max<std::size_t>(order.size(), 1), uint64_t(total) * 2)) {
         outcome.cancelled = true;
+        if (outcome.count != shown) progress->setText(dupCountText(outcome.count));
         return false;
       }
     }
@@ -299,6 +414,7 @@ DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t,
   // By sound: the same phonetic key and first name, then the street; a
   // twin typed with another ZIP or street abbreviation is found here.
   pass([](const Entry& e) { return e.phonetic + '|' + e.form.first + '|' + e.form.street + '|' + e.form.last; }, total / 2);
+  if (progress && outcome.count != shown) progress->setText(dupCountText(outcome.count));
   return outcome;
 }
 

@@ -42,6 +42,18 @@ bool codeLike(const std::string& s) {
   return digit;
 }
 
+// A ZIP+4 (five digits, then four more after a hyphen, a blank or nothing)
+// is compared by its five-digit ZIP with a bound of five characters: the
+// delivered table's ranges end at 83414, and 83414-1234 lies in them.
+std::string_view comparedZip(std::string_view zip, const std::string& bound) {
+  if (bound.size() != 5 || zip.size() < 9 || zip.size() > 10) return zip;
+  const std::size_t four = zip.size() - 4;
+  if (zip.size() == 10 && zip[5] != '-' && zip[5] != ' ') return zip;
+  for (std::size_t i = 0; i < zip.size(); ++i)
+    if ((i < 5 || i >= four) && !isDigit(zip[i])) return zip;
+  return zip.substr(0, 5);
+}
+
 }  // namespace
 
 std::string rangeProblem(const StateRange& r) {
@@ -90,7 +102,8 @@ bool StateRanges::covers(const std::string& state, const std::string& zip) const
   auto it = byKey_.find(state);
   if (it == byKey_.end()) return false;
   for (std::size_t i : it->second)
-    if (usable_[i] && zip >= rows_[i].low && zip <= rows_[i].high) return true;
+    if (usable_[i] && comparedZip(zip, rows_[i].low) >= rows_[i].low && comparedZip(zip, rows_[i].high) <= rows_[i].high)
+      return true;
   return false;
 }
 

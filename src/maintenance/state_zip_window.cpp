@@ -195,9 +195,12 @@ void TStateZipCheck::PerformButtonClick() {
     index_ = std::make_unique<TempIndex>(dataSet_.table(), folder + kStateZipIndexName, kStateZipIndexExpression);
     dataSet_.cursor().setOrder(0);
     const bool blank = IncludeBlank->isChecked();
+    // The records found go into the index at once, as the duplicate check's.
+    std::vector<uint32_t> found;
     runTask([&](xbase::Progress& progress) {
-      count_ = findStateZipProblems(dataSet_.cursor(), ranges, blank, [this](uint32_t r) { index_->add(r); }, &progress).count;
+      count_ = findStateZipProblems(dataSet_.cursor(), ranges, blank, [&](uint32_t r) { found.push_back(r); }, &progress).count;
     });
+    index_->addAll(found);
   } catch (const xbase::Error& e) {
     failed = true;
     dropIndex();

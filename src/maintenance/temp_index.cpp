@@ -31,4 +31,15 @@ void TempIndex::add(uint32_t recno) {
   ++entries_;
 }
 
+void TempIndex::addAll(const std::vector<uint32_t>& recnos) {
+  bool any = false;
+  for (uint32_t recno : recnos) {
+    if (recno == 0 || recno >= added_.size() || added_[recno]) continue;
+    added_[recno] = true;
+    ++entries_;
+    any = true;
+  }
+  if (any) table_.indexes().fillStandalone(order_, [this](uint32_t recno) { return recno < added_.size() && added_[recno]; });
+}
+
 }  // namespace maintenance

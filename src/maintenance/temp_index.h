@@ -28,6 +28,9 @@ class TempIndex {
   const std::string& path() const { return path_; }
   // Adds the record's key; a record already added is not added twice.
   void add(uint32_t recno);
+  // Adds the keys of many records at once: the index is written anew in one
+  // pass (adding them one by one wrote it for each).
+  void addAll(const std::vector<uint32_t>& recnos);
   uint32_t entries() const { return entries_; }
 
  private:

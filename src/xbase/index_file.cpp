@@ -216,14 +216,15 @@ int IndexFile::findTag(std::string_view name) const {
   return -1;
 }
 
-uint32_t IndexFile::buildSorted(IndexTag& tag, const Table& table, const ProgressPart& progress) {
+uint32_t IndexFile::buildSorted(IndexTag& tag, const Table& table, const ProgressPart& progress,
+                                const std::function<bool(uint32_t)>& only) {
   const uint32_t total = table.recordCount();
   KeySorter sorter(tag.keyForm.length, pages_->path(), total);
   std::string key;
   const bool wasSequential = table.sequentialReading();
   table.setSequentialReading(true);
   for (uint32_t r = 1; r <= total; ++r) {
-    if (tag.keyOf(table, table.rawRecord(r), r, key)) sorter.add(key.data(), r);
+    if ((!only || only(r)) && tag.keyOf(table, table.rawRecord(r), r, key)) sorter.add(key.data(), r);
     if (!progress.step(r, total)) {
       table.setSequentialReading(wasSequential);
       return 0;
@@ -276,9 +277,10 @@ bool IndexFile::addTag(const std::string& name, const std::string& expression, c
   return true;
 }
 
-bool IndexFile::rebuildTag(std::size_t i, const Table& table, const ProgressPart& progress) {
+bool IndexFile::rebuildTag(std::size_t i, const Table& table, const ProgressPart& progress,
+                           const std::function<bool(uint32_t)>& only) {
   IndexTag& tag = *tags_[i];
-  uint32_t root = buildSorted(tag, table, progress);
+  uint32_t root = buildSorted(tag, table, progress, only);
   if (root == 0) return false;
   tag.tree->replaceTree(root);
   return true;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,8 +74,10 @@ class IndexFile {
   // (nothing is added then).
   bool addTag(const std::string& name, const std::string& expression, const Table& table,
               const ProgressPart& progress = {}, const std::string& forExpression = {});
-  // Rebuilds one tag's tree from the table.
-  bool rebuildTag(std::size_t i, const Table& table, const ProgressPart& progress = {});
+  // Rebuilds one tag's tree from the table; with `only`, of the records it
+  // accepts alone (a standalone index of chosen records, built at once).
+  bool rebuildTag(std::size_t i, const Table& table, const ProgressPart& progress = {},
+                  const std::function<bool(uint32_t)>& only = {});
 
   // Compound files: the mark that a change is under way, kept in bytes 36-39
   // of the directory header (reserved, zero in every file other programs
@@ -94,7 +97,8 @@ class IndexFile {
   void readDirectory(const Table& table);
   std::unique_ptr<IndexTag> loadTag(const std::string& name, uint32_t headerOffset, const Table& table);
   // Builds a sorted tree of the table's keys; 0 when cancelled.
-  uint32_t buildSorted(IndexTag& tag, const Table& table, const ProgressPart& progress);
+  uint32_t buildSorted(IndexTag& tag, const Table& table, const ProgressPart& progress,
+                       const std::function<bool(uint32_t)>& only = {});
 
   Kind kind_ = Kind::Compound;
   std::unique_ptr<IndexPages> pages_;

@@ -185,6 +185,13 @@ void IndexSet::closeStandalone(int number) {
   standalone_.erase(standalone_.begin() + long(s));
 }
 
+void IndexSet::fillStandalone(int number, const std::function<bool(uint32_t)>& only) {
+  const int produced = production_ ? int(production_->tagCount()) : 0;
+  const std::size_t s = std::size_t(number - produced - 1);
+  if (number <= produced || s >= standalone_.size()) throw Error(table_.path(), "no standalone order " + std::to_string(number));
+  standalone_[s]->rebuildTag(0, table_, {}, only);
+}
+
 void IndexSet::addKey(int number, uint32_t recno) {
   IndexTag& tag = order(number);
   if (tag.keyOf(table_, table_.rawRecord(recno), recno, newKey_)) tag.tree->insert(newKey_.data(), recno);

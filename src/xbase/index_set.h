@@ -7,6 +7,7 @@
 // one order per standalone file in the order they were opened.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ class IndexSet {
   void closeStandalone(int number);
   // Adds a record's key to the index of an order.
   void addKey(int number, uint32_t recno);
+  // Gives the standalone index of an order a fresh tree holding the keys of
+  // the records `only` accepts, read in one pass and written at once: for
+  // many keys, where addKey writes the tree for each.
+  void fillStandalone(int number, const std::function<bool(uint32_t)>& only);
   // Rebuilds every tag from its expression: the production index is written
   // anew (dropping abandoned pages), standalone ones get a fresh tree. False
   // when cancelled; `progress` counts the records read over all tags.

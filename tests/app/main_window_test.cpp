@@ -185,7 +185,7 @@ TEST_F(MainWindow, EveryMenuEntryIsThere) {
                               "Preferences", "Exit ", "Undo typing", "Cut", "Copy", "Paste", "First", "Previous", "Next",
                               "Last", "Add", "Edit", "Delete", "Copy To Clipboard", "Create a Duplicate Record (Clone)",
                               "Count Zip Codes", "Check & Repair State and Zip Codes", "Check & Repair Duplicates",
-                              "Convert Case", "Delete Records", "Search & Replace Field Values", "Print Labels",
+                              "Convert Case", "Delete Records", "Search & Replace Field Values", "Standardize Addresses", "Print Labels",
                               "Print Letters", "Print Envelopes", "Print Reports", "Print Current Record", "Contents",
                               "Getting Started", "About...", "Search for Help On", "How to Use Help"})
     EXPECT_EQ(window_->actions.count(caption), 1u) << caption;

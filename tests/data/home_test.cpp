@@ -57,7 +57,7 @@ TEST(Home, AMissingHomeIsMadeForItsUserAlone) {
   ScopedVariable variable("QUILLVANE_HOME", home.c_str());
   platform::setHomeFolder("");
   const mode_t before = ::umask(022);
-  EXPECT_EQ(data::prepareHome(), (std::vector<std::string>{"LBLTPL.DBF", "CSZ.DBF"}));
+  EXPECT_EQ(data::prepareHome(), (std::vector<std::string>{"LBLTPL.DBF", "CSZ.DBF", "P28STATE.DBF", "P28SUFFX.DBF", "P28UNITS.DBF", "P28DIRS.DBF"}));
   ::umask(before);
   EXPECT_EQ(modeOf(dir.path() / "share"), 0700u);
   EXPECT_EQ(modeOf(home), 0700u);

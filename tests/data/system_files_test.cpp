@@ -175,7 +175,7 @@ TEST(SystemFiles, FieldsList) {
 TEST(DeliveredData, AFreshHomeGetsTheTemplatesAndStates) {
   qvtest::TestHome home;
   std::filesystem::remove_all(home.dir.path() / "SYSDATA");
-  EXPECT_EQ(prepareHome(), (std::vector<std::string>{"LBLTPL.DBF", "CSZ.DBF"}));
+  EXPECT_EQ(prepareHome(), (std::vector<std::string>{"LBLTPL.DBF", "CSZ.DBF", "P28STATE.DBF", "P28SUFFX.DBF", "P28UNITS.DBF", "P28DIRS.DBF"}));
   EXPECT_TRUE(prepareHome().empty());  // copied once
   xbase::Environment env;
   DataSet set(env);
@@ -379,7 +379,7 @@ TEST(DeliveredData, CopiesHonourTheUmaskAndFollowNoPlantedLink) {
   const mode_t before = ::umask(027);
   const std::vector<std::string> copied = prepareHome();
   ::umask(before);
-  EXPECT_EQ(copied, (std::vector<std::string>{"LBLTPL.DBF", "CSZ.DBF"}));
+  EXPECT_EQ(copied, (std::vector<std::string>{"LBLTPL.DBF", "CSZ.DBF", "P28STATE.DBF", "P28SUFFX.DBF", "P28UNITS.DBF", "P28DIRS.DBF"}));
   EXPECT_EQ(qvtest::readFile(victim), "mine");
   for (const char* name : copies) {
     struct stat st {};

@@ -118,7 +118,9 @@ class MaintenanceWindows(unittest.TestCase):
         q.settle(0.5)
         self.shot("duplicates-found")
         q.key("alt+d")
-        self.assertEqual(q.prompt("Confirm", "Delete this record?", "y"), "Yes")
+        # The question names the record it deletes.
+        self.assertEqual(q.prompt("Confirm", "Delete this record?\n\nMary Jones\n1 Oak St, Albany NY 12201\nRecord 1",
+                                  "y"), "Yes")
         q.activate(window)
         q.key("Escape")
         q.gone("^Check and Repair Duplicates$")

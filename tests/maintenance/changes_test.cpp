@@ -29,7 +29,7 @@ TEST(CaseConversion, TheThreeKinds) {
     const char* out;
   };
   const std::vector<Case> cases = {
-      {"O'NEIL-JONES", CaseKind::FirstCapital, "O'neil-jones"},
+      {"O'NEIL-JONES", CaseKind::FirstCapital, "O'Neil-Jones"},
       {"NEW YORK", CaseKind::FirstCapital, "New York"},
       {"1ST AVE", CaseKind::FirstCapital, "1st Ave"},
       {"", CaseKind::FirstCapital, ""},
@@ -38,6 +38,77 @@ TEST(CaseConversion, TheThreeKinds) {
       {"\xc9" "COLE Street", CaseKind::Lower, "\xc9" "cole street"},
   };
   for (const Case& c : cases) EXPECT_EQ(convertCase(c.in, c.kind), c.out) << c.in;
+}
+
+// Initial capitals that know names and addresses: what is written in
+// capitals keeps them, name prefixes take a capital after them, e-mail
+// addresses are left alone.
+TEST(CaseConversion, FirstCapitalsKnowNamesAndAddresses) {
+  struct Case {
+    const char* field;
+    const char* in;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"LNAME", "MCDONALD", "McDonald"},
+      {"LNAME", "mcdonald", "McDonald"},
+      {"LNAME", "MACARTHUR", "MacArthur"},
+      {"LNAME", "MACDONALD", "MacDonald"},
+      {"LNAME", "MACY", "Macy"},
+      {"LNAME", "MACK", "Mack"},
+      {"LNAME", "MACHADO", "Machado"},
+      {"LNAME", "O'BRIEN", "O'Brien"},
+      {"LNAME", "SMITH-JONES", "Smith-Jones"},
+      {"LNAME", "SMITH-MCDONALD", "Smith-McDonald"},
+      {"LNAME", "SMITH III", "Smith III"},
+      {"LNAME", "john smith ii", "John Smith II"},
+      {"LNAME", "FORD IV", "Ford IV"},
+      {"FNAME", "MARY-JO", "Mary-Jo"},
+      {"FNAME", "MC", "Mc"},  // too short to be a prefix
+      {"STATE", "NY", "NY"},
+      {"STATE", "ny", "NY"},
+      {"STATE", "N.Y.", "N.Y."},
+      {"STATE", "NEW YORK", "New York"},
+      {"STREET", "PO BOX 123", "PO BOX 123"},
+      {"STREET", "P.O. BOX 123", "P.O. BOX 123"},
+      {"STREET", "Po Box 123", "PO BOX 123"},
+      {"STREET", "12 ELM ST NE", "12 Elm St NE"},
+      {"STREET", "12 NW MAIN ST", "12 NW Main St"},
+      {"STREET", "12 MAIN ST APT 5C", "12 Main St APT 5C"},
+      {"STREET2", "STE 200", "STE 200"},
+      {"STREET2", "BLDG 4, FL 2", "BLDG 4, FL 2"},
+      {"STREET", "RR 2 BOX 152", "RR 2 Box 152"},
+      {"STREET", "HC 68 BOX 23A", "HC 68 Box 23A"},
+      {"STREET", "1ST AVE", "1st Ave"},
+      {"STREET", "22ND ST", "22nd St"},
+      {"STREET", "12 MACARTHUR BLVD", "12 MacArthur Blvd"},
+      {"CITY", "O'FALLON", "O'Fallon"},
+      {"ZIP", "k1a 0b1", "K1A 0B1"},
+      {"USER1", "write to Mary.Smith@Example.COM today", "Write To Mary.Smith@Example.COM Today"},
+      {"USER1", "ORDERS@SHOP.COM", "ORDERS@SHOP.COM"},
+      {"LNAME", "MCDONALD'S", "McDonald's"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(convertCase(c.in, CaseKind::FirstCapital, c.field), c.out) << c.field << " " << c.in;
+  // No kind changes an e-mail address.
+  EXPECT_EQ(convertCase("Mail Ann.Lee@Example.com", CaseKind::Upper, "USER1"), "MAIL Ann.Lee@Example.com");
+  EXPECT_EQ(convertCase("MAIL Ann.Lee@Example.com", CaseKind::Lower, "USER1"), "mail Ann.Lee@Example.com");
+}
+
+// Converted with every field ticked, a record still passes the state and
+// ZIP check: its state keeps its capitals.
+TEST(CaseConversion, ConvertedRecordsKeepTheirStateCodes) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "MCDONALD"}, {"STREET", "PO BOX 12"}, {"STATE", "NY"}, {"CITY", "NEW YORK"}}});
+  auto table = home.open();
+  xbase::Environment env;
+  xbase::Cursor view(*table, env);
+  std::vector<std::string> all;
+  for (const CaseField& f : kCaseFields) all.push_back(f.name);
+  convertRecords(view, all, CaseKind::FirstCapital, 0);
+  EXPECT_EQ(column(*table, "STATE"), std::vector<std::string>{"NY"});
+  EXPECT_EQ(column(*table, "LNAME"), std::vector<std::string>{"McDonald"});
+  EXPECT_EQ(column(*table, "STREET"), std::vector<std::string>{"PO BOX 12"});
+  EXPECT_EQ(column(*table, "CITY"), std::vector<std::string>{"New York"});
 }
 
 TEST(CaseConversion, ChangesTheTickedFieldsOfTheChosenRecords) {

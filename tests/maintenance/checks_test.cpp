@@ -108,6 +108,29 @@ TEST(DuplicateCheck, CountTextAndCancelKeepsWhatWasFound) {
   EXPECT_EQ(progress.text(), "Found 3 possible duplicates");
 }
 
+// The window repaints at each new text of the progress: a count shown for
+// each pair had a check with thousands of pairs spend its time repainting.
+// The count is shown now and then, and at the end.
+TEST(DuplicateCheck, ShowsTheCountNowAndThenNotForEachPair) {
+  qvtest::MaintenanceHome home;
+  std::vector<Row> rows;
+  for (int i = 0; i < 3000; ++i)
+    rows.push_back({{"LNAME", "Same"}, {"FNAME", "Name"}, {"STREET", std::to_string(i % 50) + " Elm St"}, {"ZIP", "10001"}});
+  home.add(rows);
+  auto table = home.open();
+  for (DupKind kind : {DupKind::Name, DupKind::Street, DupKind::Similar}) {
+    SCOPED_TRACE(int(kind));
+    std::vector<std::string> texts;
+    xbase::Progress progress([&](xbase::Progress& p) {
+      if (texts.empty() || texts.back() != p.text()) texts.push_back(p.text());
+    }, 64);
+    const DupRun run = runDup(*table, kind, 30, &progress);
+    EXPECT_GT(run.count, 2000u);
+    EXPECT_LT(texts.size(), 40u);
+    EXPECT_EQ(progress.text(), dupCountText(run.count));
+  }
+}
+
 TEST(DuplicateCheck, NeedsNoIndexButItsFields) {
   qvtest::TestHome home;
   std::string path = home.data("PLAIN.DBF");
@@ -190,7 +213,12 @@ TEST(StateZipCheck, QuestionableRecords) {
   };
   const std::vector<Case> cases = {
       {"NY", "10000", false, false},      {"NY", "14999", false, false},  {"NY", "09999", false, true},
-      {"NY", "15000", false, true},       {"NY", "14999-1234", false, true},  // longer: above the five-digit end
+      {"NY", "15000", false, true},
+      // A ZIP+4 is in range by its five digits, at either end of a five-digit range.
+      {"NY", "14999-1234", false, false}, {"NY", "149991234", false, false}, {"NY", "14999 1234", false, false},
+      {"NY", "10000-0001", false, false}, {"NY", "15000-0000", false, true},  {"NY", "09999-9999", false, true},
+      {"NY", "14999-12", false, true},    // not a ZIP+4: compared whole, above the end
+      {"NY", "14999-ABCD", false, true},
       {"ny", "12000", false, true},       // not found in lower case
       {"NY", "", false, false},           {"NY", "", true, true},
       {"", "12000", false, false},        {"", "12000", true, true},

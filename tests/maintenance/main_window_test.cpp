@@ -77,7 +77,7 @@ TEST_F(UtilitiesMenu, AReadOnlyFileOffersTheChecksOnly) {
   window_->SetButtons();
   for (const char* on : {"Check & Repair Duplicates", "Check & Repair State and Zip Codes", "Count Zip Codes"})
     EXPECT_TRUE(window_->actions.at(on)->isEnabled()) << on;
-  for (const char* off : {"Clear Tags", "Convert Case", "Delete Records", "Search & Replace Field Values"})
+  for (const char* off : {"Clear Tags", "Convert Case", "Delete Records", "Search & Replace Field Values", "Standardize Addresses"})
     EXPECT_FALSE(window_->actions.at(off)->isEnabled()) << off;
   bool shown = false;
   platform::setModalHandler("maintenance::TDupCheck", [&](QDialog& d) {
@@ -156,7 +156,7 @@ TEST_F(UtilitiesMenu, DeleteAllRecordsEmptiesTheFileAndTheWindowGoesOn) {
   home_.prompts.answer(true);
   window_->actions.at("Delete Records")->trigger();
   EXPECT_EQ(window_->TableQVW().table().recordCount(), 0u);
-  EXPECT_EQ(home_.prompts.texts().front(), "Are you sure?");
+  EXPECT_EQ(home_.prompts.texts().front(), "Delete all 3 records? This cannot be undone.");
   // The file is emptied, not marked: nothing to rebuild for space.
   for (const std::string& text : home_.prompts.texts()) EXPECT_EQ(text.find("optimum space"), std::string::npos) << text;
   // The window lives on with the empty file: moving and adding still work.

@@ -58,6 +58,14 @@ class MaintenanceHome : public TestHome {
     t->indexes().createTag("STATE", "UPPER(STATE)");
     return path;
   }
+  // The delivered tables of the address standard (P28*.DBF), copied from the
+  // build's SYSDATA into this home's.
+  void copyAddressTables() const {
+    for (const char* name : {"P28STATE", "P28SUFFX", "P28UNITS", "P28DIRS"})
+      for (const char* ext : {".DBF", ".CDX"})
+        std::filesystem::copy_file(std::string(QV_SYSDATA) + "/" + name + ext, sysdata(std::string(name) + ext),
+                                   std::filesystem::copy_options::overwrite_existing);
+  }
   std::string address;
 };
 

@@ -112,6 +112,83 @@ TEST(SimilarNames, AccentAndEmptyNamePairsInAFile) {
   EXPECT_EQ(found, (std::set<std::pair<uint32_t, uint32_t>>{{1, 4}, {2, 5}, {7, 8}}));
 }
 
+// What people write of one person at one address, and two people of one
+// household whom a nickname or a slip would join: each case two records
+// of their own ZIP, paired or not.
+TEST(SimilarNames, WhatPeopleWriteAndWhoLivesTogether) {
+  struct Case {
+    const char* what;
+    qvtest::Row a, b;
+    bool pair;
+  };
+  using R = qvtest::Row;
+  const std::vector<Case> cases = {
+      {"P.O. Box", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "P.O. Box 4867"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "PO Box 4867"}}, true},
+      {"P O Box", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "P O Box 4867"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "Post Office Box 4867"}}, true},
+      {"Box", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "Box 4867"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "PO Box 4867"}}, true},
+      {"apartment on line 2", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Elm St Apt 4"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Elm Street"}, {"STREET2", "Apt 4"}}, true},
+      {"5-C", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave Apt. 5-C"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave Apt 5C"}}, true},
+      {"# and Unit", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave #7"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave Unit 7"}}, true},
+      {"Mt", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Mt Vernon Rd"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Mount Vernon Road"}}, true},
+      {"St", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 St James Pl"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Saint James Place"}}, true},
+      {"Ft", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Ft Worth Ave"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Fort Worth Avenue"}}, true},
+      {"Rte", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Rte 9"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Route 9"}}, true},
+      {"first-name typo", R{{"LNAME", "Hale"}, {"FNAME", "Roanld"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ronald"}, {"STREET", "3 Elm St"}}, true},
+      {"a changed letter", R{{"LNAME", "Clank"}, {"FNAME", "Ann"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Clark"}, {"FNAME", "Ann"}, {"STREET", "3 Elm St"}}, true},
+      {"swapped", R{{"LNAME", "Howard"}, {"FNAME", "Ellen"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Ellen"}, {"FNAME", "Howard"}, {"STREET", "3 Elm St"}}, true},
+      {"Russ", R{{"LNAME", "Hale"}, {"FNAME", "Russ"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Russell"}, {"STREET", "3 Elm St"}}, true},
+      {"Jackie", R{{"LNAME", "Hale"}, {"FNAME", "Jackie"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Jacqueline"}, {"STREET", "3 Elm St"}}, true},
+      {"Jon", R{{"LNAME", "Hale"}, {"FNAME", "Jon"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Jonathan"}, {"STREET", "3 Elm St"}}, true},
+      {"Bob, one phone", R{{"LNAME", "Hale"}, {"FNAME", "Bob"}, {"STREET", "3 Elm St"}, {"PHONE", "(555) 123-4567"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Robert"}, {"STREET", "3 Elm St"}, {"PHONE", "555-123-4567"}}, true},
+      {"Sandy and Alexander", R{{"LNAME", "Hale"}, {"FNAME", "Sandy"}, {"STREET", "3 Elm St"}, {"PHONE", "555-1000"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Alexander"}, {"STREET", "3 Elm St"}, {"PHONE", "555-2000"}}, false},
+      {"Chris and Christopher", R{{"LNAME", "Hale"}, {"FNAME", "Chris"}, {"MIDDLE", "A"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Christopher"}, {"MIDDLE", "J"}, {"STREET", "3 Elm St"}}, false},
+      {"Al and Albert", R{{"LNAME", "Hale"}, {"FNAME", "Al"}, {"EMAIL", "al@hale.org"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Albert"}, {"EMAIL", "bert@hale.org"}, {"STREET", "3 Elm St"}}, false},
+      {"Sam and Samuel", R{{"LNAME", "Hale"}, {"FNAME", "Sam"}, {"PREFIX", "Mrs."}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Samuel"}, {"PREFIX", "Mr."}, {"STREET", "3 Elm St"}}, false},
+      {"nickname without a street", R{{"LNAME", "Hale"}, {"FNAME", "Bob"}}, R{{"LNAME", "Hale"}, {"FNAME", "Robert"}},
+       false},
+      {"John and Joan", R{{"LNAME", "Hale"}, {"FNAME", "John"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Joan"}, {"STREET", "3 Elm St"}}, false},
+      {"another house", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "3 Elm St"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "5 Elm St"}}, false},
+  };
+  static const AddressTables tables = AddressTables::read(QV_SYSDATA "/");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::MaintenanceHome home;
+    qvtest::Row a = c.a, b = c.b;
+    a["ZIP"] = b["ZIP"] = "10001";
+    home.add({a, {{"LNAME", "Other"}, {"FNAME", "Person"}, {"STREET", "9 Far Rd"}, {"ZIP", "10001"}}, b});
+    auto table = home.open();
+    xbase::Environment env;
+    xbase::Cursor view(*table, env);
+    std::set<std::pair<uint32_t, uint32_t>> found;
+    findSimilar(view, [&](uint32_t x, uint32_t y) { found.insert({x, y}); }, nullptr, &tables);
+    EXPECT_EQ(found.count({1, 3}), c.pair ? 1u : 0u);
+    EXPECT_EQ(found.size(), c.pair ? 1u : 0u);
+  }
+}
+
 // A file of distinct people, then a variant of some of them: each variant
 // changes one or two things the check is meant to see through.
 TEST(SimilarNames, SeededNearDuplicatesOfAGeneratedFile) {

@@ -81,8 +81,43 @@ TEST(DupCheckWindow, FindsShowsDeletesAndLeavesNoIndex) {
   }
   EXPECT_FALSE(std::filesystem::exists(indexPath));
   EXPECT_EQ(open.dataSet.cursor().orderNumber(), 0);
+  // The question names the record it deletes.
+  const std::string doomedQuestion = "Delete this record?\r\n\r\nMary Jones\r\nNY 12000\r\nRecord 1";
   EXPECT_EQ(home.prompts.texts(), (std::vector<std::string>{"Tag all possible duplicates?", "Tag all possible duplicates?",
-                                                           "Delete this record?", "Delete this record?"}));
+                                                           doomedQuestion, doomedQuestion}));
+}
+
+// Among near twins the question says which one goes: name, address and
+// record number, each on a line; what is empty is left out.
+TEST(DupCheckWindow, DeleteQuestionNamesTheRecord) {
+  struct Case {
+    const char *name, *address;
+    uint32_t recno;
+    const char* question;
+  };
+  const std::vector<Case> cases = {
+      {"Mary Jones", "1 Oak St, Apt 2, Albany NY 12201", 12,
+       "Delete this record?\r\n\r\nMary Jones\r\n1 Oak St, Apt 2, Albany NY 12201\r\nRecord 12"},
+      {"", "1 Oak St", 3, "Delete this record?\r\n\r\n1 Oak St\r\nRecord 3"},
+      {"Jones", "", 1241, "Delete this record?\r\n\r\nJones\r\nRecord 1241"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(deleteRecordQuestion(c.name, c.address, c.recno), c.question);
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Jones"}, {"FNAME", "Mary"}, {"STREET", "1 Oak St"}, {"STREET2", "Apt 2"}, {"CITY", "Albany"},
+             {"STATE", "NY"}, {"ZIP", "12201"}},
+            {{"LNAME", "JONES"}, {"FNAME", "MARY"}, {"STREET", "1 OAK ST"}}});
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  TDupCheck window(open.dataSet, {});
+  window.PerformButtonClick();
+  open.dataSet.go(2);
+  window.DeleteButtonClick();
+  open.dataSet.go(1);
+  window.DeleteButtonClick();
+  EXPECT_EQ(home.prompts.texts(),
+            (std::vector<std::string>{"Delete this record?\r\n\r\nMARY JONES\r\n1 OAK ST\r\nRecord 2",
+                                      "Delete this record?\r\n\r\nMary Jones\r\n1 Oak St, Apt 2, Albany NY 12201\r\nRecord 1"}));
+  window.OkButtonClick();
 }
 
 // Similar names sort apart in the grid: its first column names each
@@ -124,6 +159,38 @@ TEST(DupCheckWindow, SimilarNamesShowWhoPairsWithWhom) {
     EXPECT_FALSE(grid.data(grid.index(row, 0), Qt::DisplayRole).toString().contains("Muller")) << row;
   EXPECT_EQ(grid.data(grid.index(grid.rowOf(1), 0), Qt::DisplayRole).toString(), "");
   EXPECT_EQ(grid.data(grid.index(grid.rowOf(2), 0), Qt::DisplayRole).toString(), "4 Adams, Robert");
+  window.OkButtonClick();
+}
+
+// An edit shows at once in the "Pairs with" text of the rows that name
+// the record edited, typed or saved.
+TEST(DupCheckWindow, PairsWithFollowsAnEdit) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Adams"}, {"FNAME", "Bob"}, {"STREET", "2 Oak Ave"}, {"ZIP", "10002"}},
+            {{"LNAME", "Adams"}, {"FNAME", "Robert"}, {"STREET", "2 Oak Avenue"}, {"ZIP", "10002"}}});
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  TDupCheck window(open.dataSet, {});
+  window.rbSimilar->setChecked(true);
+  window.PerformButtonClick();
+  RecordGridModel& grid = *window.Results->Grid->model();
+  ASSERT_EQ(grid.rowCount(), 2);
+  const int row1 = grid.rowOf(1), row2 = grid.rowOf(2);
+  auto pairsOf = [&](int row) { return grid.data(grid.index(row, 0), Qt::DisplayRole).toString(); };
+  EXPECT_EQ(pairsOf(row1), "2 Adams, Robert");
+  std::vector<int> shownAnew;  // rows whose first column was told to show anew
+  QObject::connect(&grid, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+    if (from.column() == 0)
+      for (int r = from.row(); r <= to.row(); ++r) shownAnew.push_back(r);
+  });
+  const int fname = int(std::find(grid.columns().begin(), grid.columns().end(), "FNAME") - grid.columns().begin());
+  ASSERT_TRUE(grid.setData(grid.index(row2, fname), QStringLiteral("Bobby"), Qt::EditRole));
+  EXPECT_EQ(pairsOf(row1), "2 Adams, Bobby");  // typed, not saved yet
+  EXPECT_NE(std::find(shownAnew.begin(), shownAnew.end(), row1), shownAnew.end());
+  shownAnew.clear();
+  window.SaveButtonClick();
+  EXPECT_EQ(pairsOf(row1), "2 Adams, Bobby");
+  EXPECT_NE(std::find(shownAnew.begin(), shownAnew.end(), row1), shownAnew.end());
   window.OkButtonClick();
 }
 
@@ -180,6 +247,7 @@ TEST(CheckWindows, AReadOnlyFileIsCheckedButNotChanged) {
     for (QPushButton* b : {window.Results->FirstButton, window.Results->NextButton, window.OkButton})
       EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(editable(*window.Results->Grid));
+    EXPECT_EQ(window.Results->EditHintLabel->text().toStdString(), kViewOnlyHint);
     window.DeleteButtonClick();  // a double click on "Tagged" comes here too
     window.TagButtonClick();
     window.OkButtonClick();
@@ -194,6 +262,7 @@ TEST(CheckWindows, AReadOnlyFileIsCheckedButNotChanged) {
                            window.TagAllButton})
       EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(editable(*window.Results->Grid));
+    EXPECT_EQ(window.Results->EditHintLabel->text().toStdString(), kViewOnlyHint);
     window.EditButton->click();
     EXPECT_EQ(dataSet.state(), data::DataSet::State::Browse);
     window.TagButtonClick();
@@ -348,9 +417,10 @@ TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
     window.ConvertButtonClick();
   }
   EXPECT_EQ(column(open.dataSet.table(), "LNAME"), (std::vector<std::string>{"Jones", "Smith", "Jones"}));
-  EXPECT_EQ(column(open.dataSet.table(), "STATE"), (std::vector<std::string>{"Ny", "Ny", "Ny"}));
+  // State codes keep their capitals; only the third record changed.
+  EXPECT_EQ(column(open.dataSet.table(), "STATE"), (std::vector<std::string>{"NY", "NY", "NY"}));
   ASSERT_TRUE(undo.available(open.dataSet.path()));
-  EXPECT_EQ(undo.undo(open.dataSet.table()).records, 3u);
+  EXPECT_EQ(undo.undo(open.dataSet.table()).records, 1u);
   EXPECT_EQ(column(open.dataSet.table(), "STATE"), (std::vector<std::string>{"NY", "NY", "ny"}));
   EXPECT_FALSE(undo.available(open.dataSet.path()));
 
@@ -399,6 +469,57 @@ TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
 
 // A replacement of the matching text that outgrows the field is cut to its
 // width, and the message after the replace says how many values were.
+// Scripted answers that also note, for each question, whether its default
+// answer (what Return gives) is No.
+class DefaultsNoted : public platform::ScriptedPrompts {
+ public:
+  bool ask(const std::string& caption, const std::string& text, bool defaultNo) override {
+    defaultNo_.push_back(defaultNo);
+    return platform::ScriptedPrompts::ask(caption, text, defaultNo);
+  }
+  std::vector<bool> defaultNo_;
+};
+
+// Two Returns must not empty the file: under a filter the window opens on
+// the filter's records, and the question for all records names their count
+// and answers No to Return.
+TEST(BulkWindows, DeleteRecordsStartsOnTheFilterAndAsksForAllByCount) {
+  struct Case {
+    const char* filter;
+    const char* checked;  // the choice the window opens on
+  };
+  const std::vector<Case> cases = {{"", "DeleteAll"}, {"LNAME = 'Smith'", "DeleteFilter"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    qvtest::MaintenanceHome home;
+    home.add(kPeople);
+    Open open(home);
+    UndoStore undo;
+    TDeleteRecords window(open.dataSet, c.filter, &undo);
+    for (QRadioButton* b : {window.DeleteAll, window.DeleteFilter, window.DeleteNotFilter})
+      EXPECT_EQ(b->isChecked(), b->objectName() == c.checked) << b->objectName().toStdString();
+  }
+  qvtest::MaintenanceHome home;
+  std::vector<Row> many(1241, kPeople[0]);
+  home.add(many);
+  Open open(home);
+  UndoStore undo;
+  DefaultsNoted prompts;
+  {
+    platform::ScopedPrompts scope(prompts);
+    TDeleteRecords window(open.dataSet, "LNAME = 'Smith'", &undo);
+    window.DeleteAll->setChecked(true);
+    window.DeleteNowButtonClick();  // Return in the question: No
+    EXPECT_EQ(window.deleted(), 0u);
+  }
+  EXPECT_EQ(open.dataSet.table().recordCount(), 1241u);
+  EXPECT_EQ(prompts.shown(), (std::vector<platform::ScriptedPrompts::Shown>{
+                                 {"ask", "DELETE", "Delete all 1,241 records? This cannot be undone."}}));
+  EXPECT_EQ(prompts.defaultNo_, std::vector<bool>{true});
+  EXPECT_EQ(deleteAllQuestion(3), "Delete all 3 records? This cannot be undone.");
+  EXPECT_EQ(deleteAllQuestion(1000000), "Delete all 1,000,000 records? This cannot be undone.");
+}
+
 TEST(BulkWindows, ReplaceSaysHowManyValuesWereCutToTheField) {
   qvtest::MaintenanceHome home;
   home.add(kPeople);
