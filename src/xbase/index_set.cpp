@@ -142,6 +142,15 @@ bool IndexSet::createTag(const std::string& name, const std::string& expression,
   try {
     applyGathered();  // before tag positions move
     done = production_->addTag(name, expression, table_, progress);
+  } catch (const Error& e) {
+    // A new tag that failed before the directory took it touched no tag:
+    // the index stays in step. Otherwise it must be rebuilt, and says so.
+    if (production_->untouchedByFailure()) {
+      endChange();
+      throw;
+    }
+    table_.indexOutOfStep_ = true;
+    throw Error(std::string(e.what()) + "; the index must be rebuilt (reindex) before the table can be changed");
   } catch (...) {
     table_.indexOutOfStep_ = true;
     throw;
