@@ -1,4 +1,5 @@
 #include "index_file.h"
+#include "new_tag_failure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -253,7 +254,6 @@ bool IndexFile::addTag(const std::string& name, const std::string& expression, c
     header.options |= kOptionFor;
     header.forExpression = forExpression;
   }
-  untouchedByFailure_ = false;
   tag->name = tagName;
   tag->keyForm = keyForm;
   tag->key.emplace(std::move(key));
@@ -269,15 +269,13 @@ bool IndexFile::addTag(const std::string& name, const std::string& expression, c
     }
     header.root = root;
     writeTagHeader(*pages_, headerOffset, header);
-  } catch (const Error&) {
+  } catch (const Error& e) {
     try {
       pages_->truncate(sizeBefore);
-      untouchedByFailure_ = true;
     } catch (const Error&) {
       // The pages stay past the end; the tags before are untouched all the same.
-      untouchedByFailure_ = true;
     }
-    throw;
+    throw NewTagFailure(e.what());
   }
   tag->tree = std::make_unique<CompactTag>(*pages_, headerOffset, header, keyForm, tagName);
 

@@ -70,12 +70,9 @@ class IndexFile {
   // in bulk, pages written in one pass) and adds it, replacing a tag of the
   // same name; with a FOR condition, only the records it accepts have keys.
   // `progress` counts the records read; returns false when cancelled
-  // (nothing is added then). A build that fails (a full disk) before the
-  // directory is touched cuts off what it wrote: the file is then as it
-  // was, which untouchedByFailure() tells until the next addTag().
+  // (nothing is added then).
   bool addTag(const std::string& name, const std::string& expression, const Table& table,
               const ProgressPart& progress = {}, const std::string& forExpression = {});
-  bool untouchedByFailure() const { return untouchedByFailure_; }
   // Rebuilds one tag's tree from the table.
   bool rebuildTag(std::size_t i, const Table& table, const ProgressPart& progress = {});
 
@@ -93,7 +90,6 @@ class IndexFile {
   void renameTo(const std::string& newPath) { pages_->file().renameTo(newPath); }
 
  private:
-  bool untouchedByFailure_ = false;  // see addTag()
   IndexFile() = default;
   void readDirectory(const Table& table);
   std::unique_ptr<IndexTag> loadTag(const std::string& name, uint32_t headerOffset, const Table& table);
