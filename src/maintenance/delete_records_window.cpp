@@ -56,16 +56,12 @@ void TDeleteRecords::DeleteNowButtonClick() {
   if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.cancel();
   BulkOutcome outcome;
   try {
-    // Emptying the file leaves nothing to put back: what was kept before
-    // goes too.
-    if (undo_) {
-      if (scope == DeleteScope::All) undo_->clear();
-      else undo_->begin(dataSet_.path(), "Delete Records");
-    }
+    // Emptying the file keeps the file as it was, for the undo.
+    if (undo_) undo_->begin(dataSet_.path(), "Delete Records");
     runTask([&](xbase::Progress& progress) {
-      outcome = deleteRecords(dataSet_.table(), scope, filter_, &progress, scope == DeleteScope::All ? nullptr : undo_);
+      outcome = deleteRecords(dataSet_.table(), scope, filter_, &progress, undo_);
     });
-    if (undo_ && scope != DeleteScope::All) undo_->finish();
+    if (undo_) undo_->finish();
   } catch (const xbase::Error& e) {
     outcome.error = e.what();
   }

@@ -387,14 +387,15 @@ TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
   EXPECT_EQ(column(open.dataSet.table(), "ISDEL"), (std::vector<std::string>{"*T", "F", "*T"}));
   undo.undo(open.dataSet.table());
   EXPECT_EQ(column(open.dataSet.table(), "ISDEL"), (std::vector<std::string>{"F", "F", "F"}));
-  // Emptying the file keeps nothing to undo.
+  // Emptying the file keeps the file as it was, for the undo.
   {
     TDeleteRecords window(open.dataSet, "", &undo);
     home.prompts.answer(true);
     window.DeleteNowButtonClick();
   }
   EXPECT_EQ(open.dataSet.table().recordCount(), 0u);
-  EXPECT_FALSE(undo.available(open.dataSet.path()));
+  EXPECT_TRUE(undo.available(open.dataSet.path()));
+  EXPECT_TRUE(undo.keepsWholeFile());
 }
 
 // A replacement of the matching text that outgrows the field is cut to its
