@@ -430,7 +430,17 @@ void UndoStore::commit() {
   // The rows of a block reach the file together, just before its records.
   std::vector<xbase::Record> rows;
   rows.swap(told_);
-  for (xbase::Record& r : rows) pending_->append(r);
+  pending_->beginBulk();
+  try {
+    for (xbase::Record& r : rows) pending_->append(r);
+  } catch (const xbase::Error&) {
+    try {
+      pending_->endBulk();
+    } catch (const xbase::Error&) {
+    }
+    throw;
+  }
+  pending_->endBulk();
   syncFile(pendingPath_);
 }
 
