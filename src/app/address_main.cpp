@@ -174,7 +174,13 @@ void TAddressMain::FormActivate() {
   env_.deleted = true;
 
   std::vector<std::string> recent = data::readRecentFiles(settings_);
-  if (!recent.empty()) {
+  // What a run before this one left of a bulk change: the file it was made
+  // on is the one opened, so that it can be undone.
+  if (!undo_) undo_ = std::make_unique<maintenance::UndoStore>();
+  const std::string undoNotice = undo_->recover();
+  if (!undo_->file().empty() && xbase::fileExists(undo_->file())) {
+    OpenQVWDBF(fromFile(undo_->file()));
+  } else if (!recent.empty()) {
     OpenQVWDBF(fromFile(recent.front()));
   } else {
     const std::string dflt = platform::pathNoCase(platform::dataFolder(), "add0001.DBF");
@@ -185,6 +191,7 @@ void TAddressMain::FormActivate() {
   if (table_->active()) ApplyFilter();
   rebuildRecentMenu();
   SetButtons();
+  if (!undoNotice.empty()) platform::prompts().info(undoNotice);
   if (!print::printerInstalled())
     platform::prompts().info("There are no installed printers.\r\nUnable to perform printer related operations");
   // The getting-started window opens once the activation has finished.
@@ -217,8 +224,8 @@ void TAddressMain::LoadPreferences() {
 
 bool TAddressMain::OpenQVWDBF(const QString& path) {
   if (path.isEmpty()) return false;
-  // What was kept of a bulk change belongs to the file as it was open.
-  if (undo_) undo_->clear();
+  // What was kept of a bulk change belongs to the file it was made on.
+  if (undo_ && !undo_->available(path.toLocal8Bit().toStdString())) undo_->clear();
   recordUndo_.clear();
   table_->disableControls();
   countKey_ = {};
@@ -265,11 +272,14 @@ bool TAddressMain::rebuildIndex(bool atOnce) {
   const std::string file = table_->path();
   maintenance::TQVReindex reindex(*table_, this,
                                   atOnce ? maintenance::TQVReindex::Start::AtOnce : maintenance::TQVReindex::Start::OnReindex);
+  const uint32_t countBefore = table_->active() ? table_->table().recordCount() : 0;
   platform::runModal(reindex);
   // Cancelled before "Reindex": nothing was touched.
   if (!reindex.started()) return indexValid_;
-  // The pack gives records new numbers: a kept bulk change no longer fits.
-  if (undo_) undo_->clear();
+  // A pack that removed records gives the rest new numbers: a kept bulk
+  // change no longer fits. One that removed none (the index of a change
+  // cut short, rebuilt before its undo) leaves every number as it was.
+  if (undo_ && (!table_->active() || table_->table().recordCount() != countBefore)) undo_->clear();
   recordUndo_.clear();
   // A rebuild that could not finish says why (the file is left as it was).
   if (!reindex.failure().empty()) platform::prompts().error(reindex.failure());

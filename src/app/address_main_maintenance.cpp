@@ -149,7 +149,19 @@ void TAddressMain::mnuUndoBulkChangeClick() {
   if (!platform::prompts().ask("Undo", "Undo the last bulk change (" + undo_->description() + ")?", false)) return;
   if (editing_) table_->cancel();
   maintenance::BulkOutcome outcome;
-  {
+  if (undo_->keepsWholeFile()) {
+    // The file emptied is copied back whole: it is closed meanwhile and
+    // opened again as it was.
+    const QString file = currentFile_;
+    table_->close();
+    outcome = undo_->restoreWholeFile();
+    OpenQVWDBF(file);
+    if (table_->active()) {
+      ApplyFilter();
+      table_->first();
+      SetCurrentOrder(currentOrder_);
+    }
+  } else {
     HandOver frame(*this, HandOver::Full);
     frame.after = [this] {
       ApplyFilter();
@@ -158,7 +170,8 @@ void TAddressMain::mnuUndoBulkChangeClick() {
     };
     outcome = undo_->undo(table_->table());
   }
-  if (!outcome.error.empty()) platform::prompts().error("The undo stopped: " + outcome.error);
+  if (outcome.error == maintenance::kUndoDamagedText) platform::prompts().error(outcome.error);
+  else if (!outcome.error.empty()) platform::prompts().error("The undo stopped: " + outcome.error);
   else platform::prompts().info(maintenance::restoredText(outcome));
   SetButtons();
 }

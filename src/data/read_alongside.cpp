@@ -1,7 +1,10 @@
 #include "read_alongside.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -60,6 +63,25 @@ bool copyAsTheyStand(const std::vector<std::string>& files, const std::string& f
   return true;
 }
 
+constexpr const char* kCopyPrefix = "quillvane-read-";
+
+// Copies whose process is gone (killed before it could remove its copy):
+// each folder is named with the process that made it.
+void sweepCopiesOfTheGone(const std::filesystem::path& temp) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kCopyPrefix, 0) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kCopyPrefix), &end, 10);
+    if (pid <= 0 || end == nullptr || *end != '-') continue;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      std::filesystem::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
 }  // namespace
 
 ReadAlongside::~ReadAlongside() {
@@ -73,8 +95,11 @@ bool ReadAlongside::open(DataSet& dataSet, const std::string& path) {
   if (!dataSet.openFailedInUse()) return false;
   if (folder_.empty()) {
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "quillvane-read-XXXXXX").string();
-    if (ec || !::mkdtemp(pattern.data())) return false;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) return false;
+    sweepCopiesOfTheGone(temp);
+    std::string pattern = (temp / (kCopyPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return false;
     folder_ = pattern;
   }
   const std::vector<std::string> files = filesOf(path);

@@ -423,7 +423,9 @@ void TQVEnvelopes::ModifyButtonClick() {
   }
   const uint32_t keep = envelopes_.recno();
   uint32_t saved = keep;
-  if (platform::runModal(*designer) == QDialog::Accepted) {
+  // A save the disk refuses opens the designer again with the work in it,
+  // so that it can be saved once there is room (or closed on purpose).
+  while (platform::runModal(*designer) == QDialog::Accepted) {
     edited.descript = platform::toFileText(QString::fromStdString(designer->Description()));
     edited.number = designer->SizeCode();
     try {
@@ -434,12 +436,17 @@ void TQVEnvelopes::ModifyButtonClick() {
       if (newLayout_) envelopes_.insert();
       else envelopes_.edit();
       writeEnvelopeRow(envelopes_, edited);
-      if (!envelopes_.post()) envelopes_.cancel();
-      saved = envelopes_.recno() ? envelopes_.recno() : keep;
+      if (envelopes_.post()) {
+        saved = envelopes_.recno() ? envelopes_.recno() : keep;
+        break;
+      }
+      envelopes_.cancel();
     } catch (const std::exception& e) {
       if (envelopes_.state() != data::DataSet::State::Browse) envelopes_.cancel();
       platform::prompts().error(e.what());
     }
+    // Shown again as it was being designed.
+    designer->EnvelopePanel()->RefreshDataValues();
   }
   designer.reset();
   newLayout_ = false;

@@ -207,14 +207,24 @@ bool TqVLetters::design(const QString& description, QTextDocument& doc, bool isN
   return true;
 }
 
+bool TqVLetters::postLetter() {
+  if (letters_.post()) return true;
+  letters_.cancel();
+  return false;
+}
+
+// A letter whose row the disk refuses is not lost: the designer opens again
+// with it, so that it can be saved once there is room (or closed on purpose).
 void TqVLetters::NewLetterClick() {
   QTextDocument doc;
-  QString description;
-  if (design(QStringLiteral("{untitled}"), doc, true, description)) {
+  QString description = QStringLiteral("{untitled}");
+  // Opened again after a refusal, it holds the letter as typed (no longer a new one).
+  for (bool refused = false; design(description, doc, !refused, description);) {
     letters_.insert();
     letters_.setText("DESCRIPT", platform::toFileText(description).substr(0, kDescriptionWidth));
     SaveRichText(letters_, doc);
-    letters_.post();
+    if (postLetter()) break;
+    refused = true;
   }
   fillList(letters_.recno());
   SetLetterButtons();
@@ -222,14 +232,16 @@ void TqVLetters::NewLetterClick() {
 
 void TqVLetters::ModifyLetterClick() {
   if (letters_.recno() == 0) return;
+  const uint32_t recno = letters_.recno();
   QTextDocument doc;
   LoadRichText(letters_, doc);
-  QString description;
-  if (design(platform::fromFileText(trimmed(letters_.text("DESCRIPT"))), doc, false, description)) {
+  QString description = platform::fromFileText(trimmed(letters_.text("DESCRIPT")));
+  while (design(description, doc, false, description)) {
+    letters_.go(recno);
     letters_.edit();
     letters_.setText("DESCRIPT", platform::toFileText(description).substr(0, kDescriptionWidth));
     SaveRichText(letters_, doc);
-    letters_.post();
+    if (postLetter()) break;
   }
   fillList(letters_.recno());
   SetLetterButtons();
@@ -253,7 +265,8 @@ void TqVLetters::CloneButtonClick() {
   letters_.insert();
   letters_.setText("DESCRIPT", cloneDescription(d));
   SaveRichText(letters_, hidden);
-  letters_.post();
+  // A refused clone loses nothing: the letter it copies is still there.
+  postLetter();
   fillList(letters_.recno());
   SetLetterButtons();
 }

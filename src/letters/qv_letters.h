@@ -67,6 +67,9 @@ class TqVLetters : public QDialog {
   void goToRow(int row);
   // Opens the designer on the document; true when the letter is to be stored.
   bool design(const QString& description, QTextDocument& doc, bool isNew, QString& descriptionOut);
+  // Posts the letter row in hand; a refused write (told by the data set)
+  // puts the table back to browsing. False when refused.
+  bool postLetter();
 
   data::DataSet& addresses_;
   xbase::Environment env_;

@@ -4,6 +4,7 @@
 
 #include "address_case.h"
 #include "text_fold.h"
+#include "write_ahead.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 
@@ -53,22 +54,21 @@ BulkOutcome convertRecords(xbase::Cursor& cursor, const std::vector<std::string>
   else records = cursor.viewSnapshot();
 
   BulkOutcome outcome;
+  WriteAhead writes(table, journal, outcome);
   for (std::size_t n = 0; n < records.size(); ++n) {
     try {
       xbase::Record record = table.read(records[n]);
       bool changed = false;
+      bool told = true;
       for (int i : chosen) {
         std::string before = record.text(i);
         std::string after = convertCase(before, kind, table.field(i).name);
         if (after == before) continue;
         record.setText(i, after);
-        if (journal) journal->fieldChanged(records[n], table.field(i).name, before, record.text(i));
+        told = told && writes.fieldChanged(records[n], table.field(i).name, before, record.text(i));
         changed = true;
       }
-      if (changed) {
-        table.update(record);
-        ++outcome.records;
-      }
+      if (!told || (changed && !writes.write(std::move(record)))) break;
     } catch (const xbase::Error& e) {
       outcome.error = e.what();
       break;
@@ -78,6 +78,8 @@ BulkOutcome convertRecords(xbase::Cursor& cursor, const std::vector<std::string>
       break;
     }
   }
+  // What was converted before a cancel is written all the same.
+  if (!writes.failed() && outcome.error.empty()) writes.flush();
   return outcome;
 }
 

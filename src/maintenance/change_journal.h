@@ -1,10 +1,16 @@
 // What a bulk change tells before it writes a record: the values it is about
 // to replace, so that the change can be undone. The undo store keeps them;
-// a change run without one keeps nothing.
+// a change run without one keeps nothing. The rows told are made durable
+// (commit()) before the records they describe are written, so a change
+// stopped by a full disk or a crash never holds a record its journal lacks.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+namespace xbase {
+class Table;
+}
 
 namespace maintenance {
 
@@ -18,6 +24,13 @@ class ChangeJournal {
   // Before a record is marked deleted: its ISDEL field's byte (blank, T, F
   // or whatever another program wrote) and deletion mark as they were.
   virtual void marksChanged(uint32_t recno, char isdelBefore, bool deletedBefore) = 0;
+  // Before the whole file is emptied: the file as it is is kept whole.
+  // Throws xbase::Error when it cannot be kept (nothing may be emptied then).
+  virtual void beforeEmptying(const xbase::Table& table) = 0;
+  // The rows told so far are on disk. Throws xbase::Error when they cannot
+  // be written; the rows not yet committed are then lost, and the records
+  // they describe must not be written.
+  virtual void commit() = 0;
 };
 
 // How far a bulk change went.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "write_ahead.h"
 #include "xbase/error.h"
 #include "xbase/expression.h"
 #include "xbase/field_codec.h"
@@ -22,11 +23,21 @@ BulkOutcome deleteRecords(xbase::Table& table, DeleteScope scope, const std::str
                           xbase::Progress* progress, ChangeJournal* journal) {
   BulkOutcome outcome;
   if (scope == DeleteScope::All) {
-    outcome.records = table.recordCount();
+    const uint32_t count = table.recordCount();
     try {
+      // The file as it was is kept whole before anything goes; a file that
+      // cannot be kept is not emptied.
+      if (journal && count > 0) {
+        try {
+          journal->beforeEmptying(table);
+        } catch (const xbase::Error& e) {
+          outcome.error = std::string("the change could not be made undoable, so nothing was changed (") + e.what() + ")";
+          return outcome;
+        }
+      }
       table.zap();
+      outcome.records = count;
     } catch (const xbase::Error& e) {
-      outcome.records = 0;
       outcome.error = e.what();
     }
     if (progress) progress->step(1, 1);
@@ -39,16 +50,16 @@ BulkOutcome deleteRecords(xbase::Table& table, DeleteScope scope, const std::str
   if (!conditionText.empty()) condition = xbase::Expression::compile(conditionText, table.fields());
   xbase::Environment env;
   const uint32_t total = table.recordCount();
+  WriteAhead writes(table, journal, outcome);
   for (uint32_t r = 1; r <= total; ++r) {
     const char* rec = table.rawRecord(r);
     if (rec[0] != '*' && (!condition || condition->logical(xbase::EvalContext{rec, r, &table, &env}))) {
       try {
+        const char isdelBefore = rec[table.field(isdel).offset];
         xbase::Record record = table.read(r);
-        if (journal) journal->marksChanged(r, rec[table.field(isdel).offset], false);
         record.setText(isdel, "T");
         record.setDeleted(true);
-        table.update(record);
-        ++outcome.records;
+        if (!writes.marksChanged(r, isdelBefore, false) || !writes.write(std::move(record))) break;
       } catch (const xbase::Error& e) {
         outcome.error = e.what();
         break;
@@ -59,6 +70,7 @@ BulkOutcome deleteRecords(xbase::Table& table, DeleteScope scope, const std::str
       break;
     }
   }
+  if (!writes.failed() && outcome.error.empty()) writes.flush();
   return outcome;
 }
 

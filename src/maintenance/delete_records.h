@@ -16,8 +16,8 @@ enum class DeleteScope { All, Filtered, NotFiltered };
 // ")", or none (every record).
 std::string deletionCondition(DeleteScope scope, const std::string& filter);
 
-// With DeleteScope::All the file is emptied (zap; no undo) and the count is
-// the number of records it held. Otherwise each record meeting the
+// With DeleteScope::All the file is emptied (zap) and the count is the
+// number of records it held; a journal keeps the file as it was first. Otherwise each record meeting the
 // condition that does not carry the deletion mark yet gets both marks.
 // Throws xbase::Error for a filter that does not compile.
 BulkOutcome deleteRecords(xbase::Table& table, DeleteScope scope, const std::string& filter,

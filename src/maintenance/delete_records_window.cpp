@@ -44,7 +44,13 @@ TDeleteRecords::TDeleteRecords(data::DataSet& dataSet, std::string filter, UndoS
 }
 
 std::string deleteAllQuestion(uint32_t records) {
-  return "Delete all " + thousands(records) + " records? This cannot be undone.";
+  // The file as it was is kept for "Undo last bulk change"; the question
+  // says so, since no other undo brings the records back.
+  if (records == 1)
+    return "Delete the one record? Only \"Undo last bulk change\" brings it back, until the next bulk change or "
+           "rebuild.";
+  return "Delete all " + thousands(records) +
+         " records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild.";
 }
 
 void TDeleteRecords::DeleteNowButtonClick() {
@@ -67,16 +73,12 @@ void TDeleteRecords::DeleteNowButtonClick() {
   if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.cancel();
   BulkOutcome outcome;
   try {
-    // Emptying the file leaves nothing to put back: what was kept before
-    // goes too.
-    if (undo_) {
-      if (scope == DeleteScope::All) undo_->clear();
-      else undo_->begin(dataSet_.path(), "Delete Records");
-    }
+    // Emptying the file keeps the file as it was, for the undo.
+    if (undo_) undo_->begin(dataSet_.path(), "Delete Records");
     runTask([&](xbase::Progress& progress) {
-      outcome = deleteRecords(dataSet_.table(), scope, filter_, &progress, scope == DeleteScope::All ? nullptr : undo_);
+      outcome = deleteRecords(dataSet_.table(), scope, filter_, &progress, undo_);
     });
-    if (undo_ && scope != DeleteScope::All) undo_->finish();
+    if (undo_) undo_->finish();
   } catch (const xbase::Error& e) {
     outcome.error = e.what();
   }

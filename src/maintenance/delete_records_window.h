@@ -14,7 +14,7 @@
 
 namespace maintenance {
 
-// "Delete all 1,241 records? This cannot be undone."
+// "Delete all 1,241 records? Only "Undo last bulk change" brings them back, ..."
 std::string deleteAllQuestion(uint32_t records);
 
 class TDeleteRecords : public platform::TaskWindow {

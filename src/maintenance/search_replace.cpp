@@ -1,6 +1,7 @@
 #include "search_replace.h"
 
 #include "text_fold.h"
+#include "write_ahead.h"
 #include "xbase/error.h"
 #include "xbase/expression.h"
 #include "xbase/field_codec.h"
@@ -107,6 +108,7 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request,
       }
     }
   } pass{table};
+  WriteAhead writes(table, journal, outcome);
   table.setSequentialReading(true);
   for (uint32_t r = 1; r <= total; ++r) {
     const char* rec = table.rawRecord(r);
@@ -129,16 +131,18 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request,
             }
             xbase::Record record = table.read(r);
             record.setText(fieldIndex, *after);
-            if (journal) journal->fieldChanged(r, field.name, value, record.text(fieldIndex));
-            table.update(record);
+            if (!writes.fieldChanged(r, field.name, value, record.text(fieldIndex)) ||
+                !writes.write(std::move(record)))
+              break;
           } catch (const xbase::Error& e) {
             outcome.error = e.what();
             break;
           }
+        } else {
+          // A record found counts, as the user sees it, even when the new
+          // value is the one it had.
+          writes.count();
         }
-        // A record found counts, as the user sees it, even when the new
-        // value is the one it had.
-        ++outcome.records;
       }
     }
     if (progress && !progress->step(r, total)) {
@@ -146,6 +150,8 @@ BulkOutcome searchAndReplace(xbase::Table& table, const ReplaceRequest& request,
       break;
     }
   }
+  // What was found before a cancel is changed all the same.
+  if (!writes.failed() && outcome.error.empty()) writes.flush();
   if (pass.bulk) {
     pass.bulk = false;
     try {

@@ -244,7 +244,16 @@ int cmdList(const Args& args) {
   if (auto v = o.get("deleted"); v && !parseSwitch(*v, env.deleted)) return usage("--deleted takes on or off");
   auto table = xbase::Table::open(o.positional[0], xbase::OpenMode::SharedReadOnly);
   xbase::Cursor cursor(*table, env);
-  if (auto tag = o.get("order")) cursor.setOrder(*tag);
+  if (auto tag = o.get("order")) {
+    // An order walked from an index a change left unfinished may be stale:
+    // refused in the words of the check.
+    const std::vector<std::string> problems = xbase::interruptionProblems(*table);
+    if (!problems.empty()) {
+      for (const auto& p : problems) std::fprintf(stderr, "qvdbf: %s\n", p.c_str());
+      return 2;
+    }
+    cursor.setOrder(*tag);
+  }
   if (auto f = o.get("filter")) cursor.setQuery(*f);
   long limit = -1;
   if (auto l = o.get("limit")) {

@@ -215,7 +215,9 @@ void TReportSetup::design(bool isNew) {
   }
   designer.SetDescription(row.descript);
   designer.SetLayoutName(platform::fromFileText(row.layout));
-  if (platform::runModal(designer) == QDialog::Accepted) {
+  // A save the disk refuses opens the designer again with the work in it,
+  // so that it can be saved once there is room (or closed on purpose).
+  while (platform::runModal(designer) == QDialog::Accepted) {
     row.descript = designer.Description();
     row.layout = platform::toFileText(designer.LayoutName());
     try {
@@ -230,11 +232,14 @@ void TReportSetup::design(bool isNew) {
       writeReportRow(reports_, row);
       if (!reports_.post()) {
         reports_.cancel();
-        return;
+        continue;
       }
+      // The row is there now: a second try changes it rather than adding one.
+      isNew = false;
       saveReportFile(print_run::layoutFilePath(print_run::LayoutKind::Report, row.binary), *designer.HeaderPanel,
                      *designer.DetailPanel, *designer.FooterPanel, designer.Settings(), ppi);
       last_ = designer.Settings();
+      break;
     } catch (const std::exception& e) {
       if (reports_.state() != data::DataSet::State::Browse) reports_.cancel();
       platform::prompts().error(e.what());

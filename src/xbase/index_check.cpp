@@ -9,18 +9,25 @@
 
 namespace xbase {
 
+std::vector<std::string> interruptionProblems(Table& table) {
+  std::vector<std::string> problems;
+  if (table.countRepaired())
+    problems.push_back("the table holds " + std::to_string(table.recordCount()) +
+                       " whole records, fewer than its header counts (a write was interrupted)");
+  if (table.indexes().markedAtOpen())
+    problems.push_back(table.indexes().productionPath() +
+                       ": the index is out of step with the records (a change to them was interrupted); rebuild it "
+                       "with reindex");
+  return problems;
+}
+
 std::vector<std::string> checkIndexes(Table& table, std::size_t limit) {
   std::vector<std::string> problems;
   auto report = [&](const std::string& p) {
     if (problems.size() < limit) problems.push_back(p);
   };
   IndexSet& indexes = table.indexes();
-  if (table.countRepaired())
-    report("the table holds " + std::to_string(table.recordCount()) +
-           " whole records, fewer than its header counts (a write was interrupted)");
-  if (indexes.markedAtOpen())
-    report(indexes.productionPath() +
-           ": the index is out of step with the records (a change to them was interrupted); rebuild it with reindex");
+  for (const std::string& p : interruptionProblems(table)) report(p);
   if (!indexes.error().empty()) {
     report(indexes.error());
     return problems;

@@ -14,5 +14,9 @@ class Table;
 
 // The problems found, at most `limit` of them; empty when all is well.
 std::vector<std::string> checkIndexes(Table& table, std::size_t limit = 20);
+// What the check says of a table whose index a change left unfinished (an
+// interrupted write, or the index marked as changing); empty when neither.
+// An order walked from such an index may be stale.
+std::vector<std::string> interruptionProblems(Table& table);
 
 }  // namespace xbase

@@ -1,4 +1,5 @@
 #include "index_file.h"
+#include "new_tag_failure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -254,17 +255,29 @@ bool IndexFile::addTag(const std::string& name, const std::string& expression, c
     header.options |= kOptionFor;
     header.forExpression = forExpression;
   }
-  uint32_t headerOffset = pages_->allocate(2);
   tag->name = tagName;
   tag->keyForm = keyForm;
   tag->key.emplace(std::move(key));
-  uint32_t root = buildSorted(*tag, table, progress);
-  if (root == 0) {
-    pages_->truncate(sizeBefore);
-    return false;
+  // Until the directory takes the tag, only pages past the old end of the
+  // file are written.
+  uint32_t headerOffset = 0;
+  try {
+    headerOffset = pages_->allocate(2);
+    uint32_t root = buildSorted(*tag, table, progress);
+    if (root == 0) {
+      pages_->truncate(sizeBefore);
+      return false;
+    }
+    header.root = root;
+    writeTagHeader(*pages_, headerOffset, header);
+  } catch (const Error& e) {
+    try {
+      pages_->truncate(sizeBefore);
+    } catch (const Error&) {
+      // The pages stay past the end; the tags before are untouched all the same.
+    }
+    throw NewTagFailure(e.what());
   }
-  header.root = root;
-  writeTagHeader(*pages_, headerOffset, header);
   tag->tree = std::make_unique<CompactTag>(*pages_, headerOffset, header, keyForm, tagName);
 
   int existing = findTag(tagName);

@@ -1,4 +1,5 @@
 #include "index_set.h"
+#include "new_tag_failure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -142,6 +143,15 @@ bool IndexSet::createTag(const std::string& name, const std::string& expression,
   try {
     applyGathered();  // before tag positions move
     done = production_->addTag(name, expression, table_, progress);
+  } catch (const NewTagFailure&) {
+    // A new tag that failed before the directory took it touched no tag:
+    // the index stays in step.
+    endChange();
+    throw;
+  } catch (const Error& e) {
+    // Otherwise it must be rebuilt, and says so.
+    table_.indexOutOfStep_ = true;
+    throw Error(std::string(e.what()) + "; the index must be rebuilt (reindex) before the table can be changed");
   } catch (...) {
     table_.indexOutOfStep_ = true;
     throw;

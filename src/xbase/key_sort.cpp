@@ -42,7 +42,6 @@ KeySorter::KeySorter(std::size_t keyLength, std::string besidePath, std::size_t 
 
 KeySorter::~KeySorter() {
   if (spill_) std::fclose(spill_);
-  if (!spillPath_.empty()) ::unlink(spillPath_.c_str());
 }
 
 void KeySorter::add(const char* key, uint32_t recno) {
@@ -74,6 +73,9 @@ void KeySorter::spill() {
     int fd = ::mkstemps(name.data(), 5);
     if (fd < 0) throw Error(besidePath_, std::string("cannot create a temporary sort file: ") + std::strerror(errno));
     spillPath_ = name;
+    // Read and written through the descriptor only: without a name, the
+    // file goes with the process however it ends (a kill included).
+    ::unlink(name.c_str());
     spill_ = ::fdopen(fd, "w+b");
     if (!spill_) {
       ::close(fd);

@@ -2,8 +2,9 @@
 // order, in bounded memory. Entries gather in memory up to a budget; a full
 // buffer is sorted and spilled as a run to a temporary file beside the
 // index, and the runs are merged as the tree is written. A sort that fits
-// its budget never touches the disk. The temporary file is removed when
-// the sorter goes, whether the build ended, failed or was cancelled.
+// its budget never touches the disk. The temporary file's name is removed
+// as soon as it is open, so nothing of it outlives the sorter or the
+// process, whether the build ended, failed, was cancelled or was killed.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,8 @@ class KeySorter {
   bool next(const char*& key, uint32_t& recno);
   // The runs spilled to the disk so far (0: the sort stayed in memory).
   std::size_t runCount() const { return runs_.size(); }
-  // The temporary file's path; empty while there is none.
+  // The name the temporary file was made under (gone from the folder once
+  // open), for messages; empty while there is none.
   const std::string& spillPath() const { return spillPath_; }
 
  private:

@@ -494,8 +494,9 @@ bool Table::pack(Progress* progress, bool rebuildIndex) {
   unfinished.names.push_back(names.newTable);
   std::unique_ptr<MemoFile> newMemo;
   if (memo_) {
-    newMemo = createFpt(memoPath + ".packing", kDefaultFptBlockSize, File::Mode::CreateFresh);
+    // Named first: a memo file whose header the disk refuses is removed too.
     unfinished.names.push_back(memoPath + ".packing");
+    newMemo = createFpt(memoPath + ".packing", kDefaultFptBlockSize, File::Mode::CreateFresh);
   }
   // Keep whatever the original had between the descriptors and the first record.
   std::string original(header_.headerLength, '\0');

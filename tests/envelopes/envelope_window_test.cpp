@@ -25,6 +25,9 @@
 #include "platform/print/printers.h"
 #include "xbase/file.h"
 
+#include <filesystem>
+#include "../xbase/disk_full.h"
+
 using namespace envelopes;
 using labelstest::Answer;
 
@@ -667,4 +670,40 @@ TEST_F(EnvelopeWindow, CalibrateMeasuresTheEnvelopePrinter) {
   EXPECT_NEAR(paper.width(), 7.5, 0.01);
   EXPECT_NEAR(paper.height(), 3.875, 0.01);
   EXPECT_EQ(data::Settings().readString("Printer Offsets", "PDF file", ""), "0.100,-0.050");
+}
+
+// A layout whose save the disk refuses is kept: the designer opens again
+// with it, and the table is browsing again; saved once there is room.
+TEST_F(EnvelopeWindow, ARefusedSaveOpensTheDesignerAgainWithTheWork) {
+  auto w = open();
+  data::Settings s;
+  if (data::printedReturnAddress(data::readReturnAddress(s)).empty())
+    data::writeReturnAddress(s, {"Ann Sender", "9 Home Rd", "Boise, ID 83702"});
+  const std::string table = w->EnvelopeTable().table().path();
+  auto full = std::make_unique<qvtest::DiskFull>(std::filesystem::file_size(table));
+  Answer<TChooseEnvelopeLayout> size([](TChooseEnvelopeLayout& c) {
+    c.SizeList->setCurrentRow(rowOf(20));
+    c.accept();
+    return c.result();
+  });
+  int opened = 0;
+  QString seenAgain;
+  Answer<TEnvelopeDesignScreen> save([&](TEnvelopeDesignScreen& d) {
+    if (++opened == 1) {
+      d.FormActivate();
+      d.DescriptionEdit->setText(QStringLiteral("Typed on a full disk"));
+    } else {
+      seenAgain = d.DescriptionEdit->text();
+      EXPECT_EQ(w->EnvelopeTable().state(), data::DataSet::State::Browse);
+      full->lift();  // room was made
+    }
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->NewButtonClick();
+  full.reset();
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(seenAgain, QStringLiteral("Typed on a full disk"));
+  EXPECT_EQ(w->EnvelopeTable().state(), data::DataSet::State::Browse);
+  EXPECT_EQ(w->Layouts(), QStringList{QStringLiteral("Typed on a full disk")});
 }

@@ -3,16 +3,24 @@
 // filter, no temporary index), and "Undo last bulk change" enabled only
 // while there is a change of this file to undo.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/address_main.h"
 #include "maintenance/convert_case_window.h"
 #include "maintenance/delete_records_window.h"
 #include "maintenance/dup_check_window.h"
+#include "maintenance/search_replace.h"
 #include "maintenance/search_replace_window.h"
+#include "maintenance/undo_store.h"
 #include "maintenance_test_support.h"
+#include "platform/home.h"
 #include "platform/modal.h"
 
 namespace {
@@ -156,13 +164,88 @@ TEST_F(UtilitiesMenu, DeleteAllRecordsEmptiesTheFileAndTheWindowGoesOn) {
   home_.prompts.answer(true);
   window_->actions.at("Delete Records")->trigger();
   EXPECT_EQ(window_->TableQVW().table().recordCount(), 0u);
-  EXPECT_EQ(home_.prompts.texts().front(), "Delete all 3 records? This cannot be undone.");
+  EXPECT_EQ(home_.prompts.texts().front(), "Delete all 3 records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild.");
   // The file is emptied, not marked: nothing to rebuild for space.
   for (const std::string& text : home_.prompts.texts()) EXPECT_EQ(text.find("optimum space"), std::string::npos) << text;
   // The window lives on with the empty file: moving and adding still work.
   window_->SetButtons();
   window_->AddButtonClick();
   EXPECT_TRUE(window_->editing());
+}
+
+// "Delete All Records" can be undone: the file comes back byte for byte,
+// and the copy kept of it goes.
+TEST_F(UtilitiesMenu, DeleteAllRecordsIsUndoneByteForByte) {
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  };
+  const std::string before = bytes(address_);
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  QAction* undo = window_->actions.at("Undo last bulk change");
+  platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
+    auto& w = static_cast<maintenance::TDeleteRecords&>(d);
+    w.DeleteAll->setChecked(true);
+    w.DeleteNowButtonClick();
+    return int(QDialog::Accepted);
+  });
+  home_.prompts.answer(true);
+  window_->actions.at("Delete Records")->trigger();
+  ASSERT_EQ(window_->TableQVW().table().recordCount(), 0u);
+  ASSERT_TRUE(undo->isEnabled());
+  home_.prompts.clear();
+  home_.prompts.answer(true);
+  undo->trigger();
+  EXPECT_EQ(home_.prompts.texts(),
+            (std::vector<std::string>{"Undo the last bulk change (Delete Records)?", "Restored 3 records"}));
+  EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
+  EXPECT_FALSE(undo->isEnabled());
+  window_.reset();
+  EXPECT_TRUE(bytes(address_) == before);
+  for (const auto& e : std::filesystem::directory_iterator(home_.dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind("_UNDO", 0), 0u) << e.path();
+}
+
+// A bulk change killed before it finished is told at the next start, with
+// its file and time, and "Undo last bulk change" puts it back.
+TEST_F(UtilitiesMenu, AChangeCutShortIsOfferedAtTheNextStart) {
+  platform::setNow([] { return platform::DateTime{2026, 12, 14, 3, 40, 0}; });
+  const pid_t pid = fork();
+  if (pid == 0) {
+    auto table = xbase::Table::open(address_);
+    auto* kept = new maintenance::UndoStore();  // never finished nor destroyed, as in a kill
+    kept->begin(address_, "Search and Replace");
+    maintenance::ReplaceRequest s;
+    s.field = "LNAME";
+    s.search = "jones";
+    s.caseSensitive = false;
+    s.replacement = "Brown";
+    maintenance::searchAndReplace(*table, s, "", nullptr, kept);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  EXPECT_EQ(lastNames(), (std::vector<std::string>{"Brown", "smith", "Brown"}));
+  const std::vector<std::string> told = home_.prompts.texts();
+  EXPECT_NE(std::find(told.begin(), told.end(),
+                      "The last bulk change (Search and Replace in add0001.DBF, 2026-12-14 03:40) stopped part-way; "
+                      "Undo last bulk change puts back what it changed"),
+            told.end());
+  QAction* undo = window_->actions.at("Undo last bulk change");
+  ASSERT_TRUE(undo->isEnabled());
+  home_.prompts.clear();
+  home_.prompts.answer(true);
+  undo->trigger();
+  EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
+  EXPECT_FALSE(undo->isEnabled());
+  window_.reset();
+  for (const auto& e : std::filesystem::directory_iterator(home_.dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind("_UNDO", 0), 0u) << e.path();
 }
 
 // After "Delete Records" the main window shows its file as before: its

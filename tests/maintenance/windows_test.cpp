@@ -457,14 +457,15 @@ TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
   EXPECT_EQ(column(open.dataSet.table(), "ISDEL"), (std::vector<std::string>{"*T", "F", "*T"}));
   undo.undo(open.dataSet.table());
   EXPECT_EQ(column(open.dataSet.table(), "ISDEL"), (std::vector<std::string>{"F", "F", "F"}));
-  // Emptying the file keeps nothing to undo.
+  // Emptying the file keeps the file as it was, for the undo.
   {
     TDeleteRecords window(open.dataSet, "", &undo);
     home.prompts.answer(true);
     window.DeleteNowButtonClick();
   }
   EXPECT_EQ(open.dataSet.table().recordCount(), 0u);
-  EXPECT_FALSE(undo.available(open.dataSet.path()));
+  EXPECT_TRUE(undo.available(open.dataSet.path()));
+  EXPECT_TRUE(undo.keepsWholeFile());
 }
 
 // A replacement of the matching text that outgrows the field is cut to its
@@ -514,10 +515,11 @@ TEST(BulkWindows, DeleteRecordsStartsOnTheFilterAndAsksForAllByCount) {
   }
   EXPECT_EQ(open.dataSet.table().recordCount(), 1241u);
   EXPECT_EQ(prompts.shown(), (std::vector<platform::ScriptedPrompts::Shown>{
-                                 {"ask", "DELETE", "Delete all 1,241 records? This cannot be undone."}}));
+                                 {"ask", "DELETE", "Delete all 1,241 records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild."}}));
   EXPECT_EQ(prompts.defaultNo_, std::vector<bool>{true});
-  EXPECT_EQ(deleteAllQuestion(3), "Delete all 3 records? This cannot be undone.");
-  EXPECT_EQ(deleteAllQuestion(1000000), "Delete all 1,000,000 records? This cannot be undone.");
+  EXPECT_EQ(deleteAllQuestion(3), "Delete all 3 records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild.");
+  EXPECT_EQ(deleteAllQuestion(1000000), "Delete all 1,000,000 records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild.");
+  EXPECT_EQ(deleteAllQuestion(1), "Delete the one record? Only \"Undo last bulk change\" brings it back, until the next bulk change or rebuild.");
 }
 
 TEST(BulkWindows, ReplaceSaysHowManyValuesWereCutToTheField) {

@@ -76,6 +76,20 @@ with tempfile.TemporaryDirectory() as d:
     expect("bad tag expression", run("index", t, "BAD", "NOSUCH")[0], 2)
     expect("unknown tag", run("list", t, "--order", "NOSUCH")[0], 2)
 
+    # An index a change left unfinished (marked as changing, as a kill leaves
+    # it): an order from it is refused in the words of the check.
+    with open(t[:-4] + ".cdx", "r+b") as f:
+        f.seek(36)
+        f.write(b"QVCH")
+    check_words = run("check", t)[1].splitlines()[0]
+    expect("check names the interruption", "a change to them was interrupted" in check_words, True)
+    code, out, err = run("list", t, "--order", "NAME", "--fields", "LNAME")
+    expect("list in order refused", (code, out), (2, ""))
+    expect("list in order refused in the check's words", err, "qvdbf: " + check_words + "\n")
+    expect("list in record order still lists", run("list", t, "--fields", "LNAME")[0], 0)
+    expect("reindex after the interruption", run("reindex", t)[0], 0)
+    expect("list in order after reindex", run("list", t, "--order", "NAME", "--fields", "LNAME")[0], 0)
+
     # Deleted records: hidden by default, counted with --deleted off; pack removes them.
     mark = subprocess.run(["/usr/bin/python3", "-c", f"""
 import sys

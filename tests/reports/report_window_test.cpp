@@ -5,9 +5,11 @@
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <filesystem>
 
 #include "../labels/label_home.h"
 #include "../labels/labels_test_support.h"
+#include "../xbase/disk_full.h"
 #include "data/files_read.h"
 #include "data/system_files.h"
 #include "design/screen_ppi.h"
@@ -339,6 +341,35 @@ TEST_F(ReportWindow, PreviewRestoresTheAddressFile) {
   EXPECT_EQ(addresses().recno(), 2u);
   EXPECT_EQ(addresses().cursor().query(), query);
   EXPECT_EQ(addresses().cursor().orderNumber(), order);
+}
+
+// A report whose row the disk refuses is kept: the designer opens again
+// with it, and the table is browsing again; saved once there is room.
+TEST_F(ReportWindow, ARefusedSaveOpensTheDesignerAgainWithTheWork) {
+  auto w = open();
+  const std::string table = w->ReportTable().table().path();
+  auto full = std::make_unique<qvtest::DiskFull>(std::filesystem::file_size(table));
+  int opened = 0;
+  QString seenAgain;
+  Answer<TReportDesigner> designer([&](TReportDesigner& d) {
+    if (++opened == 1) {
+      d.FormActivate();
+      d.DescriptionEdit->setText(QStringLiteral("Typed on a full disk"));
+    } else {
+      seenAgain = d.DescriptionEdit->text();
+      EXPECT_EQ(w->ReportTable().state(), data::DataSet::State::Browse);
+      full->lift();  // room was made
+    }
+    d.SaveButtonClick();
+    return d.result();
+  });
+  w->PageControl->setCurrentIndex(1);
+  w->NewButtonClick();
+  full.reset();
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(seenAgain, QStringLiteral("Typed on a full disk"));
+  EXPECT_EQ(w->ReportTable().state(), data::DataSet::State::Browse);
+  EXPECT_EQ(w->Reports(), QStringList{QStringLiteral("Typed on a full disk")});
 }
 
 }  // namespace

@@ -264,6 +264,40 @@ TEST(Durability, AFailedWriteKeepsExactlyTheRecordsItReports) {
   signal(SIGXFSZ, SIG_DFL);
 }
 
+// A new tag that the disk cannot hold leaves the index as it was: the tags
+// before it in step, the file byte for byte, the table open to changes.
+TEST(Durability, AFailedNewTagLeavesTheIndexAsItWas) {
+  TempDir dir;
+  signal(SIGXFSZ, SIG_IGN);
+  const std::string path = dir.file("wide.dbf");
+  makeTable(path, 3000, false);
+  const std::string cdx = dir.file("wide.cdx");
+  for (long room : {0L, 512L, 8192L}) {
+    const std::string before = qvtest::readFile(cdx);
+    const long limit = long(before.size()) + room;
+    int status = inChild([&] {
+      rlimit lim{rlim_t(limit), rlim_t(limit)};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      auto t = Table::open(path);
+      try {
+        t->indexes().createTag("WIDE", "NAME+NAME+NAME");
+      } catch (const Error&) {
+        return t->indexOutOfStep() ? 2 : 1;
+      }
+      return 0;
+    });
+    EXPECT_EQ(status, 1) << "room " << room << ": the new tag should have failed, the index staying in step";
+    EXPECT_TRUE(qvtest::readFile(cdx) == before) << room;
+    auto t = Table::open(path);
+    EXPECT_FALSE(t->indexOutOfStep()) << room;
+    EXPECT_TRUE(checkIndexes(*t).empty()) << room;
+    Record r = t->blankRecord();
+    r.setText("NAME", "AFTER");
+    EXPECT_NO_THROW(t->append(r)) << room;
+  }
+  signal(SIGXFSZ, SIG_DFL);
+}
+
 TEST(Durability, AnInterruptedPackIsFinishedOrUndoneByTheNextOpen) {
   TempDir dir;
   const std::string original = dir.file("orig.dbf");

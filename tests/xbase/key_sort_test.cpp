@@ -2,6 +2,9 @@
 // keys, the runs spilled beside the index merge into the same tree as a
 // sort in memory; the temporary file is gone after the build, after a
 // cancel and after a failure.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -73,7 +76,8 @@ TEST(KeySort, SpilledRunsMergeIntoTheTreeAnInMemorySortBuilds) {
   EXPECT_TRUE(std::is_sorted(inMemory.begin(), inMemory.end()));
   EXPECT_EQ(sortFilesIn(dir.path()), std::vector<std::string>{});
 
-  // The sorter itself: runs were spilled beside the index, and are gone with it.
+  // The sorter itself: runs were spilled beside the index, under a name
+  // removed as soon as the file was open.
   std::string spill;
   {
     Budget small(200);
@@ -82,7 +86,8 @@ TEST(KeySort, SpilledRunsMergeIntoTheTreeAnInMemorySortBuilds) {
     sorter.finish();
     EXPECT_GT(sorter.runCount(), 1u);
     spill = sorter.spillPath();
-    EXPECT_TRUE(std::filesystem::exists(spill));
+    EXPECT_FALSE(spill.empty());
+    EXPECT_FALSE(std::filesystem::exists(spill));
     EXPECT_EQ(std::filesystem::path(spill).parent_path(), dir.path());
     std::string last;
     uint32_t lastRecno = 0, count = 0;
@@ -98,6 +103,22 @@ TEST(KeySort, SpilledRunsMergeIntoTheTreeAnInMemorySortBuilds) {
     EXPECT_EQ(count, 100u);
   }
   EXPECT_FALSE(std::filesystem::exists(spill));
+}
+
+// A build killed while its runs are on the disk leaves no file behind.
+TEST(KeySort, AKilledSortLeavesNoFile) {
+  TempDir dir;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    Budget small(200);
+    auto* sorter = new KeySorter(3, dir.file("x.cdx"), 1000);  // never destroyed, as in a kill
+    for (uint32_t r = 1; r <= 1000; ++r) sorter->add(std::to_string(1000 - r % 37).substr(1).c_str(), r);
+    _exit(sorter->runCount() > 1 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(sortFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 TEST(KeySort, TheTemporaryFileGoesOnCancelAndOnFailure) {
