@@ -1,10 +1,10 @@
 #include "choose_envelope_layout.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "envelope_sizes.h"
+#include "platform/dialog_buttons.h"
 #include "platform/modal.h"
 
 namespace envelopes {
@@ -27,15 +27,10 @@ TChooseEnvelopeLayout::TChooseEnvelopeLayout(int code, QWidget* parent) : QDialo
   SizeList->setMinimumSize(300, SizeList->sizeHintForRow(0) * int(sizes.size()) + 2 * SizeList->frameWidth() + 4);
   layout->addWidget(caption);
   layout->addWidget(SizeList, 1);
-  auto* buttons = new QDialogButtonBox(this);
-  OkButton = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-  CancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  OkButton->setDefault(true);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const platform::OkCancelButtons buttons = platform::addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
+  platform::acceptOrReject(*this, buttons);
   connect(SizeList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 

@@ -1,12 +1,12 @@
 #include "envelope_feed.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
 #include "feed_picture.h"
+#include "platform/dialog_buttons.h"
 
 namespace envelopes {
 
@@ -57,15 +57,10 @@ TEnvelopeFeed::TEnvelopeFeed(const FeedSettings& feed, QWidget* parent) : QDialo
       this);
   note->setWordWrap(true);
   layout->addWidget(note);
-  auto* buttons = new QDialogButtonBox(this);
-  OkButton = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-  CancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  OkButton->setDefault(true);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const platform::OkCancelButtons buttons = platform::addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
+  platform::acceptOrReject(*this, buttons);
 
   for (auto [button, name] : {std::pair{LeftButton, "LeftButton"}, {RightButton, "RightButton"},
                               {CenterButton, "CenterButton"}, {PortraitButton, "PortraitButton"},

@@ -4,8 +4,10 @@
 
 #include "data/data_set.h"
 #include "design/base_panel.h"
+#include "design/element_printing.h"
 #include "design/screen_ppi.h"
 #include "platform/print/canvas.h"
+#include "print_run/fit_notices.h"
 #include "print_run/print_run.h"
 
 namespace envelopes {
@@ -40,6 +42,7 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
   const double ppi = design::PixelsPerInch();
   panel.resize(int(std::nearbyint(in.envelope.width() * ppi)), int(std::nearbyint(in.envelope.height() * ppi)));
 
+  print_run::FitNotices fit({QStringLiteral("envelope"), QStringLiteral("envelopes")});
   bool first = true;
   while (!records.eof()) {
     if (!first) canvas.newPage();
@@ -52,7 +55,8 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
       canvas.setPen(thin);
     }
     panel.RefreshDataValues();
-    panel.PrintElements(canvas, in.x, in.y);
+    const design::FitOutcome outcome = design::PrintElementsFitted(panel, canvas, in.x, in.y);
+    fit.add(outcome == design::FitOutcome::Shrunk, outcome == design::FitOutcome::Cut, records);
     panel.AdvanceAll();
     ++result.envelopes;
     if (in.onlyCurrent) break;
@@ -63,6 +67,7 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
       break;
     }
   }
+  fit.say(canvas);
   return result;
 }
 

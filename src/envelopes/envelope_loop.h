@@ -1,7 +1,9 @@
 // The envelope loop of a run: one envelope a page, each the layout's
 // elements with the current record's values, printed at the design
-// offsets (and the printer's offsets). The status window, the preview and
-// the headless `envelopes` command all run it on the canvas of their job.
+// offsets (and the printer's offsets); the run's notices say how many
+// envelopes printed their text smaller to fit and the first record whose
+// text does not fit even so. The status window, the preview and the
+// headless `envelopes` command all run it on the canvas of their job.
 #pragma once
 
 #include <QMarginsF>

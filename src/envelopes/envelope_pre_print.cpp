@@ -10,6 +10,7 @@
 #include "envelope_feed.h"
 #include "envelope_sizes.h"
 #include "feed_picture.h"
+#include "platform/dialog_buttons.h"
 #include "platform/modal.h"
 #include "print_run/printer_setup_dialog.h"
 
@@ -83,19 +84,11 @@ TEnvelopePrePrint::TEnvelopePrePrint(const print_run::PrinterSettings& printer, 
   WarningLabel->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
   layout->addWidget(WarningLabel);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  OkButton = new QPushButton(QStringLiteral("Ok"), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  OkButton->setDefault(true);
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  layout->addLayout(buttons);
+  const platform::OkCancelButtons buttons = platform::addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
+  platform::acceptOrReject(*this, buttons);
 
-  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(PrinterSetupButton, &QPushButton::clicked, this, &TEnvelopePrePrint::PrinterSetupButtonClick);
   connect(FeedButton, &QPushButton::clicked, this, &TEnvelopePrePrint::FeedButtonClick);
   showPrinter();

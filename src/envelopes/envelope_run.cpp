@@ -7,7 +7,7 @@
 #include "envelope_pre_print.h"
 #include "envelope_sizes.h"
 #include "data/data_set.h"
-#include "design/data_set_records.h"
+#include "design/panel_for_run.h"
 #include "design/panel_kinds.h"
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
@@ -46,25 +46,11 @@ bool runEnvelopeJob(const EnvelopeJobRequest& r) {
     platform::prompts().info(unknownSizeMessage(r.sizeCode) + "\r\nNothing is printed: choose its size with Modify.");
     return false;
   }
-  std::unique_ptr<design::DataSetRecords> source;
-  if (!panel.DataSet()) {
-    source = std::make_unique<design::DataSetRecords>(records);
-    panel.SetDataSet(source.get());
-  }
-  struct PanelReset {
-    design::TEnvelopePanel& panel;
-    bool ownSource;
-    ~PanelReset() {
-      panel.SetPrinting(false);
-      if (ownSource) panel.SetDataSet(nullptr);
-    }
-  } panelReset{panel, bool(source)};
-  try {
-    panel.LoadFromFile(layoutFile);
-  } catch (const std::exception& e) {
-    // A damaged file prints nothing, not the elements read before the damage.
-    panel.DeleteAll();
-    platform::prompts().error(print_run::damagedLayoutMessage("envelope", platform::fromFileText(r.descript).toStdString(), layoutFile, e.what()));
+  design::PanelForRun forRun(panel, records);
+  std::string damage;
+  if (!forRun.load(layoutFile, damage)) {
+    platform::prompts().error(print_run::damagedLayoutMessage(
+        "envelope", platform::fromFileText(r.descript).toStdString(), layoutFile, damage));
     return false;
   }
 

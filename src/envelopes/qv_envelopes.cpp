@@ -158,20 +158,12 @@ TQVEnvelopes::TQVEnvelopes(data::DataSet& addresses, QWidget* parent) : QDialog(
   navigator->addStretch();
   record->addLayout(navigator, 2, 0, 1, 4);
   lower->addWidget(CurrentRecordBox, 1);
-  WhatToPrintBox = new QGroupBox(QStringLiteral("What to Print"), this);
-  WhatToPrintBox->setObjectName(QStringLiteral("WhatToPrintBox"));
-  auto* what = new QVBoxLayout(WhatToPrintBox);
-  rbQAll = new QRadioButton(QStringLiteral("All records"), WhatToPrintBox);
-  rbQFilter = new QRadioButton(QStringLiteral("Records matching filter"), WhatToPrintBox);
-  rbQCurrent = new QRadioButton(QStringLiteral("Only current record"), WhatToPrintBox);
-  cbStartFromCurrent = new QCheckBox(QStringLiteral("Start from current record"), WhatToPrintBox);
-  rbQAll->setObjectName(QStringLiteral("rbQAll"));
-  rbQFilter->setObjectName(QStringLiteral("rbQFilter"));
-  rbQCurrent->setObjectName(QStringLiteral("rbQCurrent"));
-  cbStartFromCurrent->setObjectName(QStringLiteral("cbStartFromCurrent"));
-  rbQCurrent->setChecked(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{rbQAll, rbQFilter, rbQCurrent, cbStartFromCurrent})
-    what->addWidget(w);
+  whatToPrint_ = print_run::WhatToPrint::make(this, RecordChoice::Current);
+  WhatToPrintBox = whatToPrint_.box;
+  rbQAll = whatToPrint_.all;
+  rbQFilter = whatToPrint_.filter;
+  rbQCurrent = whatToPrint_.current;
+  cbStartFromCurrent = whatToPrint_.startFromCurrent;
   lower->addWidget(WhatToPrintBox);
   layout->addLayout(lower);
 
@@ -515,8 +507,7 @@ void TQVEnvelopes::run(bool printing) {
   request.sizeCode = row_.number;
   request.binary = row_.binary;
   request.descript = row_.descript;
-  request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
-                                                                                      : RecordChoice::Filter;
+  request.records = whatToPrint_.choice();
   request.startFromCurrent = cbStartFromCurrent->isChecked();
   request.printing = printing;
   request.feed = &feed_;

@@ -23,6 +23,7 @@
 #include "envelope_settings.h"
 #include "print_run/layout_list.h"
 #include "print_run/printer_settings.h"
+#include "print_run/what_to_print.h"
 #include "xbase/environment.h"
 
 namespace design {
@@ -87,6 +88,7 @@ class TQVEnvelopes : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  print_run::WhatToPrint whatToPrint_;  // the controls of WhatToPrintBox, with their record choice
   void fillList(uint32_t keepRecno);
   void loadCurrentRow();
   void updateButtons();

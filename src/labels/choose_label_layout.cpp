@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "dialog_buttons.h"
+#include "platform/dialog_buttons.h"
 
 namespace labels {
 
@@ -16,11 +16,10 @@ TChooseLabelLayout::TChooseLabelLayout(QWidget* parent) : QDialog(parent) {
   rbTemplate->setChecked(true);
   layout->addWidget(rbTemplate);
   layout->addWidget(rbManual);
-  const OkCancelButtons buttons = addOkCancelRow(*this, *layout);
+  const platform::OkCancelButtons buttons = platform::addOkCancelRow(*this, *layout);
   OkButton = buttons.ok;
   CancelButton = buttons.cancel;
-  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  platform::acceptOrReject(*this, buttons);
 }
 
 }  // namespace labels

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "dialog_buttons.h"
+#include "platform/dialog_buttons.h"
 #include "platform/prompts.h"
 
 namespace labels {
@@ -108,7 +108,7 @@ TLabelEdit::TLabelEdit(const LabelStock& stock, QWidget* parent) : QDialog(paren
   grid->addWidget(ShapeCombo, 6, 1, 1, 3);
   layout->addLayout(grid);
 
-  const OkCancelButtons buttons = addOkCancelRow(*this, *layout);
+  const platform::OkCancelButtons buttons = platform::addOkCancelRow(*this, *layout);
   OkButton = buttons.ok;
   CancelButton = buttons.cancel;
 

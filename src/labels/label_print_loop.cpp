@@ -6,10 +6,12 @@
 #include "data/data_set.h"
 #include "design/base_panel.h"
 #include "design/element_classes.h"
+#include "design/element_printing.h"
 #include "design/elements/imail_element.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
+#include "print_run/fit_notices.h"
 #include "print_run/print_run.h"
 
 namespace labels {
@@ -120,23 +122,6 @@ bool needsCut(const design::TGBasePanel& panel, QSize label) {
   return false;
 }
 
-void noticeFit(print::Canvas& canvas, const LabelLoopResult& r, const std::string& cutName) {
-  if (r.shrunk == 1)
-    canvas.notice(QStringLiteral("1 label was printed in smaller type so that all of its text fits."));
-  else if (r.shrunk > 1)
-    canvas.notice(QStringLiteral("%1 labels were printed in smaller type so that all of their text fits.").arg(r.shrunk));
-  if (r.firstCut <= 0) return;
-  const QString first = QStringLiteral("%1%2").arg(r.firstCut).arg(
-      cutName.empty() ? QString() : QStringLiteral(" (") + platform::fromFileText(cutName) + QLatin1Char(')'));
-  if (r.cut <= 1)
-    canvas.notice(QStringLiteral("Record %1 does not fit its label even at 6 points: part of its text is cut off.").arg(first));
-  else
-    canvas.notice(QStringLiteral("%1 records do not fit their labels even at 6 points: part of their text is cut off "
-                                 "(the first is record %2).")
-                      .arg(r.cut)
-                      .arg(first));
-}
-
 }  // namespace
 
 LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
@@ -165,7 +150,7 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
   in.panel->resize(int(std::nearbyint(s.lblWidth * ppi)), int(std::nearbyint(s.lblHeight * ppi)));
   noticeElementsOutside(canvas, *in.panel, in.panel->size());
   const bool cut = needsCut(*in.panel, in.panel->size());
-  std::string cutName;  // the last name of the first record that does not fit
+  print_run::FitNotices fit({QStringLiteral("label"), QStringLiteral("labels")});
   RecordWalk walk(in);
   int column = -1, row = 0, count = 0;
   bool firstSheet = true;
@@ -194,25 +179,11 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
       ++result.breakLabels;
     } else {
       in.panel->RefreshDataValues();
-      in.panel->PrintElements(canvas, x, y);
+      const design::FitOutcome outcome = design::PrintElementsFitted(*in.panel, canvas, x, y);
       in.panel->AdvanceAll();
       if (count == 0) {
         ++result.records;
-        bool shrunk = false, lost = false;
-        for (design::TGGraphicControl* e : in.panel->elements()) {
-          shrunk = shrunk || e->LastPrintFit() == design::FitOutcome::Shrunk;
-          lost = lost || e->LastPrintFit() == design::FitOutcome::Cut;
-        }
-        // A label with text cut off is not one that shows all of it smaller.
-        if (lost) ++result.cut;
-        else if (shrunk) ++result.shrunk;
-        if (lost && result.firstCut == 0) {
-          result.firstCut = long(in.records->recno());
-          if (in.records->table().fieldIndex("LNAME") >= 0) {
-            cutName = in.records->text("LNAME");
-            while (!cutName.empty() && cutName.back() == ' ') cutName.pop_back();
-          }
-        }
+        fit.add(outcome == design::FitOutcome::Shrunk, outcome == design::FitOutcome::Cut, *in.records);
       }
       ++count;
     }
@@ -232,7 +203,10 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
       break;
     }
   }
-  noticeFit(canvas, result, cutName);
+  fit.say(canvas);
+  result.shrunk = fit.shrunk();
+  result.cut = fit.cut();
+  result.firstCut = fit.firstCut();
   return result;
 }
 

@@ -7,7 +7,7 @@
 #include "label_printer.h"
 #include "select_specific_labels.h"
 #include "data/data_set.h"
-#include "design/data_set_records.h"
+#include "design/panel_for_run.h"
 #include "design/panel_kinds.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
@@ -39,26 +39,10 @@ bool runLabelJob(const LabelJobRequest& r) {
     platform::prompts().info("Label definition file has been removed from the sysdata directory");
     return false;
   }
-  // The panel follows the address file for the run when it was given none.
-  std::unique_ptr<design::DataSetRecords> source;
-  if (!panel.DataSet()) {
-    source = std::make_unique<design::DataSetRecords>(records);
-    panel.SetDataSet(source.get());
-  }
-  struct PanelReset {
-    design::TGLabelPanel& panel;
-    bool ownSource;
-    ~PanelReset() {
-      panel.SetPrinting(false);
-      if (ownSource) panel.SetDataSet(nullptr);
-    }
-  } panelReset{panel, bool(source)};
-  try {
-    panel.LoadFromFile(r.layoutFile);
-  } catch (const std::exception& e) {
-    // A damaged file prints nothing, not the elements read before the damage.
-    panel.DeleteAll();
-    platform::prompts().error(print_run::damagedLayoutMessage("label", r.layoutName, r.layoutFile, e.what()));
+  design::PanelForRun forRun(panel, records);
+  std::string damage;
+  if (!forRun.load(r.layoutFile, damage)) {
+    platform::prompts().error(print_run::damagedLayoutMessage("label", r.layoutName, r.layoutFile, damage));
     return false;
   }
 

@@ -105,22 +105,13 @@ TLabelSetupScreen::TLabelSetupScreen(data::DataSet& addresses, QWidget* parent)
 
   // Lower half: what to print and the printer.
   auto* lower = new QHBoxLayout;
-  WhatToPrintBox = new QGroupBox(QStringLiteral("What to Print"), this);
-  WhatToPrintBox->setObjectName(QStringLiteral("WhatToPrintBox"));
-  auto* what = new QVBoxLayout(WhatToPrintBox);
-  rbQAll = new QRadioButton(QStringLiteral("All records"), WhatToPrintBox);
-  rbQFilter = new QRadioButton(QStringLiteral("Records matching filter"), WhatToPrintBox);
-  rbQCurrent = new QRadioButton(QStringLiteral("Only current record"), WhatToPrintBox);
-  cbStartFromCurrent = new QCheckBox(QStringLiteral("Start from current record"), WhatToPrintBox);
-  cbPresort = new QCheckBox(QStringLiteral("Presort for Bulk Mail"), WhatToPrintBox);
-  rbQAll->setObjectName(QStringLiteral("rbQAll"));
-  rbQFilter->setObjectName(QStringLiteral("rbQFilter"));
-  rbQCurrent->setObjectName(QStringLiteral("rbQCurrent"));
-  cbStartFromCurrent->setObjectName(QStringLiteral("cbStartFromCurrent"));
-  cbPresort->setObjectName(QStringLiteral("cbPresort"));
-  rbQFilter->setChecked(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{rbQAll, rbQFilter, rbQCurrent, cbStartFromCurrent, cbPresort})
-    what->addWidget(w);
+  whatToPrint_ = print_run::WhatToPrint::make(this, RecordChoice::Filter);
+  WhatToPrintBox = whatToPrint_.box;
+  rbQAll = whatToPrint_.all;
+  rbQFilter = whatToPrint_.filter;
+  rbQCurrent = whatToPrint_.current;
+  cbStartFromCurrent = whatToPrint_.startFromCurrent;
+  cbPresort = whatToPrint_.addCheckBox(QStringLiteral("cbPresort"), QStringLiteral("Presort for Bulk Mail"));
   lower->addWidget(WhatToPrintBox, 1);
   PrinterBox = new QGroupBox(QStringLiteral("Printer"), this);
   PrinterBox->setObjectName(QStringLiteral("PrinterBox"));
@@ -395,8 +386,7 @@ void TLabelSetupScreen::run(bool printing) {
   request.stock = stock_;
   request.layoutFile = print_run::layoutFilePath(print_run::LayoutKind::Label, fieldText(labels_, "BINARY"));
   request.layoutName = fieldText(labels_, "DESCRIPT");
-  request.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
-                                                                                      : RecordChoice::Filter;
+  request.records = whatToPrint_.choice();
   request.startFromCurrent = cbStartFromCurrent->isChecked();
   request.presort = cbPresort->isChecked();
   request.presortDone = &presortDone_;

@@ -20,6 +20,7 @@
 #include "data/data_set.h"
 #include "design/panel_kinds.h"
 #include "print_run/layout_list.h"
+#include "print_run/what_to_print.h"
 #include "label_stock.h"
 #include "xbase/environment.h"
 
@@ -80,6 +81,7 @@ class TLabelSetupScreen : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  print_run::WhatToPrint whatToPrint_;  // the controls of WhatToPrintBox, with their record choice
   void fillList(uint32_t keepRecno);
   void loadCurrentRow();
   void showFacts();

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-#include "dialog_buttons.h"
+#include "platform/dialog_buttons.h"
 #include "data/system_files.h"
 #include "label_stock_rows.h"
 #include "xbase/error.h"
@@ -84,11 +84,10 @@ TSelectLabel::TSelectLabel(const LabelStock& current, QWidget* parent) : QDialog
   layout->addLayout(middle);
   EuropeanCheck = new QCheckBox(QStringLiteral("European paper sizes only (A4, A5)"), this);
   layout->addWidget(EuropeanCheck);
-  const OkCancelButtons buttons = addOkCancelRow(*this, *layout);
+  const platform::OkCancelButtons buttons = platform::addOkCancelRow(*this, *layout);
   OkButton = buttons.ok;
   CancelButton = buttons.cancel;
-  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  platform::acceptOrReject(*this, buttons);
 
   if (!data::openTemplateTable(templates_)) return;
   // The makers the catalogue holds, for the entries after the four of old,

@@ -68,19 +68,12 @@ TqVLetters::TqVLetters(data::DataSet& addresses, QWidget* parent) : QDialog(pare
   layout->addLayout(upper, 1);
 
   auto* lower = new QHBoxLayout;
-  WhatToPrintBox = new QGroupBox(QStringLiteral("What to Print"), this);
-  auto* what = new QVBoxLayout(WhatToPrintBox);
-  rbQAll = new QRadioButton(QStringLiteral("All records"), WhatToPrintBox);
-  rbQFilter = new QRadioButton(QStringLiteral("Records matching filter"), WhatToPrintBox);
-  rbQCurrent = new QRadioButton(QStringLiteral("Only current record"), WhatToPrintBox);
-  cbStartFromCurrent = new QCheckBox(QStringLiteral("Start from current record"), WhatToPrintBox);
-  rbQAll->setObjectName(QStringLiteral("rbQAll"));
-  rbQFilter->setObjectName(QStringLiteral("rbQFilter"));
-  rbQCurrent->setObjectName(QStringLiteral("rbQCurrent"));
-  cbStartFromCurrent->setObjectName(QStringLiteral("cbStartFromCurrent"));
-  rbQCurrent->setChecked(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{rbQAll, rbQFilter, rbQCurrent, cbStartFromCurrent})
-    what->addWidget(w);
+  whatToPrint_ = print_run::WhatToPrint::make(this, print_run::RecordChoice::Current);
+  WhatToPrintBox = whatToPrint_.box;
+  rbQAll = whatToPrint_.all;
+  rbQFilter = whatToPrint_.filter;
+  rbQCurrent = whatToPrint_.current;
+  cbStartFromCurrent = whatToPrint_.startFromCurrent;
   lower->addWidget(WhatToPrintBox);
   auto* right = new QVBoxLayout;
   PrinterBox = new QGroupBox(QStringLiteral("Printer"), this);
@@ -304,9 +297,7 @@ void TqVLetters::PrintNowClick() {
   const int copies = Copies->value();
   // "Records matching filter" and "Only current record" keep the filter in
   // force; the filter and the record come back when the run is over.
-  const print_run::RecordChoice choice = rbQAll->isChecked()      ? print_run::RecordChoice::All
-                                         : rbQCurrent->isChecked() ? print_run::RecordChoice::Current
-                                                                   : print_run::RecordChoice::Filter;
+  const print_run::RecordChoice choice = whatToPrint_.choice();
   print_run::SelectionGuard guard(addresses_);
   if (!print_run::selectRecords(addresses_, guard, choice, cbStartFromCurrent->isChecked())) return;
   QTextDocument letter;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/data_set.h"
+#include "print_run/what_to_print.h"
 #include "xbase/environment.h"
 
 class QTextDocument;
@@ -63,6 +64,7 @@ class TqVLetters : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  print_run::WhatToPrint whatToPrint_;  // the controls of WhatToPrintBox, with their record choice
   void fillList(uint32_t keepRecno);
   void goToRow(int row);
   // Opens the designer on the document; true when the letter is to be stored.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "calibration_sheet.h"
+#include "platform/dialog_buttons.h"
 #include "platform/prompts.h"
 
 namespace print_run {
@@ -69,16 +70,9 @@ TCalibrateDialog::TCalibrateDialog(const QString& printer, QSizeF paper, QWidget
   VerticalEdit = number("VerticalEdit", "Move &down by", 1);
   grid->setColumnStretch(2, 1);
   layout->addLayout(grid);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  OkButton = new QPushButton(QStringLiteral("Ok"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  OkButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  row->addWidget(OkButton);
-  row->addWidget(CancelButton);
-  layout->addLayout(row);
+  const platform::OkCancelButtons buttons = platform::addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
 
   data::Settings settings;
   offset_ = readPrinterOffset(settings, printer.toStdString());

@@ -1,9 +1,9 @@
-// The print run every kind of output shares (labels now; envelopes, report
-// bands and letters next): the choice of records with the address file's
+// The print run the kinds of output share (labels, envelopes, user reports,
+// the ZIP-count report): the choice of records with the address file's
 // selection kept and restored, the bulk-mail presort, the paper question and
 // the printer's offsets, the job with its status window, then the preview.
 // A kind gives only its page loop and its texts; its window and its headless
-// command both come here.
+// command (headless_run.h) both come here.
 #pragma once
 
 #include <QSizeF>

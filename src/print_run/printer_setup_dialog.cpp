@@ -1,11 +1,11 @@
 #include "printer_setup_dialog.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "platform/dialog_buttons.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
 
@@ -52,15 +52,10 @@ TPrinterSetupDialog::TPrinterSetupDialog(const PrinterSettings& settings, QWidge
   lower->addWidget(orientationBox);
   layout->addLayout(lower);
 
-  auto* buttons = new QDialogButtonBox(this);
-  OkButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  CancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  OkButton->setDefault(true);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const platform::OkCancelButtons buttons = platform::addOkCancelRow(*this, *layout);
+  OkButton = buttons.ok;
+  CancelButton = buttons.cancel;
+  platform::acceptOrReject(*this, buttons);
 
   PrinterCombo->setCurrentIndex(PrinterCombo->findText(settings_.printer()));
   fillLists();

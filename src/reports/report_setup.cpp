@@ -89,17 +89,14 @@ TReportSetup::TReportSetup(data::DataSet& addresses, QWidget* parent) : QDialog(
   dl->addLayout(side);
   PageControl->addTab(designer, QStringLiteral("Report Designer"));
 
-  WhatToPrintBox = new QGroupBox(QStringLiteral("What to Print"), this);
-  auto* wl = new QVBoxLayout(WhatToPrintBox);
-  rbQAll = new QRadioButton(QStringLiteral("All records"), WhatToPrintBox);
-  rbQFilter = new QRadioButton(QStringLiteral("Records matching filter"), WhatToPrintBox);
-  rbQCurrent = new QRadioButton(QStringLiteral("Only current record"), WhatToPrintBox);
-  cbStartFromCurrent = new QCheckBox(QStringLiteral("Start from current record"), WhatToPrintBox);
-  cbOneRecordPerPage = new QCheckBox(QStringLiteral("One Record Per Page"), WhatToPrintBox);
-  for (QWidget* w : std::initializer_list<QWidget*>{rbQAll, rbQFilter, rbQCurrent, cbStartFromCurrent,
-                                                   cbOneRecordPerPage})
-    wl->addWidget(w);
-  rbQFilter->setChecked(true);
+  whatToPrint_ = print_run::WhatToPrint::make(this, RecordChoice::Filter);
+  WhatToPrintBox = whatToPrint_.box;
+  rbQAll = whatToPrint_.all;
+  rbQFilter = whatToPrint_.filter;
+  rbQCurrent = whatToPrint_.current;
+  cbStartFromCurrent = whatToPrint_.startFromCurrent;
+  cbOneRecordPerPage =
+      whatToPrint_.addCheckBox(QStringLiteral("cbOneRecordPerPage"), QStringLiteral("One Record Per Page"));
   layout->addWidget(WhatToPrintBox);
 
   auto* bottom = new QHBoxLayout;
@@ -303,8 +300,7 @@ void TReportSetup::print(bool printing) {
   ReportRunRequest r;
   r.pdfFile = pdfFile;
   r.addresses = &addresses_;
-  r.records = rbQAll->isChecked() ? RecordChoice::All : rbQCurrent->isChecked() ? RecordChoice::Current
-                                                                                 : RecordChoice::Filter;
+  r.records = whatToPrint_.choice();
   r.startFromCurrent = cbStartFromCurrent->isChecked();
   r.printing = printing;
   r.parent = this;

@@ -19,6 +19,7 @@
 
 #include "data/data_set.h"
 #include "print_run/layout_list.h"
+#include "print_run/what_to_print.h"
 #include "report_record.h"
 #include "xbase/environment.h"
 
@@ -67,6 +68,7 @@ class TReportSetup : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  print_run::WhatToPrint whatToPrint_;  // the controls of WhatToPrintBox, with their record choice
   void fillList(uint32_t keepRecno);
   bool currentRow();  // the table on the grid's current row; false when there is none
   void design(bool isNew);

@@ -6,9 +6,11 @@
 
 #include "data/data_set.h"
 #include "design/base_panel.h"
+#include "design/element_printing.h"
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
+#include "print_run/fit_notices.h"
 #include "report_settings_stream.h"
 
 namespace reports {
@@ -75,15 +77,14 @@ class Run {
     shade(which, SL() - kBandInset, top, SR() + kBandInset, top + height);
   }
   // The band's elements, none printing outside the band.
-  void elements(int slot, design::TGBasePanel* panel, double top, double height) {
-    if (!clip_[slot]) {
-      panel->PrintElements(c_, lm_, top);
-      return;
-    }
-    if (height <= 0) return;
+  // Returns how their text came out.
+  design::FitOutcome elements(int slot, design::TGBasePanel* panel, double top, double height) {
+    if (!clip_[slot]) return design::PrintElementsFitted(*panel, c_, lm_, top);
+    if (height <= 0) return design::FitOutcome::AsDesigned;
     c_.setClip(SL() - kBandInset, top, SR() + kBandInset, top + height);
-    panel->PrintElements(c_, lm_, top);
+    const design::FitOutcome fit = design::PrintElementsFitted(*panel, c_, lm_, top);
     c_.clearClip();
+    return fit;
   }
 
   void headerFooter() {
@@ -188,7 +189,8 @@ class Run {
     band(DetailBand, y_, dH_);
     if (in_.detail) {
       in_.detail->RefreshDataValues();
-      elements(1, in_.detail, y_, dH_);
+      const design::FitOutcome fit = elements(1, in_.detail, y_, dH_);
+      fit_.add(fit == design::FitOutcome::Shrunk, fit == design::FitOutcome::Cut, *in_.records);
     }
     y_ += dH_;
     fresh_ = false;
@@ -232,6 +234,7 @@ class Run {
       if (in_.onePerPage) newPage();
     }
     if (grouped && inGroup > 0 && !result.stopped) groupFoot();
+    fit_.say(c_);
     c_.setNewPageHandler({});
     return result;
   }
@@ -245,6 +248,8 @@ class Run {
   double y_ = 0;
   bool started_ = false;
   bool fresh_ = true;  // nothing printed between the header and the footer of this page yet
+  // Values of the detail band keep their size: those longer than their field are cut.
+  print_run::FitNotices fit_{{QStringLiteral("report line"), QStringLiteral("report lines"), false}};
 };
 
 }  // namespace

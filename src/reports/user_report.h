@@ -2,8 +2,10 @@
 // every page's top and bottom, the detail band once a record, the memo band
 // as the record's memo text broken into lines and carried over pages, band
 // shading and borders, and, for a grouped list, a group line with the value
-// before each group and its count at its foot. The status window and the
-// headless `report --report` command both run this loop.
+// before each group and its count at its foot. Values keep their size: the
+// run's notices count the records with a value cut at its field's end and
+// name the first. The status window and the headless `report --report`
+// command both run this loop.
 #pragma once
 
 #include <QSizeF>

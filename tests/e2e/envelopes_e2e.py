@@ -14,12 +14,10 @@ import subprocess
 import sys
 import time
 import unittest
-from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quillvane_e2e import QUILLVANE, QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
+from quillvane_e2e import Display, E2EError, QUILLVANE, QVDBF, Quillvane, ShotSteps, pdf_words, qvdbf, records  # noqa: E402
 
-SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
 # Controls by their place in each window's client area, at the windows'
 # default sizes (the windows lay themselves out the same every time).
@@ -39,14 +37,6 @@ PEOPLE = [("Baker", "John", "1 Oak St", "Springfield", "IL", "62701"),
           ("Dunn", "Amy", "3 Ash St", "Shelbyville", "IL", "62702")]
 
 REMOVED = "Envelope definition file has been removed from the sysdata directory"
-
-
-def pdf_words(pdf, page=1):
-    """(text, x, y) of each word of a page, in inches from its top-left corner."""
-    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
-                         capture_output=True, text=True, check=True).stdout
-    return [(m.group(3), float(m.group(1)) / 72, float(m.group(2)) / 72)
-            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
 
 
 def grab(display, wid, area, path):
@@ -70,7 +60,9 @@ def pdf_info(pdf):
     return pages, w / 72, h / 72
 
 
-class EnvelopeWindows(unittest.TestCase):
+class EnvelopeWindows(ShotSteps, unittest.TestCase):
+    shot_prefix = "envelopes"
+
     def setUp(self):
         self.display = Display()
         self.addCleanup(self.display.close)
@@ -87,12 +79,6 @@ class EnvelopeWindows(unittest.TestCase):
         qvdbf("append-csv", self.q.data("add0001.DBF"), people)
         self.before = qvdbf("list", self.q.data("add0001.DBF"))
         self.sysdata = self.q.home / "SYSDATA"
-        self.step = 0
-
-    def shot(self, name):
-        if SHOTS:
-            self.step += 1
-            self.q.screenshot(Path(SHOTS) / ("envelopes-%s-%02d-%s.png" % (self._testMethodName[5:12], self.step, name)))
 
     def open_print_envelope(self):
         main = self.q.main_window()

@@ -13,9 +13,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from quillvane_e2e import QVDBF, Display, E2EError, Quillvane, qvdbf  # noqa: E402
+from quillvane_e2e import Display, E2EError, QVDBF, Quillvane, SHOTS, ShotSteps, qvdbf  # noqa: E402
 
-SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
 OLDER_2X_FIELDS = ("LNAME:C:20,FNAME:C:20,PREFIX:C:5,MIDDLE:C:1,TITLE:C:20,ORG:C:20,STREET:C:20,CITY:C:20,"
                    "STATE:C:2,ZIP:C:10,COUNTRY:C:10,PHONE:C:15,FAX:C:15,EMAIL:C:30,CODES:C:10,STREET2:C:20,"
@@ -33,7 +32,9 @@ def file_records(path, fields, order=None):
     return [row[1:] for row in csv.reader(io.StringIO(out))]
 
 
-class ImportExportWindows(unittest.TestCase):
+class ImportExportWindows(ShotSteps, unittest.TestCase):
+    shot_prefix = "imports"
+
     @classmethod
     def setUpClass(cls):
         try:
@@ -50,16 +51,10 @@ class ImportExportWindows(unittest.TestCase):
         self.addCleanup(self.q.close)
         subprocess.run([str(QVDBF), "setup-home"], env=dict(os.environ, QUILLVANE_HOME=str(self.q.home)),
                        capture_output=True, check=True)
-        self.shot_number = 0
 
     def start(self):
         self.q.start()
         self.main = self.q.main_window()
-
-    def shot(self, name):
-        if SHOTS:
-            self.shot_number += 1
-            self.q.screenshot(Path(SHOTS) / ("imports-%s-%02d-%s.png" % (self._testMethodName, self.shot_number, name)))
 
     def focus(self, title):
         wid = self.q.window("^%s$" % re.escape(title))

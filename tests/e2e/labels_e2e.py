@@ -15,9 +15,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quillvane_e2e import QUILLVANE, QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
+from quillvane_e2e import Display, E2EError, QUILLVANE, QVDBF, Quillvane, ShotSteps, pdf_words, qvdbf, records  # noqa: E402
 
-SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
 NEW_LABEL_INFO = ("A new label has been created using the Avery 5160\rformat. To change to another label format, "
                   "click on\rthe Change Layout button.\r\rA Database Mailing Address object has already been \r"
@@ -41,7 +40,9 @@ PEOPLE = [("Baker", "John", "1 Oak St", "Springfield", "IL", "62701"),
           ("Dunn", "Amy", "3 Ash St", "Shelbyville", "IL", "62702")]
 
 
-class LabelWindows(unittest.TestCase):
+class LabelWindows(ShotSteps, unittest.TestCase):
+    shot_prefix = "labels"
+
     def setUp(self):
         self.display = Display()
         self.addCleanup(self.display.close)
@@ -60,12 +61,6 @@ class LabelWindows(unittest.TestCase):
         qvdbf("append-csv", self.q.data("add0001.DBF"), people)
         self.before = qvdbf("list", self.q.data("add0001.DBF"))
         self.sysdata = self.q.home / "SYSDATA"
-        self.step = 0
-
-    def shot(self, name):
-        if SHOTS:
-            self.step += 1
-            self.q.screenshot(Path(SHOTS) / ("labels-%02d-%s.png" % (self.step, name)))
 
     def label_rows(self, *fields):
         return records(self.sysdata / "LABEL.DBF", fields=fields)
@@ -209,14 +204,6 @@ def read_ppm(path):
     return width, height, pixel
 
 
-def pdf_words(pdf, page):
-    """(text, x, y) of each word of a page, in inches from its top-left corner."""
-    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
-                         capture_output=True, text=True, check=True).stdout
-    return [(m.group(3), float(m.group(1)) / 72, float(m.group(2)) / 72)
-            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
-
-
 def address_home(test, people):
     """A display and a program with a fresh home whose address file holds
     `people` (last, first, street, city, state, ZIP), cleaned up after the
@@ -253,10 +240,12 @@ def print_to_pdf(q, setup, pdf):
     q.gone("^Print Status $")
 
 
-class LabelRuns(unittest.TestCase):
+class LabelRuns(ShotSteps, unittest.TestCase):
     """Print Labels -> a layout -> Preview and Print, in the real program: the
     sheet dialog with its positions, the status window, the preview's pages,
     and the labels of the PDF the built-in "PDF file" printer writes."""
+
+    shot_prefix = "label-runs"
 
     RECORDS = 35
 
@@ -275,12 +264,6 @@ class LabelRuns(unittest.TestCase):
         self.assertEqual(len(rows), 1)
         (self.left, self.top, self.hpitch, self.vpitch, self.width, self.height) = map(float, rows[0][1:7])
         self.across, self.down = int(rows[0][7]), int(rows[0][8])
-        self.step = 0
-
-    def shot(self, name):
-        if SHOTS:
-            self.step += 1
-            self.q.screenshot(Path(SHOTS) / ("label-runs-%02d-%s.png" % (self.step, name)))
 
     def sheet_positions(self, wid, name):
         """The positions the sheet dialog shows red (used): the top-left
@@ -448,11 +431,13 @@ def printed_codes(pdf, dpi=600):
     return codes
 
 
-class IntelligentMailLabels(unittest.TestCase):
+class IntelligentMailLabels(ShotSteps, unittest.TestCase):
     """The Intelligent Mail barcode in the real program: the designer's tool
     on a 4 x 2 inch label, its dialog refusing a wrong mailer identifier,
     Cancel taking the barcode away again, and the printed codes read back
     from the PDF against the zint tool's."""
+
+    shot_prefix = "imb"
 
     PEOPLE = [("Baker", "1600 Pennsylvania Ave", "Washington", "DC", "20500-0003", "20500000300"),
               ("Chen", "27 Elm St", "Salem", "OR", "97301-1234", "97301123427")]
@@ -463,12 +448,6 @@ class IntelligentMailLabels(unittest.TestCase):
         made = subprocess.run([str(QUILLVANE), "labels", "--new", "Mail", "--template", "Avery 5163  Shipping"],
                               env=env, capture_output=True, text=True, timeout=60)
         self.assertEqual(made.returncode, 0, made.stderr)
-        self.step = 0
-
-    def shot(self, name):
-        if SHOTS:
-            self.step += 1
-            self.q.screenshot(Path(SHOTS) / ("imb-%02d-%s.png" % (self.step, name)))
 
     def test_the_barcode_from_the_designer_to_paper(self):
         if subprocess.run(["which", "zint"], capture_output=True).returncode != 0:
@@ -584,21 +563,17 @@ def cell(stock, position):
     return left, top, left + stock["LBLWIDTH"], top + stock["LBLHEIGHT"]
 
 
-class LabelFitting(unittest.TestCase):
+class LabelFitting(ShotSteps, unittest.TestCase):
     """What a new user meets with real addresses: six-line addresses whole on
     Avery 5160 (the new layout's stock) and on 5163 (chosen with Change
     Layout, the block growing with the label), and text placed past the edge
     of a small hand-made label cut there on paper, as the designer shows it."""
 
+    shot_prefix = "fit"
+
     def setUp(self):
         self.q, self.env = address_home_full(self, SIX_LINES)
         self.sysdata = self.q.home / "SYSDATA"
-        self.step = 0
-
-    def shot(self, name):
-        if SHOTS:
-            self.step += 1
-            self.q.screenshot(Path(SHOTS) / ("fit-%02d-%s.png" % (self.step, name)))
 
     def new_layout(self, setup):
         """New: the designer on Avery 5160 with its message; Save shows at once."""

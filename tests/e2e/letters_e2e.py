@@ -21,9 +21,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quillvane_e2e import FIXTURES, QUILLVANE, QVDBF, Display, Quillvane, qvdbf, records  # noqa: E402
+from quillvane_e2e import Display, FIXTURES, QUILLVANE, QVDBF, Quillvane, SHOTS, ShotSteps, qvdbf, records  # noqa: E402
 
-SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
 PEOPLE = [("Baker", "John", "1 Oak St", "Springfield", "IL", "62701"),
           ("Chen", "Wei", "2 Elm St", "Salem", "OR", "97301")]
@@ -70,7 +69,9 @@ def pdf_pages(pdf):
     return int(re.search(r"Pages:\s+(\d+)", info).group(1))
 
 
-class LetterWindows(unittest.TestCase):
+class LetterWindows(ShotSteps, unittest.TestCase):
+    shot_prefix = "letters"
+
     def setUp(self):
         self.display = Display()
         self.addCleanup(self.display.close)
@@ -90,12 +91,6 @@ class LetterWindows(unittest.TestCase):
         made = subprocess.run([str(QUILLVANE), "letters", "--import-rtf", str(word), "--description", "Garden club"],
                               env=self.env, capture_output=True, text=True, timeout=60)
         self.assertEqual(made.returncode, 0, made.stderr)
-        self.step = 0
-
-    def shot(self, name):
-        if SHOTS:
-            self.step += 1
-            self.q.screenshot(Path(SHOTS) / ("letters-%02d-%s.png" % (self.step, name)))
 
     def test_a_letter_from_a_word_processor_a_new_one_printed_and_deleted(self):
         q = self.q

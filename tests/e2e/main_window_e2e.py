@@ -18,9 +18,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from quillvane_e2e import Display, E2EError, Quillvane, QUILLVANE, qvdbf, records  # noqa: E402
+from quillvane_e2e import Display, E2EError, QUILLVANE, Quillvane, qvdbf, records, shot  # noqa: E402
 
-SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 DISPLAY = None
 
 # The address file's fields in their stored order (qvdbf append-csv fills them by position).
@@ -36,11 +35,6 @@ def setUpModule():
 def tearDownModule():
     if DISPLAY:
         DISPLAY.close()
-
-
-def shot(q, name):
-    if SHOTS:
-        q.screenshot(Path(SHOTS) / (name + ".png"))
 
 
 def address_file(path, people):
@@ -104,7 +98,6 @@ def clipboard(display):
         raise unittest.SkipTest("xclip is not installed (scripts/setup installs it)")
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=display.env, capture_output=True,
                           timeout=20).stdout.decode("utf-8")
-
 
 
 # Where "Add" is in the main window (and "Save" while editing), at its first size.
@@ -475,7 +468,6 @@ class SmallWindows(MainWindowCase):
         self.assertEqual(q.quit(), 0)
         self.assertEqual(names(self.file(q)), [("Adams", "Ann"), ("Baker", "John")])
 
-
     def test_dial_phone_through_a_modem_on_a_pseudo_terminal(self):
         master, slave = os.openpty()
         tty.setraw(slave)  # CR LF arrive as sent
@@ -500,7 +492,6 @@ class SmallWindows(MainWindowCase):
         dialing = q.settings()["Dialing"]
         self.assertEqual((dialing["Prefix"], dialing["Port"], dialing["Method"]), ("9", "1", "0"))
 
-
     def test_enter_takes_the_day_in_select_a_date(self):
         q = self.program(people=PEOPLE)
         q.start()
@@ -515,7 +506,6 @@ class SmallWindows(MainWindowCase):
         q.no_new_prompt()
         self.assertEqual(q.quit(), 0)
         self.assertRegex(records(self.file(q), ("LNAME", "DATE"))[0][2], r"^\d{8}$")
-
 
     def test_whats_this_on_a_toolbar_button_leaves_it_readable(self):
         q = self.program(people=PEOPLE)
@@ -537,7 +527,6 @@ class SmallWindows(MainWindowCase):
              "-format", "%[fx:mean]", "info:"], check=True, capture_output=True, text=True).stdout)
         self.assertLess(mean, 0.6)
         self.assertEqual(q.quit(), 0)
-
 
     def test_alt_m_on_the_memo_page_presses_search_memo(self):
         q = self.program(people=PEOPLE)

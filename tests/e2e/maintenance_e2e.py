@@ -21,9 +21,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quillvane_e2e import QUILLVANE, QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
+from quillvane_e2e import Display, E2EError, QUILLVANE, QVDBF, Quillvane, SHOTS, ShotSteps, qvdbf, records  # noqa: E402
 
-SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
 # Last, first, street, city, state, zip: two Joneses that differ by case, a
 # state in lower case, a ZIP outside its state's range.
@@ -46,7 +45,9 @@ def append(q, path, people):
     qvdbf("append-csv", path, csv)
 
 
-class MaintenanceWindows(unittest.TestCase):
+class MaintenanceWindows(ShotSteps, unittest.TestCase):
+    shot_prefix = "maintenance"
+
     def setUp(self):
         self.display = Display()
         self.addCleanup(self.display.close)
@@ -62,12 +63,6 @@ class MaintenanceWindows(unittest.TestCase):
                                  ["F", "", ""]) + "\n")
         self.file = self.q.data("add0001.DBF")
         qvdbf("append-csv", self.file, people)
-        self.step = 0
-
-    def shot(self, name):
-        if SHOTS:
-            self.step += 1
-            self.q.screenshot(Path(SHOTS) / ("maintenance-%02d-%s.png" % (self.step, name)))
 
     def utilities(self, key):
         main = self.q.main_window()

@@ -417,3 +417,36 @@ def records(path, fields=("LNAME", "FNAME"), deleted="on", order=None):
     if order:
         args += ["--order", order]
     return [row for row in csv.reader(io.StringIO(qvdbf(*args)))]
+
+
+def pdf_words(pdf, page=1):
+    """(text, x, y) of each word of a page, in inches from its top-left corner."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
+                         capture_output=True, text=True, check=True).stdout
+    return [(m.group(3), float(m.group(1)) / 72, float(m.group(2)) / 72)
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
+
+
+# QUILLVANE_E2E_SHOTS=DIR keeps a screenshot of each state a drive reaches in DIR.
+SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
+
+
+def shot(q, name):
+    """A screenshot of the screen as `name`.png in the shots folder, when one is set."""
+    if SHOTS:
+        q.screenshot(Path(SHOTS) / (name + ".png"))
+
+
+class ShotSteps:
+    """For a test case whose program is `self.q`: `self.shot(name)` keeps the
+    screen as "<shot_prefix>-<test>-<step>-<name>.png", the steps numbered
+    from 1 in each test."""
+
+    shot_prefix = "e2e"
+
+    def shot(self, name):
+        if not SHOTS:
+            return
+        self._shot_step = getattr(self, "_shot_step", 0) + 1
+        test = self._testMethodName[5:] if self._testMethodName.startswith("test_") else self._testMethodName
+        shot(self.q, "%s-%s-%02d-%s" % (self.shot_prefix, test, self._shot_step, name))

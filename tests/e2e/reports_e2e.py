@@ -20,9 +20,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quillvane_e2e import QUILLVANE, QVDBF, Display, E2EError, Quillvane, qvdbf, records  # noqa: E402
+from quillvane_e2e import Display, E2EError, QUILLVANE, QVDBF, Quillvane, SHOTS, ShotSteps, pdf_words, qvdbf, records  # noqa: E402
 
-SHOTS = os.environ.get("QUILLVANE_E2E_SHOTS")
 
 PEOPLE = [("Smith", "John", "Q", "Dr", "Owner", "Acme Inc", "12 Elm St", "Springfield", "IL", "62701", "USA",
            "20240131", "555-0100", "555-0101", "js@example.com", "VIP", "Likes tea. Call before noon."),
@@ -35,14 +34,6 @@ PEOPLE = [("Smith", "John", "Q", "Dr", "Owner", "Acme Inc", "12 Elm St", "Spring
 DESIGNER = {"zoom_out": (406, 49), "zoom_in": (477, 49), "change_layout": (283, 26)}
 # The Print Report window's "Print" button, from its bottom left corner.
 PRINT_REPORT = {"print": (60, 22)}
-
-
-def pdf_words(pdf, page=1):
-    """(text, x, y) of each word of a page, in inches from its top-left corner."""
-    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf), "-"],
-                         capture_output=True, text=True, check=True).stdout
-    return [(m.group(3), float(m.group(1)) / 72, float(m.group(2)) / 72)
-            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
 
 
 def first(words, text):
@@ -158,7 +149,9 @@ def rewrite_report(path, detail, detail_inches):
     path.write_bytes(b"\x01\x00" + b"\x01" + b"".join(detail) + b"\x00" + b"\x01\x00" + settings)
 
 
-class ReportWindows(unittest.TestCase):
+class ReportWindows(ShotSteps, unittest.TestCase):
+    shot_prefix = "reports"
+
     def setUp(self):
         self.display = Display()
         self.addCleanup(self.display.close)
@@ -175,12 +168,6 @@ class ReportWindows(unittest.TestCase):
                                   country, date, phone, "", fax, email, codes, "", "", "F", "", memo]) + "\n")
         qvdbf("append-csv", self.q.data("add0001.DBF"), people)
         self.sysdata = self.q.home / "SYSDATA"
-        self.step = 0
-
-    def shot(self, name):
-        if SHOTS:
-            self.step += 1
-            self.q.screenshot(Path(SHOTS) / ("reports-%s-%02d-%s.png" % (self._testMethodName[5:12], self.step, name)))
 
     def print_to(self, pdf):
         """The PDF file printer's chooser: the file named, then the run's status window."""

@@ -2,9 +2,12 @@
 
 #include <QMenu>
 
+#include "design/fonts.h"
 #include "design/forms/field_selection_box.h"
 #include "design/layout_stream.h"
+#include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
+#include "platform/print/canvas.h"
 
 namespace design {
 
@@ -75,6 +78,19 @@ bool TGPDLabel::ShrinksToFit() const {
 }
 
 void TGPDLabel::ClearData() { SetCaptionQuietly(QString()); }
+
+void TGPDLabel::PrintOn(print::Canvas& target, double originLeft, double originTop) {
+  TGBaseLabel::PrintOn(target, originLeft, originTop);
+  cut_ = false;
+  // A value that shrinks says so itself; turned text is always cut at its box.
+  if (ShrinksToFit() || Angle() != 0) return;
+  // How far it reaches past the end of its box, measured as it printed (the
+  // canvas is left in the element's font); glyph widths are measured to a
+  // thousandth of an inch or so.
+  constexpr double kTolerance = 0.005;
+  const double width = target.textWidth(TrimRight(glyphText(Font().name, Caption())));
+  cut_ = width > 0 && double(MainOrigin().x() - MainRect().right) / PixelsPerInch() + width > kTolerance;
+}
 
 void TGPDLabel::ChooseField() {
   ElementPanel* panel = Panel();

@@ -26,6 +26,10 @@ class TGPDLabel : public TGBaseLabel {
   void BuildMenu() override;
   void RefreshData() override;
   void ClearData() override;
+  void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
+  // Whether the value last printed kept its size (on a report band) and ran
+  // past the field's end, where it is cut.
+  bool LastValueCut() const { return cut_; }
 
   // The field selection form over the panel's visible character fields.
   void ChooseField();
@@ -38,6 +42,7 @@ class TGPDLabel : public TGBaseLabel {
  private:
   QString fieldName_, fieldDescript_;
   int lengthOfText_ = 0;
+  bool cut_ = false;  // the value last printed ran past the field's end at its own size
 };
 
 }  // namespace design
