@@ -5,6 +5,10 @@
 // status window and the headless `report` command both run this loop.
 #pragma once
 
+#include <string>
+
+#include "print_run/cut_notice.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +38,7 @@ struct BuiltInInput {
 struct BuiltInResult {
   long records = 0;
   bool stopped = false;  // `keepGoing` said no
+  print_run::CutRecords cut;  // records with a value cut at its column (ending in "…")
 };
 
 // Sets the report's order; stands where the run starts: at the current

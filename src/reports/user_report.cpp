@@ -9,7 +9,9 @@
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
+#include "print_run/cut_notice.h"
 #include "report_settings_stream.h"
+#include "xbase/string_ops.h"
 
 namespace reports {
 
@@ -163,13 +165,34 @@ class Run {
   // `keepWith`: the room (inches) of what has to follow on the same page,
   // so that a group's heading never stands alone at the foot of a page.
   void groupLine(const QString& text, bool bold, double keepWith = 0) {
-    c_.setFont(groupFont(s_, bold));
-    const double h = std::max(gH_, c_.lineHeight());
+    const double h = groupLineRoom(bold);
     if (SB() - y_ < h + keepWith && !fresh_) newPage();
     c_.gotoXY(SL(), y_);
     c_.printLeft(text, SL());
     y_ += h;
     fresh_ = false;
+  }
+
+  // The height of a group's heading (bold) or count line; leaves its font set.
+  double groupLineRoom(bool bold) {
+    c_.setFont(groupFont(s_, bold));
+    return std::max(gH_, c_.lineHeight());
+  }
+
+  // The group key of the current record: its value as the case-blind tag
+  // the list walks orders it (IL, il and Il are one group).
+  QString groupKey(const data::DataSet& records) const {
+    std::string upper = records.text(s_.group.field);
+    xbase::upperInPlace(upper.data(), upper.size());
+    return groupValue(platform::fromFileText(upper), s_.group.length);
+  }
+  // Whether the next record starts another group (or there is none); the
+  // current record stays current.
+  bool lastOfGroup(data::DataSet& records, const QString& key) {
+    if (!records.next()) return true;
+    const bool last = records.eof() || groupKey(records) != key;
+    records.prior();
+    return last;
   }
 
   // What a record needs on the page below its group's heading: its detail
@@ -183,12 +206,20 @@ class Run {
     return c_.lineHeight();
   }
 
-  void detail() {
-    if (SB() - y_ < dH_ && !fresh_) newPage();
+  // `keepWith`: the room of what has to follow on the same page (its group's count).
+  void detail(double keepWith = 0) {
+    if (SB() - y_ < dH_ + keepWith && !fresh_) newPage();
     band(DetailBand, y_, dH_);
     if (in_.detail) {
       in_.detail->RefreshDataValues();
       elements(1, in_.detail, y_, dH_);
+      for (const design::TGGraphicControl* e : in_.detail->elements())
+        if (e->LastPrintFit() == design::FitOutcome::Cut) {
+          cut_.add(long(in_.records->recno()), in_.records->fieldIndex("LNAME") >= 0
+                                                    ? platform::fromFileText(in_.records->text("LNAME"))
+                                                    : QString());
+          break;
+        }
     }
     y_ += dH_;
     fresh_ = false;
@@ -203,24 +234,32 @@ class Run {
     headerFooter();
     data::DataSet& records = *in_.records;
     const bool grouped = s_.group.used() && records.fieldIndex(s_.group.field) >= 0;
-    QString group;
+    QString group;  // the group's key: its value as the tag orders it (case-blind)
     long inGroup = 0;
     auto groupFoot = [&] {
       groupLine(QString::number(inGroup) + (inGroup == 1 ? QStringLiteral(" record") : QStringLiteral(" records")),
                 false);
     };
     while (!records.eof()) {
+      bool starts = false;
+      // A count line goes on the page of its group's last record when the
+      // bands allow it (after a memo, which may run over pages, it simply follows).
+      double footRoom = 0;
       if (grouped) {
         const QString value = groupValue(platform::fromFileText(records.text(s_.group.field)), s_.group.length);
-        if (inGroup == 0 || value != group) {
+        const QString key = groupKey(records);
+        starts = inGroup == 0 || key != group;
+        if (starts) {
           if (inGroup > 0) groupFoot();
-          group = value;
+          group = key;
           inGroup = 0;
-          groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true, firstRecordRoom());
         }
+        if (s_.useDetail && !s_.useMemo && lastOfGroup(records, key)) footRoom = groupLineRoom(false);
+        if (starts) groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true, firstRecordRoom() + footRoom);
         ++inGroup;
       }
-      if (s_.useDetail) detail();
+      // Below its heading the record stays: the heading kept room for it.
+      if (s_.useDetail) detail(starts ? 0 : footRoom);
       if (s_.useMemo) memo();
       ++result.records;
       const bool more = records.next();
@@ -233,6 +272,7 @@ class Run {
     }
     if (grouped && inGroup > 0 && !result.stopped) groupFoot();
     c_.setNewPageHandler({});
+    print_run::noticeCutRecords(c_, cut_, QStringLiteral("field"), false);
     return result;
   }
 
@@ -245,6 +285,7 @@ class Run {
   double y_ = 0;
   bool started_ = false;
   bool fresh_ = true;  // nothing printed between the header and the footer of this page yet
+  print_run::CutRecords cut_;  // records with a value cut at its field
 };
 
 }  // namespace
@@ -261,7 +302,8 @@ std::vector<std::string> userReportChanges(const UserReportInput& input, TReport
                       " is not a field of this address file; the report prints without groups");
     settings.group = {};
   }
-  fitBandsToPage(settings, input.ppi, &changes);
+  const int linePixels = settings.group.used() ? int(std::ceil(groupLineHeight(settings) * (input.ppi > 0 ? input.ppi : 96))) : 0;
+  fitBandsToPage(settings, input.ppi, &changes, linePixels);
   const int ppi = input.ppi > 0 ? input.ppi : 96;
   const design::TGBasePanel* panels[3] = {input.header, input.detail, input.footer};
   const Band bands[3] = {HeaderBand, DetailBand, FooterBand};
