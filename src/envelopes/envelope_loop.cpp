@@ -5,6 +5,7 @@
 #include "data/data_set.h"
 #include "design/base_panel.h"
 #include "design/screen_ppi.h"
+#include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
 #include "print_run/print_run.h"
 
@@ -55,6 +56,12 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
     panel.PrintElements(canvas, in.x, in.y);
     panel.AdvanceAll();
     ++result.envelopes;
+    for (const design::TGGraphicControl* e : panel.elements())
+      if (e->LastPrintFit() == design::FitOutcome::Cut) {
+        result.cut.add(long(records.recno()),
+                       records.fieldIndex("LNAME") >= 0 ? platform::fromFileText(records.text("LNAME")) : QString());
+        break;
+      }
     if (in.onlyCurrent) break;
     // A move past the last record fails and stays on it: its answer, not eof(), says the records are done.
     if (!records.next()) break;
@@ -63,6 +70,8 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
       break;
     }
   }
+  // Said as labels say it: the count and the first record, window and command.
+  print_run::noticeCutRecords(canvas, result.cut, QStringLiteral("envelope"), true);
   return result;
 }
 

@@ -4,6 +4,8 @@
 // the headless `envelopes` command all run it on the canvas of their job.
 #pragma once
 
+#include "print_run/cut_notice.h"
+
 #include <QMarginsF>
 #include <QSizeF>
 #include <functional>
@@ -39,7 +41,8 @@ struct EnvelopeLoopInput {
 
 struct EnvelopeLoopResult {
   long envelopes = 0;
-  bool stopped = false;  // `keepGoing` said no
+  bool stopped = false;          // `keepGoing` said no
+  print_run::CutRecords cut;     // envelopes whose text did not fit even at 6 points
 };
 
 // The input with what the run frame chose: the records, and the printer's
