@@ -16,6 +16,7 @@
 #include "platform/print/destination.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
+#include "platform/typed_text.h"
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -28,6 +29,14 @@ namespace {
 std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
+}
+
+// A typed description as LETTER.DBF keeps it: what its code page lacks in
+// its closest form, said.
+std::string storedDescription(const QString& typed) {
+  const platform::TypedText t = platform::typedForFile(typed);
+  platform::sayClosestForm(QStringLiteral("The description"), t.changes);
+  return t.bytes.substr(0, std::size_t(kDescriptionWidth));
 }
 
 }  // namespace
@@ -206,7 +215,7 @@ void TqVLetters::NewLetterClick() {
   QString description;
   if (design(QStringLiteral("{untitled}"), doc, true, description)) {
     letters_.insert();
-    letters_.setText("DESCRIPT", platform::toFileText(description).substr(0, kDescriptionWidth));
+    letters_.setText("DESCRIPT", storedDescription(description));
     SaveRichText(letters_, doc);
     letters_.post();
   }
@@ -221,7 +230,7 @@ void TqVLetters::ModifyLetterClick() {
   QString description;
   if (design(platform::fromFileText(trimmed(letters_.text("DESCRIPT"))), doc, false, description)) {
     letters_.edit();
-    letters_.setText("DESCRIPT", platform::toFileText(description).substr(0, kDescriptionWidth));
+    letters_.setText("DESCRIPT", storedDescription(description));
     SaveRichText(letters_, doc);
     letters_.post();
   }
