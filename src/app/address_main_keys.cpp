@@ -4,7 +4,9 @@
 // while editing); keys meant for a dialog or a message box are not its own.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <functional>
 #include <QTextCursor>
 
 #include "address_main.h"
@@ -23,6 +25,31 @@ bool typesText(const QKeyEvent* key) {
 }
 
 bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+// A shortcut a menu shows (enabled or not) other than the editing keys of
+// the Edit menu, which belong to the field: the menu's, from every field.
+bool menuShortcutKey(const QMenuBar* bar, const QKeyEvent* key) {
+  const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+  if (!(mods & Qt::ControlModifier)) return false;
+  // The record moves are the window's own keys (isWindowKey); while editing
+  // they are the field's word moves.
+  if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up ||
+      key->key() == Qt::Key_Down)
+    return false;
+  const QKeySequence pressed(key->key() | mods.toInt());
+  // Undo typing, cut, copy and paste act on the field itself.
+  for (const QKeySequence& editing : {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_X),
+                                      QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V)})
+    if (pressed == editing) return false;
+  std::function<bool(const QList<QAction*>&)> holds = [&](const QList<QAction*>& actions) {
+    for (QAction* a : actions) {
+      if (a->menu() && holds(a->menu()->actions())) return true;
+      if (a->shortcuts().contains(pressed)) return true;
+    }
+    return false;
+  };
+  return holds(bar->actions());
+}
 
 }  // namespace
 
@@ -107,8 +134,16 @@ bool TAddressMain::eventFilter(QObject* watched, QEvent* event) {
       key->accept();
       return true;
     }
+    // Not taken by a field (Ctrl+E would be end of line): the menu's shortcut fires.
+    if (menuShortcutKey(menuBar(), key)) {
+      key->ignore();
+      return true;
+    }
     return QMainWindow::eventFilter(watched, event);
   }
+  // A menu shortcut that reaches a field as a key press belongs to a command
+  // that is off just now: it does nothing in the field either.
+  if (menuShortcutKey(menuBar(), key)) return true;
   bool handled = false;
   guarded([&] { handled = windowKey(watched, key); });
   return handled || QMainWindow::eventFilter(watched, event);

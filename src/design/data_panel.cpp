@@ -1,5 +1,7 @@
 #include "data_panel.h"
 
+#include "design/forms/field_selection_box.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -107,6 +109,16 @@ TGGraphicControl* TGDataPanel::CreateKind(ElementKind kind, QRect rect, bool rep
       e->ChooseField();
       RefreshDataValues();
       e->AutoSize();
+      // On a report band the field is as wide as the field's characters in
+      // its font (within the band), not as the value shown just now: every
+      // record's value has the room.
+      if (reportPanel)
+        if (const auto field = FindDataField(dataFields(), e->DataFieldDescript());
+            field && source_ && source_->fieldSize(field->name) > 0) {
+          const int wide = e->TextWidth(QString(source_->fieldSize(field->name), QLatin1Char('n')));
+          const int room = std::max(e->Width(), SheetSize().width() - e->Left());
+          e->SetBounds(e->Left(), e->Top(), std::min(std::max(e->Width(), wide), room), e->Height());
+        }
       return e;
     }
     case ElementKind::MultiLine: {

@@ -19,6 +19,8 @@ class RecordSource {
   virtual std::optional<std::string> fieldText(const std::string& name) const = 0;
   // The current record's number (1 for the first); nothing when unknown.
   virtual std::optional<long> recordNumber() const { return std::nullopt; }
+  // The characters a stored field holds (0: not known).
+  virtual int fieldSize(const std::string&) const { return 0; }
 };
 
 // What a palette state creates.

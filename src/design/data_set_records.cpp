@@ -45,6 +45,12 @@ std::optional<std::string> DataSetRecords::fieldText(const std::string& name) co
   return s;
 }
 
+int DataSetRecords::fieldSize(const std::string& name) const {
+  for (const data::DataField& f : data_.fields())
+    if (f.name == name) return f.size;
+  return 0;
+}
+
 std::optional<long> DataSetRecords::recordNumber() const {
   if (!data_.active()) return std::nullopt;
   const uint32_t recno = data_.recno();

@@ -18,6 +18,7 @@ class DataSetRecords : public RecordSource {
   std::optional<std::string> fieldText(const std::string& name) const override;
   // The record's number in the address file (its place in the table, not in the view).
   std::optional<long> recordNumber() const override;
+  int fieldSize(const std::string& name) const override;
 
  private:
   data::DataSet& data_;

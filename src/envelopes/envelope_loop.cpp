@@ -6,6 +6,7 @@
 #include "design/base_panel.h"
 #include "design/element_printing.h"
 #include "design/screen_ppi.h"
+#include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
 #include "print_run/fit_notices.h"
 #include "print_run/print_run.h"
@@ -68,6 +69,7 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
     }
   }
   fit.say(canvas);
+  result.cut = fit.cut();
   return result;
 }
 

@@ -6,6 +6,7 @@
 // headless `envelopes` command all run it on the canvas of their job.
 #pragma once
 
+
 #include <QMarginsF>
 #include <QSizeF>
 #include <functional>
@@ -41,7 +42,8 @@ struct EnvelopeLoopInput {
 
 struct EnvelopeLoopResult {
   long envelopes = 0;
-  bool stopped = false;  // `keepGoing` said no
+  bool stopped = false;          // `keepGoing` said no
+  long cut = 0;  // envelopes whose text did not fit even at 6 points
 };
 
 // The input with what the run frame chose: the records, and the printer's

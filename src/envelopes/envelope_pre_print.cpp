@@ -100,7 +100,8 @@ void TEnvelopePrePrint::showPrinter() {
   PaperName->setText(printer_.paper());
   SourceName->setText(printer_.source());
   OrientationName->setText(printer_.landscape() ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
-  WarningLabel->setVisible(pageMismatch(width_, height_, printer_.page()));
+  // A PDF's page is the envelope itself: nothing to match.
+  WarningLabel->setVisible(pageMismatch(width_, height_, placeEnvelope(width_, height_, printer_, feed_).page));
 }
 
 void TEnvelopePrePrint::showFeed() {

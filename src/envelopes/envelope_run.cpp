@@ -63,8 +63,9 @@ bool runEnvelopeJob(const EnvelopeJobRequest& r) {
   printer = prePrint.Printer();
   saveEnvelopeSettings(settings, feed, printer);
 
-  const QSizeF page = printer.page();
-  const DesignOffsets offsets = designOffsets(size->width, size->height, page.width(), page.height(), feed);
+  const EnvelopePlacement placed = placeEnvelope(size->width, size->height, printer, feed);
+  const QSizeF page = placed.page;
+  const DesignOffsets offsets = placed.offsets;
   print_run::WindowRun run;
   run.records = &records;
   run.choice = r.records;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/print/printers.h"
 #include "print_run/printer_settings.h"
 
 namespace envelopes {
@@ -64,6 +65,13 @@ DesignOffsets designOffsets(double w, double h, double pw, double ph, const Feed
   o.x = std::max(0.0, o.x);
   o.y = std::max(0.0, o.y);
   return o;
+}
+
+EnvelopePlacement placeEnvelope(double width, double height, const print_run::PrinterSettings& printer,
+                                const FeedSettings& feed) {
+  if (printer.printer() == print::kPdfPrinter) return {QSizeF(width, height), {}};
+  const QSizeF page = printer.page();
+  return {page, designOffsets(width, height, page.width(), page.height(), feed)};
 }
 
 void loadEnvelopePrinter(const data::Settings& s, print_run::PrinterSettings& printer) {

@@ -5,6 +5,7 @@
 // lies, which gives the offsets its design is printed at.
 #pragma once
 
+#include <QSizeF>
 #include <string>
 
 #include "data/settings.h"
@@ -45,6 +46,17 @@ struct DesignOffsets {
 // inch) puts it at 0, 0; nothing is ever negative.
 DesignOffsets designOffsets(double width, double height, double pageWidth, double pageHeight,
                             const FeedSettings& feed);
+
+// The page a run prints on and where the design lies on it. A PDF has no
+// paper path to match: its page is the envelope itself, landscape, with the
+// design at 0, 0 whatever the feed says. A real printer's page is its paper
+// as turned for the feed, with the design placed by `designOffsets`.
+struct EnvelopePlacement {
+  QSizeF page;
+  DesignOffsets offsets;
+};
+EnvelopePlacement placeEnvelope(double width, double height, const print_run::PrinterSettings& printer,
+                                const FeedSettings& feed);
 
 // Puts the printer of "Envelope Printer" in force on `printer`: the printer
 // by its listed name, then its paper source and paper by their names, then

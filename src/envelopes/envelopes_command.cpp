@@ -123,15 +123,13 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
     throw Failure{print_run::damagedLayoutMessage("envelope", layoutName, layoutPath, e.what())};
   }
 
-  // The envelope's paper, turned as the settings file says envelopes are fed.
-  // The PDF is the printer: it takes every paper.
+  // The PDF is the printer: its page is the envelope, whatever the feed.
   const FeedSettings feed = readFeedSettings(settings);
   print_run::PrinterSettings printer;
   printer.selectPrinter(print::kPdfPrinter);
-  printer.selectPaperCode(row.number);
-  printer.setLandscape(feed.landscape);
-  const QSizeF page = printer.page();
-  const DesignOffsets offsets = designOffsets(size.width, size.height, page.width(), page.height(), feed);
+  const EnvelopePlacement placed = placeEnvelope(size.width, size.height, printer, feed);
+  const QSizeF page = placed.page;
+  const DesignOffsets offsets = placed.offsets;
 
   EnvelopeLoopInput in;
   in.panel = &panel;

@@ -12,7 +12,8 @@ class TGBasePanel;
 namespace envelopes {
 
 // Moves each element the least distance that puts it wholly on the panel's
-// sheet, keeping its size; an element wider or taller than the sheet goes
+// sheet, keeping its size (FIM marks and barcodes first to their postal
+// zones of the new envelope); an element wider or taller than the sheet goes
 // to the sheet's left or top edge. Returns the descriptions of those.
 QStringList placeElementsOnEnvelope(design::TGBasePanel& panel);
 

@@ -22,6 +22,7 @@
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
+#include "platform/typed_text.h"
 #include "print_run/calibrate_dialog.h"
 #include "print_run/layout_files.h"
 #include "print_run/printer_setup_dialog.h"
@@ -418,7 +419,9 @@ void TQVEnvelopes::ModifyButtonClick() {
   // A save the disk refuses opens the designer again with the work in it,
   // so that it can be saved once there is room (or closed on purpose).
   while (platform::runModal(*designer) == QDialog::Accepted) {
-    edited.descript = platform::toFileText(QString::fromStdString(designer->Description()));
+    const platform::TypedText description = platform::typedForFile(QString::fromStdString(designer->Description()));
+    edited.descript = description.bytes;
+    platform::sayClosestForm(QStringLiteral("The description"), description.changes);
     edited.number = designer->SizeCode();
     try {
       if (edited.binary.empty()) throw std::runtime_error("There is no free envelope layout file name left in the sysdata directory");

@@ -17,7 +17,9 @@
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
+#include "platform/ansi_text.h"
 #include "platform/prompts.h"
+#include "platform/typed_text.h"
 #include "print_run/calibrate_dialog.h"
 #include "print_run/layout_files.h"
 #include "xbase/error.h"
@@ -293,7 +295,7 @@ void TLabelSetupScreen::ModifyButtonClick() {
         }
       }
       if (!loaded) binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
-      designer->SetDescription(fieldText(labels_, "DESCRIPT"));
+      designer->SetDescription(platform::fromFileText(fieldText(labels_, "DESCRIPT")).toStdString());
     }
     panel->RefreshDataValues();
     designer->SetStock(stock_);
@@ -304,7 +306,10 @@ void TLabelSetupScreen::ModifyButtonClick() {
       if (newLayout_) labels_.insert();
       else labels_.edit();
       stock_ = designer->Stock();
-      writeStockToRow(labels_, stock_, designer->Description(), binary);
+      // The table keeps its code page: what the code page lacks goes in its closest form, said.
+      const platform::TypedText description = platform::typedForFile(QString::fromStdString(designer->Description()));
+      writeStockToRow(labels_, stock_, description.bytes, binary);
+      platform::sayClosestForm(QStringLiteral("The description"), description.changes);
       designer->LabelPanel()->ClearDataValues();
       designer->LabelPanel()->SaveToFile(print_run::layoutFilePath(print_run::LayoutKind::Label, binary));
       if (!labels_.post()) labels_.cancel();

@@ -20,6 +20,7 @@
 #include "platform/print/destination.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
+#include "platform/typed_text.h"
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -32,6 +33,14 @@ namespace {
 std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
+}
+
+// A typed description as LETTER.DBF keeps it: what its code page lacks in
+// its closest form, said.
+std::string storedDescription(const QString& typed) {
+  const platform::TypedText t = platform::typedForFile(typed);
+  platform::sayClosestForm(QStringLiteral("The description"), t.changes);
+  return t.bytes.substr(0, std::size_t(kDescriptionWidth));
 }
 
 }  // namespace
@@ -214,7 +223,7 @@ void TqVLetters::NewLetterClick() {
   // Opened again after a refusal, it holds the letter as typed (no longer a new one).
   for (bool refused = false; design(description, doc, !refused, description);) {
     letters_.insert();
-    letters_.setText("DESCRIPT", platform::toFileText(description).substr(0, kDescriptionWidth));
+    letters_.setText("DESCRIPT", storedDescription(description));
     SaveRichText(letters_, doc);
     if (postLetter()) break;
     refused = true;
@@ -232,7 +241,7 @@ void TqVLetters::ModifyLetterClick() {
   while (design(description, doc, false, description)) {
     letters_.go(recno);
     letters_.edit();
-    letters_.setText("DESCRIPT", platform::toFileText(description).substr(0, kDescriptionWidth));
+    letters_.setText("DESCRIPT", storedDescription(description));
     SaveRichText(letters_, doc);
     if (postLetter()) break;
   }

@@ -32,11 +32,11 @@ void FitNotices::say(print::Canvas& canvas) const {
                             : QStringLiteral(" (") + platform::fromFileText(firstCutName_) + QLatin1Char(')'));
   const QString smallest = names_.shrinks ? QStringLiteral(" even at 6 points") : QString();
   if (cut_ <= 1)
-    canvas.notice(QStringLiteral("Record %1 does not fit its %2%3: part of its text is cut off.")
+    canvas.notice(QStringLiteral("Record %1 does not fit its %2%3: part of its text is cut off, ending in \"\u2026\".")
                       .arg(first, names_.one, smallest));
   else
-    canvas.notice(QStringLiteral("%1 records do not fit their %2%3: part of their text is cut off "
-                                 "(the first is record %4).")
+    canvas.notice(QStringLiteral("%1 records do not fit their %2%3: part of their text is cut off, ending in "
+                                 "\"\u2026\" (the first is record %4).")
                       .arg(QString::number(cut_), names_.many, smallest, first));
 }
 

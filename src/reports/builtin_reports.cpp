@@ -7,6 +7,7 @@
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
+#include "print_run/fit_notices.h"
 
 namespace reports {
 
@@ -113,29 +114,37 @@ class Run {
     const double room = c_.sectionRight() - c_.sectionLeft() - c_.textWidth(page) - 0.25;
     if (room == titleRoom_) return fittedTitle_;
     titleRoom_ = room;
-    fittedTitle_ = in_.title;
-    if (c_.textWidth(fittedTitle_) <= room) return fittedTitle_;
+    fittedTitle_ = elided(in_.title, room);
+    return fittedTitle_;
+  }
+
+  // `text` as it fits `room` inches in the current font: whole, or its
+  // longest start that fits with "…" after it (none may: then the ellipsis
+  // alone). What is cut is not printed at all, so the page holds no text
+  // the reader cannot see.
+  QString elided(const QString& text, double room) {
+    if (c_.textWidth(trimRight(text)) <= room) return text;
     const QString ellipsis(QChar(0x2026));
     auto shortened = [&](qsizetype n) {
-      if (n > 0 && in_.title[n - 1].isHighSurrogate()) --n;
-      return trimRight(in_.title.left(n)) + ellipsis;
+      if (n > 0 && text[n - 1].isHighSurrogate()) --n;
+      return trimRight(text.left(n)) + ellipsis;
     };
-    // The longest start that fits with its ellipsis (none may: then the
-    // ellipsis alone).
-    qsizetype fits = 0, over = in_.title.size();
+    qsizetype fits = 0, over = text.size();
     while (over - fits > 1) {
       const qsizetype mid = (fits + over) / 2;
       (c_.textWidth(shortened(mid)) <= room ? fits : over) = mid;
     }
-    fittedTitle_ = shortened(fits);
-    return fittedTitle_;
+    return shortened(fits);
   }
 
-  // Prints into the current column, clipped `width` - 0.2 inch after its start.
+  // Prints into the current column, ending `width` - 0.2 inch after its
+  // start: a longer value ends in "…" there (and counts as cut).
   void textRect(const QString& text, double width) {
     const double start = c_.tabStart() + 0.02;
     const double y = c_.y();
-    c_.textRect(start, y, start + width - 0.2, y + c_.lineHeight(), start, y, text, c_.textWidth(text));
+    const QString shown = elided(text, width - 0.2);
+    if (shown.size() != text.size() || shown != text) recordCut_ = true;
+    c_.textRect(start, y, start + width - 0.2, y + c_.lineHeight(), start, y, shown, c_.textWidth(shown));
   }
   void column(const QString& text, double width) {
     c_.nextTab();
@@ -243,15 +252,17 @@ class Run {
       // Broken as the page measures the memo's font, a quarter inch inside the column.
       const QStringList lines = memoLines(platform::fromFileText(in_.records->text("MEMO")), c_.font(),
                                           c_.sectionRight() - c_.sectionLeft() - 0.25);
-      for (int i = 0; i < lines.size(); ++i) {
-        c_.tab(lines[i]);
-        c_.newLine();
-        if (c_.linesLeft() < 1 && i + 1 < lines.size()) {
+      // Room is looked for before every line, the first too: the record's
+      // own lines may have filled the page down to its bottom rule.
+      for (const QString& line : lines) {
+        if (c_.linesLeft() < 1) {
           c_.popTabs();
           newPage();
           c_.pushTabs();
           wideTab(10);
         }
+        c_.tab(line);
+        c_.newLine();
       }
       c_.popTabs();
     }
@@ -268,14 +279,18 @@ class Run {
     c_.home();
     data::DataSet& records = *in_.records;
     while (!records.eof()) {
+      recordCut_ = false;
       record();
       ++result.records;
+      fit_.add(false, recordCut_, records);
       if (!records.next()) break;
       if (keepGoing && !keepGoing()) {
         result.stopped = true;
         break;
       }
     }
+    result.cut = fit_.cut();
+    fit_.say(c_);
     return result;
   }
 
@@ -285,6 +300,9 @@ class Run {
   const Layout& layout_;
   double titleRoom_ = -1;  // the room the title was last fitted to, and the title that fits it
   QString fittedTitle_;
+  bool recordCut_ = false;  // a value of the record being printed ended in "…"
+  // Column values keep their size: those wider than their column are cut.
+  print_run::FitNotices fit_{{QStringLiteral("column"), QStringLiteral("columns"), false}};
 };
 
 }  // namespace
@@ -300,10 +318,15 @@ void positionBuiltIn(data::DataSet& records, int report, bool fromCurrent) {
   records.cursor().setOrder(builtInReportTag(report));
   if (fromCurrent) {
     records.refresh();
-    return;
+    // Reports 1 to 3 leave out what sorts below "0" (an empty last name or,
+    // for report 3, an empty organisation) whatever the selection: from such
+    // a record the run starts at the first that sorts at or after "0".
+    const std::string key = records.text(report == 3 ? "ORG" : "LNAME");
+    if (report == 4 || (!key.empty() && static_cast<unsigned char>(key[0]) >= '0')) return;
+  } else {
+    records.first();
+    if (report == 4) return;
   }
-  records.first();
-  if (report == 4) return;
   xbase::Environment& env = records.environment();
   const bool soft = env.softSeek;
   env.softSeek = true;

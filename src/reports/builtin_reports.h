@@ -5,6 +5,9 @@
 // status window and the headless `report` command both run this loop.
 #pragma once
 
+#include <string>
+
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +37,7 @@ struct BuiltInInput {
 struct BuiltInResult {
   long records = 0;
   bool stopped = false;  // `keepGoing` said no
+  long cut = 0;  // records with a value cut at its column (ending in "…")
 };
 
 // Sets the report's order; stands where the run starts: at the current

@@ -21,6 +21,7 @@
 #include "print_run/layout_files.h"
 #include "print_run/printer_settings.h"
 #include "report_file.h"
+#include "report_run.h"
 #include "report_rows.h"
 #include "single_record.h"
 #include "user_report.h"
@@ -174,14 +175,13 @@ std::string userDefined(const Options& o, std::string& notices) {
     band->SetPrinting(true);
   }
   TReportRecord settings = newReportRecord(ppi);
-  const std::string path = row.binary.empty() ? std::string()
-                                              : print_run::layoutFilePath(print_run::LayoutKind::Report, row.binary);
+  const std::string path = existingReportLayout(row.binary);
+  if (path.empty()) throw Failure{kRemovedReportFile};
   data::FilesRead reads = data::FilesRead::ofCommand(o.value("--file"), o.value("--filter"));
   reads.addFile(path, "the layout file");
   reads.refuse(o.value("--pdf"));
   std::vector<std::string> adjusted;
   try {
-    // A report whose layout file is missing prints with empty bands.
     loadReportFile(path, &owner, header, detail, footer, settings, ppi, &adjusted);
   } catch (const std::exception& e) {
     throw Failure{print_run::damagedLayoutMessage("report", description, path, e.what())};
@@ -248,8 +248,9 @@ CommandOutcome reportCommand(const platform::CommandArgs& args) {
     if (o.empty()) throw Failure{"nothing to do", true};
     for (const char* needed : {"--file", "--pdf"})
       if (!o.has(needed)) throw Failure{std::string(needed) + " is needed"};
-    if (o.countOf({"--builtin", "--report", "--record"}) != 1)
-      throw Failure{"one of --builtin, --report and --record is needed", true};
+    const int kinds = o.countOf({"--builtin", "--report", "--record"});
+    if (kinds == 0) throw Failure{"one of --builtin, --report and --record is needed", true};
+    if (kinds > 1) throw Failure{"only one of --builtin, --report and --record can be given", true};
     data::FilesRead::ofCommand(o.value("--file"), o.value("--filter")).refuse(o.value("--pdf"));
     if (o.has("--builtin")) return builtIn(o, notices);
     if (o.has("--record")) return record(o);

@@ -15,6 +15,7 @@
 #include "design/data_set_records.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
+#include "platform/typed_text.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/scroll_thumbs.h"
@@ -300,7 +301,11 @@ void TReportDesigner::SetDescription(const std::string& text) {
 }
 
 std::string TReportDesigner::Description() const {
-  return platform::toFileText(DescriptionEdit->text().left(60));
+  return platform::typedForFile(DescriptionEdit->text().left(60)).bytes;
+}
+
+QStringList TReportDesigner::DescriptionChanges() const {
+  return platform::typedForFile(DescriptionEdit->text().left(60)).changes;
 }
 
 void TReportDesigner::showEvent(QShowEvent* event) {

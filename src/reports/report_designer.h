@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QStringList>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -50,6 +51,8 @@ class TReportDesigner : public QDialog {
   QString LayoutName() const { return layoutName_; }
   void SetDescription(const std::string& text);
   std::string Description() const;
+  // The letters of the description the table cannot keep, as stored ("\u0141 as L").
+  QStringList DescriptionChanges() const;
   design::TReportPanel* Band(reports::Band band) const;
   // Runs the first activation now if it is still pending (tests call it).
   void FormActivate();

@@ -18,6 +18,7 @@
 #include "report_file.h"
 #include "report_status.h"
 #include "user_report.h"
+#include "xbase/file.h"
 
 namespace reports {
 
@@ -39,6 +40,14 @@ print_run::WindowRun windowRun(const ReportRunRequest& r) {
 }
 
 }  // namespace
+
+const char* const kRemovedReportFile = "Report definition file has been removed from the sysdata directory";
+
+std::string existingReportLayout(const std::string& binary) {
+  if (binary.empty()) return {};
+  const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Report, binary);
+  return !path.empty() && xbase::fileExists(path) ? path : std::string();
+}
 
 QString todayText() {
   const platform::DateTime d = platform::now();
@@ -85,11 +94,14 @@ bool runUserReport(const ReportRunRequest& r, const std::string& descript, const
     band->SetPrinting(true);
   }
   TReportRecord settings = newReportRecord(ppi);
-  const std::string path = binary.empty() ? std::string()
-                                          : print_run::layoutFilePath(print_run::LayoutKind::Report, binary);
+  // Empty bands are no report: the user must hear the layout is gone.
+  const std::string path = existingReportLayout(binary);
+  if (path.empty()) {
+    platform::prompts().info(kRemovedReportFile);
+    return false;
+  }
   std::vector<std::string> adjusted;
   try {
-    // A report whose layout file is missing prints with empty bands.
     loadReportFile(path, &owner, header, detail, footer, settings, ppi, &adjusted);
   } catch (const std::exception& e) {
     platform::prompts().error(print_run::damagedLayoutMessage(

@@ -34,7 +34,13 @@ struct ReportRunRequest {
 
 // DoPrintBuiltIns. True when the run completed.
 bool runBuiltInReport(const ReportRunRequest& request, int report, const QString& title, bool memo, bool codes);
-// DoPrintUserDefined: the report of `binary` (its layout file in SYSDATA).
+// Said (and nothing printed) when a report's layout file is missing.
+extern const char* const kRemovedReportFile;
+// The layout file of `binary` in SYSDATA when it is there, else empty.
+std::string existingReportLayout(const std::string& binary);
+
+// DoPrintUserDefined: the report of `binary` (its layout file in SYSDATA);
+// a missing layout file is said and nothing printed.
 bool runUserReport(const ReportRunRequest& request, const std::string& descript, const std::string& binary,
                    bool onePerPage);
 // DoPrint of the record printout: the current record, the fields chosen.

@@ -194,7 +194,7 @@ void clampReportSettings(TReportRecord& s, int ppi, std::vector<std::string>* ad
   if (s.group.field.size() > 10) s.group.field.resize(10);
 }
 
-void fitBandsToPage(TReportRecord& s, int ppi, std::vector<std::string>* adjusted) {
+void fitBandsToPage(TReportRecord& s, int ppi, std::vector<std::string>* adjusted, int groupLine) {
   if (ppi <= 0) ppi = 96;
   const int printable = std::max(0, s.paperHeight - s.marginTop - s.marginBottom);
   // The least room between the header and the footer: a memo line (its font's
@@ -217,6 +217,19 @@ void fitBandsToPage(TReportRecord& s, int ppi, std::vector<std::string>* adjuste
     least = std::max(least, s.group.headerHeight);
   }
   least = std::min(least, printable);
+  // A record of a grouped list shares its page with its group's heading and
+  // count: the detail band gives them room, as far as it is taller than the least.
+  if (s.group.used() && detail) {
+    const int lines = 2 * std::max(s.group.headerHeight, groupLine);
+    const int excess = height(header) + height(footer) + height(detail) + lines - printable;
+    const int fitted = std::max(std::min(least, height(detail)), height(detail) - std::max(0, excess));
+    if (fitted < height(detail)) {
+      say(adjusted, "the detail band prints " + inches(fitted, ppi) + " inches high (was " +
+                        inches(height(detail), ppi) + ") to leave room for a group's heading and count lines on "
+                        "the page of its records");
+      *detail = fitted;
+    }
+  }
   auto total = [&] { return height(header) + height(footer) + std::max(height(detail), least); };
   if (total() <= printable) return;
   const int before[3] = {height(header), height(detail), height(footer)};

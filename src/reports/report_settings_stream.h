@@ -37,7 +37,11 @@ void clampReportSettings(TReportRecord& settings, int ppi, std::vector<std::stri
 // band or at least a quarter inch, a memo line and a group line, so that no
 // band prints over another. The tallest band gives way first. What it
 // changed goes to `adjusted`. Run before printing, after clampReportSettings.
-void fitBandsToPage(TReportRecord& settings, int ppi, std::vector<std::string>* adjusted = nullptr);
+// `groupLine`: the height (pixels) a group's heading or count line prints;
+// in a grouped list a record fits with both, so that a heading prints on the
+// page of its first record and a count with its last.
+void fitBandsToPage(TReportRecord& settings, int ppi, std::vector<std::string>* adjusted = nullptr,
+                    int groupLine = 0);
 
 // "The report settings in the layout file are incomplete."
 extern const char* const kIncompleteSettings;

@@ -14,6 +14,7 @@
 #include "platform/modal.h"
 #include "platform/print/destination.h"
 #include "platform/prompts.h"
+#include "platform/typed_text.h"
 #include "print_run/layout_files.h"
 #include "print_run/printer_settings.h"
 #include "print_run/printer_setup_dialog.h"
@@ -28,11 +29,7 @@ namespace reports {
 
 namespace {
 
-std::string existingLayout(const std::string& binary) {
-  if (binary.empty()) return {};
-  const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Report, binary);
-  return !path.empty() && xbase::fileExists(path) ? path : std::string();
-}
+std::string existingLayout(const std::string& binary) { return existingReportLayout(binary); }
 
 }  // namespace
 
@@ -206,6 +203,8 @@ void TReportSetup::design(bool isNew) {
       // What was read before the damage is no design to change and save over the file.
       platform::prompts().error(print_run::damagedLayoutMessage(
           "report", platform::fromFileText(row.descript).toStdString(), existingLayout(row.binary), e.what()));
+      // Back to the list, not to a button a key would press (Delete).
+      ReportGrid->setFocus();
       return;
     }
     last_ = designer.Settings();
@@ -216,6 +215,7 @@ void TReportSetup::design(bool isNew) {
   // so that it can be saved once there is room (or closed on purpose).
   while (platform::runModal(designer) == QDialog::Accepted) {
     row.descript = designer.Description();
+    platform::sayClosestForm(QStringLiteral("The description"), designer.DescriptionChanges());
     row.layout = platform::toFileText(designer.LayoutName());
     try {
       if (isNew) {
@@ -295,6 +295,15 @@ void TReportSetup::print(bool printing) {
   // A PDF file named in the print dialog is not asked for again; one the
   // program must not write is refused (and another asked for) before the
   // run selects a single record.
+  // A report whose layout is gone is said before the print dialog, not after it.
+  const bool builtIn = PageControl->currentIndex() == 0;
+  if (!builtIn) {
+    if (!currentRow()) return;
+    if (existingReportLayout(readReportRow(reports_).binary).empty()) {
+      platform::prompts().info(kRemovedReportFile);
+      return;
+    }
+  }
   QString pdfFile;
   if (printing && (!print::showPrintDialog(this, &pdfFile) || !print::choosePdfFileBeforeRun(this, pdfFile))) return;
   ReportRunRequest r;
@@ -304,7 +313,7 @@ void TReportSetup::print(bool printing) {
   r.startFromCurrent = cbStartFromCurrent->isChecked();
   r.printing = printing;
   r.parent = this;
-  if (PageControl->currentIndex() == 0) {
+  if (builtIn) {
     runBuiltInReport(r, std::max(0, ReportList->currentRow()) + 1, ReportTitle->text(), cbPrintMemo->isChecked(),
                      cbPrintCodes->isChecked());
   } else {

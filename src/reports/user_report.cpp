@@ -12,6 +12,7 @@
 #include "platform/print/canvas.h"
 #include "print_run/fit_notices.h"
 #include "report_settings_stream.h"
+#include "xbase/string_ops.h"
 
 namespace reports {
 
@@ -164,13 +165,34 @@ class Run {
   // `keepWith`: the room (inches) of what has to follow on the same page,
   // so that a group's heading never stands alone at the foot of a page.
   void groupLine(const QString& text, bool bold, double keepWith = 0) {
-    c_.setFont(groupFont(s_, bold));
-    const double h = std::max(gH_, c_.lineHeight());
+    const double h = groupLineRoom(bold);
     if (SB() - y_ < h + keepWith && !fresh_) newPage();
     c_.gotoXY(SL(), y_);
     c_.printLeft(text, SL());
     y_ += h;
     fresh_ = false;
+  }
+
+  // The height of a group's heading (bold) or count line; leaves its font set.
+  double groupLineRoom(bool bold) {
+    c_.setFont(groupFont(s_, bold));
+    return std::max(gH_, c_.lineHeight());
+  }
+
+  // The group key of the current record: its value as the case-blind tag
+  // the list walks orders it (IL, il and Il are one group).
+  QString groupKey(const data::DataSet& records) const {
+    std::string upper = records.text(s_.group.field);
+    xbase::upperInPlace(upper.data(), upper.size());
+    return groupValue(platform::fromFileText(upper), s_.group.length);
+  }
+  // Whether the next record starts another group (or there is none); the
+  // current record stays current.
+  bool lastOfGroup(data::DataSet& records, const QString& key) {
+    if (!records.next()) return true;
+    const bool last = records.eof() || groupKey(records) != key;
+    records.prior();
+    return last;
   }
 
   // What a record needs on the page below its group's heading: its detail
@@ -184,8 +206,9 @@ class Run {
     return c_.lineHeight();
   }
 
-  void detail() {
-    if (SB() - y_ < dH_ && !fresh_) newPage();
+  // `keepWith`: the room of what has to follow on the same page (its group's count).
+  void detail(double keepWith = 0) {
+    if (SB() - y_ < dH_ + keepWith && !fresh_) newPage();
     band(DetailBand, y_, dH_);
     if (in_.detail) {
       in_.detail->RefreshDataValues();
@@ -205,24 +228,32 @@ class Run {
     headerFooter();
     data::DataSet& records = *in_.records;
     const bool grouped = s_.group.used() && records.fieldIndex(s_.group.field) >= 0;
-    QString group;
+    QString group;  // the group's key: its value as the tag orders it (case-blind)
     long inGroup = 0;
     auto groupFoot = [&] {
       groupLine(QString::number(inGroup) + (inGroup == 1 ? QStringLiteral(" record") : QStringLiteral(" records")),
                 false);
     };
     while (!records.eof()) {
+      bool starts = false;
+      // A count line goes on the page of its group's last record when the
+      // bands allow it (after a memo, which may run over pages, it simply follows).
+      double footRoom = 0;
       if (grouped) {
         const QString value = groupValue(platform::fromFileText(records.text(s_.group.field)), s_.group.length);
-        if (inGroup == 0 || value != group) {
+        const QString key = groupKey(records);
+        starts = inGroup == 0 || key != group;
+        if (starts) {
           if (inGroup > 0) groupFoot();
-          group = value;
+          group = key;
           inGroup = 0;
-          groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true, firstRecordRoom());
         }
+        if (s_.useDetail && !s_.useMemo && lastOfGroup(records, key)) footRoom = groupLineRoom(false);
+        if (starts) groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true, firstRecordRoom() + footRoom);
         ++inGroup;
       }
-      if (s_.useDetail) detail();
+      // Below its heading the record stays: the heading kept room for it.
+      if (s_.useDetail) detail(starts ? 0 : footRoom);
       if (s_.useMemo) memo();
       ++result.records;
       const bool more = records.next();
@@ -266,7 +297,8 @@ std::vector<std::string> userReportChanges(const UserReportInput& input, TReport
                       " is not a field of this address file; the report prints without groups");
     settings.group = {};
   }
-  fitBandsToPage(settings, input.ppi, &changes);
+  const int linePixels = settings.group.used() ? int(std::ceil(groupLineHeight(settings) * (input.ppi > 0 ? input.ppi : 96))) : 0;
+  fitBandsToPage(settings, input.ppi, &changes, linePixels);
   const int ppi = input.ppi > 0 ? input.ppi : 96;
   const design::TGBasePanel* panels[3] = {input.header, input.detail, input.footer};
   const Band bands[3] = {HeaderBand, DetailBand, FooterBand};

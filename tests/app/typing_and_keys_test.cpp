@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "../data/data_test_support.h"
 #include "app/address_main.h"
@@ -127,6 +128,60 @@ TEST_F(Typing, AFullFieldBeepsAndSaysItsWidth) {
   EXPECT_EQ(home_.prompts.texts(), std::vector<std::string>{"<beep>"});
   EXPECT_EQ(window_->statusBar()->currentMessage(), "\"Zip or Postal\" holds at most 10 characters.");
   window_->CancelButtonClick();
+}
+
+// Every shortcut a menu shows works from a field (Ctrl+E is no end of line
+// there); undo typing, cut, copy and paste belong to the field.
+TEST_F(Typing, MenuShortcutsWorkFromEveryFieldButTheEditingKeys) {
+  start({"Adams", "Baker"});
+  // The windows the commands open are refused by the test main's fallback.
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  app::FieldEdit* field = window_->edits["CITY"];
+  field->setFocus();
+  struct Shortcut {
+    QString caption;
+    QKeySequence keys;
+  };
+  std::vector<Shortcut> shortcuts;
+  const QList<QKeySequence> editing{QKeySequence("Ctrl+Z"), QKeySequence("Ctrl+X"), QKeySequence("Ctrl+C"),
+                                    QKeySequence("Ctrl+V")};
+  for (const auto& [caption, action] : window_->actions)
+    if (!action->shortcut().isEmpty() && !editing.contains(action->shortcut()) &&
+        !caption.startsWith(QStringLiteral("First")) && !caption.startsWith(QStringLiteral("Previous")) &&
+        !caption.startsWith(QStringLiteral("Next")) && !caption.startsWith(QStringLiteral("Last")))
+      shortcuts.push_back({caption, action->shortcut()});
+  ASSERT_FALSE(shortcuts.empty());
+  for (const Shortcut& s : shortcuts) {
+    SCOPED_TRACE(s.caption.toStdString());
+    QAction* action = window_->actions.at(s.caption);
+    if (!action->isEnabled()) continue;
+    int fired = 0;
+    const auto c = QObject::connect(action, &QAction::triggered, [&fired] { ++fired; });
+    QApplication::setActiveWindow(window_.get());
+    field->setFocus();
+    const int before = field->cursorPosition();
+    QTest::keyClick(field, s.keys[0].key(), s.keys[0].keyboardModifiers());
+    QObject::disconnect(c);
+    EXPECT_EQ(fired, 1) << s.keys.toString().toStdString();
+    EXPECT_EQ(field->cursorPosition(), before);
+  }
+  EXPECT_TRUE(window_->actions.count(QStringLiteral("Print Envelopes")));
+
+  // The editing keys act on the field.
+  window_->EditButtonClick();
+  field = window_->edits["CITY"];
+  QApplication::setActiveWindow(window_.get());
+  field->setFocus();
+  field->setText(QStringLiteral("Rome"));
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QString());
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("Rome"));
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QString());
 }
 
 TEST_F(Typing, TheWindowSeesItsKeysWhicheverControlHasTheFocus) {

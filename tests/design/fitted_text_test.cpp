@@ -228,7 +228,8 @@ TEST(TextFit, AReportBandKeepsDataFieldsAtTheirFontSize) {
     ASSERT_EQ(lines.size(), 1u) << c.panel;
     if (c.outcome == FitOutcome::AsDesigned) EXPECT_EQ(lines[0].points, 10) << c.panel;
     else EXPECT_LT(lines[0].points, 10) << c.panel;
-    EXPECT_EQ(field->LastPrintFit(), c.outcome) << c.panel;
+    // Kept at its size on a report band, the value is cut at its box and the print says so.
+    EXPECT_EQ(field->LastPrintFit(), c.outcome == FitOutcome::AsDesigned ? FitOutcome::Cut : c.outcome) << c.panel;
   }
 }
 

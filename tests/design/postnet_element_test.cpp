@@ -67,14 +67,14 @@ TEST(PostNetElement, PictureSizesAndLayoutProperties) {
   AtPpi ppi(96);
   designtest::FakePanel panel;
   TGPostNetBarCode* e = placed(panel);
-  EXPECT_EQ(e->BoundsRect().size(), QSize(249, 12));
+  EXPECT_EQ(e->BoundsRect().size(), QSize(271, 12));  // as wide as the widest code prints
   QImage img(500, 40, QImage::Format_RGB32);
   QPainter p(&img);
   e->Paint(p);
-  EXPECT_EQ(e->BoundsRect().size(), QSize(270, 16));
+  EXPECT_EQ(e->BoundsRect().size(), QSize(271, 16));
   e->SetScale(1.5f);
   e->Paint(p);
-  EXPECT_EQ(e->BoundsRect().size(), QSize(405, 24));
+  EXPECT_EQ(e->BoundsRect().size(), QSize(406, 24));
   p.end();
 
   e->SetScale(1.0f);

@@ -125,7 +125,7 @@ const std::vector<Kind>& kinds() {
          return e;
        },
        {13, 3, 33, 13}},
-      {"POSTNET", [](QObject* o) { return new TGPostNetBarCode(o); }, {3, 53, 270, 16}},
+      {"POSTNET", [](QObject* o) { return new TGPostNetBarCode(o); }, {3, 53, 271, 16}},
       {"Intelligent Mail",
        [](QObject* o) {
          auto* e = new TGIntelligentMailBarCode(o);

@@ -257,12 +257,13 @@ class EnvelopeWindows(ShotSteps, unittest.TestCase):
         self.assertEqual(q.settings()["Return Address"]["Line3"], "Boise, ID 83702")
         self.assertEqual(qvdbf("list", self.q.data("add0001.DBF")), self.before, "the address file changed")
 
-        # One envelope (the current record), on the #10 paper upright as it is fed: the design
-        # at the page's corner, moved by the printer's offsets.
+        # One envelope (the current record). A PDF has no paper path: its page is the #10
+        # envelope itself, landscape, whatever the feed; the design at the page's corner,
+        # moved by the printer's offsets.
         pages, width, height = pdf_info(pdf)
         self.assertEqual(pages, 1)
-        self.assertAlmostEqual(width, 4.125, places=2)
-        self.assertAlmostEqual(height, 9.5, places=2)
+        self.assertAlmostEqual(width, 9.5, places=2)
+        self.assertAlmostEqual(height, 4.125, places=2)
         words = pdf_words(pdf)
         texts = [w[0] for w in words]
         self.assertEqual(texts[:2], ["Ann", "Sender"])

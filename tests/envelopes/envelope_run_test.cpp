@@ -214,12 +214,13 @@ TEST_F(EnvelopeJob, ThePrePrintDialogShowsPrinterAndFeedAndWarnsOfAPageThatDoesN
   EXPECT_EQ(orientation, "Landscape");
   EXPECT_EQ(description, "Position: Center\nOrientation : Landscape\nFacing Down");
   EXPECT_FALSE(warnedAtFirst);
-  EXPECT_TRUE(warnedOnLetter);
+  // A PDF's page is the envelope whatever paper is chosen: nothing to warn of.
+  EXPECT_FALSE(warnedOnLetter);
   EXPECT_FALSE(clockwiseShownInPortrait);
   EXPECT_EQ(paperAfterFeed, "Letter / ANSI A");
   EXPECT_EQ(orientationAfterFeed, "Portrait");
   EXPECT_EQ(descriptionAfterFeed, "Position: Left\nOrientation : Portrait\nFacing Up");
-  EXPECT_TRUE(warnedAfterFeed);
+  EXPECT_FALSE(warnedAfterFeed);
   // Cancel: no run, and nothing written.
   EXPECT_FALSE(statusShown);
   EXPECT_EQ(stored("Envelope Feed", "Position"), std::nullopt);
@@ -357,11 +358,10 @@ TEST_F(EnvelopeJob, CancelStopsAPrintAtOnceWithoutAQuestion) {
   EXPECT_EQ(addresses.recno(), 4u);
 }
 
-// The same layout printed on a letter page in landscape, fed centred and
-// facing up: the envelope lies 11 - 9.5 = 1.5 inches in and (8.5 - 4.125) / 2
-// down; the printer's calibration offsets move it further. Every word is
-// where it is on the envelope's own page, moved by exactly that much.
-TEST_F(EnvelopeJob, TheDesignPrintsAtTheFeedsOffsetsWithThePrintersOffsetsOnTop) {
+// A PDF from the window has no paper path either: with Letter chosen in
+// Printer Setup and any feed, its page is the envelope itself, and every word
+// is where the command prints it, moved only by the printer's calibration.
+TEST_F(EnvelopeJob, APdfFromTheWindowIsTheEnvelopeWithThePrintersOffsetsOnTop) {
   // Record 4 on the envelope's own page, by the command (the file open only to it meanwhile).
   const QString own = QString::fromStdString(home.dir.file("own.pdf"));
   addresses.close();
@@ -369,37 +369,42 @@ TEST_F(EnvelopeJob, TheDesignPrintsAtTheFeedsOffsetsWithThePrintersOffsetsOnTop)
   open();
   data::Settings settings;
   ASSERT_TRUE(print_run::writePrinterOffset(settings, "PDF file", {0.1, 0.2}));
-  settings.writeInteger("Envelope Feed", "Facing", 0);
   const QString letter = QString::fromStdString(home.dir.file("letter.pdf"));
   print::setPdfOutputFile(letter);
   request.records = RecordChoice::Current;
-  platform::setModalHandler("envelopes::TEnvelopePrePrint", [](QDialog& d) {
-    auto& pre = static_cast<TEnvelopePrePrint&>(d);
-    labelstest::Answer<print_run::TPrinterSetupDialog> setup([](print_run::TPrinterSetupDialog& s) {
-      s.PaperCombo->setCurrentIndex(s.PaperCombo->findText(QStringLiteral("Letter / ANSI A")));
-      s.LandscapeButton->click();
-      s.accept();
-      return s.result();
-    });
-    pre.PrinterSetupButtonClick();
-    EXPECT_FALSE(pre.WarningLabel->isHidden());  // warned, and printed all the same
-    pre.accept();
-    return pre.result();
-  });
-  platform::setModalHandler("envelopes::TEnvelopeForm", [](QDialog& d) {
-    runStatus(d);
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(runEnvelopeJob(request));
-  const auto info = labeltest::pdfInfo(letter);
-  EXPECT_NEAR(info.width, 11, 0.01);
-  EXPECT_NEAR(info.height, 8.5, 0.01);
-  const auto at = labeltest::pageWords(own, 1), moved = labeltest::pageWords(letter, 1);
-  ASSERT_EQ(at.size(), moved.size());
-  ASSERT_GE(at.size(), 6u);  // "Ann Sender", "9 Home Rd", the address block
-  for (std::size_t i = 0; i < at.size(); ++i) {
-    EXPECT_EQ(at[i].text, moved[i].text);
-    EXPECT_NEAR(moved[i].x - at[i].x, 1.5 + 0.1, 0.005) << at[i].text.toStdString();
-    EXPECT_NEAR(moved[i].y - at[i].y, 2.1875 + 0.2, 0.005) << at[i].text.toStdString();
-  }
+  for (bool landscape : {true, false})
+    for (int facing : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "landscape " << landscape << " facing " << facing);
+      settings.writeInteger("Envelope Feed", "Facing", facing);
+      settings.writeInteger("Envelope Feed", "Orientation", landscape ? 1 : 0);
+      platform::setModalHandler("envelopes::TEnvelopePrePrint", [landscape](QDialog& d) {
+        auto& pre = static_cast<TEnvelopePrePrint&>(d);
+        labelstest::Answer<print_run::TPrinterSetupDialog> setup([landscape](print_run::TPrinterSetupDialog& s) {
+          s.PaperCombo->setCurrentIndex(s.PaperCombo->findText(QStringLiteral("Letter / ANSI A")));
+          (landscape ? s.LandscapeButton : s.PortraitButton)->click();
+          s.accept();
+          return s.result();
+        });
+        pre.PrinterSetupButtonClick();
+        EXPECT_TRUE(pre.WarningLabel->isHidden());
+        pre.accept();
+        return pre.result();
+      });
+      platform::setModalHandler("envelopes::TEnvelopeForm", [](QDialog& d) {
+        runStatus(d);
+        return int(QDialog::Rejected);
+      });
+      ASSERT_TRUE(runEnvelopeJob(request));
+      const auto info = labeltest::pdfInfo(letter);
+      EXPECT_NEAR(info.width, 9.5, 0.01);
+      EXPECT_NEAR(info.height, 4.125, 0.01);
+      const auto at = labeltest::pageWords(own, 1), moved = labeltest::pageWords(letter, 1);
+      ASSERT_EQ(at.size(), moved.size());
+      ASSERT_GE(at.size(), 6u);  // "Ann Sender", "9 Home Rd", the address block
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        EXPECT_EQ(at[i].text, moved[i].text);
+        EXPECT_NEAR(moved[i].x - at[i].x, 0.1, 0.005) << at[i].text.toStdString();
+        EXPECT_NEAR(moved[i].y - at[i].y, 0.2, 0.005) << at[i].text.toStdString();
+      }
+    }
 }

@@ -12,12 +12,18 @@
 #include "design/elements/address_label.h"
 #include "design/elements/fim_element.h"
 #include "design/elements/fim_marks.h"
+#include "design/elements/imail_code.h"
+#include "design/elements/imail_element.h"
+#include "design/elements/postnet_code.h"
+#include "design/elements/postnet_element.h"
+#include "design/forms/intelligent_mail_form.h"
 #include "design/elements/return_address_label.h"
 #include "design/forms/return_address_form.h"
 #include "envelopes/choose_envelope_layout.h"
 #include "envelopes/envelope_design_screen.h"
 #include "envelopes/envelope_pre_print.h"
 #include "envelopes/envelope_rows.h"
+#include "envelopes/envelope_sizes.h"
 #include "envelopes/qv_envelopes.h"
 #include "labels/label_design_screen.h"
 #include "print_run/calibrate_dialog.h"
@@ -350,6 +356,71 @@ TEST_F(EnvelopeWindow, ChangeSizeToASmallerEnvelopeLeavesNoElementCutAtTheNewEdg
             "choose a larger envelope.");
 }
 
+// Postal marks follow Change Size into their zones of the new envelope:
+// the FIM's rightmost bar 2 inches (within 1/8) from the right edge and its
+// bars in the top 5/8 inch; a barcode's leftmost bar 3 7/8 to 4 1/4 inches
+// from the right edge, its bars ending a quarter inch (within 1/16) above
+// the bottom; and a POSTNET element as wide as the widest code it prints.
+TEST_F(EnvelopeWindow, ChangeSizePutsPostalMarksInTheirZones) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  struct Size {
+    int code;
+    double width, height;
+  };
+  std::vector<Size> sizes;
+  for (int code : {38, 37, 31, 27, 20}) sizes.push_back({code, envelopeSize(code)->width, envelopeSize(code)->height});
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    design::TEnvelopePanel& panel = *d.EnvelopePanel();
+    panel.DeleteAll();
+    // On #10 (912 x 396 px), where a user puts them.
+    panel.SetPanelState(design::TEnvelopePanel::psFIMBarCode);
+    panel.CreateElementInRect(QRect(660, 0, 60, 60));
+    design::TGGraphicControl* fim = panel.elements().back();
+    panel.SetPanelState(design::TEnvelopePanel::psPostNetBarCode);
+    panel.CreateElementInRect(QRect(520, 370, 271, 16));
+    design::TGGraphicControl* postnet = panel.elements().back();
+    Answer<design::TIntelligentMailForm> identifiers([](design::TIntelligentMailForm& form) {
+      form.BarcodeIdentifier->setText("00");
+      form.ServiceType->setText("300");
+      form.MailerIdentifier->setText("567094");
+      form.SerialSource->setCurrentIndex(int(design::ImbSerialSource::RecordNumber));
+      return int(QDialog::Accepted);
+    });
+    panel.SetPanelState(design::TEnvelopePanel::psIntelligentMailBarCode);
+    panel.CreateElementInRect(QRect(500, 330, 283, 14));
+    EXPECT_EQ(panel.elements().back()->ClassName(), "TGIntelligentMailBarCode");
+    design::TGGraphicControl* imb = panel.elements().back();
+    // A new POSTNET element and the picture the designer shows are as wide as the code prints.
+    const design::TGPostNetBarCode fresh(nullptr);
+    EXPECT_GE(fresh.StoredBounds().width() / 96.0, design::kPostNetCodeWidth);
+    EXPECT_GE(design::TGPostNetBarCode::BarcodePicture().width() / 96.0, design::kPostNetCodeWidth);
+    for (const Size& size : sizes) {
+      SCOPED_TRACE(size.code);
+      Answer<TChooseEnvelopeLayout> choose([&](TChooseEnvelopeLayout& c) {
+        c.SizeList->setCurrentRow(rowOf(size.code));
+        c.accept();
+        return c.result();
+      });
+      d.ChangeSizeButtonClick();
+      const QRect f = fim->StoredBounds(), p = postnet->StoredBounds(), m = imb->StoredBounds();
+      EXPECT_NEAR(size.width - (f.left() / 96.0 + 17 * design::kFimColumn), 2.0, 0.125);
+      EXPECT_GE(f.top(), 0);
+      EXPECT_LE(f.top() / 96.0 + design::kFimHeight, 0.625);
+      for (const auto& [bar, depth] : {std::pair{p, design::kPostNetTall}, std::pair{m, design::kImbFullBar}}) {
+        EXPECT_GE(size.width - bar.left() / 96.0, 3.875);
+        EXPECT_LE(size.width - bar.left() / 96.0, 4.25);
+        EXPECT_NEAR(size.height - (bar.top() / 96.0 + depth), 0.25, 1.0 / 16);
+        EXPECT_LE(bar.right() + 1, int(std::lround(size.width * 96)));
+      }
+      EXPECT_GE(p.width() / 96.0, design::kPostNetCodeWidth);
+    }
+    return d.result();
+  });
+  w->ModifyButtonClick();
+}
+
 TEST_F(EnvelopeWindow, DesignerZoomTogglesPaletteAndTheFontKeptOutOfTheSettings) {
   auto w = open();
   makeNew(*w, QStringLiteral("Office"));
@@ -643,6 +714,52 @@ TEST_F(EnvelopeWindow, DescriptionsTakeNoMoreThanTheTableKeeps) {
   auto w = open();
   makeNew(*w, typed);
   EXPECT_EQ(readEnvelopeRow(w->EnvelopeTable()).descript, typed.left(50).toStdString());
+}
+
+// Typed letters the files' code page lacks are stored in their closest form
+// and said, never as the SUB byte: a layout description, and the return
+// address, where a letter without any closest form is asked about first and
+// No leaves the form open with nothing written.
+TEST_F(EnvelopeWindow, TypedLettersTheCodePageLacksTakeTheirClosestForm) {
+  auto w = open();
+  home_.prompts.clear();
+  makeNew(*w, QStringLiteral("\u0141ucja Dvo\u0159\u00E1k"));
+  EXPECT_EQ(readEnvelopeRow(w->EnvelopeTable()).descript, "Lucja Dvor\xE1k");
+  ASSERT_EQ(home_.prompts.shown().size(), 1u);
+  EXPECT_EQ(home_.prompts.shown()[0].kind, "info");
+  EXPECT_NE(home_.prompts.shown()[0].text.find("The description"), std::string::npos);
+  EXPECT_NE(QString::fromStdString(home_.prompts.shown()[0].text).indexOf(QStringLiteral("\u0141 as L, \u0159 as r")), -1)
+      << home_.prompts.shown()[0].text;
+
+  {
+    data::Settings s;
+    data::writeReturnAddress(s, {"Ann Sender"});
+  }
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    home_.prompts.clear();
+    home_.prompts.answer(yes);
+    design::TReturnAddressForm form;
+    form.Lines[0]->setText(QStringLiteral("\u0141ucja \u015Awi\u0105tek"));
+    form.Lines[1]->setText(QStringLiteral("\u6771\u4EAC 1"));
+    form.accept();
+    const std::vector<std::string> stored = data::readReturnAddress(data::Settings());
+    ASSERT_FALSE(home_.prompts.shown().empty());
+    EXPECT_EQ(home_.prompts.shown()[0].kind, "ask");
+    EXPECT_NE(QString::fromStdString(home_.prompts.shown()[0].text).indexOf(QStringLiteral("\u6771 \u4EAC")), -1)
+        << home_.prompts.shown()[0].text;
+    if (!yes) {
+      EXPECT_EQ(form.result(), int(QDialog::Rejected));
+      EXPECT_EQ(stored[0], "Ann Sender");
+      continue;
+    }
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(stored[0], "Lucja Swiatek");
+    EXPECT_EQ(stored[1], "?? 1");
+    ASSERT_EQ(home_.prompts.shown().size(), 2u);
+    EXPECT_EQ(home_.prompts.shown()[1].kind, "info");
+    EXPECT_NE(home_.prompts.shown()[1].text.find("The return address"), std::string::npos);
+  }
 }
 
 // Calibrate from Print Envelope: the printer envelopes go to, the sheet on

@@ -7,6 +7,7 @@
 #include "../labels/label_home.h"
 #include "data/filters.h"
 #include "envelopes/envelope_rows.h"
+#include "envelopes/envelope_sizes.h"
 #include "envelopes/envelopes_command.h"
 #include "data/system_files.h"
 #include "xbase/file.h"
@@ -156,35 +157,56 @@ TEST_F(EnvelopesCommand, OnePageAnEnvelopeOfTheSelectedRecords) {
   }
 }
 
-// By default a #10 envelope is a landscape page of its own size, the return
-// address a quarter inch from its corner and the address in the address
-// area; fed in portrait it is the same paper upright, the design at 0, 0.
-TEST_F(EnvelopesCommand, ThePageFollowsTheFeedSettings) {
+// A PDF has no paper path: whatever the feed settings say (orientation,
+// facing, position, clockwise rotation), its page is the envelope itself,
+// landscape, with the design as drawn at 0, 0, the return address a quarter
+// inch from the corner and every address word in the address area.
+TEST_F(EnvelopesCommand, APdfIsTheEnvelopeWhateverTheFeed) {
   ASSERT_EQ(run({"--new", "Office"}).exitCode, 0);
-  const std::string f = home.addressFile({labeltest::numbered(1)});
+  labeltest::Address a = labeltest::numbered(1);
+  a.more["ORG"] = "Northwind Traders";
+  a.more["STREET2"] = "Suite 400";
+  const std::string f = home.addressFile({a});
   const QString pdf = QString::fromStdString(home.dir.file("out.pdf"));
-  ASSERT_EQ(run({"--file", f, "--layout", "Office", "--pdf", pdf.toStdString()}).exitCode, 0);
-  auto info = labeltest::pdfInfo(pdf);
-  EXPECT_NEAR(info.width, 9.5, 0.01);
-  EXPECT_NEAR(info.height, 4.125, 0.01);
-  const auto words = labeltest::pageWords(pdf, 1);
-  ASSERT_FALSE(words.empty());
-  EXPECT_EQ(words[0].text, "Ann");
-  EXPECT_NEAR(words[0].x, 0.25, 0.02);
-  EXPECT_NEAR(words[0].y, 0.25, 0.04);
-  for (const auto& w : words)
-    if (w.text == "Rec01") {
-      EXPECT_GE(w.x, 0.5);      // the address area: half an inch in from the left
-      EXPECT_GE(w.y, 4.125 - 2.75);
-      EXPECT_LE(w.y, 4.125 - 0.625);
-    }
-
-  data::Settings().writeInteger("Envelope Feed", "Orientation", 0);
-  ASSERT_EQ(run({"--file", f, "--layout", "Office", "--pdf", pdf.toStdString()}).exitCode, 0);
-  info = labeltest::pdfInfo(pdf);
-  EXPECT_NEAR(info.width, 4.125, 0.01);
-  EXPECT_NEAR(info.height, 9.5, 0.01);
-  EXPECT_NEAR(labeltest::pageWords(pdf, 1)[0].x, 0.25, 0.02);
+  const QStringList expected{"Ann", "Sender", "Boise,", "ID", "83702", "Rec01", "Northwind", "Traders",
+                             "1", "Main", "St", "Suite", "400"};
+  for (int orientation : {0, 1})
+    for (int facing : {0, 1})
+      for (int position : {0, 1, 2})
+        for (bool clockwise : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "orientation " << orientation << " facing " << facing << " position "
+                                          << position << " clockwise " << clockwise);
+          data::Settings s;
+          s.writeInteger("Envelope Feed", "Orientation", orientation);
+          s.writeInteger("Envelope Feed", "Facing", facing);
+          s.writeInteger("Envelope Feed", "Position", position);
+          s.writeBool("Envelope Feed", "ClockWiseRotation", clockwise);
+          const auto r = run({"--file", f, "--layout", "Office", "--pdf", pdf.toStdString()});
+          ASSERT_EQ(r.exitCode, 0) << r.error;
+          EXPECT_NE(r.output.find("(9.500 x 4.125 in at 0.000, 0.000)"), std::string::npos) << r.output;
+          const auto info = labeltest::pdfInfo(pdf);
+          EXPECT_NEAR(info.width, 9.5, 0.01);
+          EXPECT_NEAR(info.height, 4.125, 0.01);
+          const auto words = labeltest::pageWords(pdf, 1);
+          ASSERT_FALSE(words.empty());
+          EXPECT_EQ(words[0].text, "Ann");
+          EXPECT_NEAR(words[0].x, 0.25, 0.02);
+          EXPECT_NEAR(words[0].y, 0.25, 0.04);
+          QStringList printed;
+          for (const auto& w : words) {
+            printed << w.text;
+            EXPECT_GE(w.x, 0) << w.text.toStdString();
+            EXPECT_GE(w.y, 0) << w.text.toStdString();
+            EXPECT_LE(w.right, 9.5) << w.text.toStdString();
+            EXPECT_LE(w.bottom, 4.125) << w.text.toStdString();
+            if (w.text == "Rec01") {
+              EXPECT_GE(w.x, 0.5);  // the address area: half an inch in from the left
+              EXPECT_GE(w.y, 4.125 - 2.75);
+              EXPECT_LE(w.y, 4.125 - 0.625);
+            }
+          }
+          for (const QString& word : expected) EXPECT_TRUE(printed.contains(word)) << word.toStdString();
+        }
 }
 
 // A return address of five lines prints whole on the smallest envelopes a
@@ -205,6 +227,106 @@ TEST_F(EnvelopesCommand, AFiveLineReturnAddressPrintsWholeOnSmallEnvelopes) {
     QStringList words;
     for (const auto& w : labeltest::pageWords(QString::fromStdString(pdf), 1)) words << w.text;
     for (const char* last : {"Springfield", "62704", "America"}) EXPECT_TRUE(words.contains(last)) << last;
+  }
+}
+
+// A return address line longer than its element prints smaller on every
+// small envelope a new layout is made for: every word whole, inside the
+// element (the left half of the envelope) and on the page.
+TEST_F(EnvelopesCommand, ALongReturnAddressShrinksIntoItsElement) {
+  data::Settings s;
+  const char* lines[] = {"Rancho Santa Margarita Heights Historical Society", "Rancho Santa Margarita Heights CA 92688-1234"};
+  s.writeString("Return Address", "Line1", lines[0]);
+  s.writeString("Return Address", "Line2", "");
+  s.writeString("Return Address", "Line3", lines[1]);
+  QStringList expected;
+  for (const char* l : lines) expected << QString(l).split(' ');
+  const std::string file = home.addressFile({labeltest::numbered(1)});
+  struct Size {
+    const char* code;
+    double width, height;
+  };
+  for (const char* code : {"38", "37", "31", "20", "27"}) {
+    const Size size{code, envelopeSize(std::atoi(code))->width, envelopeSize(std::atoi(code))->height};
+    SCOPED_TRACE(size.code);
+    const std::string name = std::string("Long return ") + size.code;
+    ASSERT_EQ(run({"--new", name, "--size", size.code}).exitCode, 0);
+    const std::string pdf = home.dir.file(name + ".pdf");
+    const auto printed = run({"--file", file, "--layout", name, "--pdf", pdf});
+    ASSERT_EQ(printed.exitCode, 0) << printed.error;
+    QStringList words;
+    for (const auto& w : labeltest::pageWords(QString::fromStdString(pdf), 1)) {
+      if (w.text.startsWith("Rec") || w.text == "Ann" || w.text == "Main" || w.text == "St" || w.text == "Boise," ||
+          w.text == "Boise" || w.text == "ID" || w.text == "83702" || w.text == "1")
+        continue;
+      words << w.text;
+      EXPECT_GE(w.x, 0.25 - 0.02) << w.text.toStdString();
+      EXPECT_LE(w.right, size.width / 2 + 0.01) << w.text.toStdString();
+      EXPECT_LE(w.bottom, size.height) << w.text.toStdString();
+    }
+    words.sort();
+    QStringList wanted = expected;
+    wanted.sort();
+    EXPECT_EQ(words, wanted);
+  }
+}
+
+// On every common size an address prints whole inside the page and its
+// element, smaller where it must; one that does not fit even at 6 points
+// ends in "…" where it is cut (nothing beyond is in the PDF's text) and the
+// run names the count and the first record, as labels do.
+TEST_F(EnvelopesCommand, CutAddressesEndInAnEllipsisAndAreNamed) {
+  labeltest::Address whole = labeltest::numbered(1);
+  whole.lname = "Montgomery-Worthington";
+  whole.street = "12345 Rancho Santa Margarita Parkway";
+  whole.city = "Rancho Santa Margarita Heights";
+  whole.state = "CA";
+  whole.zip = "12345-6789";
+  whole.more = {{"ORG", "Saddleback Historical Society"}, {"STREET2", "Building 7, Suite 400"}};
+  // A name line wider than the address area of every size even at 6 points.
+  labeltest::Address cut = whole;
+  cut.lname = std::string(24, 'W') + "Zzyzx";
+  cut.fname = std::string(30, 'W');
+  cut.more["PREFIX"] = std::string(12, 'W');
+  cut.more["MIDDLE"] = "W";
+  const std::string file = home.addressFile({whole, cut, labeltest::numbered(3), cut});
+  struct Size {
+    const char* code;
+    double width, height;
+  };
+  for (const char* code : {"38", "37", "31", "20", "27"}) {
+    const Size size{code, envelopeSize(std::atoi(code))->width, envelopeSize(std::atoi(code))->height};
+    SCOPED_TRACE(size.code);
+    const std::string name = std::string("Cut ") + size.code;
+    ASSERT_EQ(run({"--new", name, "--size", size.code}).exitCode, 0);
+    const std::string pdf = home.dir.file(name + ".pdf");
+    const auto printed = run({"--file", file, "--layout", name, "--pdf", pdf});
+    ASSERT_EQ(printed.exitCode, 0) << printed.error;
+    EXPECT_NE(printed.error.find("quillvane envelopes: 2 records do not fit their envelopes even at 6 points: part "
+                                 "of their text is cut off, ending in \"\u2026\" (the first is record 2 (" +
+                                 cut.lname + "))."),
+              std::string::npos)
+        << printed.error;
+    for (int page = 1; page <= 4; ++page) {
+      SCOPED_TRACE(page);
+      QStringList words;
+      for (const auto& w : labeltest::pageWords(QString::fromStdString(pdf), page)) {
+        words << w.text;
+        EXPECT_GE(w.x, 0) << w.text.toStdString();
+        EXPECT_GE(w.y, 0) << w.text.toStdString();
+        EXPECT_LE(w.right, size.width) << w.text.toStdString();
+        EXPECT_LE(w.bottom, size.height) << w.text.toStdString();
+      }
+      const QString all = words.join(' ');
+      if (page == 1) {
+        for (const char* w : {"Montgomery-Worthington", "Saddleback", "Society", "Parkway", "Suite", "Heights",
+                              "12345-6789"})
+          EXPECT_TRUE(words.contains(QString::fromLatin1(w))) << w << ": " << all.toStdString();
+      } else if (page != 3) {
+        EXPECT_TRUE(all.contains(QChar(0x2026))) << all.toStdString();
+        EXPECT_FALSE(all.contains("Zzyzx")) << all.toStdString();
+      }
+    }
   }
 }
 

@@ -171,8 +171,8 @@ TEST(LabelFit, ElementsPastASmallLabelAreCutAtItsCellAndTheRunSaysSo) {
       "The text \"Season's greetings from all of us\" lies partly outside the label: it is cut at the label's edge."))
       << notices.join('\n').toStdString();
   // Labels with text cut off are not counted among those that show all of it smaller.
-  EXPECT_TRUE(notices.contains("3 records do not fit their labels even at 6 points: part of their text is cut off "
-                               "(the first is record 1 (Featherstonehaugh1))."))
+  EXPECT_TRUE(notices.contains("3 records do not fit their labels even at 6 points: part of their text is cut off, "
+                               "ending in \"\u2026\" (the first is record 1 (Featherstonehaugh1))."))
       << notices.join('\n').toStdString();
   EXPECT_TRUE(notices.filter("smaller type").isEmpty()) << notices.join('\n').toStdString();
 }
@@ -346,8 +346,8 @@ TEST(LabelFit, TheCutNoticeCountsExactlyTheLabelsCutOnPaper) {
   EXPECT_EQ(run.error, "quillvane labels: " + std::to_string(long(people.size()) - cut) +
                            " labels were printed in smaller type so that all of their text fits.\n"
                            "quillvane labels: " + std::to_string(cut) +
-                           " records do not fit their labels even at 6 points: part of their text is cut off (the "
-                           "first is record " + std::to_string(firstCut) + " (" + name + ")).\n");
+                           " records do not fit their labels even at 6 points: part of their text is cut off, ending in "
+                           "\"\u2026\" (the first is record " + std::to_string(firstCut) + " (" + name + ")).\n");
 }
 
 TEST(LabelFit, APresortedRunSaysWhichRecordsItLeftOutAndWhy) {

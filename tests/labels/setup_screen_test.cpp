@@ -12,6 +12,7 @@
 #include "labels/choose_label_layout.h"
 #include "design/design_screen.h"
 #include "labels/label_design_screen.h"
+#include "labels/label_stock_rows.h"
 #include "labels/label_edit.h"
 #include "labels/label_printer.h"
 #include "labels/label_setup_screen.h"
@@ -60,6 +61,28 @@ class SetupScreen : public labelstest::WithAddresses {
 };
 
 }  // namespace
+
+// A description typed with letters LABEL.DBF cannot keep is stored in their
+// closest form and said (never the SUB byte), and shows again as stored.
+TEST_F(SetupScreen, TypedDescriptionsTakeTheClosestFormOfWhatTheTableCannotKeep) {
+  auto w = open();
+  home_.prompts.clear();
+  makeNew(*w, QStringLiteral("\u0141ucja Dvo\u0159\u00E1k"));
+  w->LabelTable().first();
+  EXPECT_EQ(fieldText(w->LabelTable(), "DESCRIPT"), "Lucja Dvor\xE1k");
+  ASSERT_FALSE(home_.prompts.shown().empty());
+  const auto& said = home_.prompts.shown().back();
+  EXPECT_EQ(said.kind, "info");
+  EXPECT_NE(QString::fromStdString(said.text).indexOf(QStringLiteral("\u0141 as L, \u0159 as r")), -1) << said.text;
+  QString shown;
+  Answer<TLabelDesignScreen> look([&shown](TLabelDesignScreen& d) {
+    d.FormActivate();
+    shown = d.DescriptionEdit->text();
+    return int(QDialog::Rejected);
+  });
+  w->ModifyButtonClick();
+  EXPECT_EQ(shown, QStringLiteral("Lucja Dvor\u00E1k"));
+}
 
 TEST_F(SetupScreen, NewLayoutOpensWithAnAddressBlockAndIsSaved) {
   auto w = open();

@@ -6,6 +6,7 @@
 // current record (with "Start from current record"), a PDF file asked for
 // once, the print window's status line and its cancel question, and the
 // preview's zoom ("Page" fitting the whole paper), pages and white paper.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -117,6 +118,50 @@ void storeLetter(const std::string& description, const QByteArray& rtf) {
 }
 
 }  // namespace
+
+// A description typed with letters LETTER.DBF cannot keep is stored in their
+// closest form, and said: never the SUB byte.
+TEST_F(LettersWindow, TypedDescriptionsTakeTheClosestFormOfWhatTheTableCannotKeep) {
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  struct Case {
+    const char* what;
+    QString typed;
+    std::string stored;
+    const char* said;  // "" for nothing said
+  };
+  const Case cases[] = {
+      {"Polish", QStringLiteral("\u0141ucja \u015Bwi\u0119ta"), "Lucja swieta", "\u0141 as L, \u015B as s, \u0119 as e"},
+      {"Czech with a letter the table keeps", QStringLiteral("Dvo\u0159\u00E1k"), "Dvor\xE1k", "\u0159 as r"},
+      {"none to change", QStringLiteral("Caf\u00E9"), "Caf\xE9", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.prompts.clear();
+    design([&c](TLetterDesign& d) { d.Description->setText(c.typed); });
+    w.NewLetterClick();
+    data::DataSet& t = w.LetterTable();
+    // The row just added: the highest record number, whatever the table's order.
+    uint32_t newest = 0;
+    for (t.first(); !t.eof();) {
+      newest = std::max(newest, t.recno());
+      if (!t.next()) break;
+    }
+    ASSERT_TRUE(t.go(newest));
+    std::string stored = t.text("DESCRIPT");
+    while (!stored.empty() && stored.back() == ' ') stored.pop_back();
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(stored.find('\x1A'), std::string::npos);
+    const auto& shown = home.prompts.shown();
+    if (*c.said) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].kind, "info");
+      EXPECT_NE(QString::fromStdString(shown[0].text).indexOf(QString::fromUtf8(c.said)), -1) << shown[0].text;
+    } else {
+      EXPECT_TRUE(shown.empty());
+    }
+  }
+}
 
 TEST_F(LettersWindow, NewModifyDeleteClone) {
   TqVLetters w(addresses);

@@ -124,11 +124,11 @@ TEST_F(FitNoticesTest, EveryKindSaysWhichRecordItCouldNotPrintWhole) {
     QString notice;
   } cases[] = {
       {"label", [this] { return asLabels(); },
-       "2 records do not fit their labels even at 6 points: part of their text is cut off " + first},
+       "2 records do not fit their labels even at 6 points: part of their text is cut off, ending in \"\u2026\" " + first},
       {"envelope", [this] { return asEnvelopes(); },
-       "2 records do not fit their envelopes even at 6 points: part of their text is cut off " + first},
+       "2 records do not fit their envelopes even at 6 points: part of their text is cut off, ending in \"\u2026\" " + first},
       {"report field", [this] { return asReportFields(); },
-       "2 records do not fit their report lines: part of their text is cut off " + first},
+       "2 records do not fit their report lines: part of their text is cut off, ending in \"\u2026\" " + first},
   };
   for (const auto& c : cases) {
     const QStringList notices = c.run();

@@ -12,6 +12,9 @@
 #include "report_home.h"
 #include "platform/modal.h"
 #include "platform/print/printers.h"
+#include "design/element_list_panel.h"
+#include "print_run/layout_files.h"
+#include "reports/report_file.h"
 #include "reports/report_run.h"
 #include "reports/report_setup.h"
 #include "reports/report_status.h"
@@ -130,6 +133,12 @@ TEST_F(ReportWindowSelection, UserReportPrintsAllRecordsButTheOneSetAside) {
       {RecordChoice::All, 3, true, 1, {}},
       {RecordChoice::Current, 2, false, 1, {}},  // asked for by itself, it prints
   };
+  // A layout of empty bands (a missing layout file is refused).
+  const std::string binary = print_run::nextLayoutFileName(print_run::LayoutKind::Report);
+  {
+    design::ElementListPanel h, d, f;
+    saveReportFile(print_run::layoutFilePath(print_run::LayoutKind::Report, binary), h, d, f, newReportRecord(96), 96);
+  }
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
@@ -140,9 +149,44 @@ TEST_F(ReportWindowSelection, UserReportPrintsAllRecordsButTheOneSetAside) {
     r.records = c.choice;
     r.startFromCurrent = c.fromCurrent;
     r.pdfFile = pdf(("u" + std::to_string(++n) + ".pdf").c_str());
-    EXPECT_TRUE(runUserReport(r, "No layout", "", true));
+    EXPECT_TRUE(runUserReport(r, "Empty bands", binary, true));
     EXPECT_EQ(labeltest::pdfInfo(r.pdfFile).pages, c.pages);
     EXPECT_EQ(home_.prompts.texts(), c.said);
+  }
+}
+
+// Report 3 leaves out every record without an organisation whatever the
+// selection: started from such a record, it prints from the first record
+// that has one, and never the ones without.
+TEST_F(ReportWindowSelection, ReportThreeFromARecordWithoutAnOrganisationLeavesThoseOut) {
+  data::DataSet& t = addresses();
+  const char* orgs[] = {"", "Acme", ""};  // Baker none, Chen set aside, Dunn none
+  for (uint32_t r = 1; r <= 3; ++r) {
+    t.go(r);
+    t.edit();
+    t.setText("ORG", orgs[r - 1]);
+    ASSERT_TRUE(t.post());
+  }
+  t.insert();  // a fourth record with an organisation
+  t.setText("LNAME", "Evans");
+  t.setText("FNAME", "Eve");
+  t.setText("ORG", "Zenith");
+  t.setText("ISDEL", "F");
+  ASSERT_TRUE(t.post());
+  runStatus<TBuiltInReportPrint>();
+  for (const uint32_t current : {1u, 3u}) {
+    SCOPED_TRACE(current);
+    ReportRunRequest r;
+    r.addresses = &t;
+    r.records = RecordChoice::All;
+    r.startFromCurrent = true;
+    r.pdfFile = pdf(("o" + std::to_string(current) + ".pdf").c_str());
+    t.go(current);
+    EXPECT_TRUE(runBuiltInReport(r, 3, "Organisations", false, false));
+    const QStringList printed = words(r.pdfFile);
+    EXPECT_TRUE(printed.contains("Zenith")) << printed.join(' ').toStdString();
+    EXPECT_FALSE(printed.contains("Baker,") || printed.contains("Dunn,") || printed.contains("Acme"))
+        << printed.join(' ').toStdString();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "../print/scroll_thumbs_check.h"
 #include "design/elements/base_label.h"
 #include "design/elements/shape_elements.h"
+#include "design/forms/field_selection_box.h"
 #include "design/forms/text_forms.h"
 #include "design/screen_ppi.h"
 #include "platform/print/print_job.h"
@@ -280,6 +281,43 @@ TEST_F(ReportDesignerTest, ABandGrowsToHoldWhatIsPlacedOrGrownInIt) {
     in.detail = d.DetailPanel;
     in.footer = d.FooterPanel;
     EXPECT_TRUE(userReportChanges(in).empty());
+  }
+}
+
+// A data field placed on the detail band is as wide as its field's
+// characters in the band's font, within the band, whatever the value of the
+// record shown when it was placed ("Baker" here).
+TEST_F(ReportDesignerTest, ADataFieldPlacedIsAsWideAsItsField) {
+  TReportDesigner d(&addresses());
+  d.Settings() = newReportRecord(96);
+  d.FormActivate();
+  design::TReportPanel* band = d.Band(DetailBand);
+  struct Case {
+    const char* field;
+    int left;
+  };
+  const Case cases[] = {{"Last Name", 10}, {"City", 10}, {"Last Name", 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.field << " at " << c.left);
+    Answer<design::TFieldSelectionBox> choose([&c](design::TFieldSelectionBox& f) {
+      const auto found = f.FieldList->findItems(QString::fromLatin1(c.field), Qt::MatchExactly);
+      EXPECT_FALSE(found.isEmpty());
+      if (!found.isEmpty()) f.FieldList->setCurrentItem(found.front());
+      return int(QDialog::Accepted);
+    });
+    d.SetState(TReportDesigner::DataField);
+    const std::size_t before = band->elements().size();
+    band->CreateElementInRect(QRect(c.left, 2, 0, 0));
+    ASSERT_EQ(band->elements().size(), before + 1);
+    auto* e = static_cast<design::TGBaseLabel*>(band->elements().back());
+    int size = 0;
+    for (const data::DataField& f : addresses().fields())
+      if (f.name == (std::string(c.field) == "City" ? "CITY" : "LNAME")) size = f.size;
+    ASSERT_GT(size, 5);
+    const int wide = e->TextWidth(QString(size, QLatin1Char('n')));
+    const int room = band->SheetSize().width() - e->Left();
+    EXPECT_GE(e->Width(), std::min(wide, room));
+    EXPECT_LE(e->Left() + e->Width(), band->SheetSize().width());
   }
 }
 

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "report_home.h"
 #include "data/address_file.h"
@@ -159,6 +162,61 @@ TEST_F(Reports, CodesAndMemoUnderTheRecord) {
   EXPECT_EQ(labeltest::pdfInfo(pdf("n.pdf")).pages, 1);
 }
 
+// Whatever line a record ends on, its memo's first line looks for room
+// too: every line of reports 1 and 4 prints above the bottom rule, an inch
+// from the paper's foot, and every memo line prints once.
+TEST_F(Reports, MemoLinesNeverPrintBelowTheBottomRule) {
+  std::vector<Address> people;
+  int memoLines = 0;
+  for (int i = 0; i < 120; ++i) {
+    std::string memo;
+    for (int l = 0; l <= i % 3; ++l, ++memoLines) memo += "Note" + std::to_string(i) + "x" + std::to_string(l) + "\r\n";
+    char name[16];
+    std::snprintf(name, sizeof name, "Name%03d", i);
+    people.push_back(person(name, "Ann", {{"MEMO", memo}}));
+  }
+  home.addressFile(people);
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  for (const char* report : {"1", "2", "3", "4"}) {
+    SCOPED_TRACE(report);
+    const QString out = pdf("memo.pdf");
+    const auto r = home.report({"--file", file, "--builtin", report, "--memo", "--pdf", out});
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    int notes = 0;
+    for (int p = 1; p <= labeltest::pdfInfo(out).pages; ++p)
+      for (const PdfWord& w : labeltest::pageWords(out, p)) {
+        if (!w.text.startsWith("Note") && !w.text.startsWith("Name0")) continue;
+        notes += w.text.startsWith("Note") ? 1 : 0;
+        EXPECT_LT(w.bottom, 10.0 + 0.02) << "page " << p << ": " << w.text.toStdString();
+        EXPECT_GT(w.y, 1.5 - 0.02) << "page " << p << ": " << w.text.toStdString();
+      }
+    // Report 3 lists only records with an organisation: none here.
+    EXPECT_EQ(notes, std::string(report) == "3" ? 0 : memoLines);
+  }
+}
+
+// A value wider than its column ends in "…" there, and what is cut is not
+// in the PDF's text either; the run names how many records lost text and
+// the first of them.
+TEST_F(Reports, ValuesWiderThanTheirColumnEndInAnEllipsis) {
+  home.addressFile({person("Able", "Ann"),
+                    person("Martin", "Luc", {{"CITY", "Saint-\xC9tienne-du-Rouvray Centre"}, {"STATE", ""}, {"ZIP", "76800"}}),
+                    person("Noel", "Ida", {{"CITY", "Saint-\xC9tienne-du-Rouvray Centre"}, {"ZIP", "76801"}})});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  const auto r = home.report({"--file", file, "--builtin", "1", "--pdf", pdf("cut.pdf")});
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  const QStringList words = texts(labeltest::pageWords(pdf("cut.pdf"), 1));
+  const QString all = words.join(' ');
+  EXPECT_TRUE(all.contains(QStringLiteral("Springfield, IL 62701"))) << all.toStdString();  // fits: whole
+  EXPECT_FALSE(all.contains("76800")) << all.toStdString();
+  EXPECT_FALSE(all.contains("76801")) << all.toStdString();
+  EXPECT_EQ(all.count(QChar(0x2026)), 2) << all.toStdString();
+  EXPECT_NE(r.error.find("2 records do not fit their columns: part of their text is cut off, ending in \"\u2026\" "
+                         "(the first is record 2 (Martin))."),
+            std::string::npos)
+      << r.error;
+}
+
 TEST_F(Reports, RecordPrintoutLabelsAndValues) {
   home.addressFile({person("Smith", "John", {{"MEMO", "Likes tea"}}), person("Other", "Ola")});
   const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
@@ -246,7 +304,10 @@ TEST_F(Reports, CommandRefusals) {
   const Case cases[] = {
       {{"--file", file, "--pdf", pdf("x.pdf")}, "one of --builtin, --report and --record is needed"},
       {{"--file", file, "--builtin", "5", "--pdf", pdf("x.pdf")}, "--builtin"},
-      {{"--file", file, "--builtin", "1", "--record", "1", "--pdf", pdf("x.pdf")}, "one of"},
+      {{"--file", file, "--builtin", "1", "--record", "1", "--pdf", pdf("x.pdf")},
+       "only one of --builtin, --report and --record can be given"},
+      {{"--file", file, "--builtin", "1", "--report", "X", "--pdf", pdf("x.pdf")},
+       "only one of --builtin, --report and --record can be given"},
       {{"--file", file, "--report", "None such", "--pdf", pdf("x.pdf")}, "REPORT.DBF"},
       {{"--file", file, "--record", "9", "--pdf", pdf("x.pdf")}, "record 9 is not in"},
       {{"--builtin", "1", "--pdf", pdf("x.pdf")}, "--file is needed"},
@@ -256,6 +317,19 @@ TEST_F(Reports, CommandRefusals) {
     EXPECT_EQ(out.exitCode, 2) << c.args.join(' ').toStdString();
     EXPECT_NE(out.error.find(c.message), std::string::npos) << out.error;
   }
+}
+
+// Empty bands are no report: a report whose layout file is gone is refused
+// with the message the window gives, and no PDF is written.
+TEST_F(Reports, AMissingLayoutFileIsRefused) {
+  home.addressFile({person("Smith", "John")});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  const std::string layout = home.userReport("Gone", newReportRecord(96), {{"Last Name", 0, 2}});
+  ASSERT_EQ(std::remove(layout.c_str()), 0);
+  const auto out = home.report({"--file", file, "--report", "Gone", "--pdf", pdf("gone.pdf")});
+  EXPECT_EQ(out.exitCode, 2);
+  EXPECT_EQ(out.error, "quillvane report: Report definition file has been removed from the sysdata directory\n");
+  EXPECT_FALSE(QFile::exists(pdf("gone.pdf")));
 }
 
 TEST_F(Reports, UserReportBandsOnEveryPage) {
@@ -441,6 +515,121 @@ TEST_F(Reports, GroupedListHeadsAndCountsEachGroup) {
   const QString all = texts(labeltest::pageWords(pdf("g.pdf"), 1)).join(' ');
   EXPECT_TRUE(all.contains("ID Rec02 Rec04 Rec05 3 records TX Rec01 Rec03 2 records WA Rec06 1 record"))
       << all.toStdString();
+}
+
+// Groups follow the case-blind tag the list walks: values that differ only
+// in case are one group with one heading and one count, and every count
+// equals a count of the table made here.
+TEST_F(Reports, GroupsOfValuesDifferingOnlyInCaseAreOne) {
+  struct Case {
+    const char* what;
+    QString group;  // --group
+    std::function<std::string(int)> lname, state;
+    int records;
+    std::function<std::string(const Address&)> key;  // the group an address belongs to, counted here
+  };
+  auto upper = [](std::string v) {
+    for (char& c : v) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return v;
+  };
+  const Case cases[] = {
+      {"state", "state",
+       [](int i) { return "Person" + std::to_string(i); },
+       [](int i) {
+         static const char* variants[] = {"il", "Il", "IL", "iL"};
+         if (i < 42) return std::string(i % 11 == 3 ? variants[i % 4] : "IL");
+         return std::string(i % 2 ? "tx" : "TX");
+       },
+       50, [&](const Address& a) { return upper(a.state); }},
+      {"first letter of the last name", "lname:1",
+       [](int i) {
+         static const char* names[] = {"Carter", "cole", "Cruz", "adams", "Baker", "Avery", "bell", "cobb", "Chan"};
+         return std::string(names[i % 9]) + std::to_string(i);
+       },
+       [](int) { return std::string("ID"); }, 27, [&](const Address& a) { return upper(a.lname.substr(0, 1)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Address> people;
+    std::set<QString> names;
+    std::map<std::string, int> counted;
+    for (int i = 0; i < c.records; ++i) {
+      Address a = labeltest::numbered(i + 1);
+      a.lname = c.lname(i);
+      a.state = c.state(i);
+      people.push_back(a);
+      names.insert(QString::fromStdString(a.lname));
+      ++counted[c.key(a)];
+    }
+    const std::string file = home.addressFile(people, "GROUP" + std::to_string(&c - cases) + ".DBF");
+    home.userReport(std::string("Grouped ") + c.what, newReportRecord(96), {{"Last Name", 20, 5}});
+    const QString out = pdf("grouped.pdf");
+    const auto r = home.report({"--file", QString::fromStdString(file), "--report", QString("Grouped ") + c.what, "--group", c.group, "--pdf", out});
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    QStringList words;
+    for (int p = 1; p <= labeltest::pdfInfo(out).pages; ++p) words << texts(labeltest::pageWords(out, p));
+    // Heading, its records, "n records"; the headings are what is neither.
+    std::map<std::string, int> printed;
+    QString heading;
+    for (int i = 0; i < words.size(); ++i) {
+      if (names.count(words[i])) continue;
+      if (i + 1 < words.size() && (words[i + 1] == "records" || words[i + 1] == "record")) {
+        EXPECT_FALSE(heading.isEmpty()) << "a count without its heading at word " << i;
+        EXPECT_EQ(printed.count(upper(heading.toStdString())), 0u) << "a second heading " << heading.toStdString();
+        printed[upper(heading.toStdString())] = words[i].toInt();
+        heading.clear();
+        ++i;
+        continue;
+      }
+      EXPECT_TRUE(heading.isEmpty()) << "two headings in a row: " << heading.toStdString() << ", "
+                                     << words[i].toStdString();
+      heading = words[i];
+    }
+    EXPECT_EQ(printed, counted);
+  }
+}
+
+// A detail band as tall as the designer allows leaves a group's heading on
+// the page of its first record and its count on the page of its last: no
+// page holds a group line alone.
+TEST_F(Reports, GroupLinesStayWithTheirRecordsUnderATallDetailBand) {
+  std::vector<Address> people;
+  const char* states[] = {"ID", "ID", "ID", "TX", "WA", "WA", "OR", "OR", "OR", "OR"};
+  for (int i = 0; i < 10; ++i) {
+    Address a = labeltest::numbered(i + 1);
+    a.state = states[i];
+    people.push_back(a);
+  }
+  home.addressFile(people);
+  TReportRecord s = newReportRecord(96);
+  s.useFooter = true;
+  // The designer's limit: the three bands fill the page between its margins.
+  s.detailHeight = s.paperHeight - s.marginTop - s.marginBottom - s.headerHeight - s.footerHeight;
+  home.userReport("Tall grouped", s, {{"Last Name", 20, 5}}, {{"Headtext", 0, 0, false}}, {{"Foottext", 0, 0, false}});
+  const auto r = home.report({"--file", QString::fromStdString(home.data("ADD0001.DBF")), "--report", "Tall grouped",
+                              "--group", "state", "--pdf", pdf("tall.pdf")});
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  const int pages = labeltest::pdfInfo(pdf("tall.pdf")).pages;
+  EXPECT_EQ(pages, 10);
+  QStringList headings;
+  for (int p = 1; p <= pages; ++p) {
+    SCOPED_TRACE(p);
+    const QStringList words = texts(labeltest::pageWords(pdf("tall.pdf"), p));
+    int records = 0;
+    for (const QString& w : words) records += w.startsWith("Rec") ? 1 : 0;
+    EXPECT_EQ(records, 1) << words.join(' ').toStdString();
+    for (const char* state : {"ID", "TX", "WA", "OR"})
+      if (words.contains(state)) headings << QString("%1 %2").arg(state).arg(words.filter("Rec").join(""));
+  }
+  // Each heading with its group's first record; each count with its last.
+  EXPECT_EQ(headings, QStringList({"ID Rec01", "OR Rec07", "TX Rec04", "WA Rec05"}));
+  QStringList counts;
+  for (int p = 1; p <= pages; ++p) {
+    const QStringList words = texts(labeltest::pageWords(pdf("tall.pdf"), p));
+    const int at = words.indexOf("records") >= 0 ? words.indexOf("records") : words.indexOf("record");
+    if (at > 0) counts << words[at - 1] + " " + words.filter("Rec").join("");
+  }
+  EXPECT_EQ(counts, QStringList({"3 Rec03", "4 Rec10", "1 Rec04", "2 Rec06"}));
 }
 
 TEST_F(Reports, GroupNamedOnTheCommandOverridesTheStoredOne) {

@@ -79,6 +79,21 @@ TEST_F(ReportWindow, BuiltInTabAsItOpens) {
   EXPECT_TRUE(w->PrintButton->isEnabled());
 }
 
+// A description typed with letters REPORT.DBF cannot keep is stored in
+// their closest form and said, never as the SUB byte.
+TEST_F(ReportWindow, TypedDescriptionsTakeTheClosestFormOfWhatTheTableCannotKeep) {
+  auto w = open();
+  home_.prompts.clear();
+  makeNew(*w, QStringLiteral("\u0141ucja Dvo\u0159\u00E1k"));
+  ASSERT_TRUE(w->ReportTable().go(1));
+  EXPECT_EQ(readReportRow(w->ReportTable()).descript.substr(0, 12), "Lucja Dvor\xE1k");
+  EXPECT_EQ(w->Reports(), QStringList{QStringLiteral("Lucja Dvor\u00E1k")});
+  ASSERT_FALSE(home_.prompts.shown().empty());
+  const auto& said = home_.prompts.shown().back();
+  EXPECT_EQ(said.kind, "info");
+  EXPECT_NE(QString::fromStdString(said.text).indexOf(QStringLiteral("\u0141 as L, \u0159 as r")), -1) << said.text;
+}
+
 TEST_F(ReportWindow, NewModifyCloneDelete) {
   auto w = open();
   makeNew(*w, "Phone list");

@@ -335,7 +335,11 @@ TEST_F(UserReports, DataFieldsKeepTheirSizeAndAreCutAtTheirBox) {
                     Address{"Li", "B", "", "", "", ""}, Address{"Montgomery-Smythe", "C", "", "", "", ""}});
   TReportRecord s = newReportRecord(96);
   const std::string layout = home.userReport("Sizes", s, {{"Last Name", 10, 2, true, 100, 12}});
-  const print::PageStream pages = streamOf(layout, home.data("ADD0001.DBF"), s);
+  QStringList notices;
+  const print::PageStream pages = streamOf(layout, home.data("ADD0001.DBF"), s, &notices);
+  EXPECT_TRUE(notices.contains(QStringLiteral("2 records do not fit their report lines: part of their text is cut off, "
+                                              "ending in \"\u2026\" (the first is record 1 (Featherstonehaugh-Cholmondeley)).")))
+      << notices.join('\n').toStdString();
   ASSERT_EQ(pages.pageCount(), 1);
   double size = 0;
   QStringList printed;
@@ -348,7 +352,15 @@ TEST_F(UserReports, DataFieldsKeepTheirSizeAndAreCutAtTheirBox) {
       EXPECT_LE(t->clip.right(), boxRight + 0.01) << t->text.toStdString();
     }
   }
-  EXPECT_EQ(printed, (QStringList{"Featherstonehaugh-Cholmondeley", "Li", "Montgomery-Smythe"}));
+  // A value longer than its box ends in "…" at the box's edge; what is cut is not printed.
+  ASSERT_EQ(printed.size(), 3);
+  const QString names[] = {"Featherstonehaugh-Cholmondeley", "Li", "Montgomery-Smythe"};
+  EXPECT_EQ(printed[1], names[1]);
+  for (int i : {0, 2}) {
+    EXPECT_TRUE(printed[i].endsWith(QChar(0x2026))) << printed[i].toStdString();
+    EXPECT_TRUE(names[i].startsWith(printed[i].chopped(1))) << printed[i].toStdString();
+    EXPECT_LT(printed[i].size(), names[i].size());
+  }
 }
 
 TEST_F(UserReports, WindowsCodePageTextKeptAndPrinted) {
@@ -424,14 +436,55 @@ TEST_F(UserReportWindow, DamagedDesignIsNotOpened) {
     return int(d.result());
   });
   w.SetCurrentReport(0);
+  w.show();
+  w.ModifyButton->setFocus();
   w.ModifyButtonClick();
   EXPECT_EQ(opened, 0);
+  // After the error box the list has the focus, not Delete or another button a key would press.
+  EXPECT_EQ(w.focusWidget(), w.ReportGrid);
   ASSERT_FALSE(home_.prompts.shown().empty());
   EXPECT_NE(home_.prompts.shown().back().text.find("Broken"), std::string::npos)
       << home_.prompts.shown().back().text;
   // The file is as it was: nothing saved over it.
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), bytes.substr(0, bytes.size() - 20));
+}
+
+// A report whose layout file is gone is said before the print dialog (no
+// blank pages, no dialog), and a run started without the window says it too.
+TEST_F(UserReportWindow, AMissingLayoutFileIsSaidBeforePrinting) {
+  const std::string path = saved("Gone", newReportRecord(96));
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  int dialogs = 0, runs = 0;
+  platform::setModalHandler("QPrintDialog", [&dialogs](QDialog&) {
+    ++dialogs;
+    return int(QDialog::Rejected);
+  });
+  labelstest::Answer<TUserDefinedReportPrint> status([&runs](TUserDefinedReportPrint& st) {
+    ++runs;
+    return int(st.result());
+  });
+  TReportSetup w(addresses(), window_.get());
+  ASSERT_TRUE(w.OpenReports());
+  w.PageControl->setCurrentIndex(1);
+  w.SetCurrentReport(0);
+  for (const bool printing : {true, false}) {
+    SCOPED_TRACE(printing ? "Print" : "Preview");
+    home_.prompts.clear();
+    printing ? w.PrintNowClick() : w.PreviewButtonClick();
+    ASSERT_EQ(home_.prompts.shown().size(), 1u);
+    EXPECT_EQ(home_.prompts.shown().front().kind, "info");
+    EXPECT_EQ(home_.prompts.shown().front().text, "Report definition file has been removed from the sysdata directory");
+  }
+  EXPECT_EQ(dialogs, 0);
+  ReportRunRequest r;
+  r.addresses = &addresses();
+  r.records = RecordChoice::All;
+  r.printing = false;
+  home_.prompts.clear();
+  EXPECT_FALSE(runUserReport(r, "Gone", path.substr(path.find_last_of('/') + 1), false));
+  ASSERT_EQ(home_.prompts.shown().size(), 1u);
+  EXPECT_EQ(runs, 0);
 }
 
 TEST_F(UserReportWindow, ChangesToTheDesignShownInThePreview) {

@@ -10,12 +10,14 @@
 
 #include "design/fonts.h"
 #include "design/forms/form_support.h"
+#include "design/elements/elide_line.h"
 #include "design/forms/text_forms.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
 #include "platform/print/canvas.h"
+#include "platform/typed_text.h"
 
 namespace design {
 
@@ -420,7 +422,20 @@ void TGBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) {
     }
   }
   target.setBrush({Qt::white, true});
-  const QString shown = shownText();
+  // A caption longer than its box even at its smallest ends in "…" at the
+  // box's edge: what is cut is not printed under a clip, where a search of
+  // the PDF would find what the reader cannot see.
+  QString shown = shownText();
+  if (angle_ == 0) {
+    const double room = (main_.right - main.x()) / ppi;
+    if (fit.outcome == FitOutcome::Cut && !fit.lines.isEmpty()) {
+      shown = fit.lines.front();
+    } else if (fit.outcome == FitOutcome::AsDesigned && room > 0 &&
+               print::measureTextWidth(printed, TrimRight(shown)) > room + 1e-6) {
+      shown = ElideLine(shown, printed, room);
+      lastFit_ = FitOutcome::Cut;
+    }
+  }
   auto copy = [&](const EdgeRect& r, QPoint origin, TColor colour) {
     printed.color = toQColor(colour);
     target.setFont(printed);
@@ -455,7 +470,8 @@ void TGPLabel::ChooseFont() {
 void TGPLabel::EditText() {
   TGetLabelText form(Caption());
   if (platform::runModal(form) != QDialog::Accepted) return;
-  SetCaption(form.Text->text());
+  // The layout file keeps the files' code page: a letter it lacks shows and is kept in its closest form.
+  SetCaption(platform::keptAsTyped(form.Text->text(), QStringLiteral("The text")));
   AutoSize();
   Repaint();
 }

@@ -6,6 +6,7 @@
 #include "design/layout_stream.h"
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
+#include "platform/typed_text.h"
 
 namespace design {
 
@@ -102,8 +103,11 @@ bool TGCounterLabel::EditSettings() {
   if (platform::runModal(form) != QDialog::Accepted) return false;
   SetStartingnumber(form.StartingNumber->value());
   SetRepeatEach(form.RepeatEach->value());
-  SetTextBefore(form.TextBefore->text());
-  SetTextAfter(form.TextAfter->text());
+  // The layout file keeps the files' code page: a letter it lacks shows and is kept in its closest form.
+  const QString kept = platform::keptAsTyped(form.TextBefore->text() + QLatin1Char('\n') + form.TextAfter->text(),
+                                             QStringLiteral("The text"));
+  SetTextBefore(kept.section(QLatin1Char('\n'), 0, 0));
+  SetTextAfter(kept.section(QLatin1Char('\n'), 1));
   SetLeadingZeros(form.LeadingZeros->value());
   rebuild();
   if (Angle() == 0) {

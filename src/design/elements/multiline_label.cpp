@@ -17,6 +17,7 @@
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
 #include "platform/print/canvas.h"
+#include "platform/typed_text.h"
 
 namespace design {
 
@@ -401,7 +402,8 @@ void TGMultiLineLabel::BuildMenu() {
 bool TGMultiLineLabel::EditText() {
   TMultiLineTextEditor form(Items(), Font());
   if (platform::runModal(form) != QDialog::Accepted) return false;
-  SetItems(form.Lines());
+  // The layout file keeps the files' code page: a letter it lacks shows and is kept in its closest form.
+  SetItems(platform::keptAsTyped(form.Lines().join(QLatin1Char('\n')), QStringLiteral("The text")).split(QLatin1Char('\n')));
   Repaint();
   if (WordWrap()) Rewrap();
   NotifyChanged();

@@ -18,6 +18,9 @@ constexpr double kPostNetBarWidth = 0.015;
 constexpr double kPostNetPitch = 0.046;
 constexpr double kPostNetTall = 0.125;
 constexpr double kPostNetShort = 0.055;
+// The widest code: ZIP+4, delivery point and check digit, 62 bars with the frame bars.
+constexpr int kPostNetMostBars = 62;
+constexpr double kPostNetCodeWidth = (kPostNetMostBars - 1) * kPostNetPitch + kPostNetBarWidth;  // 2.821
 
 // The characters 0 to 9 of a text, in order.
 std::string digitsOf(const std::string& text);

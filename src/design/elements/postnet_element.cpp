@@ -14,22 +14,25 @@ const char* const kTypeNames[] = {"pnbc5Digit", "pnbc9Digit", "pnbc11Digit"};
 }
 
 TGPostNetBarCode::TGPostNetBarCode(QObject* owner) : TGGraphicControl(owner) {
+  // As wide as the widest code it prints, so that no bar lies outside it.
   const int ppi = PixelsPerInch();
-  SetInitialSize(int(std::trunc(ppi * 2.6)), int(std::trunc(ppi * 0.125)));
+  SetInitialSize(int(std::ceil(ppi * kPostNetCodeWidth)), int(std::trunc(ppi * 0.125)));
 }
 
 const QImage& TGPostNetBarCode::BarcodePicture() {
-  // A fixed code drawn once: frame bars around the digits of 12345-6789 23.
+  // A fixed code drawn once: frame bars around the digits of 12345-6789 23,
+  // at the printed pitch on a 96 pixels-per-inch screen, so that the picture
+  // is as wide as the code prints.
   static const QImage picture = [] {
-    QImage img(270, 16, QImage::Format_Indexed8);
+    const std::vector<bool> bars = postNetBars("12345678923" "0");
+    QImage img(int(std::ceil(kPostNetCodeWidth * 96)), 16, QImage::Format_Indexed8);
     img.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     img.fill(0);
-    const std::vector<bool> bars = postNetBars("12345678923" "0");
     for (std::size_t i = 0; i < bars.size(); ++i) {
-      const int x = 4 + int(i) * 4 + 1;
+      const int x = int(std::lround(double(i) * kPostNetPitch * 96));
       for (int y = bars[i] ? 1 : 9; y < 15; ++y) {
         img.setPixel(x, y, 1);
-        img.setPixel(x + 1, y, 1);
+        if (x + 1 < img.width()) img.setPixel(x + 1, y, 1);
       }
     }
     return img;

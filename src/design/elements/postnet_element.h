@@ -33,7 +33,7 @@ class TGPostNetBarCode : public TGGraphicControl {
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
 
-  // The 270 x 16 picture shown on screen.
+  // The 271 x 16 picture shown on screen (the widest code at 96 pixels an inch).
   static const QImage& BarcodePicture();
 
  private:

@@ -26,6 +26,9 @@ class TGReturnAddressLabel : public TGMultiLineBaseLabel {
 
  protected:
   QString Placeholder() const override { return QStringLiteral("<return address>"); }
+  // A long line prints smaller, as the address block's do, rather than be
+  // cut mid-word at the element's edge on a small envelope.
+  bool ShrinksToFit() const override { return true; }
 
  private:
   QStringList storedLines() const;

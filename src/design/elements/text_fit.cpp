@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "design/elements/elide_line.h"
 #include "design/graphic_control.h"
 #include "platform/print/canvas.h"
 
@@ -90,7 +91,7 @@ TextFit FitLines(const QStringList& lines, const print::FontSpec& font, double l
     kept.erase(std::next(drop).base());
   }
   fit.lines.clear();
-  for (int i : kept) fit.lines << lines[i];
+  for (int i : kept) fit.lines << ElideLine(lines[i], last, length);
   fit.widths = widthsOf(fit.lines, last);
   return fit;
 }
@@ -109,7 +110,23 @@ TextFit FitCaption(const QString& text, const print::FontSpec& font, double leng
     }
   fit.points = kSmallestFitPoints;
   fit.outcome = FitOutcome::Cut;
+  fit.lines = QStringList{ElideLine(text, at(font, kSmallestFitPoints), length)};
   return fit;
+}
+
+QString ElideLine(const QString& line, const print::FontSpec& font, double length) {
+  if (print::measureTextWidth(font, TrimRight(line)) <= length + kSlack) return line;
+  const QString ellipsis(QChar(0x2026));
+  auto shortened = [&](qsizetype n) {
+    if (n > 0 && line[n - 1].isHighSurrogate()) --n;
+    return TrimRight(line.left(n)) + ellipsis;
+  };
+  qsizetype fits = 0, over = line.size();
+  while (over - fits > 1) {
+    const qsizetype mid = (fits + over) / 2;
+    (print::measureTextWidth(font, shortened(mid)) <= length + kSlack ? fits : over) = mid;
+  }
+  return shortened(fits);
 }
 
 }  // namespace design

@@ -8,6 +8,7 @@
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
+#include "platform/typed_text.h"
 
 namespace design {
 
@@ -32,13 +33,26 @@ TReturnAddressForm::TReturnAddressForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TReturnAddressForm::accept() {
+  // The settings file keeps the code page of the files: a typed letter it
+  // lacks goes in its closest form, said; one without any is asked about.
+  QStringList typed;
+  for (QLineEdit* e : Lines) typed << e->text();
+  const QString what = QStringLiteral("The return address");
+  if (!platform::mayStoreLettersAsQuestionMarks(what, typed.join(QLatin1Char('\n')))) return;
   std::vector<std::string> lines;
-  for (QLineEdit* e : Lines) lines.push_back(platform::toFileText(e->text()));
+  QStringList changes;
+  for (const QString& line : typed) {
+    const platform::TypedText t = platform::typedForFile(line);
+    lines.push_back(t.bytes);
+    for (const QString& c : t.changes)
+      if (!changes.contains(c)) changes << c;
+  }
   data::Settings settings;
   if (!data::writeReturnAddress(settings, lines)) {
     platform::prompts().info("The return address could not be written to " + settings.path());
     return;
   }
+  platform::sayClosestForm(what, changes);
   QDialog::accept();
 }
 
