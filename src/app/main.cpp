@@ -14,6 +14,7 @@
 
 #include "address_main.h"
 #include "headless.h"
+#include "data/read_alongside.h"
 #include "data/delivered_data.h"
 #include "design/elements/symbol_element.h"
 #include "design/fonts.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
                               problem.toStdString() + "). Do not start it a second time while this one runs.");
   QApplication::setOverrideCursor(Qt::WaitCursor);
   data::prepareHome();
+  data::sweepCopiesLeftBehind();  // what killed runs of ours left in the temporary folder
   int result = 0;
   {
     app::TAddressMain window;
