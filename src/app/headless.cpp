@@ -1,9 +1,11 @@
 #include "headless.h"
 
 #include <cstdio>
+#include <exception>
 #include <map>
 
 #include "data/delivered_data.h"
+#include "data/read_alongside.h"
 #include "envelopes/envelopes_command.h"
 #include "labels/labels_command.h"
 #include "reports/report_command.h"
@@ -49,8 +51,18 @@ int runHeadless(const platform::CommandArgs& args) {
   }
   platform::StderrPrompts prompts;
   platform::ScopedPrompts scope(prompts);
-  if (it->second.usesHome) data::prepareHome();
-  return it->second.run(platform::CommandArgs(args.begin() + 1, args.end()));
+  // An engine error no command caught (a damaged file met half way) ends
+  // the command as any failure does, never as a crash.
+  try {
+    data::sweepCopiesLeftBehind();
+    if (it->second.usesHome) data::prepareHome();
+    return it->second.run(platform::CommandArgs(args.begin() + 1, args.end()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillvane %s: %s\n", args.front().c_str(), e.what());
+  } catch (const platform::CommandFailure& f) {
+    std::fprintf(stderr, "quillvane %s: %s\n", args.front().c_str(), f.message.c_str());
+  }
+  return 2;
 }
 
 }  // namespace app

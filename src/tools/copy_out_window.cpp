@@ -99,7 +99,9 @@ void TCopyOut::copyTo(const QString& path) {
               : vcard ? copyToVCard(view, file, &progress)
                       : copyToText(view, file, &progress, HeadingsBox->isChecked());
   });
-  if (counts_.failed)
+  if (counts_.refused)
+    platform::prompts().error(counts_.error);
+  else if (counts_.failed)
     platform::prompts().info(dbf ? std::string("There was an error copying") : "Unable to write the file " + file);
   accept();
 }
