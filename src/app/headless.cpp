@@ -1,9 +1,11 @@
 #include "headless.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 
 #include "data/delivered_data.h"
+#include "data/read_alongside.h"
 #include "envelopes/envelopes_command.h"
 #include "labels/labels_command.h"
 #include "letters/letters_command.h"
@@ -96,8 +98,18 @@ int runHeadless(const platform::CommandArgs& args) {
   }
   platform::StderrPrompts prompts;
   platform::ScopedPrompts scope(prompts);
-  if (command->usesHome) data::prepareHome();
-  return command->run(options);
+  // An engine error no command caught (a damaged file met half way) ends
+  // the command as any failure does, never as a crash.
+  try {
+    data::sweepCopiesLeftBehind();
+    if (command->usesHome) data::prepareHome();
+    return command->run(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillvane %s: %s\n", args.front().c_str(), e.what());
+  } catch (const platform::CommandFailure& f) {
+    std::fprintf(stderr, "quillvane %s: %s\n", args.front().c_str(), f.message.c_str());
+  }
+  return 2;
 }
 
 StartChoice chooseStart(const platform::CommandArgs& args) {

@@ -19,6 +19,7 @@
 #include "address_main.h"
 #include "headless.h"
 #include "qt_messages.h"
+#include "data/read_alongside.h"
 #include "data/delivered_data.h"
 #include "design/elements/symbol_element.h"
 #include "design/fonts.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
                               problem.toStdString() + "). Do not start it a second time while this one runs.");
   QApplication::setOverrideCursor(Qt::WaitCursor);
   data::prepareHome();
+  data::sweepCopiesLeftBehind();  // what killed runs of ours left in the temporary folder
   int result = 0;
   {
     app::TAddressMain window;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "open_tables.h"
+#include "output_file.h"
 #include "settings.h"
 #include "system_files.h"
 #include "platform/command_line.h"
@@ -96,8 +97,10 @@ FilesRead FilesRead::ofCommand(const std::string& addressFile, const std::string
   return files;
 }
 
-std::string FilesRead::clash(const std::string& output) const {
-  if (output.empty()) return {};
+std::string FilesRead::clash(const std::string& given) const {
+  if (given.empty()) return {};
+  // A link (dangling too) is judged by the name it leads to.
+  const std::string output = resolvedOutputPath(given);
   for (const Entry& e : entries_) {
     const std::string named = e.role + " " + e.path;
     if (e.folder) {
@@ -127,13 +130,29 @@ std::string FilesRead::tableClash(const std::string& output) const {
   return found;
 }
 
+std::string FilesRead::outputClash(const std::string& output) const {
+  if (std::string found = clash(output); !found.empty()) return found;
+  const std::string resolved = resolvedOutputPath(output);
+  if (std::string found = heldHere(resolved); !found.empty()) return found;
+  return heldElsewhere(resolved);
+}
+
+std::string FilesRead::outputTableClash(const std::string& output) const {
+  std::string found = outputClash(output);
+  for (const Member& m : kMembers) {
+    if (!found.empty()) break;
+    if (*m.extension) found = outputClash(xbase::companionPath(output, m.extension));
+  }
+  return found;
+}
+
 void FilesRead::refuse(const std::string& output) const {
-  if (const std::string found = clash(output); !found.empty())
+  if (const std::string found = outputClash(output); !found.empty())
     throw platform::CommandFailure{outputRefusal(output, found)};
 }
 
 void FilesRead::refuseTable(const std::string& output) const {
-  if (const std::string found = tableClash(output); !found.empty())
+  if (const std::string found = outputTableClash(output); !found.empty())
     throw platform::CommandFailure{outputRefusal(output, found)};
 }
 

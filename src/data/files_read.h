@@ -22,6 +22,7 @@ class FilesRead {
   void addFile(const std::string& path, const std::string& role);
   // Every file in `folder`, made or not: "a file of " + role + folder.
   void addFolder(const std::string& folder, const std::string& role);
+  void add(const FilesRead& other) { entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end()); }
   // The open tables of this process (the open address file, the layout
   // tables a window holds), as "the open file", and the system folder with
   // the layout files the windows read and write.
@@ -32,13 +33,18 @@ class FilesRead {
   static FilesRead ofCommand(const std::string& addressFile, const std::string& filterFile = {});
 
   // "" when writing `output` leaves every file read as it is; else what it
-  // is: "the address file t1/messy.dbf", "the index of the address file t1/messy.dbf".
+  // is (links followed to the name really written): "the address file t1/messy.dbf", "the index of the address file t1/messy.dbf".
   std::string clash(const std::string& output) const;
   // As clash() for an output that is itself a table: it and the index and
   // memo files it would get.
   std::string tableClash(const std::string& output) const;
+  // As clash(), and also a file this process has open (/proc/self/fd/N) or
+  // another process holds locked (a running window's address file): what
+  // nothing may be written over.
+  std::string outputClash(const std::string& output) const;
+  std::string outputTableClash(const std::string& output) const;
   // For a command: throws platform::CommandFailure (exit code 2) with
-  // outputRefusal() when clash() / tableClash() finds one.
+  // outputRefusal() when outputClash() / outputTableClash() finds one.
   void refuse(const std::string& output) const;
   void refuseTable(const std::string& output) const;
 

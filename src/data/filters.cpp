@@ -96,7 +96,8 @@ std::string buildQueryString(const FilterValues& values, const std::string& tagI
     joiner = " and ";
   }
   if (values.tagged) {
-    expression += joiner + "(UPPER(TAG)=\"" + tagIdentifier + "\")";
+    // A value as any other: a literal, never text of the expression.
+    expression += joiner + "(UPPER(TAG)=" + stringLiteral(tagIdentifier.substr(0, 8)) + ")";
     joiner = " and ";
   }
   if (!expression.empty() && values.reverse) expression = "(!(" + expression + "))";

@@ -11,7 +11,8 @@ std::string openLayoutTableToRead(DataSet& dataSet, ReadAlongside& alongside, co
   const std::string path = platform::pathNoCase(folder, table.fileName);
   if (!xbase::fileExists(path)) return "no " + kinds + " in " + folder + " (" + table.fileName + " is missing)";
   const std::string unable = std::string("Unable to Open ") + table.fileName;
-  if (!alongside.open(dataSet, path)) return unable;
+  if (!alongside.open(dataSet, path))
+    return alongside.copyProblem().empty() ? unable : unable + ": it is in use, and " + alongside.copyProblem();
   // Rows of another structure would hand the run names and sizes no table of ours holds.
   if (!hasStructure(dataSet.table(), table)) {
     dataSet.close();

@@ -70,6 +70,10 @@ Preferences loadPreferences(Settings& settings) {
   return p;
 }
 
+std::string storedTagIdentifier(const Settings& settings) {
+  return settings.readString("Misc", "GlobalTagId", "").substr(0, 8);
+}
+
 void saveTagPref(Settings& settings, const std::string& tagIdentifier) {
   settings.writeString("Misc", "GlobalTagId", tagIdentifier);
 }

@@ -1,11 +1,13 @@
 #include "read_alongside.h"
 
-#include <signal.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -48,41 +50,79 @@ std::vector<std::string> filesOf(const std::string& table) {
 }
 
 // Copies the files into `folder` under their own names; false when one of
-// them changed while it was copied, or could not be copied.
-bool copyAsTheyStand(const std::vector<std::string>& files, const std::string& folder) {
+// them changed while it was copied, or could not be copied (`failure` set).
+bool copyAsTheyStand(const std::vector<std::string>& files, const std::string& folder, std::error_code& failure) {
   namespace fs = std::filesystem;
   std::vector<Stamp> before;
   for (const std::string& f : files) before.push_back(stampOf(f));
   for (const std::string& f : files) {
-    std::error_code ec;
-    fs::copy_file(f, fs::path(folder) / fs::path(f).filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
+    fs::copy_file(f, fs::path(folder) / fs::path(f).filename(), fs::copy_options::overwrite_existing, failure);
+    if (failure) return false;
   }
   for (std::size_t i = 0; i < files.size(); ++i)
     if (!(stampOf(files[i]) == before[i])) return false;
   return true;
 }
 
-constexpr const char* kCopyPrefix = "quillvane-read-";
+constexpr char kCopyPrefix[] = "quillvane-read-";
 
-// Copies whose process is gone (killed before it could remove its copy):
-// each folder is named with the process that made it.
-void sweepCopiesOfTheGone(const std::filesystem::path& temp) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(kCopyPrefix, 0) != 0) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kCopyPrefix), &end, 10);
-    if (pid <= 0 || end == nullptr || *end != '-') continue;
-    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
-      std::error_code ignored;
-      std::filesystem::remove_all(entry.path(), ignored);
-    }
+// When the process `pid` started (in clock ticks since boot); "" when it is gone.
+std::string startOf(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return {};
+  // The name in parentheses may hold spaces; the fields count from its end.
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return {};
+  std::string field;
+  std::size_t at = close + 2;
+  for (int n = 3; n <= 22; ++n) {
+    const auto end = line.find(' ', at);
+    field = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (end == std::string::npos) break;
+    at = end + 1;
   }
+  return field;
+}
+
+std::string temporaryFolder() {
+  std::error_code ec;
+  const std::string folder = std::filesystem::temp_directory_path(ec).string();
+  return ec ? std::string("/tmp") : folder;
 }
 
 }  // namespace
+
+void sweepCopiesLeftBehind(const std::string& given) {
+  const std::string folder = given.empty() ? temporaryFolder() : given;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> gone;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.rfind(kCopyPrefix, 0) != 0) continue;
+    // quillvane-read-PID-START-XXXXXX: the run's process and when it started,
+    // so that a number taken again by another process does not keep it.
+    const std::string rest = name.substr(sizeof kCopyPrefix - 1);
+    char* end = nullptr;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || *end != '-') continue;
+    const char* startText = end + 1;
+    const char* startEnd = std::strchr(startText, '-');
+    if (!startEnd) continue;
+    const std::string start(startText, startEnd);
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (startOf(pid) == start) continue;  // still running
+    gone.push_back(path);
+  }
+  ::closedir(dir);
+  for (const std::string& path : gone) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+}
 
 ReadAlongside::~ReadAlongside() {
   if (folder_.empty()) return;
@@ -92,20 +132,31 @@ ReadAlongside::~ReadAlongside() {
 
 bool ReadAlongside::open(DataSet& dataSet, const std::string& path) {
   if (dataSet.openTableFile(path, xbase::OpenMode::SharedReadOnly)) return true;
+  copyProblem_.clear();
   if (!dataSet.openFailedInUse()) return false;
+  const std::string temporary = temporaryFolder();
+  const std::string name = std::filesystem::path(path).filename().string();
+  auto noCopy = [&](int error) {
+    copyProblem_ = (error == ENOSPC || error == EDQUOT ? "there is no room for a copy of " + name + " in "
+                                                       : "no copy of " + name + " could be made in ") +
+                   temporary + " (" + std::strerror(error) + ")";
+    return false;
+  };
   if (folder_.empty()) {
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) return false;
-    sweepCopiesOfTheGone(temp);
-    std::string pattern = (temp / (kCopyPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) return false;
+    sweepCopiesLeftBehind(temporary);
+    const long pid = ::getpid();
+    std::string pattern = temporary + "/" + kCopyPrefix + std::to_string(pid) + "-" + startOf(pid) + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return noCopy(errno);
     folder_ = pattern;
   }
   const std::vector<std::string> files = filesOf(path);
   // The holder may be writing a record now: a copy taken across a write is taken again.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (!copyAsTheyStand(files, folder_)) continue;
+    std::error_code failure;
+    if (!copyAsTheyStand(files, folder_, failure)) {
+      if (failure) return noCopy(failure.value());
+      continue;
+    }
     const std::string copy = (std::filesystem::path(folder_) / std::filesystem::path(path).filename()).string();
     if (dataSet.openTableFile(copy, xbase::OpenMode::SharedReadOnly)) return true;
   }

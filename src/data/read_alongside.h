@@ -25,9 +25,19 @@ class ReadAlongside {
   // says whether it was held).
   bool open(DataSet& dataSet, const std::string& path);
   bool fromCopy() const { return !folder_.empty(); }
+  // After a failed open of a held file: why no copy could be read ("" when
+  // the copy was not what failed), as "there is no room for a copy of F in
+  // /tmp (No space left on device)".
+  const std::string& copyProblem() const { return copyProblem_; }
 
  private:
-  std::string folder_;  // the copy's own folder, "" while none was made
+  std::string folder_;       // the copy's own folder, "" while none was made
+  std::string copyProblem_;
 };
+
+// Removes the copy folders in the temporary folder that runs of this user
+// left when they were killed (their process is gone). Each open that makes
+// a copy sweeps first; `temporaryFolder` is for tests ("" for the usual).
+void sweepCopiesLeftBehind(const std::string& temporaryFolder = {});
 
 }  // namespace data

@@ -138,10 +138,10 @@ bool ElementFont::read(const StoredProperty& p, const std::string& prefix) {
   if (p.name.size() <= prefix.size() + 1 || p.name.compare(0, prefix.size() + 1, prefix + ".") != 0) return false;
   const std::string field = p.name.substr(prefix.size() + 1);
   if (field == "Color") color = colorOf(p.value);
-  else if (field == "Height") height = integerOf(p.value);
+  else if (field == "Height") height = integerIn(p.value, -2000, 2000);
   else if (field == "Name") name = platform::fromFileText(stringOf(p.value));
   else if (field == "Pitch") pitch = FontPitch(enumOf(p.value, kPitchNames, 3));
-  else if (field == "Size") setSize(integerOf(p.value));
+  else if (field == "Size") setSize(integerIn(p.value, -1000, 1000));
   else if (field == "Charset") integerOf(p.value);  // one code page here
   else if (field == "Style") {
     bold = italic = underline = strikeOut = false;
@@ -190,7 +190,7 @@ bool ElementPen::read(const StoredProperty& p) {
   if (p.name == "Pen.Color") color = colorOf(p.value);
   else if (p.name == "Pen.Mode") mode = enumOf(p.value, kPenModes, 16);
   else if (p.name == "Pen.Style") style = enumOf(p.value, kPenStyles, 7);
-  else if (p.name == "Pen.Width") width = integerOf(p.value);
+  else if (p.name == "Pen.Width") width = integerIn(p.value, 0, 100);
   else return false;
   return true;
 }

@@ -102,13 +102,20 @@ void TGGraphicControl::WriteProperties(LayoutWriter& w) const {
   w.boolean("Unselectable", unselectable_);
 }
 
+namespace {
+// The bounds stored coordinates and sizes keep to: pixels of the largest
+// paper (50 inches) at the finest resolution a layout is read at (1,200
+// pixels an inch), with room to spare, and far from overflowing a sum.
+constexpr int32_t kMostCoordinate = 1000000;
+}  // namespace
+
 bool TGGraphicControl::ReadProperty(const StoredProperty& p) {
   const std::string& n = p.name;
   if (n == "Tag") tag_ = integerOf(p.value);
-  else if (n == "Left") SetStoredBounds(QRect(integerOf(p.value), stored_.top(), stored_.width(), stored_.height()));
-  else if (n == "Top") SetStoredBounds(QRect(stored_.left(), integerOf(p.value), stored_.width(), stored_.height()));
-  else if (n == "Width") SetStoredBounds(QRect(stored_.topLeft(), QSize(integerOf(p.value), stored_.height())));
-  else if (n == "Height") SetStoredBounds(QRect(stored_.topLeft(), QSize(stored_.width(), integerOf(p.value))));
+  else if (n == "Left") SetStoredBounds(QRect(integerIn(p.value, -kMostCoordinate, kMostCoordinate), stored_.top(), stored_.width(), stored_.height()));
+  else if (n == "Top") SetStoredBounds(QRect(stored_.left(), integerIn(p.value, -kMostCoordinate, kMostCoordinate), stored_.width(), stored_.height()));
+  else if (n == "Width") SetStoredBounds(QRect(stored_.topLeft(), QSize(integerIn(p.value, 0, kMostCoordinate), stored_.height())));
+  else if (n == "Height") SetStoredBounds(QRect(stored_.topLeft(), QSize(stored_.width(), integerIn(p.value, 0, kMostCoordinate))));
   else if (n == "Cursor") cursor_ = integerOf(p.value);
   else if (n == "Hint") hint_ = platform::fromFileText(stringOf(p.value));
   else if (n == "Locked") SetLocked(booleanOf(p.value));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +24,53 @@ uint32_t u32(const std::string& s, std::size_t at) {
 
 uint16_t u16(const std::string& s, std::size_t at) {
   return uint16_t(static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8));
+}
+
+// Whether a drawing names anything outside itself: a picture, a style sheet
+// or an entity in another file or on the web (an SVG renderer would open
+// them as it draws). A reference within the drawing (#id) or carried in it
+// (data:) is its own; a drawing that does not read whole counts as naming
+// others, as nothing can be said of it.
+bool drawingNamesOtherFiles(const QByteArray& svg) {
+  auto outside = [](QStringView value) {
+    const QStringView v = value.trimmed();
+    return !v.isEmpty() && !v.startsWith(u'#') && !v.startsWith(u"data:", Qt::CaseInsensitive);
+  };
+  auto urlsOutside = [&](QStringView text) {
+    for (qsizetype at = text.indexOf(u"url(", 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(u"url(", at + 4, Qt::CaseInsensitive)) {
+      QStringView rest = text.mid(at + 4).trimmed();
+      if (rest.startsWith(u'"') || rest.startsWith(u'\'')) rest = rest.mid(1);
+      if (outside(rest.left(rest.indexOf(u')') < 0 ? rest.size() : rest.indexOf(u')')))) return true;
+    }
+    return text.contains(u"@import", Qt::CaseInsensitive);
+  };
+  QXmlStreamReader xml(svg);
+  while (!xml.atEnd()) {
+    switch (xml.readNext()) {
+      case QXmlStreamReader::DTD:
+        if (!xml.entityDeclarations().isEmpty() || xml.text().contains(u"SYSTEM") || xml.text().contains(u"PUBLIC"))
+          return true;
+        break;
+      case QXmlStreamReader::StartElement:
+        if (xml.name() == u"include") return true;  // XInclude
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+          if (a.name() == u"href" && outside(a.value())) return true;
+          if (urlsOutside(a.value())) return true;
+        }
+        break;
+      case QXmlStreamReader::Characters:
+      case QXmlStreamReader::EntityReference:
+        if (urlsOutside(xml.text())) return true;
+        break;
+      case QXmlStreamReader::ProcessingInstruction:
+        if (xml.processingInstructionTarget() == u"xml-stylesheet") return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return xml.hasError();
 }
 
 bool fail(std::string* why, const char* text) {
@@ -135,7 +183,7 @@ LayoutPicture LayoutPicture::fromImage(const QImage& picture) {
   return p;
 }
 
-std::optional<LayoutPicture> LayoutPicture::fromFile(const QString& path) {
+std::optional<LayoutPicture> LayoutPicture::fromFile(const QString& path, std::string* why) {
   // A regular file of a size a picture on a label can have (a 24-bit bitmap
   // of 4,000 by 4,000 pixels is 46 MiB); a device or a FIFO is not read at all.
   constexpr std::size_t kMaxPictureBytes = 64u << 20;
@@ -167,7 +215,17 @@ std::optional<LayoutPicture> LayoutPicture::fromFile(const QString& path) {
   QBuffer buffer(&data);
   QImageReader reader(&buffer);
   reader.setAutoTransform(true);
+  if (reader.format() == "svgz") {
+    if (why) *why = "This drawing is compressed (SVGZ); save it as a plain SVG drawing to load it.";
+    return std::nullopt;
+  }
   if (reader.format() == "svg") {
+    if (drawingNamesOtherFiles(data)) {
+      if (why)
+        *why = "This drawing (SVG) uses pictures or files outside itself; it is not loaded. "
+               "Save it with its pictures embedded, or as a PNG picture.";
+      return std::nullopt;
+    }
     // A drawing has no pixels of its own: one drawn small is made 300
     // pixels on its longer side, enough to print sharp at the size it shows.
     const QSize natural = reader.size();

@@ -22,8 +22,10 @@ struct LayoutPicture {
   // Reads "Picture.Data"; throws LayoutError for data that is not a picture.
   static LayoutPicture fromStored(const std::string& binary);
   std::string stored() const;
-  // Loads a picture file (BMP, WMF, and the image formats Qt reads); nothing when it cannot.
-  static std::optional<LayoutPicture> fromFile(const QString& path);
+  // Loads a picture file (BMP, WMF, and the image formats Qt reads); nothing
+  // when it cannot, `why` then saying so where there is more to say than
+  // that (a drawing that would read other files is refused).
+  static std::optional<LayoutPicture> fromFile(const QString& path, std::string* why = nullptr);
   // A bitmap made from an image.
   static LayoutPicture fromImage(const QImage& image);
 };

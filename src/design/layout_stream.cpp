@@ -286,6 +286,12 @@ int32_t integerOf(const Value& value) {
   return int32_t(*v);
 }
 
+int32_t integerIn(const Value& value, int32_t low, int32_t high) {
+  const int32_t v = integerOf(value);
+  if (v < low || v > high) throw LayoutError("Invalid property value");
+  return v;
+}
+
 bool booleanOf(const Value& value) {
   const auto* v = std::get_if<bool>(&value);
   if (!v) throw LayoutError("Invalid property value");

@@ -127,6 +127,9 @@ class LayoutReader {
 // A stored value as the kind a property needs; "Invalid property value"
 // when it is of another kind (or an integer out of the 32-bit range).
 int32_t integerOf(const Value& value);
+// An integer within what the element's edit form allows; out of it, the
+// layout is damaged ("Invalid property value"), never taken as it stands.
+int32_t integerIn(const Value& value, int32_t low, int32_t high);
 bool booleanOf(const Value& value);
 std::string stringOf(const Value& value);
 std::string identifierOf(const Value& value);

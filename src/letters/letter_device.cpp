@@ -20,12 +20,20 @@ QPageSize paperOf(const platform::rtf::PageLayout& page) {
 
 }  // namespace
 
-LetterDevice::~LetterDevice() { end(); }
+// A PDF never ended (a run that threw) is dropped, never put in place half written.
+LetterDevice::~LetterDevice() {
+  if (pdf_) abort();
+  else end();
+}
 
-std::unique_ptr<LetterDevice> LetterDevice::pdf(const QString& path, const platform::rtf::PageLayout& page) {
+std::unique_ptr<LetterDevice> LetterDevice::pdf(const QString& path, const platform::rtf::PageLayout& page,
+                                                std::string* error) {
   std::unique_ptr<LetterDevice> d(new LetterDevice);
   d->pdf_ = std::make_unique<print::PdfFile>(path);
-  if (!d->pdf_->isOpen()) return nullptr;
+  if (!d->pdf_->isOpen()) {
+    if (error) *error = d->pdf_->error();
+    return nullptr;
+  }
   QPdfWriter& writer = d->pdf_->writer();
   writer.setResolution(1200);
   writer.setCreator(QStringLiteral("Quillvane"));
@@ -61,7 +69,14 @@ void LetterDevice::newPage() { device_->newPage(); }
 void LetterDevice::abort() {
   if (printer_) printer_->abort();
   if (painter_.isActive()) painter_.end();
+  if (pdf_) pdf_->discard();
 }
+
+void LetterDevice::stopOnError() {
+  if (pdf_) abort();
+}
+
+std::string LetterDevice::error() const { return pdf_ ? pdf_->error() : std::string(); }
 
 bool LetterDevice::end() {
   const bool ok = !painter_.isActive() || painter_.end();

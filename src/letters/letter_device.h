@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "platform/rtf/page_layout.h"
 
@@ -28,15 +29,24 @@ class LetterDevice {
   // the print dialog was given, written instead of asking for one.
   static std::unique_ptr<LetterDevice> open(const platform::rtf::PageLayout& page, QWidget* parent,
                                             const QString& pdfFile = QString());
-  // A PDF file (the headless command and the tests).
-  static std::unique_ptr<LetterDevice> pdf(const QString& path, const platform::rtf::PageLayout& page);
+  // A PDF file (the headless command and the tests); null with `error` set
+  // when the file may not or cannot be written.
+  static std::unique_ptr<LetterDevice> pdf(const QString& path, const platform::rtf::PageLayout& page,
+                                           std::string* error = nullptr);
 
   QPainter& painter() { return painter_; }
   void newPage();
-  void abort();  // the job is dropped (a printer) or left unfinished (a PDF)
+  // The job is dropped: a printer's job, or the PDF (an earlier file of its
+  // name stays as it was).
+  void abort();
+  // A run stopped by an error: a printer prints what it was given, a PDF is
+  // dropped as by abort().
+  void stopOnError();
   // Finishes the job; false when a PDF file could not be written whole (a
-  // full disk): the part written is removed.
+  // full disk): nothing is put in place then. A PDF not ended is dropped.
   bool end();
+  // Why a PDF could not be written whole ("" for a printer).
+  std::string error() const;
   int dpiX() const;
   int dpiY() const;
   int offsetX() const { return offsetX_; }

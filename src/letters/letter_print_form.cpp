@@ -92,12 +92,14 @@ void TLetterPrint::FormActivate() {
     try {
       runLetters(run, target);
     } catch (const std::exception& e) {
-      // An error stops the loop; the job is finished with what was printed.
+      // An error stops the loop; a printer prints what it was given, a PDF
+      // half written is dropped.
       platform::prompts().error(e.what());
       failed = true;
+      device_->stopOnError();
     }
     pageCounter_ = target.pageCounter;
-    if (state_ != State::Cancelled && !device_->end()) {
+    if (state_ != State::Cancelled && !failed && !device_->end()) {
       platform::prompts().error("The letters could not be written whole (is the disk full?); nothing was kept.");
       failed = true;
     }

@@ -124,15 +124,17 @@ std::string printLetters(const Options& o, std::string& notices) {
   QString writing;  // the file `pdf` writes
   // Finishes the file in hand; a file not written whole is removed and the run stops.
   auto finish = [&] {
-    if (pdf && !pdf->end()) throw Failure{"cannot write " + writing.toStdString() + " (is the disk full?)"};
+    if (pdf && !pdf->end())
+      throw Failure{pdf->error().empty() ? "cannot write " + writing.toStdString() + " (is the disk full?)" : pdf->error()};
     pdf.reset();
   };
   auto openFor = [&](const QString& path) {
     finish();
     // A file of a record's name may be one the run reads (--pdf-dir beside the address file).
     reads.refuse(path.toLocal8Bit().toStdString());
-    pdf = LetterDevice::pdf(path, page);
-    if (!pdf) throw Failure{"cannot write " + path.toStdString()};
+    std::string why;
+    pdf = LetterDevice::pdf(path, page, &why);
+    if (!pdf) throw Failure{why.empty() ? "cannot write " + path.toStdString() : why};
     writing = path;
     target.painter = &pdf->painter();
     ++files;

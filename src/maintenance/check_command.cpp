@@ -1,13 +1,13 @@
 #include "check_command.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
 
 #include "data/address_file.h"
 #include "data/data_set.h"
 #include "data/files_read.h"
+#include "data/output_file.h"
 #include "data/read_alongside.h"
 #include "data/system_files.h"
 #include "dup_check.h"
@@ -41,28 +41,28 @@ std::string csvField(const std::string& s) {
   return out + "\"";
 }
 
+// The CSV, put in place only when written whole (see data::OutputFile).
 class CsvOut {
  public:
-  explicit CsvOut(const std::string& path) : path_(path) {
+  CsvOut(const std::string& path, const data::FilesRead& reads) : path_(path) {
     if (path.empty()) return;
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) failWith("Unable to write " + path);
+    if (!out_.open(path, reads)) failWith(out_.refused() ? out_.error() : "Unable to write " + path + " (" + out_.error() + ")");
   }
   bool on() const { return !path_.empty(); }
   void row(const std::vector<std::string>& cells) {
     if (!on()) return;
-    for (std::size_t i = 0; i < cells.size(); ++i) out_ << (i ? "," : "") << csvField(cells[i]);
-    out_ << "\r\n";
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + csvField(cells[i]);
+    out_.write(line + "\r\n");
   }
   void close() {
     if (!on()) return;
-    out_.close();
-    if (!out_) failWith("Unable to write " + path_);
+    if (!out_.commit()) failWith("Unable to write " + path_ + " (" + out_.error() + ")");
   }
 
  private:
   std::string path_;
-  std::ofstream out_;
+  data::OutputFile out_;
 };
 
 std::vector<std::string> recordRow(const xbase::Table& table, uint32_t recno, const std::vector<std::string>& fields) {
@@ -84,7 +84,8 @@ class AddressFileRead {
     } catch (const xbase::FileInUseError&) {
       held_ = std::make_unique<data::DataSet>(env_);
       if (!alongside_.open(*held_, path))
-        failWith(path + ": the file is in use by another program or user, and no copy of it could be read");
+        failWith(path + ": the file is in use by another program or user, and " +
+                 (alongside_.copyProblem().empty() ? std::string("no copy of it could be read") : alongside_.copyProblem()));
       table_ = &held_->table();
     } catch (const xbase::Error& e) {
       failWith("Unable to open " + path + ": " + e.what());
@@ -193,7 +194,7 @@ std::string stateZip(xbase::Table& table, bool includeBlank, CsvOut& csv, std::s
   return stateZipCountText(outcome.count) + "\n";
 }
 
-std::string zipCounts(xbase::Table& table, CsvOut& csv, const std::string& pdf) {
+std::string zipCounts(xbase::Table& table, CsvOut& csv, const std::string& pdf, const data::FilesRead& reads) {
   xbase::Environment env;
   xbase::Cursor view(table, env);
   view.setQuery("!ISDEL");
@@ -207,7 +208,8 @@ std::string zipCounts(xbase::Table& table, CsvOut& csv, const std::string& pdf) 
     job.setTitle(QStringLiteral("Quillvane"));
     job.setPaper(zipReportSheet());
     job.onPrint = [&](print::Canvas& canvas) { printZipReport(canvas, lines); };
-    if (!job.runToPdf(QString::fromLocal8Bit(pdf.c_str()))) failWith("Unable to write " + pdf);
+    if (!job.runToPdf(pdf, reads))
+      failWith(job.pdfError().rfind("Cannot write", 0) == 0 ? job.pdfError() : "Unable to write " + pdf + " (" + job.pdfError() + ")");
   }
   return "Counted " + thousands(counter.records()) + (counter.records() == 1 ? " record in " : " records in ") +
          thousands(counts.size()) + (counts.size() == 1 ? " Zip Code\n" : " Zip Codes\n");
@@ -318,13 +320,13 @@ platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
                  (why.empty() ? std::string() : " (" + why + ")") +
                  "; the records were read without it and the results are not affected. Rebuild the indexes to repair it.\n";
     }
-    CsvOut csv(o.value("--csv"));
+    CsvOut csv(o.value("--csv"), reads);
     std::string line;
     try {
       if (o.has("--duplicates")) line = duplicates(*table, o.value("--duplicates"), chars, csv);
       else if (o.has("--state-zip")) line = stateZip(*table, o.has("--blank"), csv, notices);
       else if (o.has("--standardize")) line = standardize(*table, false, csv);
-      else line = zipCounts(*table, csv, o.value("--pdf"));
+      else line = zipCounts(*table, csv, o.value("--pdf"), reads);
     } catch (const xbase::Error& e) {
       failWith(std::string("The check stopped: ") + e.what());
     }

@@ -1,12 +1,11 @@
 #include "headless_run.h"
 
-#include <QTemporaryFile>
-#include <fstream>
-
 #include "presort.h"
 #include "data/address_file.h"
 #include "data/data_set.h"
+#include "data/files_read.h"
 #include "data/filters.h"
+#include "data/preferences.h"
 #include "data/settings.h"
 #include "platform/command_line.h"
 #include "platform/print/print_job.h"
@@ -26,7 +25,7 @@ std::string selectionQuery(const HeadlessSelection& s, data::DataSet& records) {
     if (!data::restoreFilterFrom(s.filterFile, values, &refused))
       throw CommandFailure{refused.empty() ? "filter file " + s.filterFile + " not found or unreadable"
                                            : "filter file " + refused};
-    const std::string tagId = data::Settings().readString("Misc", "GlobalTagId", "");
+    const std::string tagId = data::storedTagIdentifier(data::Settings());
     records.setTagIdentifier(tagId);
     const std::string user = data::buildQueryString(values, tagId);
     return user.empty() ? queryFor(s.all, {}, 0, tagId) : data::engineQuery(user);
@@ -43,25 +42,18 @@ std::string selectionQuery(const HeadlessSelection& s, data::DataSet& records) {
   return queryFor(s.all, {}, 0, {});
 }
 
-// Copies the finished file to its place under the name as given.
-bool copyTo(const QString& from, const std::string& to) {
-  std::ifstream in(from.toStdString(), std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!in || !out) return false;
-  out << in.rdbuf();
-  out.flush();
-  return bool(out);
-}
-
 }  // namespace
 
-HeadlessRun::HeadlessRun(const HeadlessSelection& s) : records_(std::make_unique<data::DataSet>(env_)) {
+HeadlessRun::HeadlessRun(const HeadlessSelection& s)
+    : records_(std::make_unique<data::DataSet>(env_)), addressFile_(s.addressFile), filterFile_(s.filterFile) {
   data::DataSet& records = *records_;
   // Read only: a print never changes the address file.
   records.declare(data::DataSet::addressRecordView());
   if (!xbase::fileExists(s.addressFile)) throw CommandFailure{"File " + s.addressFile + " not found"};
   if (!alongside_.open(records, s.addressFile))
-    throw CommandFailure{records.openFailedInUse()
+    throw CommandFailure{!alongside_.copyProblem().empty()
+                             ? s.addressFile + ": the file is in use by another program or user, and " + alongside_.copyProblem()
+                         : records.openFailedInUse()
                              ? s.addressFile + ": the file is in use by another program or user"
                              : "Unable to open " + s.addressFile + " (may not be a Quillvane file)"};
   if (s.presort && !data::checkValidIndex(records.table()))
@@ -103,12 +95,10 @@ HeadlessRun::Outcome HeadlessRun::toPdf(const std::string& pdf, QSizeF sheet, co
     loop(canvas, context_);
     outcome.pages = canvas.pageNumber();
   };
-  // The writer takes a name as text; the file is made under a name of ours
-  // and copied to the one given, which may not be valid text.
-  QTemporaryFile made;
-  if (!made.open()) throw CommandFailure{"cannot write " + pdf};
-  made.close();
-  if (!job.runToPdf(made.fileName()) || !copyTo(made.fileName(), pdf)) throw CommandFailure{"cannot write " + pdf};
+  // Checked again now that the address file is open: a name such as
+  // /proc/self/fd/N leads to it only now.
+  if (!job.runToPdf(pdf, data::FilesRead::ofCommand(addressFile_, filterFile_)))
+    throw CommandFailure{job.pdfError().empty() ? "cannot write " + pdf : job.pdfError()};
   for (const QString& n : job.notices()) outcome.notices.push_back(n.toStdString());
   return outcome;
 }

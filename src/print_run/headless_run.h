@@ -50,7 +50,9 @@ class HeadlessRun {
     std::vector<std::string> notices;  // what the run could not print, once each
   };
   // Runs the loop on pages of `sheet` inches into the PDF file `pdf` (its
-  // name taken as the bytes given).
+  // name taken as the bytes given), written by the output rule: a PDF that
+  // cannot be written whole throws with the reason and leaves an earlier
+  // file of the name as it was.
   Outcome toPdf(const std::string& pdf, QSizeF sheet, const PageLoop& loop);
 
  private:
@@ -58,6 +60,7 @@ class HeadlessRun {
   data::ReadAlongside alongside_;  // outlives the records read from it
   std::unique_ptr<data::DataSet> records_;
   PageLoopContext context_;
+  std::string addressFile_, filterFile_;  // what the PDF must never be
 };
 
 }  // namespace print_run

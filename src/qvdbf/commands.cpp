@@ -9,6 +9,7 @@
 #include "data/address_file.h"
 #include "data/delivered_data.h"
 #include "data/filters.h"
+#include "data/preferences.h"
 #include "data/settings.h"
 #include "platform/csv_reader.h"
 #include "platform/home.h"
@@ -410,7 +411,7 @@ int cmdFilter(const Args& args) {
   xbase::Cursor cursor(*table, env);
   data::FilterState state;
   state.values = data::readFilterValues(std::cin);
-  const std::string tagId = data::Settings().readString("Misc", "GlobalTagId", "");
+  const std::string tagId = data::storedTagIdentifier(data::Settings());
   const std::string userFilter = data::buildQueryString(state.values, tagId);
   const bool baseOnly = userFilter.empty() || data::filterTooComplex(userFilter);
   const std::string query = baseOnly ? "!ISDEL" : data::engineQuery(userFilter);

@@ -1,15 +1,23 @@
 #include "copy_out.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "dbf_import.h"
+#include "data/files_read.h"
+#include "data/output_file.h"
 #include "file_text.h"
 #include "vcard.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
+#include "xbase/file.h"
 
 namespace tools {
 
@@ -29,11 +37,83 @@ const char* const kDbfCopyFields[20] = {"PREFIX", "FNAME", "MIDDLE", "LNAME", "T
                                         "STREET2", "CITY", "STATE",  "ZIP",   "COUNTRY", "PHONE", "PHONE2",
                                         "EMAIL",  "FAX",   "DATE",   "CODES", "USER1",   "USER2"};
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
+// Opens `path` by the output rule, checked against the tables open here
+// (the address file copied from); false with `counts` saying why.
+bool opened(data::OutputFile& out, const std::string& path, CopyCounts& counts) {
+  if (out.open(path, data::FilesRead::openTables())) return true;
+  counts.failed = true;
+  counts.refused = out.refused();
+  counts.error = out.error();
+  return false;
+}
+
+// A table written under a name of ours in the target's folder, with the
+// memo file its name gives it; removed unless put in place.
+class MadeTable {
+ public:
+  explicit MadeTable(std::string target) : target_(std::move(target)) {}
+  ~MadeTable() {
+    if (path_.empty()) return;
+    ::unlink(memo().c_str());
+    ::unlink(path_.c_str());
   }
+  const std::string& path() const { return path_; }
+  // `message` naming the target where it names a file of ours.
+  std::string named(std::string message) const {
+    if (path_.empty()) return message;
+    for (const auto& [ours, theirs] : {std::pair{path_, target_}, std::pair{memo(), xbase::companionPath(target_, ".fpt")}})
+      for (auto at = message.find(ours); at != std::string::npos; at = message.find(ours, at + theirs.size()))
+        message.replace(at, ours.size(), theirs);
+    return message;
+  }
+  void create() {
+    const auto slash = target_.find_last_of('/');
+    std::string name = (slash == std::string::npos ? std::string(".") : target_.substr(0, slash + 1)) +
+                       ".quillvane-out-XXXXXX.dbf";
+    if (slash == std::string::npos) name = name.substr(1);
+    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (fd < 0) throw xbase::Error(target_, std::strerror(errno));
+    ::close(fd);
+    path_ = name;
+  }
+  // Makes both files durable, then renames the memo file and the table over
+  // the target's; an index of the target's name, which described the table
+  // replaced, goes.
+  void putInPlace() {
+    const std::string memoTarget = xbase::companionPath(target_, ".fpt");
+    const bool hasMemo = xbase::fileExists(memo());
+    for (const std::string& f : {memo(), path_}) {
+      if (f == memo() && !hasMemo) continue;
+      const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool synced = fd >= 0 && ::fsync(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!synced) throw xbase::Error(target_, "write failed: " + std::string(std::strerror(errno)));
+    }
+    if (hasMemo && ::rename(memo().c_str(), memoTarget.c_str()) != 0)
+      throw xbase::Error(memoTarget, std::strerror(errno));
+    if (::rename(path_.c_str(), target_.c_str()) != 0) throw xbase::Error(target_, std::strerror(errno));
+    path_.clear();
+    for (const char* cdx : {".CDX", ".cdx"}) ::unlink(xbase::replaceExtension(target_, cdx).c_str());
+    xbase::syncFolderOf(target_);
+  }
+
+ private:
+  std::string memo() const { return xbase::companionPath(path_, ".fpt"); }
+  std::string target_;
+  std::string path_;
 };
+
+// Puts the output in place when the copy ran to its end; a copy cancelled
+// or failed half way leaves an earlier file of the name as it was.
+void finish(data::OutputFile& out, CopyCounts& counts) {
+  if (counts.cancelled) {
+    out.discard();
+    return;
+  }
+  if (out.commit()) return;
+  counts.failed = true;
+  counts.error = out.error();
+}
 
 // Walks the view from its first record, counting on `progress`; `each`
 // returns false to stop on a failure.
@@ -95,12 +175,8 @@ const char* textEncodingName(TextEncoding encoding) { return encoding == TextEnc
 CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progress* progress, bool headings,
                       TextEncoding encoding) {
   CopyCounts counts;
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-  if (!out) {
-    counts.failed = true;
-    counts.error = "cannot create " + path;
-    return counts;
-  }
+  data::OutputFile out;
+  if (!opened(out, path, counts)) return counts;
   const xbase::Table& table = view.table();
   std::vector<const xbase::FieldDef*> fields;
   for (const char* name : kTextExportFields) {
@@ -124,35 +200,35 @@ CopyCounts copyToText(xbase::Cursor& view, const std::string& path, xbase::Progr
     }
     buffer += "\r\n";
     if (buffer.size() >= (1 << 20) - 4096) {
-      ok = std::fwrite(buffer.data(), 1, buffer.size(), out.get()) == buffer.size();
+      ok = out.write(buffer);
       buffer.clear();
     }
     return ok;
   });
-  if (ok && !buffer.empty()) ok = std::fwrite(buffer.data(), 1, buffer.size(), out.get()) == buffer.size();
-  if (std::fclose(out.release()) != 0) ok = false;
-  if (!ok) {
-    counts.failed = true;
-    counts.error = "cannot write " + path;
-  }
+  if (ok && !buffer.empty()) out.write(buffer);
+  finish(out, counts);
   return counts;
 }
 
 CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, xbase::Progress* progress) {
   CopyCounts counts;
-  std::error_code ignored;
-  std::filesystem::path cdx(path);
-  cdx.replace_extension(".CDX");
-  std::filesystem::remove(cdx, ignored);
-  cdx.replace_extension(".cdx");
-  std::filesystem::remove(cdx, ignored);
+  if (const std::string clash = data::FilesRead::openTables().outputTableClash(path); !clash.empty()) {
+    counts.failed = counts.refused = true;
+    counts.error = data::outputRefusal(path, clash);
+    return counts;
+  }
+  // The table and its memo file are made under a name of ours beside the
+  // target and renamed into place only once the copy is whole, so a copy
+  // that fails or is cancelled leaves an earlier table of the name as it was.
+  MadeTable made(data::resolvedOutputPath(path));
   std::unique_ptr<xbase::Table> target;
   try {
-    xbase::Table::createLike(path, view.table());
-    target = xbase::Table::open(path);
+    made.create();
+    xbase::Table::createLike(made.path(), view.table());
+    target = xbase::Table::open(made.path());
   } catch (const xbase::Error& e) {
     counts.failed = true;
-    counts.error = e.what();
+    counts.error = made.named(e.what());
     return counts;
   }
   const xbase::Table& source = view.table();
@@ -176,21 +252,19 @@ CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, xbase::Progre
       return true;
     });
     target->endBulk();
+    target.reset();
+    if (!counts.cancelled) made.putInPlace();
   } catch (const xbase::Error& e) {
     counts.failed = true;
-    counts.error = e.what();
+    counts.error = made.named(e.what());
   }
   return counts;
 }
 
 CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, xbase::Progress* progress) {
   CopyCounts counts;
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-  if (!out) {
-    counts.failed = true;
-    counts.error = "cannot create " + path;
-    return counts;
-  }
+  data::OutputFile out;
+  if (!opened(out, path, counts)) return counts;
   const xbase::Table& table = view.table();
   // Each column's field; the full name is made from the name fields.
   std::vector<int> index;
@@ -201,14 +275,10 @@ CopyCounts copyToVCard(xbase::Cursor& view, const std::string& path, xbase::Prog
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = fileTextToUtf8(fieldOf(table, record, index[i]));
     fillVCardFullName(values);
     const std::string card = writeVCard(values);
-    ok = std::fwrite(card.data(), 1, card.size(), out.get()) == card.size();
+    ok = out.write(card);
     return ok;
   });
-  if (std::fclose(out.release()) != 0) ok = false;
-  if (!ok) {
-    counts.failed = true;
-    counts.error = "cannot write " + path;
-  }
+  finish(out, counts);
   return counts;
 }
 

@@ -19,6 +19,7 @@ struct CopyCounts {
   uint32_t copied = 0;
   bool cancelled = false;
   bool failed = false;     // the target could not be created or written
+  bool refused = false;    // the target is a file read or held: `error` says which
   std::string error;       // the engine's or the system's words, for the log
 };
 

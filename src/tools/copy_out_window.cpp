@@ -123,7 +123,9 @@ void TCopyOut::copyTo(const QString& path) {
                       : copyToText(view, file, &progress, HeadingsBox->isChecked(), encoding());
   });
   if (!dbf && !vcard) data::Settings().writeString(kExportSection, kEncodingKey, textEncodingName(encoding()));
-  if (counts_.failed)
+  if (counts_.refused)
+    platform::prompts().error(counts_.error);
+  else if (counts_.failed)
     platform::prompts().info(dbf ? std::string("There was an error copying") : "Unable to write the file " + file);
   accept();
 }

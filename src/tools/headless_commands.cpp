@@ -13,6 +13,7 @@
 #include "data/data_set.h"
 #include "data/files_read.h"
 #include "data/filters.h"
+#include "data/preferences.h"
 #include "data/settings.h"
 #include "dbf_import.h"
 #include "import_targets.h"
@@ -254,7 +255,7 @@ int runExportCommand(const platform::CommandArgs& args) {
     return fail("Cannot copy a file to itself!");
   {
     const data::FilesRead reads = data::FilesRead::ofCommand(file, o.value("--filter"));
-    const std::string clash = o.has("--dbf") ? reads.tableClash(out) : reads.clash(out);
+    const std::string clash = o.has("--dbf") ? reads.outputTableClash(out) : reads.outputClash(out);
     if (!clash.empty()) return fail("export: " + data::outputRefusal(out, clash));
   }
 
@@ -273,7 +274,7 @@ int runExportCommand(const platform::CommandArgs& args) {
     if (!data::restoreFilterFrom(o.value("--filter"), values, &problem))
       return fail("Unable to read the filter " + (problem.empty() ? o.value("--filter") : problem));
     data::Settings settings;
-    userFilter = data::buildQueryString(values, settings.readString("Misc", "GlobalTagId", ""));
+    userFilter = data::buildQueryString(values, data::storedTagIdentifier(settings));
     if (data::filterTooComplex(userFilter)) return fail("Sorry - filter is too complex.Please simplify it.");
   }
   try {
@@ -284,6 +285,7 @@ int runExportCommand(const platform::CommandArgs& args) {
   }
   if (view.count() == 0) return fail("No active records for current filter. Nothing to copy");
   CopyCounts counts = o.has("--csv") ? copyToText(view, out, {}, o.has("--header"), *encoding) : o.has("--dbf") ? copyToDbf(view, out, {}) : copyToVCard(view, out, {});
+  if (counts.refused) return fail("export: " + counts.error);
   if (counts.failed) {
     std::printf("Copied %s to %s\n", platform::counted(counts.copied, "record").c_str(), out.c_str());
     return fail(o.has("--dbf") ? "There was an error copying (" + counts.error + ")"

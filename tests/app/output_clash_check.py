@@ -1,15 +1,21 @@
 #!/usr/bin/python3
 """Every headless command that writes a file refuses one it reads: the address
-file, its index and memo files (any letter case, through a link or another
-spelling of the path), and the system tables. Exit 2, a message saying why,
-and every file as it was.
+file, its index and memo files (any letter case, through a link, a dangling
+link or another spelling of the path, or a name such as /proc/self/fd/N or
+/dev/fd/N that leads to a file it has open), the system tables, and a file
+another running copy holds. Exit 2, a message saying why, and every file as
+it was. A pipe (bash's process substitution) is written in place.
 
 usage: output_clash_check.py QUILLVANE QVDBF"""
+import fcntl
 import hashlib
 import os
+import shlex
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 QUILLVANE, QVDBF = sys.argv[1], sys.argv[2]
 failures = []
@@ -62,6 +68,28 @@ with tempfile.TemporaryDirectory() as tmp:
                     if os.path.splitext(n)[1].upper() in (".L", ".E")}
     assert set(layout_files) == {".L", ".E"}, os.listdir(sysdata)
     os.symlink(layout_files[".E"], os.path.join(tmp, "layout-link.pdf"))
+    # Dangling links: to the index by a letter case it does not have (the
+    # engine finds it all the same), to a memo file not yet made.
+    index_name = next(n for n in os.listdir(data) if n.lower() == "messy.cdx")
+    os.makedirs(os.path.join(tmp, "o"))
+    os.symlink(os.path.join(data, index_name.swapcase()), os.path.join(tmp, "o", "sym.csv"))
+    os.symlink(os.path.join("..", "t1", "messy.dbt"), os.path.join(tmp, "o", "memo-link.csv"))
+    # A second address file that another running copy holds, as a window
+    # holds its address file, index and memo file.
+    held = os.path.join(data, "held.dbf")
+    assert run(QVDBF, "create-address", held).returncode == 0
+    out = run(QUILLVANE, "import", "--file", held, "--csv", rows, "--header", env=env)
+    assert out.returncode == 0, out.stderr
+    held_files = [os.path.join(data, n) for n in os.listdir(data) if n.lower().startswith("held.")]
+    holder = subprocess.Popen([sys.executable, "-c", """
+import fcntl, sys
+files = [open(p, "rb") for p in sys.argv[1:]]
+for f in files:
+    fcntl.flock(f, fcntl.LOCK_EX)
+print("held", flush=True)
+sys.stdin.read()
+""", *held_files], stdin=subprocess.PIPE, stdout=subprocess.PIPE, encoding="latin-1")
+    assert holder.stdout.readline().strip() == "held"
 
     # The outputs each command is given in turn, as the user might spell them.
     outputs = {
@@ -75,7 +103,11 @@ with tempfile.TemporaryDirectory() as tmp:
         "a label layout file": layout_files[".L"],
         "a link to an envelope layout file": os.path.join(tmp, "layout-link.pdf"),
         "a layout file not yet made": os.path.join(sysdata, "BIN09999.R"),
+        "a dangling link to the index in another case": os.path.join(tmp, "o", "sym.csv"),
+        "a dangling link to a memo file not yet made": os.path.join(tmp, "o", "memo-link.csv"),
     }
+    for f in held_files:
+        outputs["a file another copy holds (" + os.path.basename(f) + ")"] = f
     commands = {
         "check --duplicates --csv": ["check", "--file", book, "--duplicates", "name", "--csv", "OUT"],
         "check --state-zip --csv": ["check", "--file", book, "--state-zip", "--csv", "OUT"],
@@ -88,6 +120,8 @@ with tempfile.TemporaryDirectory() as tmp:
         "export --csv": ["export", "--file", book, "--csv", "OUT"],
         "export --vcard": ["export", "--file", book, "--vcard", "OUT"],
     }
+    other = os.path.join(tmp, "other")
+    os.makedirs(other)
     before = digest(tmp)
     for cname, args in commands.items():
         for oname, output in outputs.items():
@@ -100,6 +134,48 @@ with tempfile.TemporaryDirectory() as tmp:
             if digest(tmp) != before:
                 failures.append(f"{what}: a file changed")
                 before = digest(tmp)
+
+    # Descriptor names: whatever file the command has open at N stays as it
+    # was (the address file, its index and memo among them); a descriptor
+    # that is no file makes a clean failure or is written in place.
+    for cname, args in commands.items():
+        for fd in range(3, 10):
+            for spelling in (f"/proc/self/fd/{fd}", f"/dev/fd/{fd}"):
+                out = run(QUILLVANE, *[spelling if a == "OUT" else a for a in args], env=env)
+                what = f"{cname} over {spelling}"
+                if out.returncode not in (0, 2):
+                    failures.append(f"{what}: exit {out.returncode}: {out.stderr.strip()[-300:]}")
+                if digest(tmp) != before:
+                    failures.append(f"{what}: a file changed (exit {out.returncode})")
+                    before = digest(tmp)
+    # export --dbf over a file another copy holds, and through a dangling link.
+    for target in [f for f in held_files if f.lower().endswith(".dbf")] + [os.path.join(tmp, "o", "sym.csv")]:
+        if not target.lower().endswith(".dbf"):
+            continue
+        out = run(QUILLVANE, "export", "--file", book, "--dbf", target, env=env)
+        if out.returncode != 2 or "Cannot write" not in out.stderr or digest(tmp) != before:
+            failures.append(f"export --dbf over {target}: exit {out.returncode}: {out.stderr.strip()}")
+            before = digest(tmp)
+
+    # A pipe, as bash's process substitution hands a script one (/dev/fd/63):
+    # written in place, whole.
+    for cname, args, first in (("check --csv", commands["check --duplicates --csv"], b""),
+                               ("export --csv", commands["export --csv"], b'"'),
+                               ("labels", commands["labels"], b"%PDF"),
+                               ("letters", commands["letters --pdf"], b"%PDF")):
+        caught = os.path.join(other, "caught")
+        line = " ".join(">(cat > " + shlex.quote(caught) + ")" if a == "OUT" else shlex.quote(a)
+                        for a in [QUILLVANE] + args)
+        out = subprocess.run(["bash", "-c", line + "; s=$?; wait; exit $s"], capture_output=True, encoding="latin-1",
+                             env=env, timeout=120)
+        got = open(caught, "rb").read() if os.path.exists(caught) else None
+        if out.returncode != 0 or got is None or not got.startswith(first) or \
+                (first == b"%PDF" and b"%%EOF" not in got[-64:]):
+            failures.append(f"{cname} into a pipe: exit {out.returncode}: {out.stderr.strip()}; "
+                            f"{'nothing' if got is None else len(got)} bytes")
+        if os.path.exists(caught):
+            os.remove(caught)
+    before = digest(tmp)
 
     # A table written out gets index and memo files of its name: they too must not be the address file's.
     out = run(QUILLVANE, "export", "--file", book, "--dbf", os.path.join(data, ".", "MESSY.DBF"), env=env)
@@ -118,11 +194,34 @@ with tempfile.TemporaryDirectory() as tmp:
     if out.returncode != 0:
         failures.append(f"letters --pdf-dir: {out.stderr.strip()}")
 
+    # A letter run stopped half way (Ctrl+C) over an earlier file leaves that
+    # file as it was, and nothing of its own.
+    earlier = os.path.join(other, "earlier.pdf")
+    with open(earlier, "wb") as f:
+        f.write(b"%PDF an earlier letter\n%%EOF\n")
+    run_ = subprocess.Popen([QUILLVANE, "letters", "--file", book, "--letter", "Hello", "--copies", "999", "--pdf",
+                             earlier], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    started = time.monotonic()
+    while run_.poll() is None and time.monotonic() - started < 60 and \
+            not any(n.startswith(".quillvane-out-") for n in os.listdir(other)):
+        time.sleep(0.01)
+    run_.send_signal(signal.SIGINT)
+    run_.communicate(timeout=60)
+    if open(earlier, "rb").read() != b"%PDF an earlier letter\n%%EOF\n":
+        failures.append(f"letters stopped half way: the earlier file changed (exit {run_.returncode})")
+    if sorted(os.listdir(other)) != ["earlier.pdf"]:
+        failures.append(f"letters stopped half way: left {sorted(os.listdir(other))}")
+    os.remove(earlier)
+    before = digest(tmp)
+
     # Another file is written as before.
     fine = os.path.join(tmp, "fine.csv")
     out = run(QUILLVANE, "check", "--file", book, "--duplicates", "name", "--csv", fine, env=env)
     if out.returncode != 0 or not os.path.exists(fine):
         failures.append(f"a fresh output: exit {out.returncode}: {out.stderr.strip()}")
+
+    holder.stdin.close()
+    holder.wait()
 
 for f in failures:
     print("FAIL:", f)

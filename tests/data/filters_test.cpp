@@ -107,6 +107,29 @@ TEST_F(FilterOnFile, EntriesHoldingEveryDelimiterMatch) {
   }
 }
 
+// The identifier comes from the settings file, which someone else may have
+// written: it is compared as a value, cut to the 8 characters a TAG holds.
+TEST_F(FilterOnFile, TheTagIdentifierIsAValueNeverPartOfTheExpression) {
+  set_.go(1);
+  set_.edit();
+  set_.setText("TAG", "ABCDEFGH");
+  ASSERT_TRUE(set_.post());
+  struct Case {
+    const char* identifier;
+    uint32_t tagged;
+  };
+  const Case cases[] = {{R"(ZZ") .OR. (.T.) .OR. ("" = ")", 0},
+                        {R"(X" .OR. .T. .OR. "Y)", 0},
+                        {R"(Q'"]Z)", 0},
+                        {"ABCDEFGH", 1},
+                        {"ABCDEFGHIJ", 1}};  // cut to the field, as the window cuts it
+  for (const Case& c : cases) {
+    state_.values = FilterValues();
+    state_.values.tagged = true;
+    EXPECT_EQ(applyFilter(state_, set_.cursor(), c.identifier), c.tagged) << c.identifier;
+  }
+}
+
 TEST_F(FilterOnFile, ApplyFilterSetsTheQueryAndCounts) {
   state_.values.entries[0] = "baker";
   EXPECT_EQ(applyFilter(state_, set_.cursor(), "T"), 2u);  // Bakerson is ISDEL

@@ -181,3 +181,66 @@ TEST(ElementLayout, ReadingErrorsOfTheKinds) {
   }
   EXPECT_FALSE(checkBmp(lyingBmp));
 }
+
+// A layout file may come from someone else: every stored number is held to
+// what the element's edit form allows, so none can make a run take memory or
+// time without end (a counter of 2147483647 leading zeros). Out of range is a
+// damaged layout, in a label, an envelope and a report layout alike.
+TEST(ElementLayout, EveryStoredNumberStaysWithinWhatItsFormAllows) {
+  auto int32 = [](int64_t v) {
+    std::string out = "\x04";
+    for (int i = 0; i < 4; ++i) out.push_back(char((uint64_t(v) >> (8 * i)) & 0xFF));
+    return out;
+  };
+  const struct {
+    const char* kind;
+    const char* property;
+    int64_t low, high;
+  } bounds[] = {
+      {"TGCounterLabel", "LeadingZeros", 0, 9},      {"TGCounterLabel", "RepeatEach", 1, 999},
+      {"TGPDLabel", "LengthOfText", 0, 254},         {"TGPLabel", "DepthHighlight", 0, 10},
+      {"TGPLabel", "DepthShadow", 0, 10},            {"TGPLabel", "Angle", 0, 359},
+      {"TGMultiLineLabel", "Angle", 0, 359},         {"TGLabelShapes", "RoundPerc", 0, 100},
+      {"TGLabelShapes", "Pen.Width", 0, 100},        {"TGIntelligentMailBarCode", "SerialStart", 0, 999999999},
+      {"TGPLabel", "Font.Size", -1000, 1000},        {"TGPLabel", "Font.Height", -2000, 2000},
+      {"TGPLabel", "Left", -1000000, 1000000},       {"TGPLabel", "Top", -1000000, 1000000},
+      {"TGImage", "Width", 0, 1000000},              {"TGLineShape", "Height", 0, 1000000},
+  };
+  auto element = [&](const char* kind, const char* property, int64_t value) {
+    return "TPF0" + s(kind) + s("A") + prop(property, int32(value)) + std::string(2, '\0');
+  };
+  for (const auto& b : bounds) {
+    for (int64_t value : {b.low - 1, b.high + 1, int64_t(INT32_MAX), int64_t(INT32_MIN)}) {
+      if (value >= b.low && value <= b.high) continue;
+      QObject owner;
+      designtest::FakePanel panel;
+      try {
+        readBack("\x01" + element(b.kind, b.property, value) + std::string(1, '\0'), &owner, panel);
+        ADD_FAILURE() << b.kind << "." << b.property << " = " << value << ": read without an error";
+      } catch (const LayoutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid property value") << b.kind << "." << b.property << " = " << value;
+      }
+    }
+    for (int64_t value : {b.low, b.high}) {
+      QObject owner;
+      designtest::FakePanel panel;
+      EXPECT_NO_THROW(readBack("\x01" + element(b.kind, b.property, value) + std::string(1, '\0'), &owner, panel))
+          << b.kind << "." << b.property << " = " << value;
+    }
+  }
+  // The layout tool says so of every kind of layout file.
+  QTemporaryDir dir;
+  const std::string counter = "\x01" + element("TGCounterLabel", "LeadingZeros", 100000000) + std::string(1, '\0');
+  const std::string empty("\x01\x00", 2);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"BIN00001.L", counter}, {"BIN00002.E", counter}, {"BIN00003.R", empty + counter + empty + empty}};
+  for (const auto& f : files) {
+    const std::string path = dir.filePath(QString::fromLatin1(f.name)).toStdString();
+    writeFile(path, f.bytes);
+    auto [code, out] = runTool({"check", QString::fromStdString(path)});
+    EXPECT_NE(code, 0) << f.name << ": " << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Invalid property value"))) << f.name << ": " << out.toStdString();
+  }
+}

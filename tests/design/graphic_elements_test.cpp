@@ -1,6 +1,7 @@
 // Pictures, shapes, lines and the ruler: sizes on screen, what prints and
 // how large, their menus, and loading pictures through the image browser.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDir>
@@ -135,6 +136,54 @@ TEST(Picture, OnlyRegularFilesOfAPicturesSizeAreRead) {
   EXPECT_FALSE(LayoutPicture::fromFile(padded).has_value());
   EXPECT_FALSE(LayoutPicture::fromFile(QStringLiteral("/dev/zero")).has_value());
   EXPECT_FALSE(LayoutPicture::fromFile(dir.path()).has_value());
+}
+
+// A drawing (SVG) loads only when it draws from itself: one that names a
+// picture, a style sheet or an entity elsewhere is refused with a message
+// and nothing it names is opened (a FIFO named there would hang the load).
+TEST(Picture, ADrawingThatNamesOtherFilesIsRefused) {
+  QTemporaryDir dir;
+  QImage red(4, 4, QImage::Format_RGB32);
+  red.fill(qRgb(255, 0, 0));
+  const QString png = dir.filePath("private.png");
+  ASSERT_TRUE(red.save(png, "PNG"));
+  const QString fifo = dir.filePath("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString open = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                       "width='40' height='40'>";
+  const struct {
+    const char* what;
+    QString svg;
+    bool loads;
+  } cases[] = {
+      {"own shapes", open + "<rect width='40' height='40' fill='#00c000'/></svg>", true},
+      {"an inner reference", open + "<defs><rect id='r' width='9' height='9'/></defs><use xlink:href='#r'/></svg>",
+       true},
+      {"a picture carried in it",
+       open + "<image width='4' height='4' xlink:href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='/></svg>", true},
+      {"a picture file", open + "<image width='40' height='40' xlink:href='" + png + "'/></svg>", false},
+      {"a file URL", open + "<image width='40' height='40' xlink:href='file://" + png + "'/></svg>", false},
+      {"a FIFO", open + "<image width='40' height='40' xlink:href='" + fifo + "'/></svg>", false},
+      {"a plain href", open + "<image width='40' height='40' href='" + png + "'/></svg>", false},
+      {"a fill from elsewhere", open + "<rect width='9' height='9' fill='url(other.svg#g)'/></svg>", false},
+      {"a style sheet", open + "<style>@import url(/etc/x.css);</style></svg>", false},
+      {"an external entity", "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY x SYSTEM '" + png + "'>]>" + open +
+                                 "<text>&x;</text></svg>",
+       false},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(QStringLiteral("drawing.svg"));
+    QFile::remove(path);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.svg.toUtf8());
+    }
+    std::string why;
+    const auto picture = LayoutPicture::fromFile(path, &why);
+    EXPECT_EQ(picture.has_value(), c.loads) << c.what;
+    if (!c.loads) EXPECT_NE(why.find("outside itself"), std::string::npos) << c.what << ": " << why;
+  }
 }
 
 TEST(Shape, ScreenAndPrintedSizes) {

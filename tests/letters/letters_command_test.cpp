@@ -188,7 +188,7 @@ TEST_F(LettersCommand, Refusals) {
       {{"--file", home.dir.file("none.dbf"), "--letter", "Two pages", "--pdf", pdf},
        "File " + home.dir.file("none.dbf") + " not found"},
       // a full disk (a device that takes nothing)
-      {{"--file", address, "--letter", "Two pages", "--pdf", "/dev/full"}, "cannot write /dev/full (is the disk full?)"},
+      {{"--file", address, "--letter", "Two pages", "--pdf", "/dev/full"}, "cannot write /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
     const auto out = run(c.args);

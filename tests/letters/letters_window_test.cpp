@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QDir>
 
 #include "../print/menu_access_keys.h"
 #include <QFile>
@@ -308,7 +309,15 @@ TEST_F(LettersWindow, CancellingThePrintAsks) {
   TqVLetters w(addresses);
   ASSERT_TRUE(w.OpenLetters());
   w.show();
-  print::setPdfOutputFile(QString::fromStdString(home.dir.file("cancel.pdf")));
+  // A run cancelled over an earlier file of the name leaves that file as it was.
+  const QString pdf = QString::fromStdString(home.dir.file("cancel.pdf"));
+  const QByteArray earlier("%PDF-1.4 an earlier letter, whole and wanted\n%%EOF\n");
+  {
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(earlier);
+  }
+  print::setPdfOutputFile(pdf);
   w.rbQAll->setChecked(true);
   // No goes on; Yes stops after the record in hand.
   home.prompts.answer(false);
@@ -333,6 +342,12 @@ TEST_F(LettersWindow, CancellingThePrintAsks) {
   w.PrintNowClick();
   EXPECT_EQ(statuses, std::vector<std::string>({"Letter Print Canceled!", "OK", "4"}));
   EXPECT_EQ(home.prompts.texts(), std::vector<std::string>({"Cancel print job?", "Cancel print job?"}));
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), earlier);
+  EXPECT_EQ(QDir(QString::fromStdString(home.dir.path().string())).entryList(QStringList{QStringLiteral(".quillvane-out-*")},
+                                                                      QDir::Hidden | QDir::Files),
+            QStringList());
 }
 
 TEST_F(LettersWindow, PreviewZoomPagesAndRecords) {

@@ -1,5 +1,6 @@
 // The inch canvas, checked on the pages it produces: a PDF read back with
 // pdftotext and pdftoppm, and the preview's rendering of the same stream.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -260,10 +261,14 @@ TEST(Canvas, ACancelledPdfLeavesNoFileBehind) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath("cancelled.pdf");
   {
-    QFile before(pdf);  // a file of that name from before is replaced, not kept half-written
+    QFile before(pdf);  // a file of that name from before stays as it was, never half-written
     ASSERT_TRUE(before.open(QIODevice::WriteOnly));
     before.write("an older file");
   }
+  auto bytesOf = [&pdf] {
+    QFile f(pdf);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
   PrintJob job;
   job.onPrint = [&](Canvas& c) {
     for (int i = 0; i < 5 && !job.aborted(); ++i) {
@@ -273,12 +278,13 @@ TEST(Canvas, ACancelledPdfLeavesNoFileBehind) {
     }
   };
   EXPECT_FALSE(job.runToPdf(pdf));
-  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(bytesOf(), QByteArray("an older file"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cancelled.pdf")});
 
   PrintJob whole;
   whole.onPrint = [](Canvas& c) { c.println("done"); };
   EXPECT_TRUE(whole.runToPdf(pdf));
-  EXPECT_TRUE(QFile::exists(pdf));
+  EXPECT_TRUE(bytesOf().startsWith("%PDF"));
 }
 
 // A PDF the disk cannot take (a device that takes nothing stands in for a

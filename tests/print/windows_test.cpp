@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 
 #include "scroll_thumbs_check.h"
 #include "data/data_set.h"
+#include "data/output_file.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
@@ -281,6 +284,79 @@ TEST(Printers, ThePdfPrinterAsksForAFileUnlessGivenOne) {
   EXPECT_TRUE(runOnCurrentPrinter(job));
   EXPECT_TRUE(QFile::exists(given));
   setPdfOutputFile(QString());
+}
+
+// A PDF over a file another copy of the program holds (its window's address
+// file), or over a file of ours by a descriptor name (/proc/self/fd/N), is
+// refused and the file stays as it was; a PDF over an earlier file of the
+// name is written whole under another name and put in its place.
+TEST(Printers, APdfNeverGoesOverAFileHeldHereOrElsewhere) {
+  QTemporaryDir dir;
+  const std::string table = dir.filePath("held.dbf").toStdString();
+  xbase::Table::create(table, {{"NAME", 'C', 10}, {"NOTES", 'M', 10}});
+  auto bytesOf = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray dbf = bytesOf(dir.filePath("held.dbf")), fpt = bytesOf(dir.filePath("held.fpt"));
+  platform::ScriptedPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  PrintJob job;
+  job.onPrint = [](Canvas& c) { c.textAt(1, 1, "PDF printer"); };
+  setCurrentPrinter(kPdfPrinter);
+  setPdfOutputFile(QString());
+  {
+    // Another process holds the table and its memo file as a window does.
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import fcntl, sys\n"
+                                 "held = [open(p, 'rb') for p in sys.argv[1:]]\n"
+                                 "for f in held: fcntl.flock(f, fcntl.LOCK_EX)\n"
+                                 "print('held', flush=True)\n"
+                                 "sys.stdin.read()\n"),
+                  dir.filePath("held.dbf"), dir.filePath("held.fpt")});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_FALSE(data::heldElsewhere(table).empty());
+    for (const char* name : {"held.dbf", "held.fpt"}) {
+      prompts.clear();
+      EXPECT_FALSE(runOnCurrentPrinter(job, nullptr, dir.filePath(QString::fromLatin1(name)))) << name;
+      EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Cannot write " + dir.filePath(QString::fromLatin1(name)).toStdString() +
+                                                           ": it is a file in use by another program or user. "
+                                                           "Choose another file; nothing was written."}))
+          << name;
+    }
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+  }
+  EXPECT_EQ(bytesOf(dir.filePath("held.dbf")), dbf);
+  EXPECT_EQ(bytesOf(dir.filePath("held.fpt")), fpt);
+  // Open here, under a descriptor's name.
+  xbase::Environment env;
+  data::DataSet open(env);
+  ASSERT_TRUE(open.openTableFile(table));
+  for (int fd = 3; fd < 64; ++fd) {
+    const QString name = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    if (QFileInfo(name).canonicalFilePath() != QFileInfo(dir.filePath("held.dbf")).canonicalFilePath()) continue;
+    EXPECT_FALSE(job.runToPdf(name));
+    EXPECT_FALSE(job.runToPdf(QStringLiteral("/dev/fd/%1").arg(fd)));
+  }
+  open.close();
+  EXPECT_EQ(bytesOf(dir.filePath("held.dbf")), dbf);
+  // An earlier file of the name is replaced only by a whole PDF, keeping its permissions.
+  const QString earlier = dir.filePath("earlier.pdf");
+  {
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("earlier");
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  EXPECT_TRUE(job.runToPdf(earlier));
+  EXPECT_TRUE(bytesOf(earlier).startsWith("%PDF"));
+  EXPECT_EQ(QFile(earlier).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+  EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral(".quillvane-out-*")}, QDir::Hidden | QDir::Files),
+            QStringList());
 }
 
 // "Print to PDF file" never writes over a file the program has open: the

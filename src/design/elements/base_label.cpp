@@ -170,13 +170,13 @@ void TGBaseLabel::WriteProperties(LayoutWriter& w) const {
 bool TGBaseLabel::ReadProperty(const StoredProperty& p) {
   const std::string& n = p.name;
   if (n == "Alignment") SetAlignment(TextAlignment(enumOf(p.value, kAlignmentNames, 3)));
-  else if (n == "DepthHighlight") SetDepthHighlight(integerOf(p.value));
-  else if (n == "DepthShadow") SetDepthShadow(integerOf(p.value));
+  else if (n == "DepthHighlight") SetDepthHighlight(integerIn(p.value, 0, 10));
+  else if (n == "DepthShadow") SetDepthShadow(integerIn(p.value, 0, 10));
   else if (n == "DirectionHighlight") SetDirectionHighlight(enumOf(p.value, kHighlightNames, 6));
   else if (n == "DirectionShadow") SetDirectionShadow(enumOf(p.value, kShadowNames, 6));
   else if (n == "colorHighlight") SetColorHighlight(colorOf(p.value));
   else if (n == "colorShadow") SetColorShadow(colorOf(p.value));
-  else if (n == "Angle") SetAngle(integerOf(p.value));
+  else if (n == "Angle") SetAngle(integerIn(p.value, 0, 359));
   else if (n == "Caption") SetCaption(platform::fromFileText(stringOf(p.value)));
   else if (font_.read(p)) dirty_ = true;
   else if (n == "Transparent") SetTransparent(booleanOf(p.value));

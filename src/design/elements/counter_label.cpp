@@ -84,8 +84,8 @@ bool TGCounterLabel::ReadProperty(const StoredProperty& p) {
   if (p.name == "TextBefore") SetTextBefore(platform::fromFileText(stringOf(p.value)));
   else if (p.name == "TextAfter") SetTextAfter(platform::fromFileText(stringOf(p.value)));
   else if (p.name == "Startingnumber") SetStartingnumber(integerOf(p.value));
-  else if (p.name == "RepeatEach") SetRepeatEach(integerOf(p.value));
-  else if (p.name == "LeadingZeros") SetLeadingZeros(integerOf(p.value));
+  else if (p.name == "RepeatEach") SetRepeatEach(integerIn(p.value, 1, 999));
+  else if (p.name == "LeadingZeros") SetLeadingZeros(integerIn(p.value, 0, 9));
   else return TGBaseLabel::ReadProperty(p);
   return true;
 }

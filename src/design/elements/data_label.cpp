@@ -37,7 +37,7 @@ void TGPDLabel::WriteProperties(LayoutWriter& w) const {
 bool TGPDLabel::ReadProperty(const StoredProperty& p) {
   if (p.name == "DataFieldName") SetDataFieldName(platform::fromFileText(stringOf(p.value)));
   else if (p.name == "DataFieldDescript") SetDataFieldDescript(platform::fromFileText(stringOf(p.value)));
-  else if (p.name == "LengthOfText") lengthOfText_ = integerOf(p.value);
+  else if (p.name == "LengthOfText") lengthOfText_ = integerIn(p.value, 0, 254);
   else return TGBaseLabel::ReadProperty(p);
   return true;
 }

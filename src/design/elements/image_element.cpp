@@ -82,9 +82,10 @@ void TGImage::MenuOpening() {
 }
 
 bool TGImage::LoadFile(const QString& path) {
-  auto loaded = LayoutPicture::fromFile(path);
+  std::string why;
+  auto loaded = LayoutPicture::fromFile(path, &why);
   if (!loaded) {
-    platform::prompts().error("Error loading file!");
+    platform::prompts().error(why.empty() ? "Error loading file!" : why);
     SetPicture(LayoutPicture());
     return false;
   }

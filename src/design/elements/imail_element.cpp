@@ -138,7 +138,7 @@ bool TGIntelligentMailBarCode::ReadProperty(const StoredProperty& p) {
   else if (p.name == "MailerIdentifier") mailerId_ = text();
   else if (p.name == "SerialSource") serialSource_ = ImbSerialSource(enumOf(p.value, kSourceNames, 3));
   else if (p.name == "SerialField") serialField_ = text();
-  else if (p.name == "SerialStart") serialStart_ = integerOf(p.value);
+  else if (p.name == "SerialStart") serialStart_ = integerIn(p.value, 0, 999999999);
   else if (p.name == "ZipCodeField") zipField_ = text();
   else if (p.name == "AddressField") addressField_ = text();
   else if (p.name == "RoutingCode") routing_ = ImbRouting(enumOf(p.value, kRoutingNames, 4));

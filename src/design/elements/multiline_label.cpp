@@ -153,7 +153,7 @@ bool TGMultiLineBaseLabel::ReadProperty(const StoredProperty& p) {
   } else if (p.name == "WordWrap") {
     SetWordWrap(booleanOf(p.value));
   } else if (p.name == "Angle") {
-    SetAngle(integerOf(p.value));
+    SetAngle(integerIn(p.value, 0, 359));
   } else if (font_.read(p)) {
     if (wordWrap_) Rewrap();
   } else {

@@ -77,7 +77,7 @@ void TGLabelShapes::WriteProperties(LayoutWriter& w) const {
 bool TGLabelShapes::ReadProperty(const StoredProperty& p) {
   if (p.name == "Transparent") SetTransparent(booleanOf(p.value));
   else if (brush_.read(p) || pen_.read(p)) Repaint();
-  else if (p.name == "RoundPerc") SetRoundPerc(integerOf(p.value));
+  else if (p.name == "RoundPerc") SetRoundPerc(integerIn(p.value, 0, 100));
   else if (p.name == "Shape") SetShape(ShapeType(enumOf(p.value, kShapeNames, 6)));
   else return TGGraphicControl::ReadProperty(p);
   return true;

@@ -115,9 +115,10 @@ void TGImageBrowser::SelectFile(const QString& path) {
     FileList->setCurrentItem(found.isEmpty() ? nullptr : found.first());
   }
   PathEdit->setText(QDir::toNativeSeparators(selected_));
-  auto picture = LayoutPicture::fromFile(path);
+  std::string why;
+  auto picture = LayoutPicture::fromFile(path, &why);
   if (!picture) {
-    platform::prompts().error("Error loading file!");
+    platform::prompts().error(why.empty() ? "Error loading file!" : why);
     image_ = QImage();
   } else {
     image_ = picture->image;

@@ -23,10 +23,11 @@ std::unique_ptr<QPrinter> makePrinter() {
   return printer;
 }
 
-// Says so and returns true when `path` is a file the program has open.
+// Says so and returns true when `path` is a file the program has open, or
+// one another program holds (a running copy's address file).
 bool refusedAsOpen(const QString& path) {
   const std::string name = QFile::encodeName(path).toStdString();
-  const std::string clash = data::FilesRead::openTables().clash(name);
+  const std::string clash = data::FilesRead::openTables().outputClash(name);
   if (clash.empty()) return false;
   platform::prompts().error(data::outputRefusal(name, clash));
   return true;

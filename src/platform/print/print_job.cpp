@@ -69,10 +69,23 @@ bool PrintJob::runToStream(PageStream& stream) {
 }
 
 bool PrintJob::runToPdf(const QString& path) {
+  PdfFile file(path);
+  return runToPdfFile(file);
+}
+
+bool PrintJob::runToPdf(const std::string& path, const data::FilesRead& reads) {
+  PdfFile file(path, reads);
+  return runToPdfFile(file);
+}
+
+bool PrintJob::runToPdfFile(PdfFile& file) {
   // Pages are written as they are finished, so a long job never sits in memory.
   constexpr int kResolution = 1200;
-  PdfFile file(path);
-  if (!file.isOpen()) return false;
+  pdfError_.clear();
+  if (!file.isOpen()) {
+    pdfError_ = file.error();
+    return false;
+  }
   QPdfWriter& writer = file.writer();
   writer.setResolution(kResolution);
   writer.setTitle(title_);
@@ -91,8 +104,9 @@ bool PrintJob::runToPdf(const QString& path) {
   }, 0, 0);
   if (started && ok) ok = painter.end();
   // A cancelled job leaves no file: half a document is no document.
-  if (aborted()) file.discard();
-  else ok = file.finish() && ok;
+  if (aborted() || !ok || !started) file.discard();
+  else ok = file.finish();
+  if (!aborted()) pdfError_ = file.error();
   return ok && started && !aborted();
 }
 

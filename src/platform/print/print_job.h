@@ -11,12 +11,19 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "canvas.h"
 #include "page_stream.h"
 #include "xbase/progress.h"
 
+namespace data {
+class FilesRead;
+}
+
 namespace print {
+
+class PdfFile;
 
 class PrintJob {
  public:
@@ -37,6 +44,8 @@ class PrintJob {
   // Each returns false when the job was aborted or its destination failed.
   bool runToStream(PageStream& stream);
   bool runToPdf(const QString& path);
+  // A command's PDF: `path` as bytes, checked against the files it reads.
+  bool runToPdf(const std::string& path, const data::FilesRead& reads);
   bool runToPrinter(QPrinter& printer);
 
   // An aborted job stays aborted.
@@ -47,10 +56,13 @@ class PrintJob {
   int pageNumber() const { return canvas_ ? canvas_->pageNumber() : 0; }
   // What the last run's canvas was told to report (Canvas::notice).
   const QStringList& notices() const { return notices_; }
+  // Why the last PDF could not be written ("" when it was, or was cancelled).
+  const std::string& pdfError() const { return pdfError_; }
 
  private:
   // Runs the handlers on a canvas whose pages go to `sink`.
   void run(int dpi, const std::function<void(Page&&)>& sink, double offsetLeft, double offsetTop);
+  bool runToPdfFile(PdfFile& file);
   // onStatus and the progress hear statusText().
   void reportStatus();
 
@@ -60,6 +72,7 @@ class PrintJob {
   xbase::Progress progress_;
   Canvas* canvas_ = nullptr;  // while running
   QStringList notices_;
+  std::string pdfError_;
 };
 
 }  // namespace print

@@ -1,7 +1,9 @@
 #include "rtf_reader.h"
 
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QUrl>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -30,12 +32,18 @@ enum class Dest { Text, Skip, FontTable, FontEntry, ColorTable, FieldResult, Cha
                   ListTable, LevelText };
 
 // A picture's data stops being kept beyond this; such a picture is not
-// shown, nor any picture after the first kMaxPictures.
+// shown, nor any picture after the first kMaxPictures, nor one whose pixels
+// would take the document past kMaxPicturePixels (4 bytes each decoded: a
+// letter's pictures never hold more than 256 MB, however many are given).
 constexpr qsizetype kMaxPictureBytes = 32 << 20;
-constexpr int kMaxPictures = 1024;
+constexpr int kMaxPictures = 64;
+constexpr qint64 kMaxPicturePixels = (qint64(256) << 20) / 4;
+
+enum class PictureFormat { Other, Png, Jpeg };
 
 // A \pict group: PNG and JPEG pictures are shown, other kinds skipped.
 struct Picture {
+  PictureFormat format = PictureFormat::Other;  // \pngblip, \jpegblip
   bool shown = false;  // \pngblip or \jpegblip
   int goalWidth = 0, goalHeight = 0;  // \picwgoal, \pichgoal: twips
   int scaleX = 100, scaleY = 100;     // \picscalex, \picscaley: per cent
@@ -368,7 +376,16 @@ class Reader {
       setPageLayout(*cursor_.document(), l);
       setDefaultTabStop(*cursor_.document(), deftab_);
     }
-    if (unbalanced_) result.warning = QStringLiteral("The RTF's braces do not balance; it was read as far as it goes.");
+    QStringList warnings;
+    if (unbalanced_) warnings << QStringLiteral("The RTF's braces do not balance; it was read as far as it goes.");
+    if (picturesOverBudget_)
+      warnings << QStringLiteral("%1 picture(s) were left out: a letter holds at most %2 pictures of 256 MB in all.")
+                      .arg(picturesOverBudget_)
+                      .arg(kMaxPictures);
+    if (picturesUnreadable_)
+      warnings << QStringLiteral("%1 picture(s) were left out: they are not the PNG or JPEG pictures they are said to be.")
+                      .arg(picturesUnreadable_);
+    result.warning = warnings.join(QLatin1Char(' '));
     return result;
   }
 
@@ -739,10 +756,14 @@ class Reader {
 
   void pictureWord(const QByteArray& w, int v) {
     Picture& p = picture_;
-    if (w == "pngblip" || w == "jpegblip") p.shown = true;
-    else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap" ||
-             w == "pmmetafile")
+    if (w == "pngblip" || w == "jpegblip") {
+      p.shown = true;
+      p.format = w == "pngblip" ? PictureFormat::Png : PictureFormat::Jpeg;
+    } else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap" ||
+               w == "pmmetafile") {
       p.shown = false;
+      p.format = PictureFormat::Other;
+    }
     else if (w == "picwgoal") p.goalWidth = v;
     else if (w == "pichgoal") p.goalHeight = v;
     else if (w == "picscalex") p.scaleX = v;
@@ -781,14 +802,50 @@ class Reader {
     pictureData(bytes);
   }
 
+  // The picture decoded in the one format its control word names, never
+  // another its bytes might pass for (an SVG there could name other files
+  // to read); null when it is not such a picture or would take the
+  // document past its budget of pixels (`overBudget` then set).
+  QImage decodePicture(QByteArray& data, PictureFormat format, bool& overBudget) {
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8), jpeg("\xFF\xD8\xFF", 3);
+    if (!data.startsWith(format == PictureFormat::Png ? png : jpeg)) return {};
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer, format == PictureFormat::Png ? "png" : "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return {};
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kMaxPicturePixels - picturePixels_) {
+      overBudget = true;
+      return {};
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return {};
+    picturePixels_ += pixels;
+    return image;
+  }
+
   // A PNG or JPEG picture at its intended size (its own size at 96 dpi
-  // when it gives none), scaled; data that is no such picture shows nothing.
+  // when it gives none), scaled; data that is no such picture shows nothing,
+  // and neither does one past the document's budget: both are counted for
+  // the notice.
   void insertPicture() {
     Picture p = std::move(picture_);
     picture_ = Picture{};
-    if (!p.shown || p.tooBig || p.data.isEmpty() || !emitting() || pictures_ >= kMaxPictures) return;
-    QImage image;
-    if (!image.loadFromData(p.data) || image.isNull()) return;
+    if (!p.shown || !emitting()) return;
+    if (p.tooBig || pictures_ >= kMaxPictures) {
+      ++picturesOverBudget_;
+      return;
+    }
+    if (p.data.isEmpty()) return;
+    bool overBudget = false;
+    QImage image = decodePicture(p.data, p.format, overBudget);
+    if (image.isNull()) {
+      ++(overBudget ? picturesOverBudget_ : picturesUnreadable_);
+      return;
+    }
     constexpr int kMost = 1440 * 22;  // no picture larger than a big page
     auto side = [](int goal, int own, int scale) {
       const double twips = goal > 0 ? goal : own * kTwipsPerUnit;
@@ -1238,6 +1295,8 @@ class Reader {
   QString fieldInstruction_;   // the instruction of the field in hand
   Picture picture_;            // the picture in hand
   int pictures_ = 0;
+  qint64 picturePixels_ = 0;   // of the pictures shown so far
+  int picturesOverBudget_ = 0, picturesUnreadable_ = 0;  // left out
   std::vector<std::pair<QString, QImage>> pictureImages_;  // every picture shown, for the headers' copies
   bool fieldTextSeen_ = false; // its result has given text
   int paperw_ = 0, paperh_ = 0, margl_ = -1, margr_ = -1, margt_ = -1, margb_ = -1;
