@@ -300,7 +300,7 @@ platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
       }
       if (!data::hasAddressFields(*table))
         failWith("Unable to open " + path + ": it is not a Quillvane address file (a field is missing)");
-      CsvOut csv(o.value("--csv"));
+      CsvOut csv(o.value("--csv"), reads);
       std::string line;
       try {
         line = standardize(*table, true, csv);

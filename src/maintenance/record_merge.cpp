@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "write_ahead.h"
 #include "xbase/error.h"
 #include "xbase/record.h"
 
@@ -91,25 +92,25 @@ BulkOutcome applyMerge(xbase::Table& table, uint32_t kept, uint32_t other, const
   BulkOutcome outcome;
   const int isdel = table.fieldIndex("ISDEL");
   if (isdel < 0) throw xbase::Error(table.path(), "the file has no field ISDEL");
+  // Both records are written once the undo rows of both are on disk.
+  WriteAhead ahead(table, journal, outcome);
   try {
     xbase::Record record = table.read(kept);
-    bool changed = false;
     for (const MergeField& f : fields) {
       const std::string before = record.text(f.name);
       const std::string& value = chosenValue(f);
       if (trim(before) == value) continue;
       record.setText(f.name, value);
-      if (journal) journal->fieldChanged(kept, f.name, before, record.text(f.name));
-      changed = true;
+      if (!ahead.fieldChanged(kept, f.name, before, record.text(f.name))) return outcome;
     }
-    if (changed) table.update(record);
-    ++outcome.records;
     xbase::Record gone = table.read(other);
-    if (journal) journal->marksChanged(other, table.rawRecord(other)[table.field(isdel).offset], table.isDeleted(other));
+    if (!ahead.marksChanged(other, table.rawRecord(other)[table.field(isdel).offset], table.isDeleted(other)))
+      return outcome;
     gone.setText(isdel, "T");
     gone.setDeleted(true);
-    table.update(gone);
-    ++outcome.records;
+    ahead.write(std::move(record));
+    ahead.write(std::move(gone));
+    ahead.flush();
   } catch (const xbase::Error& e) {
     outcome.error = e.what();
   }

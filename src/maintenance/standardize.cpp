@@ -1,5 +1,6 @@
 #include "standardize.h"
 
+#include "write_ahead.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 
@@ -69,6 +70,8 @@ BulkOutcome applyStandardAddresses(xbase::Table& table, const std::vector<Addres
                                    ChangeJournal* journal, xbase::Progress* progress) {
   const std::vector<int> fields = addressFieldIndexes(table);
   BulkOutcome outcome;
+  // Each block of records is written once its undo rows are on disk.
+  WriteAhead ahead(table, journal, outcome);
   for (std::size_t n = 0; n < proposals.size(); ++n) {
     const AddressProposal& p = proposals[n];
     if (p.verdict != AddressVerdict::Changed || p.recno == 0 || p.recno > table.recordCount()) continue;
@@ -82,13 +85,10 @@ BulkOutcome applyStandardAddresses(xbase::Table& table, const std::vector<Addres
         const std::string& after = addressPart(p.after, i);
         if (before == after || record.text(f) != before) continue;
         record.setText(f, after);
-        if (journal) journal->fieldChanged(p.recno, table.field(f).name, before, record.text(f));
+        if (!ahead.fieldChanged(p.recno, table.field(f).name, before, record.text(f))) break;
         changed = true;
       }
-      if (changed) {
-        table.update(record);
-        ++outcome.records;
-      }
+      if (ahead.failed() || (changed && !ahead.write(std::move(record)))) break;
     } catch (const xbase::Error& e) {
       outcome.error = e.what();
       break;
@@ -98,6 +98,7 @@ BulkOutcome applyStandardAddresses(xbase::Table& table, const std::vector<Addres
       break;
     }
   }
+  ahead.flush();
   return outcome;
 }
 

@@ -350,7 +350,9 @@ TEST_F(MainWindow, DecliningTheRebuildLeavesNoDataButKeepsTheFileInTheRecentList
   home_.prompts.answer(true);
   EXPECT_TRUE(window_->OpenQVWDBF(QString::fromStdString(path)));
   EXPECT_TRUE(window_->TableQVW().active());
-  EXPECT_FALSE(window_->RecordArea->isHidden());
+  // The file shows: being empty, by the way in that stands where its fields would.
+  EXPECT_TRUE(window_->NoDataPanel->isHidden());
+  EXPECT_FALSE(window_->WelcomePanel->isHidden());
 }
 
 TEST_F(MainWindow, ClosingWhileEditingDiscardsTheEdit) {

@@ -177,7 +177,8 @@ try:
         if code2 != 0 or run("check", default)[1] != "ok\n":
             failures.append(f"second start after {leave_kb} KB free: {code2} {err2!r} {run('check', default)!r}")
         sysdata = sorted(os.listdir(os.path.join(home, "SYSDATA")))
-        if sysdata != ["CSZ.CDX", "CSZ.DBF", "LBLTPL.CDX", "LBLTPL.DBF"]:
+        if sysdata != ["CSZ.CDX", "CSZ.DBF", "LBLTPL.CDX", "LBLTPL.DBF", "P28DIRS.CDX", "P28DIRS.DBF", "P28STATE.CDX", "P28STATE.DBF",
+                       "P28SUFFX.CDX", "P28SUFFX.DBF", "P28UNITS.CDX", "P28UNITS.DBF"]:
             failures.append(f"second start after {leave_kb} KB free: SYSDATA holds {sysdata}")
         print(f"first start with {leave_kb} KB free: exit {code}, default file {'made' if exists else 'not made'}; "
               f"second start exit {code2}")

@@ -169,7 +169,8 @@ with tempfile.TemporaryDirectory() as home:
     expect("setup-home", (code, out.strip()), (0, home.rstrip("/") + "/"))
     expect("setup-home made the default file", os.path.exists(os.path.join(home, "DATA", "add0001.DBF")), True)
     expect("setup-home copied the delivered tables",
-           sorted(os.listdir(os.path.join(home, "SYSDATA"))), ["CSZ.CDX", "CSZ.DBF", "LBLTPL.CDX", "LBLTPL.DBF"])
+           sorted(os.listdir(os.path.join(home, "SYSDATA"))), ["CSZ.CDX", "CSZ.DBF", "LBLTPL.CDX", "LBLTPL.DBF", "P28DIRS.CDX", "P28DIRS.DBF", "P28STATE.CDX", "P28STATE.DBF",
+                       "P28SUFFX.CDX", "P28SUFFX.DBF", "P28UNITS.CDX", "P28UNITS.DBF"])
     a = os.path.join(home, "DATA", "people.dbf")
     expect("create-address", run("create-address", a, env=env)[0], 0)
     tags = [l for l in run("info", a)[1].splitlines() if l.startswith("TAG ") and l != "TAG C 8 0"]
