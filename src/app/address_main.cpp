@@ -78,6 +78,8 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   RecordArea = buildRecordArea();
   ButtonRow = buildButtonRow();
   WelcomePanel = buildWelcomePanel(central);
+  // It stands in the record area's place, so the window's floor is made without it.
+  WelcomePanel->setVisible(false);
   layout->addWidget(NoDataPanel, 1);
   layout->addWidget(WelcomePanel, 1);
   layout->addWidget(RecordArea, 1);

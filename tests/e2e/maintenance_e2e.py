@@ -86,7 +86,7 @@ class MaintenanceWindows(ShotSteps, unittest.TestCase):
         q.gone("^Convert Case$")
         self.utilities("u")  # "&Undo last bulk change"
         self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Convert Case)?", "y"), "Yes")
-        q.prompt("Information", "Restored 1 records", "Return")
+        q.prompt("Information", "Restored 1 record", "Return")
         q.quit()
         self.assertEqual(records(self.file, fields=fields), before)
 
