@@ -112,7 +112,10 @@ std::string FilesRead::clash(const std::string& given) const {
       continue;
     }
     if (!e.table) {
-      if (sameExisting(output, e.path)) return named;
+      // By name as well: a file not made yet (the settings) is still the program's.
+      if (sameExisting(output, e.path) ||
+          (sameExisting(folderOf(output), folderOf(e.path)) && sameNoCase(fileNameOf(output), fileNameOf(e.path))))
+        return named;
       continue;
     }
     for (const Member& m : kMembers)
@@ -131,6 +134,7 @@ std::string FilesRead::tableClash(const std::string& output) const {
 }
 
 std::string FilesRead::outputClash(const std::string& output) const {
+  if (std::string found = linkPlacedByAnother(output); !found.empty()) return found;
   if (std::string found = clash(output); !found.empty()) return found;
   const std::string resolved = resolvedOutputPath(output);
   if (std::string found = heldHere(resolved); !found.empty()) return found;

@@ -126,6 +126,28 @@ std::string resolvedOutputPath(const std::string& path) {
   return folder.empty() ? path : joined(folder, nameOf(at));
 }
 
+std::string linkPlacedByAnother(const std::string& path) {
+  // A link in a folder everyone may write to (with the sticky bit, as /tmp)
+  // that belongs neither to us nor to the folder's owner was put there by
+  // someone else: writing through it would write where they chose.
+  std::string at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat ls {};
+    if (::lstat(at.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) return {};
+    const std::string folder = folderOf(at);
+    struct stat fs {};
+    if (::stat(folder.c_str(), &fs) == 0 && (fs.st_mode & S_ISVTX) && (fs.st_mode & S_IWOTH) &&
+        ls.st_uid != ::geteuid() && ls.st_uid != fs.st_uid)
+      return "a link another user placed in the shared folder " + folder;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n <= 0) return {};
+    link.resize(std::size_t(n));
+    at = link[0] == '/' ? link : joined(folderOf(at), link);
+  }
+  return {};
+}
+
 std::string heldHere(const std::string& path) {
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return {};

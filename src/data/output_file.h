@@ -34,6 +34,10 @@ std::string resolvedOutputPath(const std::string& path);
 // lock; else how a refusal names it.
 std::string heldElsewhere(const std::string& path);
 // "" when this process does not have `path` open; else how a refusal names it.
+// What `path` is when it is a link another user placed in a shared folder
+// (world-writable with the sticky bit, such as /tmp), followed link by link;
+// "" otherwise. Such a link is never written through.
+std::string linkPlacedByAnother(const std::string& path);
 std::string heldHere(const std::string& path);
 
 class OutputFile {
