@@ -35,6 +35,25 @@ Conversion convertToRtf(const QString& path, const QString& suffix, int timeLimi
     return out;
   }
   const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
+  // A document someone else made may link pictures from this user's files
+  // (file:/// names): its own profile tells LibreOffice to load no linked
+  // picture, so none is read, converted and stored in the letter.
+  {
+    QDir().mkpath(work.filePath(QStringLiteral("profile/user")));
+    QFile settings(work.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+    if (!settings.open(QIODevice::WriteOnly) ||
+        settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                       "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
+                       "<prop oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop>"
+                       "</item>\n</oor:items>\n") < 0 ||
+        !settings.flush()) {
+      out.problem = QStringLiteral("no temporary folder could be made");
+      return out;
+    }
+  }
   QProcess soffice;
   soffice.setProcessChannelMode(QProcess::MergedChannels);
   soffice.setWorkingDirectory(work.path());

@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "../labels/label_home.h"
+#include <QImage>
+#include <QTextBlock>
 #include "../platform/soffice_support.h"
 #include "data/system_files.h"
 #include "letters/letter_import.h"
@@ -140,6 +142,40 @@ TEST_F(LetterImport, WordAndWriterDocumentsImportAsWriterPrintsThem) {
     for (const char* token : {"[Name and Address]", "[First]", "[Full Name]"})
       EXPECT_FALSE(letter.find(QString::fromLatin1(token)).isNull()) << token;
   }
+}
+
+// A document made by someone else that links a picture from this user's
+// files: the conversion loads no linked picture, so the letter holds none.
+TEST_F(LetterImport, APictureLinkedFromTheUsersFilesIsNotTakenIn) {
+  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  QImage secret(40, 40, QImage::Format_RGB32);
+  secret.fill(Qt::red);
+  const std::string picture = home.dir.file("secret.png");
+  ASSERT_TRUE(secret.save(QString::fromStdString(picture)));
+  const std::string offer = file(
+      "offer.fodt",
+      QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                 "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                 "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\" "
+                 "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                 "<office:body><office:text><text:p>Our offer <draw:frame draw:name=\"i\" svg:width=\"1cm\" "
+                 "svg:height=\"1cm\"><draw:image xlink:href=\"file://") +
+          QByteArray::fromStdString(picture) +
+          "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame></text:p>"
+          "</office:text></office:body></office:document>\n");
+  const auto out = lettersCommand({"--import-rtf", offer, "--description", "Offer"});
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  QTextDocument letter;
+  load("Offer", letter);
+  EXPECT_FALSE(letter.find(QStringLiteral("Our offer")).isNull());
+  bool picturesFound = false;
+  for (QTextBlock b = letter.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) picturesFound = true;
+  EXPECT_FALSE(picturesFound);
 }
 
 // What cannot be a letter is refused with what it is and what to do, and
