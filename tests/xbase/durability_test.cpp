@@ -353,6 +353,36 @@ TEST(Durability, AnInterruptedPackIsFinishedOrUndoneByTheNextOpen) {
   }
 }
 
+// What lies beside a table under a pack's names but is not the table's own
+// (a link, or a file another user put there in a shared folder) is no
+// interrupted pack: the open neither takes it nor removes it, and the table
+// opens as it is.
+TEST(Durability, APlantedPackIsNeitherTakenNorRemoved) {
+  TempDir dir;
+  const std::string path = dir.file("t.dbf"), other = dir.file("other.dbf");
+  makeTable(path, 5);
+  makeTable(other, 9);
+  const std::string before = qvtest::readFile(path);
+  fs::create_symlink(other, path + ".packed");
+  {
+    auto table = Table::open(path);
+    EXPECT_EQ(table->recordCount(), 5u);
+  }
+  EXPECT_EQ(qvtest::readFile(path), before);
+  EXPECT_TRUE(fs::is_symlink(path + ".packed"));
+  fs::remove(path + ".packed");
+  if (::geteuid() == 0) {
+    fs::copy_file(other, path + ".packed");
+    ASSERT_EQ(::chown((path + ".packed").c_str(), 65534, 65534), 0);
+    qvtest::writeFile(path + ".packing", "another user's file");
+    ASSERT_EQ(::chown((path + ".packing").c_str(), 65534, 65534), 0);
+    auto table = Table::open(path, OpenMode::SharedReadOnly);
+    EXPECT_EQ(table->recordCount(), 5u);
+    EXPECT_TRUE(fs::exists(path + ".packed"));
+    EXPECT_TRUE(fs::exists(path + ".packing"));
+  }
+}
+
 TEST(Durability, ASharedOpenRemovesWhatAKilledPackWasWriting) {
   // Another reader holds the table, so the open cannot take it exclusively;
   // holding its own lock it still knows no pack runs, and the pack's
