@@ -37,6 +37,14 @@ void readRows(const std::string& folder, const char* file, std::initializer_list
 
 }  // namespace
 
+std::optional<AddressTables> AddressTables::readIfThere(const std::string& folder) {
+  try {
+    return read(folder);
+  } catch (const xbase::Error&) {
+    return std::nullopt;
+  }
+}
+
 AddressTables AddressTables::read(const std::string& folder) {
   AddressTables t;
   readRows(folder, kFiles[0], {"NAME", "CODE"}, [&](const auto& v) { t.addState(v[0], v[1]); });

@@ -6,6 +6,7 @@
 // directionals (P28DIRS). Every key is in capitals.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,6 +23,9 @@ class AddressTables {
   // Reads the four tables from `sysdataFolder`. Throws xbase::Error naming a
   // table that is missing or not of its structure.
   static AddressTables read(const std::string& sysdataFolder);
+  // The same, nothing where the tables cannot be read: similar addresses
+  // are then compared by their usual abbreviations.
+  static std::optional<AddressTables> readIfThere(const std::string& sysdataFolder);
   // The file names, in SYSDATA.
   static const char* const kFiles[4];
 

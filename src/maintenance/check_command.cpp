@@ -112,14 +112,8 @@ std::string duplicates(xbase::Table& table, const std::string& kindName, int cha
   else failWith("--duplicates takes name, initial, street or similar", true);
   settings.streetChars = chars;
   std::optional<AddressTables> tables;
-  if (settings.kind == DupKind::Similar) {
-    try {
-      tables = AddressTables::read(platform::sysdataFolder());
-      settings.tables = &*tables;
-    } catch (const xbase::Error&) {
-      // Without them addresses are compared by their usual abbreviations.
-    }
-  }
+  if (settings.kind == DupKind::Similar && (tables = AddressTables::readIfThere(platform::sysdataFolder())))
+    settings.tables = &*tables;
   xbase::Environment env;
   xbase::Cursor view(table, env);
   view.setQuery("!ISDEL");

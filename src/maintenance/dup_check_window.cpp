@@ -119,13 +119,8 @@ void TDupCheck::PerformButtonClick() {
   // Similar addresses are compared in the postal standard's form when its
   // tables are at hand.
   std::optional<AddressTables> tables;
-  if (settings.kind == DupKind::Similar) {
-    try {
-      tables = AddressTables::read(platform::sysdataFolder());
-      settings.tables = &*tables;
-    } catch (const xbase::Error&) {
-    }
-  }
+  if (settings.kind == DupKind::Similar && (tables = AddressTables::readIfThere(platform::sysdataFolder())))
+    settings.tables = &*tables;
   bool failed = false;
   try {
     dropIndex();
