@@ -12,7 +12,11 @@
 #include <cmath>
 #include <fstream>
 
+#include "design/element_menus.h"
 #include "address_home.h"
+#include "envelopes/qv_envelopes.h"
+#include "labels/label_setup_screen.h"
+#include "window_run.h"
 #include "design/elements/fim_element.h"
 #include "design/elements/postnet_element.h"
 #include "design/graphic_control.h"
@@ -33,12 +37,12 @@ void addBarcodes(const std::string& path) {
   const int w = int(std::nearbyint(9.5 * ppi)), h = int(std::nearbyint(4.125 * ppi));
   panel.resize(w, h);
   auto* postnet = new design::TGPostNetBarCode(panel.Owner());
-  postnet->BuildMenu();
+  design::BuildMenu(postnet);
   postnet->SetZipCodeField(QStringLiteral("ZIP"));
   postnet->SetAddressField(QStringLiteral("STREET"));
   panel.PlaceNewElement(postnet, QRect(w - int(3.9 * ppi), h - int(0.5 * ppi), 283, 14));
   auto* fim = new design::TGFIMBarCode(panel.Owner());
-  fim->BuildMenu();
+  design::BuildMenu(fim);
   panel.PlaceNewElement(fim, QRect(w - int(2.9 * ppi), 0, 60, 60));
   panel.SaveToFile(path);
 }
@@ -85,7 +89,22 @@ long countAfter(const std::string& output, const char* word) {
 
 }  // namespace
 
+// The two print windows, from the main window's Print menu.
+std::vector<WindowRunKind> windowKinds() {
+  return {{"envelopes", "envelopes::TQVEnvelopes", [](app::TAddressMain& w) { w.mnuPrintEnvelopesClick(); },
+           [](QDialog& d) {
+             printAll(d, &envelopes::TQVEnvelopes::EnvelopeGrid, &envelopes::TQVEnvelopes::PrintButtonClick);
+           },
+           {"envelopes::TEnvelopePrePrint"}},
+          {"labels", "labels::TLabelSetupScreen", [](app::TAddressMain& w) { w.mnuPrintLabelsClick(); },
+           [](QDialog& d) {
+             printAll(d, &labels::TLabelSetupScreen::LayoutGrid, &labels::TLabelSetupScreen::PrintButtonClick);
+           },
+           {"labels::TSelectSpecificLabels"}}};
+}
+
 int main(int argc, char** argv) {
+  if (isWindowRun(argc, argv)) return windowRun(argc, argv, windowKinds());
   if (argc < 2) {
     static char def[] = "10000";
     static char* args[] = {argv[0], def, nullptr};
@@ -146,5 +165,18 @@ int main(int argc, char** argv) {
                           (bestLabels.cpuSeconds / double(std::max(1L, labelCount)));
   std::printf("an envelope costs %.2f labels in time, %.2f in CPU (at most 2 wanted): %s\n", ratio, cpuRatio,
               ratio <= 2.0 ? "ok" : "OVER");
+  // The same runs from their windows, the main window on the same file.
+  {
+    data::Settings settings;
+    data::writeRecentFiles(settings, {dbf});
+    settings.writeBool("Misc", "GettingStarted", true);
+  }
+  for (const char* kind : {"envelopes", "labels"}) {
+    std::string said;
+    const double seconds = bestWindowSeconds(argv[0], kind, setup.folder, &said);
+    std::printf("    %s", said.c_str());
+    printWindowRatio((std::string("Print ") + kind + " window -> PDF").c_str(), seconds,
+                     std::string(kind) == "envelopes" ? bestEnvelopes.seconds : bestLabels.seconds);
+  }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "design/element_menus.h"
 #include "address_home.h"
 #include "data/data_set.h"
 #include "data/address_file.h"
@@ -67,7 +68,7 @@ void writeMailLayout(const std::string& path, MailBarcode barcode) {
     panel.PlaceNewElement(bar, QRect(10, 110, 283, 14));
   } else if (barcode == MailBarcode::Imb) {
     auto* bar = new design::TGIntelligentMailBarCode(panel.Owner());
-    bar->BuildMenu();
+    design::BuildMenu(bar);
     bar->SetBarcodeIdentifier(QStringLiteral("00"));
     bar->SetServiceType(QStringLiteral("300"));
     bar->SetMailerIdentifier(QStringLiteral("123456"));

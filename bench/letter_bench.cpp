@@ -5,19 +5,30 @@
 // --convert-to pdf` turns into a PDF. Prints time, pages per second and
 // peak memory of each (the best time of three, the highest peak), and the
 // command's peak at a tenth of the records, which should be about the same.
+// Beside the command, the same letters printed from the Print Letters window
+// over the main window (offscreen, the real status window), from Print to the
+// PDF's last write, with the ratio of the two (at most 1.2 wanted) and the
+// record the main window stands on before and after. QVBENCH_NO_OFFICE set
+// leaves LibreOffice out.
 //
 //   build/bench/letter_bench [RECORDS=1000] [FOLDER]
-#include <QGuiApplication>
+#include <QApplication>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <ctime>
 #include <fstream>
 
 #include "address_home.h"
+#include "window_run.h"
+#include "app/address_main.h"
 #include "data/data_set.h"
 #include "letters/merge.h"
+#include "letters/qv_letters.h"
+#include "platform/print/printers.h"
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -80,9 +91,21 @@ long countAfter(const std::string& text, const std::string& marker) {
   return at == std::string::npos ? 0 : std::atol(text.c_str() + at + marker.size());
 }
 
+// Print Letters, from the main window's Print menu.
+std::vector<WindowRunKind> windowKinds() {
+  return {{"letters", "letters::TqVLetters", [](app::TAddressMain& w) { w.mnuPrintLettersClick(); },
+           [](QDialog& d) {
+             auto& letters = static_cast<letters::TqVLetters&>(d);
+             letters.rbQAll->setChecked(true);
+             QApplication::processEvents();
+             letters.PrintNowClick();
+           }}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (isWindowRun(argc, argv)) return windowRun(argc, argv, windowKinds());
   if (argc < 2) {
     static char def[] = "1000";
     static char* args[] = {argv[0], def, nullptr};
@@ -135,6 +158,14 @@ int main(int argc, char** argv) {
   };
   line("quillvane letters -> PDF", pages, ours);
   line("quillvane letters -> PDF, a tenth of the records", fewerPages, fewer);
+  // The window, the best of three as for the command.
+  std::string windowSaid;
+  const double windowSeconds = bestWindowSeconds(argv[0], "letters", setup.folder, &windowSaid);
+  std::printf("    %s", windowSaid.c_str());
+  std::printf("%-52s %7.2f s %25.1f pages/s\n", "Print Letters window -> PDF", windowSeconds,
+              double(pages) / windowSeconds);
+  printWindowRatio("Print Letters window -> PDF", windowSeconds, ours.seconds);
+  if (!qEnvironmentVariableIsEmpty("QVBENCH_NO_OFFICE")) return 0;
 
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice.isEmpty()) {

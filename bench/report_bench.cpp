@@ -5,7 +5,9 @@
 // number of pages and text runs drawn straight onto a QPdfWriter (the
 // report's own texts, in their fonts and places). Prints pages per second,
 // CPU time and peak memory of each, the cost against the floor (within 2
-// wanted) and whether memory stays flat in the record count.
+// wanted) and whether memory stays flat in the record count; then the user
+// report printed from its window over the main window (window_run.h),
+// beside the command's time.
 //
 //   build/bench/report_bench [RECORDS=100000] [FOLDER]
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <fstream>
 
 #include "address_home.h"
+#include "reports/report_setup.h"
+#include "window_run.h"
 #include "data/address_file.h"
 #include "data/data_set.h"
 #include "design/element_classes.h"
@@ -203,7 +207,19 @@ std::string floorRun(const std::string& pdf, long pages, long runs, const std::v
 
 }  // namespace
 
+// The user report printed from the Print Report window's designer tab.
+std::vector<WindowRunKind> windowKinds() {
+  return {{"report", "reports::TReportSetup", [](app::TAddressMain& w) { w.mnuPrintReportsClick(); },
+           [](QDialog& d) {
+             auto& w = static_cast<reports::TReportSetup&>(d);
+             w.PageControl->setCurrentIndex(1);
+             QApplication::processEvents();
+             printAll(d, &reports::TReportSetup::ReportGrid, &reports::TReportSetup::PrintNowClick);
+           }}};
+}
+
 int main(int argc, char** argv) {
+  if (isWindowRun(argc, argv)) return windowRun(argc, argv, windowKinds());
   if (argc < 2) {
     static char def[] = "100000";
     static char* args[] = {argv[0], def, nullptr};
@@ -266,6 +282,18 @@ int main(int argc, char** argv) {
                 ratio, cpuRatio, ratio <= 2.0 ? "ok" : "OVER", double(at[0].maxRssKb) / 1024.0, records[0],
                 double(at[1].maxRssKb) / 1024.0, records[1],
                 at[1].maxRssKb < at[0].maxRssKb * 3 / 2 ? "flat" : "GROWS");
+    // The user report from its window too, the main window on the larger file.
+    if (kind == 1) {
+      {
+        data::Settings settings;
+        data::writeRecentFiles(settings, {dbf[1]});
+        settings.writeBool("Misc", "GettingStarted", true);
+      }
+      std::string said;
+      const double seconds = bestWindowSeconds(argv[0], "report", setup.folder, &said);
+      std::printf("    %s", said.c_str());
+      printWindowRatio("Print Report window (user report) -> PDF", seconds, at[1].seconds);
+    }
   }
   return 0;
 }

@@ -2,8 +2,9 @@
 // and how seldom it joins two people: a seeded file of distinct people
 // (households among them whose members' first names the nickname table
 // joins, told apart by a phone, an e-mail address, a middle initial or Mr
-// against Mrs), then a second record for some of them written one of 26
-// ways people write an address or a name. Prints the share of planted
+// against Mrs, and namesakes at the same street line in another state),
+// then a second record for some of them written one of 28 ways people write
+// an address or a name. Prints the share of planted
 // pairs found, the share of reported pairs that are false, the misses by
 // kind, and the time. Usage: similar_names_bench [PEOPLE] [SEED]
 #include <unistd.h>
@@ -61,6 +62,12 @@ const std::pair<const char*, const char*> kSuffixes[] = {{"Street", "St"},  {"Av
                                                          {"Boulevard", "Blvd"}, {"Place", "Pl"}};
 const std::pair<const char*, const char*> kNamedPlaces[] = {
     {"Mount Vernon", "Mt Vernon"}, {"Saint James", "St James"}, {"Fort Worth", "Ft Worth"}, {"Mount Hope", "Mt Hope"}};
+
+// Streets named by an ordinal, in words and in figures.
+const std::pair<const char*, const char*> kOrdinals[] = {
+    {"Eleventh", "11th"},     {"Twelfth", "12th"},         {"Fifteenth", "15th"},     {"Twentieth", "20th"},
+    {"Twenty-First", "21st"}, {"Twenty Second", "22nd"},   {"Thirty-Third", "33rd"},  {"Forty-Fourth", "44th"},
+    {"Ninety-Ninth", "99th"}};
 
 struct Person {
   Row row;
@@ -153,15 +160,27 @@ int main(int argc, char** argv) {
     ++traps;
   }
 
+  // Namesakes at the same street line in another town: another state and
+  // ZIP code, another phone; never one person.
+  for (std::size_t i = 0; i < people.size() / 40; ++i) {
+    Row b = rows[i * 40 + 20];
+    b["CITY"] = "Springfield";
+    b["STATE"] = "MA";
+    b["ZIP"] = "0" + std::to_string(1000 + random() % 900);
+    b["PHONE"] = "413-" + std::to_string(1000000 + random() % 9000000);
+    rows.push_back(b);
+    ++traps;
+  }
+
   // Planted variants: one person written another way.
-  const int kKinds = 26;
+  const int kKinds = 30;
   const char* const kindNames[kKinds] = {
       "capitals",          "period and spaces", "letters swapped",  "letter missing",   "letter changed",
       "names swapped",     "nickname",          "first name typo",  "first name short", "suffix abbreviated",
       "directional",       "unit on line 2",    "unit as #",        "unit 5-C",         "P.O. Box",
       "Box alone",         "Post Office Box",   "Mount/Saint/Fort", "Rte",              "ZIP+4",
       "accent",            "first name empty",  "first initial word", "phone dropped",  "street in capitals",
-      "apartment word"};
+      "apartment word",    "first initial",     "house digits swapped", "ordinal in words", "house letter apart"};
   std::set<std::pair<uint32_t, uint32_t>> planted;
   std::map<std::pair<uint32_t, uint32_t>, int> kindOf;
   std::vector<int> plantedByKind(kKinds, 0);
@@ -183,11 +202,13 @@ int main(int argc, char** argv) {
       case 6: needs(*kFirsts[p.first].second != 0 && first == kFirsts[p.first].first); break;
       case 7: case 8: needs(first.size() > 4 && first == kFirsts[p.first].first); break;
       case 9: case 10: needs(p.kind == 0 || p.kind == 4); break;
-      case 25: needs(p.kind == 0); break;
+      case 25: case 28: case 29: needs(p.kind == 0); break;
       case 11: case 12: case 13: needs(p.kind == 4); break;
       case 14: case 15: case 16: needs(p.kind == 3); break;
       case 17: needs(p.kind == 1); break;
       case 18: needs(p.kind == 2); break;
+      case 27: needs((p.kind == 0 || p.kind == 4) && p.number >= 10 &&
+                     std::to_string(p.number)[0] != std::to_string(p.number)[1]); break;
       default: break;
     }
     std::string& street = v["STREET"];
@@ -223,6 +244,18 @@ int main(int argc, char** argv) {
       case 23: v["PHONE"].clear(); v["EMAIL"].clear(); break;
       case 24: for (char& c : street) c = char(std::toupper(static_cast<unsigned char>(c))); break;
       case 25: street += " Apartment 1"; rows[of]["STREET"] += " Apt 1"; break;
+      case 26: first = first.substr(0, 1) + (i % 2 ? "." : ""); break;
+      case 27: std::swap(street[0], street[1]); break;
+      case 28: {
+        const auto& ordinal = kOrdinals[i % std::size(kOrdinals)];
+        street = std::to_string(p.number) + " " + ordinal.first + " " + p.suffixLong;
+        rows[of]["STREET"] = std::to_string(p.number) + " " + ordinal.second + " " + p.suffixLong;
+        break;
+      }
+      case 29:
+        street = std::to_string(p.number) + " B " + p.streetName + " " + p.suffixLong;
+        rows[of]["STREET"] = std::to_string(p.number) + "B " + p.streetName + " " + p.suffixLong;
+        break;
     }
     rows.push_back(v);
     const std::pair<uint32_t, uint32_t> pair{uint32_t(of + 1), uint32_t(rows.size())};

@@ -2,7 +2,9 @@
 // through the element classes into a panel, as the designers read layout
 // files from disk; then paints and prints what was read. Half the mutations
 // put extreme integers into the properties of the elements a stream holds,
-// so that every stored number is tried at the ends of its range.
+// so that every stored number is tried at the ends of its range; one in
+// eight repeats an element to a count around and far past the most a list
+// holds.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -65,12 +67,44 @@ bool extremeIntegers(const std::string& bytes, unsigned seed, std::string& out) 
   return true;
 }
 
+// One element of the stream written over and over, as many times as fit in
+// `maxSize`: a count of elements far beyond what a layout holds, around the
+// bound and past it. False when the stream holds no element.
+bool manyElements(const std::string& bytes, unsigned seed, std::size_t maxSize, std::string& out) {
+  design::StoredElement one;
+  try {
+    design::LayoutReader reader(bytes);
+    reader.readList([&](design::StoredElement&& e) {
+      if (one.className.empty()) one = std::move(e);
+    });
+  } catch (const design::LayoutError&) {
+  }
+  if (one.className.empty()) return false;
+  design::LayoutWriter single;
+  single.beginElement(one.className, one.name);
+  for (const design::StoredProperty& p : one.properties) rewrite(single, p.name, p.value);
+  single.endElement();
+  const std::string element = single.bytes();
+  const std::size_t room = maxSize > 2 ? (maxSize - 2) / element.size() : 0;
+  const std::size_t near = design::kMostElementsInAList - 1 + seed % 3;  // just below, at and just past the bound
+  const std::size_t count = std::min(room, seed % 4 == 1 ? near : room);
+  if (count == 0) return false;
+  out = "\x01";
+  for (std::size_t i = 0; i < count; ++i) out += element;
+  out.push_back('\0');
+  return true;
+}
+
 }  // namespace
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
   std::string changed;
-  if (seed % 2 == 0 && extremeIntegers(std::string(reinterpret_cast<const char*>(data), size), seed, changed) &&
-      changed.size() <= maxSize) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (seed % 8 == 3 && manyElements(bytes, seed / 8, maxSize, changed) && changed.size() <= maxSize) {
+    std::copy(changed.begin(), changed.end(), data);
+    return changed.size();
+  }
+  if (seed % 2 == 0 && extremeIntegers(bytes, seed, changed) && changed.size() <= maxSize) {
     std::copy(changed.begin(), changed.end(), data);
     return changed.size();
   }

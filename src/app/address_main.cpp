@@ -78,7 +78,6 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
   RecordArea = buildRecordArea();
   ButtonRow = buildButtonRow();
   WelcomePanel = buildWelcomePanel(central);
-  // It stands in the record area's place, so the window's floor is made without it.
   WelcomePanel->setVisible(false);
   layout->addWidget(NoDataPanel, 1);
   layout->addWidget(WelcomePanel, 1);
@@ -105,7 +104,16 @@ TAddressMain::TAddressMain(QWidget* parent) : QMainWindow(parent), table_(std::m
     w->setVisible(true);
   layout->activate();
   QMainWindow::layout()->activate();
-  setMinimumSize(minimumSizeHint());
+  QSize floor = minimumSizeHint();
+  // The empty file's panel stands in the record area's place; the floor
+  // holds either, so that opening a file does not grow a window just shown.
+  RecordArea->setVisible(false);
+  WelcomePanel->setVisible(true);
+  layout->activate();
+  QMainWindow::layout()->activate();
+  floor = floor.expandedTo(minimumSizeHint());
+  WelcomePanel->setVisible(false);
+  setMinimumSize(floor);
   resize(minimumSize().expandedTo(QSize(760, 560)));
   // No file yet: the "no data" panel alone.
   NoDataPanel->setVisible(true);
@@ -211,11 +219,18 @@ void TAddressMain::GettingStartedClick() {
   steps.printLabels = later([this] { mnuPrintLabelsClick(); });
   steps.envelopes = later([this] { mnuPrintEnvelopesClick(); });
   steps.letters = later([this] { mnuPrintLettersClick(); });
-  steps.help = later([this] { showHelp(this, QStringLiteral("first-start.html")); });
+  bool keepsRecord = false;
+  steps.help = [&next, &keepsRecord, this] {
+    keepsRecord = true;
+    next = [this] { showHelp(this, QStringLiteral("using-help.html")); };
+  };
   {
     TGettingStarted window(settings_, steps, this);
     platform::runModal(window);
   }
+  // The window can be opened from the Help menu while an address is being
+  // typed: a step that leaves the record asks about it first.
+  if (next && !keepsRecord && !settleEdit()) return;
   if (next) next();
 }
 
@@ -227,7 +242,8 @@ void TAddressMain::LoadPreferences() {
 bool TAddressMain::OpenQVWDBF(const QString& path) {
   if (path.isEmpty()) return false;
   // What was kept of a bulk change belongs to the file it was made on.
-  if (undo_ && !undo_->available(path.toLocal8Bit().toStdString())) undo_->clear();
+  // (Nothing kept here: a store another run wrote since is that run's.)
+  if (undo_ && !undo_->file().empty() && !undo_->available(path.toLocal8Bit().toStdString())) undo_->clear();
   recordUndo_.clear();
   table_->disableControls();
   countKey_ = {};
@@ -272,6 +288,15 @@ bool TAddressMain::offerRebuild() {
 
 bool TAddressMain::rebuildIndex(bool atOnce) {
   const std::string file = table_->path();
+  // The rebuild removes deleted records for good, and with them what the
+  // kept bulk change could bring back: the user hears it before choosing.
+  if (!atOnce && undo_ && undo_->available(file) &&
+      !platform::prompts().ask("Rebuild Indexes",
+                               "Rebuilding the indexes removes deleted records for good; \"Undo last bulk change\" (" +
+                                   undo_->description() + ") can then no longer bring back records it deleted.\r\n\r\n"
+                                   "Rebuild anyway?",
+                               true))
+    return indexValid_;
   maintenance::TQVReindex reindex(*table_, this,
                                   atOnce ? maintenance::TQVReindex::Start::AtOnce : maintenance::TQVReindex::Start::OnReindex);
   const uint32_t countBefore = table_->active() ? table_->table().recordCount() : 0;
@@ -591,24 +616,27 @@ void TAddressMain::resizeEvent(QResizeEvent* event) {
   if (g != geometry()) setGeometry(g);
 }
 
-void TAddressMain::closeEvent(QCloseEvent* event) {
+bool TAddressMain::settleEdit() {
   // Typed data is not thrown away unasked: an edit in progress is saved,
-  // dropped or kept open (the window then stays) as the user says.
-  if (table_->active() && editing_) {
-    switch (platform::askYesNoCancel("Save", "Save changes to this record?")) {
-      case platform::Answer::Yes:
-        guarded([this] { SaveButtonClick(); });
-        if (editing_) {  // the save failed: the edit stays on the screen
-          event->ignore();
-          return;
-        }
-        break;
-      case platform::Answer::No:
-        break;
-      case platform::Answer::Cancel:
-        event->ignore();
-        return;
-    }
+  // dropped or kept open as the user says.
+  if (!table_->active() || !editing_) return true;
+  switch (platform::askYesNoCancel("Save", "Save changes to this record?")) {
+    case platform::Answer::Yes:
+      guarded([this] { SaveButtonClick(); });
+      return !editing_;  // a failed save keeps the edit on the screen
+    case platform::Answer::No:
+      guarded([this] { CancelButtonClick(); });
+      return !editing_;
+    case platform::Answer::Cancel:
+      break;
+  }
+  return false;
+}
+
+void TAddressMain::closeEvent(QCloseEvent* event) {
+  if (!settleEdit()) {
+    event->ignore();
+    return;
   }
   if (table_->active()) {
     QApplication::processEvents();

@@ -121,8 +121,12 @@ class TAddressMain : public QMainWindow {
   void mnuUndoRecordClick();
   // Record > Merge Two Tagged Records: the two tagged records made one.
   void mnuMergeTaggedClick();
-  // The merge window for two records, then the merge as a bulk change.
-  void mergeRecords(uint32_t kept, uint32_t other);
+  // The merge window for two records, then the merge as a bulk change
+  // ("Undo last bulk change" takes it back whole), said when done. The main
+  // window hands the file over around the writing unless `parent` (the
+  // duplicate check) has it already. Returns the record merged away, 0 when
+  // nothing was merged.
+  uint32_t mergeRecords(uint32_t kept, uint32_t other, QWidget* parent = nullptr);
   void RecordFirstClick();
   void RecordPrevClick();
   void RecordNextClick();
@@ -180,6 +184,9 @@ class TAddressMain : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Asks about an address being typed (save it, drop it, or stay on it);
+  // true when no edit is left.
+  bool settleEdit();
 
  private:
   // Building the window (address_main_menus.cpp and address_main.cpp).

@@ -1,5 +1,6 @@
 // The main window's "Print &Envelopes": the hand-over of the address file
-// to the Print Envelope window (record events off while it is open; its
+// to the Print Envelope window ("Records matching filter" offered only with a
+// filter; record events off while it is open; its
 // navigator moves the main window's record) and the printer put back when
 // it closes.
 #include "address_main.h"
@@ -19,6 +20,7 @@ void TAddressMain::mnuPrintEnvelopesClick() {
     SetExtraFields(true);
     envelopes::TQVEnvelopes window(*table_, this);
     if (!window.OpenLayouts()) return;
+    window.OfferFilter(!filter_.userFilter.empty());
     platform::runModal(window);
   }
   table_->refresh();

@@ -61,7 +61,8 @@ void TAddressMain::mnuSaveFilterClick() {
   if (QFileInfo::exists(name) &&
       !platform::prompts().ask("Warning!", name.toStdString() + " already exists.\r\nDo you want to overwrite it?", true))
     return;
-  data::saveFilterTo(name.toLocal8Bit().toStdString(), filter_.values);
+  if (std::string problem; !data::saveFilterTo(name.toLocal8Bit().toStdString(), filter_.values, &problem))
+    platform::prompts().error(problem);
 }
 
 void TAddressMain::mnuRestoreFilterClick() {

@@ -93,7 +93,10 @@ void TAddressMain::mnuDupCheckClick() {
       SetCurrentOrder(currentOrder_);
     };
     table_->cursor().setQuery("!ISDEL");
-    maintenance::TDupCheck window(*table_, {[this] { ToggleTag(); }, [this] { tagAllInView(); }}, this);
+    maintenance::TDupCheck window(*table_,
+                                  {[this] { ToggleTag(); }, [this] { tagAllInView(); },
+                                   [this](uint32_t a, uint32_t b, QWidget* w) { return mergeRecords(a, b, w); }},
+                                  this);
     platform::runModal(window);
   }
   table_->refresh();
@@ -146,7 +149,7 @@ void TAddressMain::mnuStandardizeAddressesClick() { runBulkChange<maintenance::T
 
 void TAddressMain::mnuUndoBulkChangeClick() {
   if (!table_->active() || !undo_ || !undo_->available(table_->path())) return;
-  if (!platform::prompts().ask("Undo", "Undo the last bulk change (" + undo_->description() + ")?", false)) return;
+  if (!platform::prompts().ask("Undo", undo_->undoQuestion(), false)) return;
   if (editing_) table_->cancel();
   maintenance::BulkOutcome outcome;
   if (undo_->keepsWholeFile()) {
@@ -170,7 +173,8 @@ void TAddressMain::mnuUndoBulkChangeClick() {
     };
     outcome = undo_->undo(table_->table());
   }
-  if (outcome.error == maintenance::kUndoDamagedText) platform::prompts().error(outcome.error);
+  if (outcome.error == maintenance::kUndoDamagedText || outcome.error == maintenance::kUndoReplacedText)
+    platform::prompts().error(outcome.error);
   else if (!outcome.error.empty()) platform::prompts().error("The undo stopped: " + outcome.error);
   else platform::prompts().info(maintenance::restoredText(outcome));
   SetButtons();
@@ -199,26 +203,32 @@ void TAddressMain::mnuMergeTaggedClick() {
   mergeRecords(tagged[0], tagged[1]);
 }
 
-void TAddressMain::mergeRecords(uint32_t kept, uint32_t other) {
-  maintenance::TMergeRecords window(table_->table(), kept, other, this);
-  if (platform::runModal(window) != QDialog::Accepted) return;
+uint32_t TAddressMain::mergeRecords(uint32_t kept, uint32_t other, QWidget* parent) {
+  maintenance::TMergeRecords window(table_->table(), kept, other, parent ? parent : this);
+  if (platform::runModal(window) != QDialog::Accepted) return 0;
   if (!undo_) undo_ = std::make_unique<maintenance::UndoStore>();
   // A merge is taken back whole, by "Undo last bulk change"; not in part by Record > Undo.
   recordUndo_.clear();
   maintenance::BulkOutcome outcome;
-  {
+  auto merge = [&] {
+    undo_->begin(table_->path(), "Merge");
+    outcome = maintenance::applyMerge(table_->table(), window.kept(), window.other(), window.fields(), undo_.get());
+    undo_->finish();
+  };
+  if (parent) {
+    merge();
+  } else {
     HandOver frame(*this, HandOver::Full);
     const uint32_t stays = window.kept();
     frame.after = [this, stays] {
       if (ApplyFilter() > 0 && !table_->go(stays)) table_->first();
     };
-    undo_->begin(table_->path(), "Merge");
-    outcome = maintenance::applyMerge(table_->table(), window.kept(), window.other(), window.fields(), undo_.get());
-    undo_->finish();
+    merge();
   }
   if (!outcome.error.empty()) platform::prompts().error("The merge stopped: " + outcome.error);
   else platform::prompts().info(maintenance::mergedText(table_->table(), window.kept(), window.other()));
-  SetButtons();
+  if (!parent) SetButtons();
+  return outcome.error.empty() ? window.other() : 0;
 }
 
 void TAddressMain::mnuSystemReindexClick() {

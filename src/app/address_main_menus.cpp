@@ -109,7 +109,7 @@ void TAddressMain::buildMenus() {
   connect(entry(UtilitiesMenu, QStringLiteral("Con&vert Case")), &QAction::triggered, this, guard(&TAddressMain::mnuConvertCaseClick));
   connect(entry(UtilitiesMenu, QStringLiteral("Delete &Records")), &QAction::triggered, this, guard(&TAddressMain::mnuDeleteRecordsClick));
   connect(entry(UtilitiesMenu, QStringLiteral("Search && Re&place Field Values")), &QAction::triggered, this, guard(&TAddressMain::mnuSearchReplaceClick));
-  connect(entry(UtilitiesMenu, QStringLiteral("Standardize Addresses")), &QAction::triggered, this, guard(&TAddressMain::mnuStandardizeAddressesClick));
+  connect(entry(UtilitiesMenu, QStringLiteral("Standardize &Addresses")), &QAction::triggered, this, guard(&TAddressMain::mnuStandardizeAddressesClick));
   UtilitiesMenu->addSeparator();
   mnuUndoBulkChange = entry(UtilitiesMenu, QStringLiteral("&Undo last bulk change"));
   connect(mnuUndoBulkChange, &QAction::triggered, this, guard(&TAddressMain::mnuUndoBulkChangeClick));
@@ -129,8 +129,10 @@ void TAddressMain::buildMenus() {
     TAboutBox about(this);
     platform::runModal(about);
   });
-  connect(entry(HelpMenu, QStringLiteral("Search for Help On")), &QAction::triggered, this, help);
-  connect(entry(HelpMenu, QStringLiteral("How to Use Help")), &QAction::triggered, this, help);
+  connect(entry(HelpMenu, QStringLiteral("&Search for Help On")), &QAction::triggered, this,
+          [this] { showHelp(this, QString(), true); });
+  connect(entry(HelpMenu, QStringLiteral("How to &Use Help")), &QAction::triggered, this,
+          [this] { showHelp(this, QStringLiteral("using-help.html")); });
 }
 
 void TAddressMain::addWhatsThis(QWidget* button, const QString& text) {

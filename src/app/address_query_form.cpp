@@ -72,8 +72,13 @@ TAddressQueryForm::TAddressQueryForm(TestFunction test, QWidget* parent) : QDial
   OkButton = new QPushButton(QStringLiteral("Ok"), this);
   ClearButton = new QPushButton(QStringLiteral("Clear"), this);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  // The hint above sends the user to it; it stands apart, at the left.
+  HelpButton = new QPushButton(QStringLiteral("Help"), this);
+  HelpButton->setObjectName(QStringLiteral("HelpButton"));
+  HelpButton->setAutoDefault(false);
   OkButton->setDefault(true);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(HelpButton);
   buttons->addWidget(MatchCount, 1);
   for (QPushButton* b : {TestButton, OkButton, ClearButton, CancelButton}) {
     b->setAutoDefault(false);

@@ -33,7 +33,7 @@ class TAddressQueryForm : public QDialog {
   std::array<QLineEdit*, 18> entries;
   QCheckBox *TaggedBox, *ReverseBox;
   QLabel *MatchCount, *DateLabel, *Hint;
-  QPushButton *TestButton, *OkButton, *ClearButton, *CancelButton;
+  QPushButton *TestButton, *OkButton, *ClearButton, *CancelButton, *HelpButton;
 
  public slots:
   void TestButtonClick();

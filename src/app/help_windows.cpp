@@ -8,8 +8,10 @@
 #include <QHelpEngine>
 #include <QHelpIndexModel>
 #include <QHelpLink>
+#include <QImage>
 #include <QLabel>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "help_manual.h"
@@ -119,7 +121,8 @@ TGettingStarted::TGettingStarted(data::Settings& settings, Steps steps, QWidget*
                        steps.letters);
   HelpButton = step("HelpButton", QStringLiteral("4."), QStringLiteral("Where &Help Is"),
                     QStringLiteral("F1 (or the Help button) opens the page about the window you are in.<br>"
-                                   "Right-click a button and choose \"What's this?\" for a short note."),
+                                   "Right-click a button and choose \"What's this?\" for a short note<br>"
+                                   "(or press Shift+F1, then click any control, greyed ones too)."),
                     steps.help);
   grid->setColumnStretch(2, 1);
   layout->addLayout(grid);
@@ -152,11 +155,25 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     if (HelpManual* manual = HelpManual::instance()) {
       QUrl file = name;
       file.setFragment(QString());
-      return manual->data(file);
+      const QByteArray data = manual->data(file);
+      if (type != QTextDocument::ImageResource) return data;
+      // A picture of a window wider than the reading pane is shown smaller,
+      // so that it can be seen whole without scrolling sideways.
+      QImage picture = QImage::fromData(data);
+      const int room = viewport()->width() - 24;
+      if (!picture.isNull() && room > 100 && picture.width() > room)
+        picture = picture.scaledToWidth(room, Qt::SmoothTransformation);
+      return picture;
     }
     return QByteArray();
   }
   return QTextBrowser::loadResource(type, name);
+}
+
+void HelpBrowser::showEvent(QShowEvent* event) {
+  QTextBrowser::showEvent(event);
+  if (!shown_ && !source().isEmpty()) reload();
+  shown_ = true;
 }
 
 THelpWindow::THelpWindow(QWidget* parent, const QString& topic) : QDialog(parent) {
@@ -295,7 +312,7 @@ void THelpWindow::runSearch(const QString& words) {
   if (hits.isEmpty()) new QListWidgetItem(QStringLiteral("Nothing found"), SearchResults);
 }
 
-void showHelp(QWidget* parent, const QString& topic) {
+void showHelp(QWidget* parent, const QString& topic, bool searchFirst) {
   // F1 or "Help" inside the help window turns its own page.
   for (QWidget* w = parent; w; w = w->parentWidget())
     if (auto* open = qobject_cast<THelpWindow*>(w)) {
@@ -303,6 +320,10 @@ void showHelp(QWidget* parent, const QString& topic) {
       return;
     }
   THelpWindow window(parent, pageOf(topic));
+  if (searchFirst) {
+    window.Navigation->setCurrentIndex(window.Navigation->indexOf(window.SearchEdit->parentWidget()));
+    window.SearchEdit->setFocus();
+  }
   platform::runModal(window);
 }
 

@@ -53,6 +53,14 @@ class HelpBrowser : public QTextBrowser {
  public:
   explicit HelpBrowser(QWidget* parent = nullptr);
   QVariant loadResource(int type, const QUrl& name) override;
+
+ protected:
+  // The page is read again once the pane has its size, so that its
+  // pictures are fitted to it.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool shown_ = false;
 };
 
 // The manual at `topic` (a page such as "print-labels.html", optionally with
@@ -80,7 +88,8 @@ class THelpWindow : public QDialog {
   void showKeyword(const QString& keyword);
 };
 
-// Shows the help window modally at `topic` over `parent`.
-void showHelp(QWidget* parent, const QString& topic);
+// Shows the help window modally at `topic` over `parent`; with
+// `searchFirst`, its Search page has the keyboard.
+void showHelp(QWidget* parent, const QString& topic, bool searchFirst = false);
 
 }  // namespace app

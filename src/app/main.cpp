@@ -21,6 +21,7 @@
 #include "qt_messages.h"
 #include "data/read_alongside.h"
 #include "data/delivered_data.h"
+#include "data/output_file.h"
 #include "design/elements/symbol_element.h"
 #include "design/fonts.h"
 #include "platform/home.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   data::prepareHome();
   data::sweepCopiesLeftBehind();  // what killed runs of ours left in the temporary folder
+  // While this window runs, no copy on another home writes an output over its settings.
+  data::holdSettingsWhileRunning(platform::homeFolder());
   int result = 0;
   {
     app::TAddressMain window;

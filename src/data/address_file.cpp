@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "home_links.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
 #include "xbase/error.h"
@@ -166,6 +167,10 @@ bool mayWrite(const std::string& path) {
 bool openAddressFile(DataSet& dataSet, const std::string& path, bool& indexValid) {
   indexValid = false;
   if (dataSet.fields().empty()) dataSet.declare(DataSet::addressRecordView());
+  if (const std::string links = addressFileLinkProblem(path); !links.empty()) {
+    platform::prompts().info("Unable to open " + path + "\r\n\r\n" + links);
+    return false;
+  }
   // A file the user may read but not write is still worth seeing: it is
   // opened for viewing (shared, read-only), with a message that says so.
   const bool viewOnly = xbase::fileExists(path) && ::access(path.c_str(), R_OK) == 0 && !mayWrite(path);

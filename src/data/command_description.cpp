@@ -43,9 +43,15 @@ StoredDescription descriptionToStore(DataSet& table, const std::string& typed, s
   StoredDescription stored;
   std::string lost;
   std::size_t kept = 0;
+  // A description longer than the table keeps is refused, not cut: cut, it
+  // would be another than the one given, and could not name the row again.
+  std::size_t given = characters.size();
+  while (given > 0 && characters[given - 1] == " ") --given;
+  if (given > width)
+    throw platform::CommandFailure{"the description \"" + typed + "\" is longer than the " + std::to_string(width) +
+                                   " characters a description may have"};
   for (const std::string& c : characters) {
-    // What is cut off is not stored and so not checked.
-    if (kept == width) break;
+    if (kept == width) break;  // blanks at the end only
     std::string one = c;
     recoder.recode(one);
     if (one == "?" && c != "?") {

@@ -16,11 +16,12 @@ struct StoredDescription {
   std::string text;   // the same characters as UTF-8, for the command's messages
 };
 
-// `typed` recoded to the code page of `table` and cut to `width` characters
-// (and to the DESCRIPT field's bytes). Throws platform::CommandFailure when
-// `typed` is not UTF-8, or holds letters the code page lacks (named in the
-// message): stored as '?' they would show as something else in the window
-// and the description could not be given again to find the row.
+// `typed` recoded to the code page of `table` (within the DESCRIPT field's
+// bytes). Throws platform::CommandFailure when `typed` is not UTF-8, is
+// longer than `width` characters (blanks at its end aside), or holds letters
+// the code page lacks (named in the message): cut, or stored as '?', it would
+// show as something else in the window and could not be given again to find
+// the row.
 StoredDescription descriptionToStore(DataSet& table, const std::string& typed, std::size_t width);
 
 }  // namespace data

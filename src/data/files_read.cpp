@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "home_files.h"
 #include "open_tables.h"
 #include "output_file.h"
 #include "settings.h"
@@ -134,11 +135,15 @@ std::string FilesRead::tableClash(const std::string& output) const {
 }
 
 std::string FilesRead::outputClash(const std::string& output) const {
-  if (std::string found = linkPlacedByAnother(output); !found.empty()) return found;
+  if (std::string found = placedByAnother(output); !found.empty()) return found;
   if (std::string found = clash(output); !found.empty()) return found;
+  if (std::string found = programFileInHome(output); !found.empty()) return found;
   const std::string resolved = resolvedOutputPath(output);
-  if (std::string found = heldHere(resolved); !found.empty()) return found;
-  return heldElsewhere(resolved);
+  for (const std::string& name : tableFileSpellings(resolved)) {
+    if (std::string found = heldHere(name); !found.empty()) return found;
+    if (std::string found = heldElsewhere(name); !found.empty()) return found;
+  }
+  return programFileOfRunningCopy(resolved);
 }
 
 std::string FilesRead::outputTableClash(const std::string& output) const {

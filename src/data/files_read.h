@@ -39,8 +39,9 @@ class FilesRead {
   // memo files it would get.
   std::string tableClash(const std::string& output) const;
   // As clash(), and also a file this process has open (/proc/self/fd/N) or
-  // another process holds locked (a running window's address file): what
-  // nothing may be written over.
+  // another process holds locked (a running window's address file, its
+  // index or memo file by a name in any letter case), and the settings file
+  // of a running window on another home: what nothing may be written over.
   std::string outputClash(const std::string& output) const;
   std::string outputTableClash(const std::string& output) const;
   // For a command: throws platform::CommandFailure (exit code 2) with

@@ -1,5 +1,8 @@
 #include "filters.h"
 
+#include "files_read.h"
+#include "output_file.h"
+
 #include <fstream>
 
 #include "platform/prompts.h"
@@ -97,7 +100,7 @@ std::string buildQueryString(const FilterValues& values, const std::string& tagI
   }
   if (values.tagged) {
     // A value as any other: a literal, never text of the expression.
-    expression += joiner + "(UPPER(TAG)=" + stringLiteral(tagIdentifier.substr(0, 8)) + ")";
+    expression += joiner + "(UPPER(TAG)=" + stringLiteral(upper(tagIdentifier.substr(0, 8))) + ")";
     joiner = " and ";
   }
   if (!expression.empty() && values.reverse) expression = "(!(" + expression + "))";
@@ -144,12 +147,14 @@ uint32_t applyFilter(FilterState& state, xbase::Cursor& cursor, const std::strin
   return matches;
 }
 
-bool saveFilterTo(const std::string& path, const FilterValues& values) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& e : values.entries) out << e << "\r\n";
-  out << (values.tagged ? "T" : "F") << "\r\n" << (values.reverse ? "T" : "F") << "\r\n";
-  return bool(out);
+bool saveFilterTo(const std::string& path, const FilterValues& values, std::string* problem) {
+  std::string text;
+  for (const std::string& e : values.entries) text += e + "\r\n";
+  text += std::string(values.tagged ? "T" : "F") + "\r\n" + (values.reverse ? "T" : "F") + "\r\n";
+  OutputFile out;
+  if (out.open(path, FilesRead::openTables()) && out.write(text) && out.commit()) return true;
+  if (problem) *problem = out.error();
+  return false;
 }
 
 namespace {

@@ -61,7 +61,11 @@ std::string engineQuery(const std::string& userFilter);
 // (`problem` names the file and says why).
 constexpr std::size_t kMaxFilterFileBytes = 64 * 1024;
 constexpr std::size_t kMaxFilterLineBytes = 4096;
-bool saveFilterTo(const std::string& path, const FilterValues& values);
+// Saving writes by the output rule (OutputFile, against the files open
+// here): a file held or read, or another user's link, is refused, and a
+// failed write leaves an earlier filter file as it was; `problem` then says
+// what went wrong.
+bool saveFilterTo(const std::string& path, const FilterValues& values, std::string* problem = nullptr);
 bool restoreFilterFrom(const std::string& path, FilterValues& values, std::string* problem = nullptr);
 // The same reading from any stream (its first kMaxFilterFileBytes; longer lines are cut).
 FilterValues readFilterValues(std::istream& in);

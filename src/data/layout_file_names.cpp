@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "home_links.h"
 #include "platform/home.h"
 
 namespace data {
@@ -33,7 +34,11 @@ std::string layoutFilePath(const std::string& binary, const std::string& extensi
   if (!isPlainFileName(name) || name.size() <= extension.size() ||
       ::strcasecmp(name.c_str() + name.size() - extension.size(), extension.c_str()) != 0)
     return {};
-  return platform::pathNoCase(platform::sysdataFolder(), name);
+  std::string path = platform::pathNoCase(platform::sysdataFolder(), name);
+  // A layout file that is a link out of the home is as good as missing: it
+  // is neither read nor written over.
+  if (!linkLeavingHome(path).empty()) return {};
+  return path;
 }
 
 }  // namespace data

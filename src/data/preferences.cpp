@@ -2,6 +2,7 @@
 
 #include "platform/home.h"
 #include "tag_identifier.h"
+#include "xbase/string_ops.h"
 
 namespace data {
 
@@ -63,15 +64,18 @@ Preferences loadPreferences(Settings& settings) {
   Preferences p;
   p.adding = readAddingPreferences(settings);
   p.gettingStartedOff = settings.readBool("Misc", "GettingStarted", false);
-  p.tagIdentifier = settings.readString("Misc", "GlobalTagId", "");
+  p.tagIdentifier = storedTagIdentifier(settings);
   if (p.tagIdentifier.empty()) p.tagIdentifier = makeTagIdentifier(platform::now());
-  p.tagIdentifier = p.tagIdentifier.substr(0, 8);
   saveTagPref(settings, p.tagIdentifier);
   return p;
 }
 
 std::string storedTagIdentifier(const Settings& settings) {
-  return settings.readString("Misc", "GlobalTagId", "").substr(0, 8);
+  // Upper case, as the identifiers made here are: the filter compares
+  // UPPER(TAG), so a tag written in lower case would never match its own.
+  std::string id = settings.readString("Misc", "GlobalTagId", "").substr(0, 8);
+  xbase::upperInPlace(id.data(), id.size());
+  return id;
 }
 
 void saveTagPref(Settings& settings, const std::string& tagIdentifier) {

@@ -36,8 +36,8 @@ struct Preferences {
 // identifier when missing), then writes the identifier back (SaveTagPref).
 Preferences loadPreferences(Settings& settings);
 void saveTagPref(Settings& settings, const std::string& tagIdentifier);
-// The tag identifier as stored (cut to the 8 characters a TAG holds, as the
-// window takes it), for a command that only reads it.
+// The tag identifier as stored, cut to the 8 characters a TAG holds and in
+// upper case: as the window and the commands alike take it.
 std::string storedTagIdentifier(const Settings& settings);
 
 // "MRU" Item1 to Item4, most recent first; missing or empty keys skipped.

@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 
+#include "home_files.h"
 #include "ini_file.h"
 #include "platform/home.h"
 
 namespace data {
 
-std::string settingsPath() { return platform::pathNoCase(platform::homeFolder(), "QUILLV.ini"); }
+std::string settingsPath() { return platform::pathNoCase(platform::homeFolder(), kSettingsFileName); }
 
 std::string Settings::readString(const std::string& section, const std::string& key, const std::string& def) const {
   auto v = IniFile(path_).get(section, key);

@@ -5,23 +5,25 @@
 
 #include <string>
 
+#include "platform/key_store.h"
+
 namespace data {
 
 // The home's settings file: home + "QUILLV.ini".
 std::string settingsPath();
 
-class Settings {
+class Settings : public platform::KeyStore {
  public:
   explicit Settings(std::string path = settingsPath()) : path_(std::move(path)) {}
 
-  std::string readString(const std::string& section, const std::string& key, const std::string& def) const;
+  std::string readString(const std::string& section, const std::string& key, const std::string& def) const override;
   // A missing key or a value that does not start with an integer gives `def`.
-  int readInteger(const std::string& section, const std::string& key, int def) const;
-  bool readBool(const std::string& section, const std::string& key, bool def) const;
+  int readInteger(const std::string& section, const std::string& key, int def) const override;
+  bool readBool(const std::string& section, const std::string& key, bool def) const override;
   // False when the file could not be written (the old file is then intact).
-  bool writeString(const std::string& section, const std::string& key, const std::string& value);
-  bool writeInteger(const std::string& section, const std::string& key, int value);
-  bool writeBool(const std::string& section, const std::string& key, bool value);
+  bool writeString(const std::string& section, const std::string& key, const std::string& value) override;
+  bool writeInteger(const std::string& section, const std::string& key, int value) override;
+  bool writeBool(const std::string& section, const std::string& key, bool value) override;
 
   const std::string& path() const { return path_; }
 

@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sstream>
 
 #include "delivered_data.h"
+#include "home_links.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
 #include "xbase/code_pages.h"
@@ -85,6 +87,10 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
   dataSet.close();
   const std::string folder = platform::sysdataFolder();
   const std::string path = platform::pathNoCase(folder, t.fileName);
+  if (const std::string problem = tableLinkLeavingHome(path); !problem.empty()) {
+    platform::prompts().info(problem);
+    return false;
+  }
   bool opened = xbase::fileExists(path) && dataSet.openTableFile(path);
   // A table of another structure is damaged as far as the program goes:
   // wider fields would hand it names and texts no table of its own holds.
@@ -233,13 +239,36 @@ bool writeFieldsList(const std::vector<std::string>& names, const std::string& p
   return true;
 }
 
-bool findByDescription(DataSet& table, const std::string& description) {
-  const auto key = [](std::string s) {
+namespace {
+
+// Capitals of Windows-1252 (the program's own tables, and unmarked ones):
+// "émile" and "ÉMILE" name one row as "letter" and "LETTER" do.
+unsigned char upper1252(unsigned char c) {
+  if (c < 0x80) return static_cast<unsigned char>(std::toupper(c));
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+  switch (c) {
+    case 0x9A: return 0x8A;  // š
+    case 0x9C: return 0x8C;  // œ
+    case 0x9E: return 0x8E;  // ž
+    case 0xFF: return 0x9F;  // ÿ
+    default: return c;
+  }
+}
+
+// Each visible row whose DESCRIPT is `description` (trailing blanks ignored,
+// any case); `found` says whether to go on.
+template <class Found>
+void eachByDescription(DataSet& table, const std::string& description, Found found) {
+  const uint8_t mark = table.table().header().codePage;
+  const char* named = xbase::codePageName(mark);
+  const bool windows1252 = mark == 0 || (named && std::strcmp(named, "CP1252") == 0);
+  const auto key = [windows1252](std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+      c = char(windows1252 ? upper1252(static_cast<unsigned char>(c)) : std::toupper(static_cast<unsigned char>(c)));
     return s;
   };
-  if (table.fieldIndex("DESCRIPT") < 0) return false;
+  if (table.fieldIndex("DESCRIPT") < 0) return;
   // A description from a command line is UTF-8 where the table holds its
   // code page's bytes: either form finds the row.
   std::string recoded = description;
@@ -247,9 +276,33 @@ bool findByDescription(DataSet& table, const std::string& description) {
   const std::string wanted = key(description), wantedRecoded = key(recoded);
   for (bool more = table.first(); more; more = table.next()) {
     const std::string have = key(table.text("DESCRIPT"));
-    if (have == wanted || have == wantedRecoded) return true;
+    if ((have == wanted || have == wantedRecoded) && !found()) return;
   }
-  return false;
+}
+
+}  // namespace
+
+bool findByDescription(DataSet& table, const std::string& description) {
+  bool found = false;
+  eachByDescription(table, description, [&] { return !(found = true); });
+  return found;
+}
+
+bool describedByAnother(DataSet& table, const std::string& description, uint32_t except) {
+  bool found = false;
+  eachByDescription(table, description, [&] { return !(found = table.recno() != except); });
+  return found;
+}
+
+std::vector<std::string> descriptionsMatching(DataSet& table, const std::string& description) {
+  std::vector<std::string> out;
+  eachByDescription(table, description, [&] {
+    std::string d = table.text("DESCRIPT");
+    while (!d.empty() && d.back() == ' ') d.pop_back();
+    out.push_back(d);
+    return true;
+  });
+  return out;
 }
 
 }  // namespace data

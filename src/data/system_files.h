@@ -48,6 +48,14 @@ bool hasStructure(const xbase::Table& table, const SystemTable& t);
 // false when there is none. The headless commands find layouts and
 // templates by it.
 bool findByDescription(DataSet& table, const std::string& description);
+// The DESCRIPT (without trailing blanks) of every visible row
+// findByDescription would take for `description`: more than one, and the
+// description names no single row.
+std::vector<std::string> descriptionsMatching(DataSet& table, const std::string& description);
+// Whether a visible row other than row `except` (0: none) has the
+// description findByDescription would take for `description`: a row may
+// keep its own description, never take another's.
+bool describedByAnother(DataSet& table, const std::string& description, uint32_t except);
 
 // FIELDS.LST in SYSDATA: the browse grid's column order, one name a line (CR
 // LF). A missing file gives an empty list.

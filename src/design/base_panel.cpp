@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "label_object_filer.h"
+#include "data/home_files.h"
 #include "platform/home.h"
 
 namespace design {
@@ -48,8 +49,11 @@ void xorFrame(QPainter& painter, const QRect& r) {
 }  // namespace
 
 TGBasePanel::TGBasePanel(QObject* owner, QWidget* parent)
-    : QWidget(parent), owner_(owner ? owner : this), handle_(new TGHandle(this)) {
+    : QWidget(parent), document_(QSize(), owner ? owner : this), handle_(new TGHandle(this)) {
   ++livePanels;
+  // Elements read into the document stand on the panel; it is no print run.
+  document_.ShowOn(this);
+  document_.SetPrinting(false);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(false);
@@ -59,7 +63,7 @@ TGBasePanel::TGBasePanel(QObject* owner, QWidget* parent)
 
 TGBasePanel::~TGBasePanel() {
   // Elements owned by a form outlive their panel: they no longer have one.
-  for (TGGraphicControl* e : children_) e->SetPanel(nullptr);
+  for (TGGraphicControl* e : document_.Elements()) e->SetPanel(nullptr);
   // The clipboard lasts while any design panel of the run is alive.
   if (--livePanels == 0) {
     std::error_code ignored;
@@ -68,8 +72,8 @@ TGBasePanel::~TGBasePanel() {
   }
 }
 
-std::string TGBasePanel::ClipboardPath() { return platform::homeFolder() + "Clipbrd.tmp"; }
-std::string TGBasePanel::TemporaryPath() { return platform::homeFolder() + "TempFile.tmp"; }
+std::string TGBasePanel::ClipboardPath() { return platform::homeFolder() + data::kClipboardFileName; }
+std::string TGBasePanel::TemporaryPath() { return platform::homeFolder() + data::kDesignerWorkFileName; }
 
 void TGBasePanel::SetDrawOutline(bool value) {
   drawOutline_ = value;
@@ -77,18 +81,18 @@ void TGBasePanel::SetDrawOutline(bool value) {
 }
 
 void TGBasePanel::SetPicture(const QImage& picture) {
-  picture_ = picture;
+  document_.SetPicture(picture);
   update();
 }
 
 void TGBasePanel::SetColorPicture(const QImage& picture) {
-  colorPicture_ = picture;
+  document_.SetColorPicture(picture);
   update();
 }
 
 void TGBasePanel::SetShape(LabelShape value) {
-  if (value == shape_) return;
-  shape_ = value;
+  if (value == document_.Shape()) return;
+  document_.SetShape(value);
   update();
 }
 
@@ -119,8 +123,8 @@ void TGBasePanel::SetSnapToGrid(bool value) {
 QPainterPath TGBasePanel::shapePath() const {
   QPainterPath path;
   const QRectF r(0, 0, width() + 1, height() + 1);
-  if (shape_ == LabelShape::Rectangle) path.addRect(r);
-  else if (shape_ == LabelShape::RoundRect) path.addRoundedRect(r, 12, 12);
+  if (Shape() == LabelShape::Rectangle) path.addRect(r);
+  else if (Shape() == LabelShape::RoundRect) path.addRoundedRect(r, 12, 12);
   else path.addEllipse(r);
   return path;
 }
@@ -130,7 +134,7 @@ QImage TGBasePanel::PaintSheet() const {
   sheet.fill(Qt::white);
   QPainter p(&sheet);
   const QPainterPath region = shapePath();
-  for (const QImage* picture : {&picture_, &colorPicture_})
+  for (const QImage* picture : {&Picture(), &ColorPicture()})
     if (!picture->isNull()) {
       p.save();
       p.setClipPath(region);
@@ -143,8 +147,8 @@ QImage TGBasePanel::PaintSheet() const {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const QRect r(0, 0, width() - 1, height() - 1);
-    if (shape_ == LabelShape::Rectangle) p.drawRect(r);
-    else if (shape_ == LabelShape::RoundRect) p.drawRoundedRect(r, 12, 12);
+    if (Shape() == LabelShape::Rectangle) p.drawRect(r);
+    else if (Shape() == LabelShape::RoundRect) p.drawRoundedRect(r, 12, 12);
     else p.drawEllipse(r);
   }
   p.end();
@@ -166,7 +170,7 @@ void TGBasePanel::paintEvent(QPaintEvent*) {
   {
     QPainter p(&sheet);
     PaintOverSheet(p);
-    for (TGGraphicControl* e : children_) e->Paint(p);
+    for (TGGraphicControl* e : document_.Elements()) e->Paint(p);
     handle_->Paint(p);
     xorFrame(p, RubberBand());
     xorFrame(p, handle_->DragFrame());
@@ -188,31 +192,28 @@ void TGBasePanel::PopupMenu(QMenu* menu) {
 void TGBasePanel::processPendingEvents() { QCoreApplication::processEvents(); }
 
 // A new child takes the panel's zoom: its stored rectangle shows at it.
+// Its menu is the designer's: made here, not when the element is read.
 void TGBasePanel::adopt(TGGraphicControl* element) {
-  children_.push_back(element);
+  BuildMenu(element);
+  document_.Add(element);
   element->SetPanel(this);
   element->SetScale(scale_);
   update();
 }
 
 void TGBasePanel::BringToFront(TGGraphicControl* e) {
-  auto it = std::find(children_.begin(), children_.end(), e);
-  if (it == children_.end()) return;
-  children_.erase(it);
-  children_.push_back(e);
+  document_.ToFront(e);
   update();
 }
 
 void TGBasePanel::SendToBack(TGGraphicControl* e) {
-  auto it = std::find(children_.begin(), children_.end(), e);
-  if (it == children_.end()) return;
-  children_.erase(it);
-  children_.insert(children_.begin(), e);
+  document_.ToBack(e);
   update();
 }
 
 TGGraphicControl* TGBasePanel::ElementAt(QPoint p) const {
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+  const std::vector<TGGraphicControl*>& all = document_.Elements();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
     if ((*it)->BoundsRect().contains(p)) return *it;
   return nullptr;
 }
@@ -228,8 +229,7 @@ bool TGBasePanel::UnselectedOnTopAt(QPoint p) const {
 
 void TGBasePanel::FreeElement(TGGraphicControl* e) {
   handle_->Unselect(e);
-  auto it = std::find(children_.begin(), children_.end(), e);
-  if (it != children_.end()) children_.erase(it);
+  document_.Remove(e);
   // Its own menu may be running: it goes once the current event is over,
   // and meanwhile leaves its name to new elements.
   e->SetPanel(nullptr);
@@ -351,7 +351,8 @@ void TGBasePanel::SelectInRect(QRect rect, bool shift) {
   handle_->ClearSelection();
   // Edges count: a band that only touches an element takes it.
   const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width(), b = rect.top() + rect.height();
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+  const std::vector<TGGraphicControl*>& all = document_.Elements();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
     TGGraphicControl* e = *it;
     const bool overlaps = e->Left() <= r && l <= e->Left() + e->Width() && e->Top() <= b && t <= e->Top() + e->Height();
     if (!overlaps) continue;
@@ -372,7 +373,7 @@ void TGBasePanel::ElementMouseDown(TGGraphicControl* sender, Qt::MouseButton but
   if (!(shift & Qt::ShiftModifier)) handle_->ClearSelection();
   handle_->Select(sender);
   update();
-  if (handle_->SelectedCount() == 1 && button == Qt::RightButton) PopupMenu(sender->Menu());
+  if (handle_->SelectedCount() == 1 && button == Qt::RightButton) PopupMenu(MenuOf(sender));
 }
 
 void TGBasePanel::ElementMouseMove(TGGraphicControl*, QPoint p) {
@@ -390,10 +391,10 @@ void TGBasePanel::ElementDblClick(TGGraphicControl* sender) {
       const QPoint p = mapFromGlobal(QCursor::pos());
       TGGraphicControl* at = handle_->SelectedElementAt(p);
       if (!at) at = handle_->Selected(0);
-      if (at) PopupMenu(at->Menu());
+      if (at) PopupMenu(MenuOf(at));
     }
   } else {
-    PopupMenu(sender->Menu());
+    PopupMenu(MenuOf(sender));
   }
   handle_->DoubleClicked();
 }

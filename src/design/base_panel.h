@@ -1,10 +1,11 @@
-// The design panel, TGBasePanel: the white sheet of one label, envelope or
-// report band on which elements stand. It paints the sheet (pictures, the
-// outline, the dot grid) and its elements, routes the mouse to the selection
-// handle, the elements or its own rubber band, cuts, copies and pastes
-// through a private clipboard file, aligns, locks and selects in bulk,
-// zooms, and saves and loads its elements as a layout file. The panel kinds
-// add data, the element palette and the creation of new elements.
+// The design panel, TGBasePanel: it shows and edits a layout document (the
+// elements of one label, envelope or report band, their sheet and its
+// pictures, read from and written to a layout file) on a white sheet. It
+// paints the sheet (pictures, the outline, the dot grid) and the elements,
+// routes the mouse to the selection handle, the elements or its own rubber
+// band, builds the elements' menus, cuts, copies and pastes through a
+// private clipboard file, aligns, locks and selects in bulk, and zooms. The
+// panel kinds add data, the element palette and the creation of new elements.
 #pragma once
 
 #include <QImage>
@@ -12,18 +13,20 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "element_menus.h"
 #include "element_style.h"
 #include "graphic_control.h"
+#include "layout_document.h"
 #include "selection_handle.h"
 
 namespace design {
 
-enum class LabelShape { Rectangle, RoundRect, Ellipse };  // lsRectangle, lsRoundRect, lsEllipse
 enum class GridSize { Grid4x4, Grid8x8 };                 // gs4x4, gs8x8
 enum class ClipboardOperation { Cut, Copy, Paste, Delete };
 
-class TGBasePanel : public QWidget, public ElementPanel {
+class TGBasePanel : public QWidget, public ElementPanel, public LayoutToPrint {
   Q_OBJECT
 
  public:
@@ -38,13 +41,13 @@ class TGBasePanel : public QWidget, public ElementPanel {
   void SetPointing(bool value) { pointing_ = value; }
   bool DrawOutline() const { return drawOutline_; }
   void SetDrawOutline(bool value);
-  const QImage& Picture() const { return picture_; }
+  const QImage& Picture() const { return document_.Picture(); }
   void SetPicture(const QImage& picture);
-  const QImage& ColorPicture() const { return colorPicture_; }
+  const QImage& ColorPicture() const { return document_.ColorPicture(); }
   void SetColorPicture(const QImage& picture);
-  bool Printing() const { return printing_; }
-  void SetPrinting(bool value) { printing_ = value; }
-  LabelShape Shape() const { return shape_; }
+  bool Printing() const override { return document_.Printing(); }
+  void SetPrinting(bool value) override { document_.SetPrinting(value); }
+  LabelShape Shape() const { return document_.Shape(); }
   void SetShape(LabelShape value);
   design::GridSize GetGridSize() const { return gridSize_; }
   void SetGridSize(design::GridSize value);
@@ -64,36 +67,47 @@ class TGBasePanel : public QWidget, public ElementPanel {
   // The font new text elements and the "Font" dialog start from.
   const ElementFont& PanelFont() const { return font_; }
   void SetPanelFont(const ElementFont& font) { font_ = font; }
-  QObject* Owner() const { return owner_; }
+  QObject* Owner() const { return document_.Owner(); }
+  // The document the panel shows and edits.
+  LayoutDocument& Document() { return document_; }
+  const LayoutDocument& Document() const { return document_; }
   TGHandle* Handle() const { return handle_; }
   QMenu* PanelMenu() const { return menu_.get(); }
   float GetScale() const { return scale_; }
   // The sheet's size at 100 %, which zooming scales; the panel's own size
   // (width(), height()) is the sheet at the current zoom.
-  QSize SheetSize() const;
+  QSize SheetSize() const override;
   // Sizes the sheet at 100 % (the window that arranges several panels); the
   // panel shows it at the current zoom.
-  void SetSheetSize(QSize sheet);
+  void SetSheetSize(QSize sheet) override;
 
   // Virtual operations of the panel kinds.
   virtual void CreateElementInRect(QRect rect) { (void)rect; }
+  // What one list of elements is called in the messages ("layout", "report band").
+  virtual std::string ElementListName() const { return "layout"; }
   virtual void ElementMouseDown(TGGraphicControl* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint p);
-  virtual void RefreshDataValues() {}
-  virtual void PrintElements(print::Canvas& target, double originLeft, double originTop);
+  void RefreshDataValues() override {}
+  void PrintElements(print::Canvas& target, double originLeft, double originTop) override;
   virtual void ClampElements();
   virtual void DropStrayElements();
 
   // For designers and printing loops.
   void SaveToFile(const std::string& path);
   void LoadFromFile(const std::string& path);
+  // The name of the layout file the elements were loaded from ("" when none),
+  // for what a run says of them.
+  const QString& LayoutFileName() const override { return document_.LayoutFileName(); }
   void DeleteAll();
   void SetScale(float x);
-  void ClearDataValues();
-  void AdvanceAll();
-  void ResetAll();
+  void ClearDataValues() override;
+  void AdvanceAll() override;
+  void ResetAll() override;
 
   // For panel kinds and elements.
   void PlaceNewElement(TGGraphicControl* element, QRect rect);
+  // Whether `more` elements fit beside those placed (a layout file holds at
+  // most kMostElementsInAList in one list); says why not when they do not.
+  bool RoomForElements(std::size_t more);
   QString UniqueName(const QString& prefix) const;
   void HookElement(TGGraphicControl* element) { (void)element; }  // the panel routes every element's mouse
   void HookAll();
@@ -144,7 +158,7 @@ class TGBasePanel : public QWidget, public ElementPanel {
   QImage PaintSheet() const;
 
   // ElementPanel.
-  bool printing() const override { return printing_; }
+  bool printing() const override { return document_.Printing(); }
   void labelChanged() override { RaiseLabelChanged(); }
   QSize panelSize() const override { return size(); }
   QSize sheetSize() const override { return SheetSize(); }
@@ -166,7 +180,7 @@ class TGBasePanel : public QWidget, public ElementPanel {
   void hookMouse() override { HookAll(); }
   void processPendingEvents() override;
   void invalidate() override { update(); }
-  std::vector<TGGraphicControl*> elements() const override { return children_; }
+  std::vector<TGGraphicControl*> elements() const override { return document_.elements(); }
   std::vector<TGGraphicControl*> selectedElements() const override { return handle_->Selection(); }
   void adopt(TGGraphicControl* element) override;
   std::optional<std::string> fieldText(const std::string&) const override { return std::nullopt; }
@@ -192,17 +206,13 @@ class TGBasePanel : public QWidget, public ElementPanel {
   void menuOpening();
   QPainterPath shapePath() const;
 
-  QObject* owner_;
+  LayoutDocument document_;  // its owner holds the elements
   TGHandle* handle_;
   std::unique_ptr<QMenu> menu_;
-  std::vector<TGGraphicControl*> children_;  // bottom of the z-order first
-  bool pointing_ = true, drawOutline_ = false, printing_ = false, showGrid_ = false;
-  QImage picture_, colorPicture_;
-  LabelShape shape_ = LabelShape::RoundRect;
+  bool pointing_ = true, drawOutline_ = false, showGrid_ = false;
   design::GridSize gridSize_ = design::GridSize::Grid4x4;
   float scale_ = 1.0f;
   bool scaling_ = false;
-  QSize sheet_;       // at 100 %, as of the last zoom
   QSize shownSheet_;  // the size that zoom gave the panel
   ElementFont font_;
   bool rubberOn_ = false;

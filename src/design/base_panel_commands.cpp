@@ -2,6 +2,8 @@
 // locking and selecting, placing new elements, zoom, and layout files.
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <cmath>
 #include <filesystem>
@@ -9,7 +11,9 @@
 #include "base_panel.h"
 #include "forms/form_support.h"
 #include "label_object_filer.h"
+#include "layout_stream.h"
 #include "platform/home.h"
+#include "platform/prompts.h"
 
 namespace design {
 
@@ -43,11 +47,11 @@ void TGBasePanel::buildMenu() {
       {"Center Horizontally", Rule::Selection,
        [this] { for (TGGraphicControl* e : handle_->Selection()) e->CenterHorizontally(); }},
       {"-", Rule::Always, nullptr},
-      {"Lock All", Rule::AnyElement, [this] { for (TGGraphicControl* e : children_) if (!e->Locked()) e->SetLocked(true); }},
-      {"Unlock All", Rule::AnyElement, [this] { for (TGGraphicControl* e : children_) if (e->Locked()) e->SetLocked(false); }},
+      {"Lock All", Rule::AnyElement, [this] { for (TGGraphicControl* e : document_.Elements()) if (!e->Locked()) e->SetLocked(true); }},
+      {"Unlock All", Rule::AnyElement, [this] { for (TGGraphicControl* e : document_.Elements()) if (e->Locked()) e->SetLocked(false); }},
       {"-", Rule::Always, nullptr},
-      {"Mark All Selectable", Rule::Always, [this] { for (TGGraphicControl* e : children_) e->SetUnselectable(false); }},
-      {"Mark All Unselectable", Rule::Always, [this] { for (TGGraphicControl* e : children_) e->SetUnselectable(true); }},
+      {"Mark All Selectable", Rule::Always, [this] { for (TGGraphicControl* e : document_.Elements()) e->SetUnselectable(false); }},
+      {"Mark All Unselectable", Rule::Always, [this] { for (TGGraphicControl* e : document_.Elements()) e->SetUnselectable(true); }},
       {"Select All", Rule::Always, [this] { SelectAll(); }},
       {"-", Rule::Always, nullptr},
       {"Font", Rule::Selection, [this] { ChooseFontForSelection(); }},
@@ -63,7 +67,7 @@ void TGBasePanel::menuOpening() {
   const bool clipboard = std::filesystem::exists(ClipboardPath());
   for (const auto& [action, rule] : menuRules_)
     action->setEnabled(rule == EnabledWhen::Always || (rule == EnabledWhen::Selection && selection) ||
-                       (rule == EnabledWhen::AnyElement && !children_.empty()) ||
+                       (rule == EnabledWhen::AnyElement && !document_.Elements().empty()) ||
                        (rule == EnabledWhen::ClipboardFile && clipboard));
 }
 
@@ -91,7 +95,8 @@ void TGBasePanel::SelectionClipboardOp(ClipboardOperation op) {
     // A held Ctrl+V pastes once a second at most.
     if (lastPaste_ == 0) lastPaste_ = now;
     else if (now < lastPaste_ + 1000) return;
-    TGLabelObjectFiler::PasteLayout(owner_, *this, ClipboardPath());
+    if (!RoomForElements(TGLabelObjectFiler::ElementCount(ClipboardPath()))) return;
+    TGLabelObjectFiler::PasteLayout(Owner(), *this, ClipboardPath());
     HookAll();
     RefreshDataValues();  // pasted data fields show the current record at once
     RaiseLabelChanged();
@@ -136,9 +141,9 @@ void TGBasePanel::Align(int which) {
 }
 
 void TGBasePanel::SelectAll() {
-  if (children_.empty()) return;
+  if (document_.Elements().empty()) return;
   handle_->ClearSelection();
-  for (TGGraphicControl* e : children_) handle_->Select(e);
+  for (TGGraphicControl* e : document_.Elements()) handle_->Select(e);
   update();
 }
 
@@ -154,7 +159,7 @@ void TGBasePanel::ChooseFontForSelection() {
 
 QString TGBasePanel::UniqueName(const QString& prefix) const {
   QSet<QString> taken;
-  for (const QObject* c : owner_->children()) taken.insert(c->objectName());
+  for (const QObject* c : Owner()->children()) taken.insert(c->objectName());
   for (int n = 1; n <= 1000; ++n) {
     const QString name = prefix + QString::number(n);
     if (!taken.contains(name)) return name;
@@ -162,8 +167,24 @@ QString TGBasePanel::UniqueName(const QString& prefix) const {
   return QString();
 }
 
+bool TGBasePanel::RoomForElements(std::size_t more) {
+  const std::size_t have = document_.Elements().size();
+  if (more == 0 || have + more <= kMostElementsInAList) return true;
+  const std::string list = ElementListName(), most = std::to_string(kMostElementsInAList);
+  platform::prompts().beep();
+  if (more == 1)
+    platform::prompts().info("This " + list + " already holds " + std::to_string(have) + " elements, the most one " +
+                             list + " can hold; nothing was added. Delete some before adding others.");
+  else
+    platform::prompts().info("The " + std::to_string(more) + " elements on the clipboard do not fit: this " + list +
+                             " holds " + std::to_string(have) + " of the most " + most + " one " + list +
+                             " can hold; nothing was pasted.");
+  return false;
+}
+
 void TGBasePanel::PlaceNewElement(TGGraphicControl* e, QRect rect) {
-  if (std::find(children_.begin(), children_.end(), e) == children_.end()) adopt(e);
+  const std::vector<TGGraphicControl*>& all = document_.Elements();
+  if (std::find(all.begin(), all.end(), e) == all.end()) adopt(e);
   e->SetName(UniqueName(QStringLiteral("Special")));
   // The rectangle was drawn at the current zoom (the element took it on adoption).
   e->SetBounds(rect.left(), rect.top(), std::max(10, rect.width()), std::max(15, rect.height()));
@@ -173,44 +194,30 @@ void TGBasePanel::PlaceNewElement(TGGraphicControl* e, QRect rect) {
 }
 
 void TGBasePanel::HookAll() {
-  for (TGGraphicControl* e : children_) e->SetScale(scale_);
+  for (TGGraphicControl* e : document_.Elements()) e->SetScale(scale_);
 }
 
 TGGraphicControl* TGBasePanel::readBackCopy(TGGraphicControl* e) {
-  return TGLabelObjectFiler::CloneElement(*e, owner_, *this);
+  if (!RoomForElements(1)) return nullptr;
+  return TGLabelObjectFiler::CloneElement(*e, Owner(), *this);
 }
 
 void TGBasePanel::PrintElements(print::Canvas& target, double originLeft, double originTop) {
-  for (TGGraphicControl* e : children_) e->PrintOn(target, originLeft, originTop);
+  document_.PrintElements(target, originLeft, originTop);
 }
 
-void TGBasePanel::ClearDataValues() {
-  for (TGGraphicControl* e : children_) e->ClearData();
-}
+void TGBasePanel::ClearDataValues() { document_.ClearDataValues(); }
 
-void TGBasePanel::AdvanceAll() {
-  for (TGGraphicControl* e : children_) e->Advance();
-}
+void TGBasePanel::AdvanceAll() { document_.AdvanceAll(); }
 
-void TGBasePanel::ResetAll() {
-  for (TGGraphicControl* e : children_) e->ResetCount();
-}
+void TGBasePanel::ResetAll() { document_.ResetAll(); }
 
 // Elements write their rectangles at 100 %: saving while zoomed needs no
 // trip to 100 % and back, and moves nothing.
-void TGBasePanel::SaveToFile(const std::string& path) {
-  ClearDataValues();
-  try {
-    TGLabelObjectFiler::SaveLayout(*this, path);
-  } catch (...) {
-    RefreshDataValues();
-    throw;
-  }
-  RefreshDataValues();
-}
+void TGBasePanel::SaveToFile(const std::string& path) { document_.SaveToFile(path); }
 
 void TGBasePanel::LoadFromFile(const std::string& path) {
-  TGLabelObjectFiler::LoadLayout(owner_, *this, path);
+  document_.LoadFromFile(path);
   HookAll();
   RefreshDataValues();
   update();
@@ -218,7 +225,7 @@ void TGBasePanel::LoadFromFile(const std::string& path) {
 
 void TGBasePanel::DeleteAll() {
   handle_->ClearSelection();
-  const std::vector<TGGraphicControl*> all = children_;
+  const std::vector<TGGraphicControl*> all = document_.Elements();
   for (auto it = all.rbegin(); it != all.rend(); ++it) FreeElement(*it);
 }
 
@@ -226,13 +233,13 @@ QSize TGBasePanel::SheetSize() const {
   if (scale_ == 1.0f) return size();
   // Resized by its owner while zoomed: the size at 100 % follows.
   if (size() != shownSheet_) return QSize(StoredLength(width(), scale_), StoredLength(height(), scale_));
-  return sheet_;
+  return document_.SheetSize();
 }
 
 void TGBasePanel::SetSheetSize(QSize sheet) {
   // Kept as given: the size at 100 % worked back from a zoomed size can be a pixel off.
   resize(ShownLength(sheet.width(), scale_), ShownLength(sheet.height(), scale_));
-  sheet_ = sheet;
+  document_.SetSheetSize(sheet);
   shownSheet_ = size();
 }
 
@@ -240,11 +247,12 @@ void TGBasePanel::SetScale(float x) {
   if (x == scale_) return;
   scaling_ = true;
   // The sheet, like its elements, is sized from its size at 100 % each time.
-  sheet_ = SheetSize();
-  resize(ShownLength(sheet_.width(), x), ShownLength(sheet_.height(), x));
+  const QSize sheet = SheetSize();
+  document_.SetSheetSize(sheet);
+  resize(ShownLength(sheet.width(), x), ShownLength(sheet.height(), x));
   shownSheet_ = size();
   scale_ = x;
-  for (TGGraphicControl* e : children_) e->SetScale(x);
+  for (TGGraphicControl* e : document_.Elements()) e->SetScale(x);
   processPendingEvents();
   scaling_ = false;
 }
@@ -253,7 +261,8 @@ void TGBasePanel::SetScale(float x) {
 void TGBasePanel::ClampElements() {
   handle_->ClearSelection();
   const QSize sheet = SheetSize();
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+  const std::vector<TGGraphicControl*> all = document_.Elements();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
     TGGraphicControl* e = *it;
     QRect r = e->StoredBounds();
     if (r.top() > sheet.height() - 10) r.moveTop(sheet.height() - 10);
@@ -265,7 +274,7 @@ void TGBasePanel::ClampElements() {
 void TGBasePanel::DropStrayElements() {
   handle_->ClearSelection();
   const QSize sheet = SheetSize();
-  const std::vector<TGGraphicControl*> all = children_;
+  const std::vector<TGGraphicControl*> all = document_.Elements();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     const QRect r = (*it)->StoredBounds();
     if (r.top() > sheet.height() - 10 || r.left() > sheet.width() - 10 || r.width() < 1 || r.height() < 1)

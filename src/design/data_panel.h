@@ -1,6 +1,6 @@
 // TGDataPanel: a design panel connected to the address file's records, so
-// that data elements can show and print record values, and the element
-// kinds every panel kind can create.
+// that data elements can show and print record values, and the common start
+// of every element a drag creates.
 #pragma once
 
 #include <QLine>
@@ -9,25 +9,7 @@
 
 namespace design {
 
-// The records a data panel shows: the current record's fields as text (memo
-// fields with their memo text) and the fields' descriptions.
-class RecordSource {
- public:
-  virtual ~RecordSource() = default;
-  virtual bool isOpen() const = 0;
-  virtual std::vector<DataField> fields() const = 0;
-  virtual std::optional<std::string> fieldText(const std::string& name) const = 0;
-  // The current record's number (1 for the first); nothing when unknown.
-  virtual std::optional<long> recordNumber() const { return std::nullopt; }
-  // The characters a stored field holds (0: not known).
-  virtual int fieldSize(const std::string&) const { return 0; }
-};
-
-// What a palette state creates.
-enum class ElementKind {
-  FreeText, Counter, Symbol, DataField, MultiLine, Memo, Address, Rectangle, Ellipse, RoundRectangle, Line, Image,
-  PostNet, Fim, DateTime, PageNumber, IntelligentMail, ReturnAddress, Code128, QRCode
-};
+struct ElementKind;
 
 enum class LineStyle;
 // The direction of a line drawn by dragging from one end to the other:
@@ -43,8 +25,8 @@ class TGDataPanel : public TGBasePanel {
   bool DisplayDataValues() const { return displayValues_; }
   void SetDisplayDataValues(bool value);
   // The data set (not owned); null for none.
-  RecordSource* DataSet() const { return source_; }
-  void SetDataSet(RecordSource* source) { source_ = source; }
+  RecordSource* DataSet() const { return Document().DataSet(); }
+  void SetDataSet(RecordSource* source) { Document().SetDataSet(source); }
 
   void RefreshDataValues() override;
 
@@ -53,16 +35,19 @@ class TGDataPanel : public TGBasePanel {
   std::vector<DataField> dataFields() const override;
   bool displayDataValues() const override { return displayValues_; }
   std::optional<long> recordNumber() const override;
+  // The characters the data set's field holds (0: not known).
+  int FieldSize(const std::string& name) const;
+  // Takes back an element just placed whose placing the user cancelled.
+  void DiscardElement(TGGraphicControl* element) { FreeElement(element); }
 
  protected:
   // The common start of every creation (a click gives 50 x 15), then the
   // element of `kind` with its initial values; report panels make report
   // shapes and horizontal lines.
-  TGGraphicControl* CreateKind(ElementKind kind, QRect rect, bool reportPanel);
+  TGGraphicControl* CreateKind(const ElementKind& kind, QRect rect, bool reportPanel);
 
  private:
   bool displayValues_ = true;
-  RecordSource* source_ = nullptr;
 };
 
 }  // namespace design

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "data/data_set.h"
-#include "design/data_panel.h"
+#include "design/layout_document.h"
 
 namespace design {
 

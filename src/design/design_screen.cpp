@@ -182,6 +182,11 @@ void TDesignScreen::BuildBottomBar(QVBoxLayout* layout) {
   MouseHelpButton = button("MouseHelpButton", QStringLiteral("?"));
   MouseHelpButton->setMaximumWidth(28);
   layout->addLayout(bottom);
+  // Save shows once there is a change; its place is kept meanwhile, so that
+  // the buttons beside it never move under the pointer.
+  QSizePolicy keepPlace = SaveButton->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  SaveButton->setSizePolicy(keepPlace);
   SaveButton->hide();
   connect(SaveButton, &QPushButton::clicked, this, &TDesignScreen::SaveButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

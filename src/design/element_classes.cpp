@@ -25,49 +25,61 @@ TGGraphicControl* make(QObject* owner) {
   return new Element(owner);
 }
 
-struct ElementClass {
-  const char* name;
-  TGGraphicControl* (*factory)(QObject*);
-  const char* noun;  // what the user calls it
-};
-
-const ElementClass kClasses[] = {
-    {"TGPLabel", make<TGPLabel>, "text"},
-    {"TGPDLabel", make<TGPDLabel>, "data field"},
-    {"TGCounterLabel", make<TGCounterLabel>, "counter"},
-    {"TGSymbolLabel", make<TGSymbolLabel>, "symbol"},
-    {"TGDateTimeLabel", make<TGDateTimeLabel>, "date and time"},
-    {"TGPageNumberLabel", make<TGPageNumberLabel>, "page number"},
-    {"TGMultiLineLabel", make<TGMultiLineLabel>, "multi-line text"},
-    {"TGDMultiLineLabel", make<TGDMultiLineLabel>, "memo field"},
-    {"TGDMultiLineAddressLabel", make<TGDMultiLineAddressLabel>, "address block"},
-    {"TGImage", make<TGImage>, "picture"},
-    {"TGLabelShapes", make<TGLabelShapes>, "shape"},
-    {"Trpshapes", make<Trpshapes>, "shape"},
-    {"TGLineShape", make<TGLineShape>, "line"},
-    {"TGPostNetBarCode", make<TGPostNetBarCode>, "POSTNET barcode"},
-    {"TGFIMBarCode", make<TGFIMBarCode>, "FIM mark"},
-    {"TGIntelligentMailBarCode", make<TGIntelligentMailBarCode>, "Intelligent Mail barcode"},
-    {"TGReturnAddressLabel", make<TGReturnAddressLabel>, "return address"},
-    {"TGCode128BarCode", make<TGCode128BarCode>, "Code 128 barcode"},
-    {"TGQRCodeBarCode", make<TGQRCodeBarCode>, "QR code"},
-};
+constexpr unsigned L = 1u << unsigned(PanelKind::Label);
+constexpr unsigned E = 1u << unsigned(PanelKind::Envelope);
+constexpr unsigned R = 1u << unsigned(PanelKind::Report);
 
 }  // namespace
 
-void RegisterElementClasses() {
-  for (const ElementClass& c : kClasses) RegisterElementClass(QLatin1String(c.name), c.factory);
+const std::vector<ElementClass>& ElementClasses() {
+  static const std::vector<ElementClass> classes = {
+      {"TGPLabel", "text", make<TGPLabel>, L | E | R},
+      {"TGPDLabel", "data field", make<TGPDLabel>, L | E | R},
+      {"TGCounterLabel", "counter", make<TGCounterLabel>, L},
+      {"TGSymbolLabel", "symbol", make<TGSymbolLabel>, L | R},
+      {"TGDateTimeLabel", "date and time", make<TGDateTimeLabel>, R},
+      {"TGPageNumberLabel", "page number", make<TGPageNumberLabel>, R},
+      {"TGMultiLineLabel", "multi-line text", make<TGMultiLineLabel>, L | E},
+      {"TGDMultiLineLabel", "memo field", make<TGDMultiLineLabel>, L | R},
+      {"TGDMultiLineAddressLabel", "address block", make<TGDMultiLineAddressLabel>, L | E},
+      {"TGImage", "picture", make<TGImage>, L | E | R},
+      {"TGLabelShapes", "shape", make<TGLabelShapes>, L | E},
+      {"Trpshapes", "shape", make<Trpshapes>, R},
+      {"TGLineShape", "line", make<TGLineShape>, L | E | R},
+      {"TGPostNetBarCode", "POSTNET barcode", make<TGPostNetBarCode>, L | E},
+      {"TGFIMBarCode", "FIM mark", make<TGFIMBarCode>, E},
+      {"TGIntelligentMailBarCode", "Intelligent Mail barcode", make<TGIntelligentMailBarCode>, L | E},
+      {"TGReturnAddressLabel", "return address", make<TGReturnAddressLabel>, E},
+      {"TGCode128BarCode", "Code 128 barcode", make<TGCode128BarCode>, L},
+      {"TGQRCodeBarCode", "QR code", make<TGQRCodeBarCode>, L},
+  };
+  return classes;
 }
 
-void RegisterElementClasses(const QStringList& names) {
-  for (const ElementClass& c : kClasses)
-    if (names.contains(QLatin1String(c.name))) RegisterElementClass(QLatin1String(c.name), c.factory);
+std::vector<QString> ElementClassNames() {
+  std::vector<QString> names;
+  for (const ElementClass& c : ElementClasses()) names.push_back(QLatin1String(c.className));
+  return names;
+}
+
+const ElementClass* FindElementClass(const QString& className) {
+  for (const ElementClass& c : ElementClasses())
+    if (className == QLatin1String(c.className)) return &c;
+  return nullptr;
+}
+
+void RegisterElementClasses() {
+  for (const ElementClass& c : ElementClasses()) RegisterElementClass(QLatin1String(c.className), c.make);
+}
+
+void RegisterElementClasses(PanelKind panel) {
+  for (const ElementClass& c : ElementClasses())
+    if (c.heldBy(panel)) RegisterElementClass(QLatin1String(c.className), c.make);
 }
 
 QString DescribeElement(const TGGraphicControl& e) {
-  QString noun = QStringLiteral("element");
-  for (const ElementClass& c : kClasses)
-    if (e.ClassName() == QLatin1String(c.name)) noun = QString::fromLatin1(c.noun);
+  const ElementClass* kind = FindElementClass(e.ClassName());
+  const QString noun = kind ? QString::fromLatin1(kind->noun) : QStringLiteral("element");
   QString detail;
   if (auto* field = dynamic_cast<const TGPDLabel*>(&e)) detail = field->DataFieldDescript();
   else if (auto* memo = dynamic_cast<const TGDMultiLineLabel*>(&e)) detail = memo->DataFieldDescript();

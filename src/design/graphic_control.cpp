@@ -1,7 +1,5 @@
 #include "graphic_control.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPainter>
 #include <cmath>
 
@@ -9,6 +7,14 @@
 #include "platform/ansi_text.h"
 
 namespace design {
+
+std::optional<DataField> FindDataField(const std::vector<DataField>& fields, const QString& descript) {
+  if (descript.isEmpty()) return std::nullopt;
+  std::optional<DataField> found;
+  for (const DataField& f : fields)
+    if (f.label == descript) found = f;
+  return found;
+}
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
@@ -163,9 +169,8 @@ void TGGraphicControl::SetLocked(bool value) {
   if (value == locked_) return;
   locked_ = value;
   if (reading_) return;
-  // The switch keeps its new value whatever the menu or the panel does.
+  // The switch keeps its new value whatever the panel does.
   try {
-    if (lockedEntry_) lockedEntry_->setChecked(locked_);
     NotifyChanged();
   } catch (...) {
   }
@@ -180,28 +185,6 @@ void TGGraphicControl::SetUnselectable(bool value) {
     if (value && panel_) panel_->unselect(this);
   } catch (...) {
   }
-}
-
-void TGGraphicControl::BuildMenu() {
-  if (menu_) return;
-  menu_ = std::make_unique<QMenu>();
-  connect(menu_.get(), &QMenu::aboutToShow, this, [this] { MenuOpening(); });
-  menu_->addAction(QStringLiteral("Bring To Front"), this, &TGGraphicControl::BringToFront);
-  menu_->addAction(QStringLiteral("Send To Back"), this, &TGGraphicControl::SendToBack);
-  menu_->addAction(QStringLiteral("Cut"), this, &TGGraphicControl::Cut);
-  menu_->addAction(QStringLiteral("Copy"), this, &TGGraphicControl::Copy);
-  menu_->addAction(QStringLiteral("Delete"), this, &TGGraphicControl::Delete);
-  menu_->addAction(QStringLiteral("Clone"), this, &TGGraphicControl::Clone);
-  menu_->addSeparator();
-  lockedEntry_ = menu_->addAction(QStringLiteral("Locked"));
-  lockedEntry_->setCheckable(true);
-  lockedEntry_->setChecked(locked_);
-  // The entry inverts the switch itself; its own check toggling is put right by SetLocked.
-  connect(lockedEntry_, &QAction::triggered, this, [this] { ToggleLocked(); });
-  menu_->addAction(QStringLiteral("Unselectable"), this, &TGGraphicControl::MakeUnselectable);
-  menu_->addSeparator();
-  menu_->addAction(QStringLiteral("Center Vertically"), this, &TGGraphicControl::CenterVertically);
-  menu_->addAction(QStringLiteral("Center Horizontally"), this, &TGGraphicControl::CenterHorizontally);
 }
 
 void TGGraphicControl::Paint(QPainter& painter) { DrawMarks(painter); }
@@ -287,14 +270,12 @@ void TGGraphicControl::Clone() {
       panel_->select(copy);
     }
     panel_->hookMouse();
+    NotifyChanged();
   }
-  NotifyChanged();
 }
 
 void TGGraphicControl::ToggleLocked() {
   SetLocked(!locked_);
-  // SetLocked skips the check while reading; the entry shows the switch regardless.
-  if (lockedEntry_) lockedEntry_->setChecked(locked_);
 }
 
 void TGGraphicControl::MakeUnselectable() {

@@ -3,10 +3,11 @@
 // POSTNET and FIM marks): its rectangle in design pixels at 100 % (what a
 // layout stores) and the rectangle on screen that the zoom derives from it,
 // the Locked and Unselectable switches, the change notification, the
-// selection marks, the element menu, and the virtual operations the kinds
-// override. Elements are light objects: the panel they stand on paints them
-// and routes the mouse to them, and everything an element needs of that
-// panel goes through ElementPanel.
+// selection marks, the commands of the element menu, and the virtual
+// operations the kinds override. Elements are light objects that need no
+// widget: the panel they stand on paints them and routes the mouse to them,
+// the designer builds their menus and forms (element_menus.h), and
+// everything an element needs of its panel or layout goes through ElementPanel.
 #pragma once
 
 #include <QColor>
@@ -22,8 +23,6 @@
 #include "element_style.h"
 #include "elements/text_fit.h"
 
-class QAction;
-class QMenu;
 class QPainter;
 
 namespace print {
@@ -45,6 +44,10 @@ struct DataField {
   bool visible = true;
   bool calculated = false;  // made from other fields ("Full Name"), not stored
 };
+
+// The field of `fields` an element names by its description: the last one
+// whose label equals `descript` exactly; nothing for an empty description.
+std::optional<DataField> FindDataField(const std::vector<DataField>& fields, const QString& descript);
 
 // What an element needs of the design panel it stands on.
 class ElementPanel {
@@ -163,11 +166,6 @@ class TGGraphicControl : public QObject {
 
   void NotifyChanged();
 
-  // The element menu: built once; kinds append their entries after a separator.
-  virtual void BuildMenu();
-  QMenu* Menu() const { return menu_.get(); }
-  QAction* LockedEntry() const { return lockedEntry_; }
-
   // Draws the element on the panel; the base draws only the selection marks.
   virtual void Paint(QPainter& painter);
   void DrawMarks(QPainter& painter);
@@ -180,7 +178,6 @@ class TGGraphicControl : public QObject {
 
   // The virtual operations of every kind, in this order.
   virtual void BoundsChanged();
-  virtual void MenuOpening() {}
   virtual void ApplyFont(const ElementFont&) {}
   virtual void RefreshData() {}
   virtual void ClearData() {}
@@ -207,6 +204,9 @@ class TGGraphicControl : public QObject {
   void CenterVertically();
   void CenterHorizontally();
 
+  // Asks the panel to paint again (not while reading).
+  void Repaint();
+
  protected:
   // The size a kind is created with; no change is reported for it.
   void SetInitialSize(int width, int height) {
@@ -222,8 +222,6 @@ class TGGraphicControl : public QObject {
   void FitShownSize(QSize shown) { FitSize(scale_ == 1.0f ? shown : stored_.size(), shown); }
   // The size of a fixed picture drawn at the current zoom.
   void TakePictureSize(QSize picture);
-  // Asks the panel to paint again (not while reading).
-  void Repaint();
 
  private:
   void afterCentering();
@@ -242,8 +240,6 @@ class TGGraphicControl : public QObject {
   bool reading_ = false;
   int tag_ = 0, cursor_ = 0;  // kept as read; the program never sets them
   QString hint_;
-  std::unique_ptr<QMenu> menu_;
-  QAction* lockedEntry_ = nullptr;
 };
 
 // Space-only trimming of the data elements: tabs and other characters stay.

@@ -94,34 +94,25 @@ std::vector<TGGraphicControl*> TGLabelObjectFiler::ReadElements(LayoutReader& re
   int nextName = 0;
   if (owner)
     for (const QObject* child : owner->children()) taken.insert(child->objectName());
-  auto buildMenus = [&] {
-    for (TGGraphicControl* e : read) e->BuildMenu();
-  };
-  try {
-    reader.readList([&](StoredElement&& stored) {
-      const QString className = QString::fromStdString(stored.className);
-      TGGraphicControl* e = CreateRegisteredElement(className, owner);
-      if (!e) throw LayoutError("Class " + shownText(stored.className) + " not found");
-      std::unique_ptr<TGGraphicControl> pending(e);
-      const QString storedName = platform::fromFileText(stored.name);
-      e->SetName(freeComponentName(taken, storedName, nextName));
-      e->SetPanel(&panel);
-      e->SetReading(true);
-      for (const StoredProperty& p : stored.properties)
-        if (!e->ReadProperty(p))
-          throw LayoutError("Error reading " + shownText(e->Name()) + "." + shownText(p.name) +
-                            ": Property does not exist");
-      e->SetReading(false);
-      pending.release();
-      panel.adopt(e);
-      if (!offset.isNull()) e->SetStoredBounds(e->StoredBounds().translated(offset));
-      read.push_back(e);
-    });
-  } catch (...) {
-    buildMenus();
-    throw;
-  }
-  buildMenus();
+  reader.readList([&](StoredElement&& stored) {
+    const QString className = QString::fromStdString(stored.className);
+    TGGraphicControl* e = CreateRegisteredElement(className, owner);
+    if (!e) throw LayoutError("Class " + shownText(stored.className) + " not found");
+    std::unique_ptr<TGGraphicControl> pending(e);
+    const QString storedName = platform::fromFileText(stored.name);
+    e->SetName(freeComponentName(taken, storedName, nextName));
+    e->SetPanel(&panel);
+    e->SetReading(true);
+    for (const StoredProperty& p : stored.properties)
+      if (!e->ReadProperty(p))
+        throw LayoutError("Error reading " + shownText(e->Name()) + "." + shownText(p.name) +
+                          ": Property does not exist");
+    e->SetReading(false);
+    pending.release();
+    panel.adopt(e);
+    if (!offset.isNull()) e->SetStoredBounds(e->StoredBounds().translated(offset));
+    read.push_back(e);
+  });
   return read;
 }
 
@@ -137,6 +128,17 @@ void TGLabelObjectFiler::PasteLayout(QObject* owner, ElementPanel& panel, const 
   if (!readFile(path, bytes)) return;
   LayoutReader reader(std::move(bytes));
   ReadElements(reader, owner, panel, QPoint(15, 15));
+}
+
+std::size_t TGLabelObjectFiler::ElementCount(const std::string& path) {
+  std::string bytes;
+  if (!readFile(path, bytes)) return 0;
+  try {
+    LayoutReader reader(std::move(bytes));
+    return reader.readList().size();
+  } catch (const LayoutError&) {
+    return 0;
+  }
 }
 
 TGGraphicControl* TGLabelObjectFiler::CloneElement(const TGGraphicControl& element, QObject* owner,

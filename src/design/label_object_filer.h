@@ -1,6 +1,8 @@
 // Layout files and the in-memory copies behind the clipboard and "Clone":
 // element lists written from a panel and read back into one through the
 // class registry, report layouts with their three bands and settings list.
+// Reading makes no element menus: a design panel makes them as it takes the
+// elements, and a layout document has none.
 // Reading errors throw LayoutError with the user's message; the elements
 // read before the error stay on the panel.
 #pragma once
@@ -36,6 +38,9 @@ class TGLabelObjectFiler {
   static void SaveElement(const TGGraphicControl& element, const std::string& path);
   // As LoadLayout, each element moved 15 pixels (at 100 %) right and down.
   static void PasteLayout(QObject* owner, ElementPanel& panel, const std::string& path);
+  // How many elements the first list of a layout file holds, without making
+  // them (0 for a missing or damaged file: reading it says what is wrong).
+  static std::size_t ElementCount(const std::string& path);
   // The element written alone and read back into the panel; returns the copy.
   static TGGraphicControl* CloneElement(const TGGraphicControl& element, QObject* owner, ElementPanel& panel);
 

@@ -256,7 +256,11 @@ StoredElement LayoutReader::element() {
 
 void LayoutReader::readList(const std::function<void(StoredElement&&)>& each) {
   if (byte() != kList) throw LayoutError("Invalid stream format");
-  while (pos_ < data_.size() && static_cast<uint8_t>(data_[pos_]) != kEnd) each(element());
+  for (std::size_t n = 0; pos_ < data_.size() && static_cast<uint8_t>(data_[pos_]) != kEnd; ++n) {
+    if (n == kMostElementsInAList)
+      throw LayoutError("More than " + std::to_string(kMostElementsInAList) + " elements in one list");
+    each(element());
+  }
   byte();  // the end of the list
 }
 

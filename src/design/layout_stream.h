@@ -98,6 +98,14 @@ class LayoutWriter {
   std::string out_;
 };
 
+// The most elements one list (a label, an envelope, a report band) holds.
+// The designers name what they place "Special1" to "Special1000" and what
+// they paste "Component0" to "Component1000": no layout made there comes
+// near it, and a label needs a few dozen. Each element read costs some 45 KB
+// (its object and, above all, its menus of some 30 actions), so a file
+// claiming more is damaged rather than read at the cost of gigabytes.
+constexpr std::size_t kMostElementsInAList = 2000;
+
 class LayoutReader {
  public:
   explicit LayoutReader(std::string bytes) : data_(std::move(bytes)) {}

@@ -1,5 +1,6 @@
 // The buttons of a designer's palette, and the postal barcode tools that
 // every designer of mail pieces (labels, envelopes) offers side by side.
+// The buttons come from the element kinds' table (element_kinds.h).
 #pragma once
 
 #include <QImage>

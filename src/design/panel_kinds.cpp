@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "element_classes.h"
+#include "element_kinds.h"
+#include "elements/data_label.h"
 #include "screen_ppi.h"
 #include "platform/prompts.h"
 
@@ -19,10 +21,7 @@ void showStateCursor(TGBasePanel& panel, bool pointing) {
 }  // namespace
 
 TGLabelPanel::TGLabelPanel(QObject* owner, QWidget* parent) : TGDataPanel(owner, parent) {
-  RegisterElementClasses({"TGLineShape", "TGPostNetBarCode", "TGImage", "TGLabelShapes", "TGPLabel", "TGPDLabel",
-                          "TGCounterLabel", "TGSymbolLabel", "TGMultiLineLabel", "TGDMultiLineLabel",
-                          "TGDMultiLineAddressLabel", "TGIntelligentMailBarCode", "TGCode128BarCode",
-                          "TGQRCodeBarCode"});
+  RegisterElementClasses(PanelKind::Label);
 }
 
 void TGLabelPanel::SetPanelState(TLPanelState state) {
@@ -32,20 +31,11 @@ void TGLabelPanel::SetPanelState(TLPanelState state) {
 }
 
 void TGLabelPanel::CreateElementInRect(QRect rect) {
-  static const ElementKind kinds[] = {ElementKind::FreeText,  ElementKind::FreeText,       ElementKind::Counter,
-                                      ElementKind::Symbol,    ElementKind::DataField,      ElementKind::MultiLine,
-                                      ElementKind::Memo,      ElementKind::Address,        ElementKind::Rectangle,
-                                      ElementKind::Ellipse,   ElementKind::RoundRectangle, ElementKind::Line,
-                                      ElementKind::Image,     ElementKind::PostNet,        ElementKind::IntelligentMail,
-                                      ElementKind::Code128,   ElementKind::QRCode};
-  if (state_ == psPointing) return;
-  CreateKind(kinds[state_], rect, false);
+  if (const ElementKind* kind = KindForState(PanelKind::Label, state_)) CreateKind(*kind, rect, false);
 }
 
 TEnvelopePanel::TEnvelopePanel(QObject* owner, QWidget* parent) : TGDataPanel(owner, parent) {
-  RegisterElementClasses({"TGLineShape", "TGPostNetBarCode", "TGFIMBarCode", "TGImage", "TGLabelShapes", "TGPLabel",
-                          "TGPDLabel", "TGMultiLineLabel", "TGDMultiLineAddressLabel", "TGIntelligentMailBarCode",
-                          "TGReturnAddressLabel"});
+  RegisterElementClasses(PanelKind::Envelope);
 }
 
 void TEnvelopePanel::SetPanelState(TLPanelState state) {
@@ -55,13 +45,7 @@ void TEnvelopePanel::SetPanelState(TLPanelState state) {
 }
 
 void TEnvelopePanel::CreateElementInRect(QRect rect) {
-  static const ElementKind kinds[] = {ElementKind::FreeText,  ElementKind::FreeText,  ElementKind::DataField,
-                                      ElementKind::MultiLine, ElementKind::Address,   ElementKind::Rectangle,
-                                      ElementKind::Ellipse,   ElementKind::RoundRectangle, ElementKind::Line,
-                                      ElementKind::Image,     ElementKind::PostNet,   ElementKind::Fim,
-                                      ElementKind::IntelligentMail, ElementKind::ReturnAddress};
-  if (state_ == psPointing) return;
-  CreateKind(kinds[state_], rect, false);
+  if (const ElementKind* kind = KindForState(PanelKind::Envelope, state_)) CreateKind(*kind, rect, false);
 }
 
 int TEnvelopePanel::AddressAreaLeft() const {
@@ -113,8 +97,16 @@ void TEnvelopePanel::PaintOverSheet(QPainter& p) {
 }
 
 TReportPanel::TReportPanel(QObject* owner, QWidget* parent) : TGDataPanel(owner, parent) {
-  RegisterElementClasses({"TGLineShape", "TGImage", "TGPLabel", "TGPDLabel", "TGDMultiLineLabel", "TGDateTimeLabel",
-                          "TGPageNumberLabel", "Trpshapes", "TGSymbolLabel"});
+  RegisterElementClasses(PanelKind::Report);
+}
+
+void TReportPanel::PaintOverSheet(QPainter& p) {
+  p.save();
+  p.setPen(QPen(QColor(176, 196, 222), 1, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  for (const TGGraphicControl* e : elements())
+    if (dynamic_cast<const TGPDLabel*>(e)) p.drawRect(e->BoundsRect().adjusted(0, 0, -1, -1));
+  p.restore();
 }
 
 void TReportPanel::SetPanelState(TRPanelState state) {
@@ -124,32 +116,14 @@ void TReportPanel::SetPanelState(TRPanelState state) {
 }
 
 void TReportPanel::CreateElementInRect(QRect rect) {
-  struct BandRule {
-    TRPanelState state;
-    bool (*allowed)(TRPanelKind);
-    const char* message;
-  };
-  static const BandRule rules[] = {
-      {psMultiLineDataLabel, [](TRPanelKind k) { return k == rpkMemo; }, "This object may only be used in the memo band"},
-      {psDataLabel, [](TRPanelKind k) { return k == rpkDetail; }, "This object may only be used in the detail band"},
-      {psDateTime, [](TRPanelKind k) { return k == rpkHeader || k == rpkFooter; },
-       "This object may only be used in the header or footer bands"},
-      {psPageNumber, [](TRPanelKind k) { return k == rpkHeader || k == rpkFooter; },
-       "This object may only be used in the header or footer bands"},
-      {psImage, [](TRPanelKind k) { return k == rpkHeader; }, "This object may only be used in the header band"},
-  };
-  for (const BandRule& r : rules)
-    if (state_ == r.state && !r.allowed(PAnelKind)) {
-      platform::prompts().beep();
-      platform::prompts().info(r.message);
-      return;
-    }
-  static const ElementKind kinds[] = {ElementKind::FreeText,  ElementKind::FreeText, ElementKind::DataField,
-                                      ElementKind::Memo,      ElementKind::Line,     ElementKind::Image,
-                                      ElementKind::DateTime,  ElementKind::PageNumber, ElementKind::Symbol,
-                                      ElementKind::Rectangle, ElementKind::Ellipse,  ElementKind::RoundRectangle};
-  if (state_ == psPointing) return;
-  CreateKind(kinds[state_], rect, true);
+  const ElementKind* kind = KindForState(PanelKind::Report, state_);
+  if (!kind) return;
+  if (!(kind->reportBands & (1u << PAnelKind))) {
+    platform::prompts().beep();
+    platform::prompts().info(kind->reportBandMessage);
+    return;
+  }
+  CreateKind(*kind, rect, true);
 }
 
 void TReportPanel::ElementMouseDown(TGGraphicControl* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,

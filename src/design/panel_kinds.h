@@ -2,7 +2,9 @@
 // the envelope panel (with the postal automation zones and the printer's
 // unprintable margins) and the report panel (one band of a report). Each
 // has a palette state saying what the next drag creates, and registers its
-// element classes for the layout reader when made.
+// element classes for the layout reader when made. Which kinds each offers,
+// and how each is made, is the element kinds' table (element_kinds.h); the
+// states below name its entries, in the order of the designers' palettes.
 #pragma once
 
 #include "data_panel.h"
@@ -14,9 +16,9 @@ class TGLabelPanel : public TGDataPanel {
 
  public:
   enum TLPanelState {
-    psPointing, psLabel, psCounterLabel, psSymbolLabel, psDataLabel, psMultiLineLabel, psMultiLineDataLabel,
-    psAddressLabel, psRectangle, psEllipse, psRoundRectangle, psLine, psImage, psPostNetBarCode,
-    psIntelligentMailBarCode, psCode128BarCode, psQRCode
+    psPointing, psLabel, psMultiLineLabel, psCounterLabel, psSymbolLabel, psRectangle, psEllipse, psRoundRectangle,
+    psLine, psImage, psPostNetBarCode, psIntelligentMailBarCode, psDataLabel, psMultiLineDataLabel, psAddressLabel,
+    psCode128BarCode, psQRCode
   };
   explicit TGLabelPanel(QObject* owner = nullptr, QWidget* parent = nullptr);
 
@@ -33,8 +35,8 @@ class TEnvelopePanel : public TGDataPanel {
 
  public:
   enum TLPanelState {
-    psPointing, psLabel, psDataLabel, psMultiLineLabel, psAddressLabel, psRectangle, psEllipse, psRoundRectangle,
-    psLine, psImage, psPostNetBarCode, psFIMBarCode, psIntelligentMailBarCode, psReturnAddress
+    psPointing, psLabel, psMultiLineLabel, psRectangle, psEllipse, psRoundRectangle, psLine, psImage,
+    psPostNetBarCode, psIntelligentMailBarCode, psFIMBarCode, psDataLabel, psAddressLabel, psReturnAddress
   };
   explicit TEnvelopePanel(QObject* owner = nullptr, QWidget* parent = nullptr);
 
@@ -60,9 +62,10 @@ class TReportPanel : public TGDataPanel {
   Q_OBJECT
 
  public:
+  // The memo field, made only in the memo band, has no palette button.
   enum TRPanelState {
-    psPointing, psLabel, psDataLabel, psMultiLineDataLabel, psLine, psImage, psDateTime, psPageNumber,
-    psSymbolLabel, psRectangle, psEllipse, psRoundRectangle
+    psPointing, psLabel, psLine, psImage, psDataLabel, psDateTime, psPageNumber, psSymbolLabel, psRectangle,
+    psEllipse, psRoundRectangle, psMultiLineDataLabel
   };
   enum TRPanelKind { rpkHeader, rpkDetail, rpkMemo, rpkFooter };
   explicit TReportPanel(QObject* owner = nullptr, QWidget* parent = nullptr);
@@ -75,11 +78,17 @@ class TReportPanel : public TGDataPanel {
 
   void CreateElementInRect(QRect rect) override;
   bool shrinksDataToFit() const override { return false; }
+  std::string ElementListName() const override { return "report band"; }
   void ElementMouseDown(TGGraphicControl* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                         QPoint p) override;
   void ClampElements() override;
   void DropStrayElements() override;
   void PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint p) override;
+
+ protected:
+  // A faint frame around each data field's box: how far its values may
+  // reach, whatever the value shown.
+  void PaintOverSheet(QPainter& painter) override;
 
  private:
   TRPanelState state_ = psPointing;

@@ -228,7 +228,7 @@ void TGHandle::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers
   }
   if (button == Qt::RightButton) {
     if (PointOnSelection(onPanel) && selection_.size() == 1)
-      panel_->PopupMenu(selection_.front()->Menu());
+      panel_->PopupMenu(MenuOf(selection_.front()));
     else
       panel_->PopupMenu(panel_->PanelMenu());
     return;

@@ -1,5 +1,7 @@
 #include "envelope_design_screen.h"
 
+#include <QCursor>
+
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QScrollBar>
@@ -10,6 +12,7 @@
 #include "new_envelope.h"
 #include "place_elements.h"
 #include "platform/prompts.h"
+#include "design/element_kinds.h"
 #include "design/screen_ppi.h"
 
 namespace envelopes {
@@ -18,30 +21,13 @@ namespace {
 
 using P = design::TEnvelopePanel;
 using design::DesignerKind;
-using design::PaletteTool;
 
 DesignerKind envelopeKind() {
   DesignerKind k;
   k.caption = QStringLiteral("Envelope Design Screen");
   k.className = QStringLiteral("TEnvelopeDesignScreen");
   k.fontSection = "";  // an envelope's default font is not kept
-  k.palette = {
-      {"Pointerbutton", "Selection tool", "\u2196", P::psPointing},
-      {"DrawLabelButton", "Text tool", "A", P::psLabel},
-      {"DrawMLTextButton", "Multi-line text tool", "\u2261", P::psMultiLineLabel},
-      {"DrawRectanglebutton", "Rectangle tool", "\u25AD", P::psRectangle},
-      {"DrawEllipseButton", "Ellipse tool", "\u25CB", P::psEllipse},
-      {"DrawRoundrectbutton", "Round Rectangle tool", "\u25A2", P::psRoundRectangle},
-      {"DrawLinebutton", "Line Tool", "\u2571", P::psLine},
-      {"DrawImageButton", "Clip Art Tool", "\u263A", P::psImage},
-  };
-  for (const PaletteTool& t : design::postalBarcodeTools(P::psPostNetBarCode, P::psIntelligentMailBarCode))
-    k.palette.push_back(t);
-  k.palette.insert(k.palette.end(),
-                   {{"DrawFIMBarcodeButton", "FIM Barcode tool", "FIM", P::psFIMBarCode},
-                    {"DrawFieldButton", "Database Field tool", "[F]", P::psDataLabel},
-                    {"DrawAddressButton", "Database Mailing Address tool", "\u2709", P::psAddressLabel},
-                    {"DrawReturnAddressButton", "Return Address tool", "\u2302", P::psReturnAddress}});
+  k.palette = design::PaletteOf(design::PanelKind::Envelope);
   k.setPanelState = [](design::TGDataPanel& panel, int state) {
     static_cast<P&>(panel).SetPanelState(P::TLPanelState(state));
   };
@@ -84,7 +70,11 @@ TEnvelopeDesignScreen::TEnvelopeDesignScreen(QWidget* parent)
   ChangeSizeButton->setAutoDefault(false);
   SideControls()->addWidget(ChangeSizeButton);
   connect(ChangeSizeButton, &QPushButton::clicked, this, &TEnvelopeDesignScreen::ChangeSizeButtonClick);
-  LayoutCaption->setText(QStringLiteral("Layout:"));
+  SetLayoutName(QString());
+}
+
+void TEnvelopeDesignScreen::SetLayoutName(const QString& name) {
+  LayoutCaption->setText(QStringLiteral("Layout: ") + (name.isEmpty() ? QStringLiteral("(new layout)") : name));
 }
 
 void TEnvelopeDesignScreen::SizePanel() {
@@ -128,7 +118,12 @@ void TEnvelopeDesignScreen::ChangeSizeButtonClick() {
   fitWindow();
   // Pulled in only as far as the designer's clamp, an element would stay
   // cut at the new edge and print so.
+  const std::vector<design::TGGraphicControl*> selected = panel_->Handle()->Selection();
   const QString unplaced = unplacedElementsMessage(placeElementsOnEnvelope(*panel_));
+  // The selection stays, framed where its elements went, and the Left and
+  // Top captions read their new place.
+  for (design::TGGraphicControl* e : selected) panel_->Handle()->Select(e);
+  UpdateCoordinates(panel_->mapFromGlobal(QCursor::pos()));
   panel_->update();
   ShowSave();
   if (!unplaced.isEmpty()) platform::prompts().info(unplaced.toStdString());

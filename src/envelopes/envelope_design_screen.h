@@ -25,6 +25,9 @@ class TEnvelopeDesignScreen : public design::TDesignScreen {
   int SizeCode() const { return code_; }
   // A new layout starts with the return address and an address block.
   void SetNewLayout(bool isNew) { newLayout_ = isNew; }
+  // The "Layout:" line: the name the layout is stored under, "(new layout)"
+  // for one not stored yet (empty `name`).
+  void SetLayoutName(const QString& name);
 
   // Sizes the panel to the envelope of the size code (at zoom 1).
   void SizePanel();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/data_set.h"
-#include "design/base_panel.h"
+#include "design/layout_to_print.h"
 #include "design/element_printing.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
@@ -24,7 +24,7 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
                                     const std::function<bool()>& keepGoing) {
   EnvelopeLoopResult result;
   if (!in.panel || !in.records || !in.records->active()) return result;
-  design::TGBasePanel& panel = *in.panel;
+  design::LayoutToPrint& panel = *in.panel;
   data::DataSet& records = *in.records;
   canvas.setMarginLeft(0);
   canvas.setMarginTop(0);
@@ -32,7 +32,7 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
   canvas.setPen(thin);
 
   struct PrintingMode {
-    design::TGBasePanel& panel;
+    design::LayoutToPrint& panel;
     bool before;
     ~PrintingMode() { panel.SetPrinting(before); }
   } mode{panel, panel.Printing()};
@@ -41,7 +41,8 @@ EnvelopeLoopResult composeEnvelopes(print::Canvas& canvas, const EnvelopeLoopInp
   // panel has the envelope's size, as in the designer.
   panel.ResetAll();
   const double ppi = design::PixelsPerInch();
-  panel.resize(int(std::nearbyint(in.envelope.width() * ppi)), int(std::nearbyint(in.envelope.height() * ppi)));
+  panel.SetSheetSize(
+      QSize(int(std::nearbyint(in.envelope.width() * ppi)), int(std::nearbyint(in.envelope.height() * ppi))));
 
   print_run::FitNotices fit({QStringLiteral("envelope"), QStringLiteral("envelopes")});
   bool first = true;

@@ -15,7 +15,7 @@ namespace data {
 class DataSet;
 }
 namespace design {
-class TGBasePanel;
+class LayoutToPrint;
 }
 namespace print {
 class Canvas;
@@ -27,8 +27,8 @@ struct PageLoopContext;
 namespace envelopes {
 
 struct EnvelopeLoopInput {
-  // The layout's elements, on a panel whose data set is `records`.
-  design::TGBasePanel* panel = nullptr;
+  // The layout's elements (the document the window or the command read) whose data set is `records`.
+  design::LayoutToPrint* panel = nullptr;
   // The records with the run's query and order, standing on the first to print.
   data::DataSet* records = nullptr;
   QSizeF envelope;          // inches, the panel's size

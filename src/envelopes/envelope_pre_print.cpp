@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,6 +17,29 @@
 #include "print_run/printer_setup_dialog.h"
 
 namespace envelopes {
+
+void TEnvelopePrePrint::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  // Centred over its window, the dialog's lower edge would lie across the
+  // "Current Record" box: the record the run prints, whose top (an
+  // accent, a diaeresis) it hides. It opens at the window's top instead,
+  // over the layout list and picture.
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!owner || !owner->isVisible()) return;
+  const QRect over = owner->geometry();
+  // Below the window's title bar, which a window manager may place this
+  // dialog's own frame over.
+  const int titleBar = over.top() - owner->frameGeometry().top();
+  QPoint at(over.center().x() - frameGeometry().width() / 2, over.top() + titleBar);
+  if (const QScreen* screen = owner->screen()) {
+    const QRect room = screen->availableGeometry();
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - frameGeometry().width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - frameGeometry().height())));
+  }
+  move(at);
+}
 
 bool pageMismatch(double width, double height, QSizeF page) {
   auto hundredths = [](double inches) { return long(std::trunc(inches * 100)); };

@@ -2,7 +2,8 @@
 // run. The printer with its paper, source and orientation, the feed with its
 // picture and description, and a red warning when the printer's page is
 // more than an inch off the envelope; "Printer Setup" and "Paper Feed
-// Method" change them, "Ok" goes on with them.
+// Method" change them, "Ok" goes on with them. It opens over the top of the
+// window it was called from, so that the record box below stays in sight.
 #pragma once
 
 #include <QDialog>
@@ -33,6 +34,9 @@ class TEnvelopePrePrint : public QDialog {
   void PrinterSetupButtonClick();
   void FeedButtonClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void showPrinter();
   void showFeed();
@@ -40,6 +44,7 @@ class TEnvelopePrePrint : public QDialog {
   print_run::PrinterSettings printer_;
   FeedSettings feed_;
   double width_ = 0, height_ = 0;  // the envelope, inches
+  bool placed_ = false;
 };
 
 // Whether a page of `page` inches is more than an inch off an envelope of

@@ -7,10 +7,12 @@
 #include "envelope_pre_print.h"
 #include "envelope_sizes.h"
 #include "data/data_set.h"
-#include "design/panel_for_run.h"
-#include "design/panel_kinds.h"
+#include "design/data_set_records.h"
+#include "design/element_classes.h"
+#include "design/layout_document.h"
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
+#include "platform/print/pdf_chooser.h"
 #include "platform/prompts.h"
 #include "print_run/layout_files.h"
 #include "print_run/print_run.h"
@@ -22,7 +24,7 @@ namespace envelopes {
 const char* const kRemovedLayoutFile = "Envelope definition file has been removed from the sysdata directory";
 
 bool runEnvelopeJob(const EnvelopeJobRequest& r) {
-  if (!r.addresses || !r.panel || !r.feed || !r.printer || !r.addresses->active()) return false;
+  if (!r.addresses || !r.feed || !r.printer || !r.addresses->active()) return false;
   data::DataSet& records = *r.addresses;
   FeedSettings& feed = *r.feed;
   print_run::PrinterSettings& printer = *r.printer;
@@ -33,8 +35,6 @@ bool runEnvelopeJob(const EnvelopeJobRequest& r) {
   loadEnvelopePrinter(settings, printer);
 
   // The layout.
-  design::TEnvelopePanel& panel = *r.panel;
-  panel.DeleteAll();
   const std::string layoutFile = r.binary.empty() ? std::string() : print_run::layoutFilePath(print_run::LayoutKind::Envelope, r.binary);
   if (layoutFile.empty() || !xbase::fileExists(layoutFile)) {
     platform::prompts().info(kRemovedLayoutFile);
@@ -46,9 +46,12 @@ bool runEnvelopeJob(const EnvelopeJobRequest& r) {
     platform::prompts().info(unknownSizeMessage(r.sizeCode) + "\r\nNothing is printed: choose its size with Modify.");
     return false;
   }
-  design::PanelForRun forRun(panel, records);
+  design::RegisterElementClasses(design::PanelKind::Envelope);
+  design::LayoutDocument layout;
+  design::DataSetRecords source(records);
+  layout.SetDataSet(&source);
   std::string damage;
-  if (!forRun.load(layoutFile, damage)) {
+  if (!layout.LoadForRun(layoutFile, damage)) {
     platform::prompts().error(print_run::damagedLayoutMessage(
         "envelope", platform::fromFileText(r.descript).toStdString(), layoutFile, damage));
     return false;
@@ -74,11 +77,12 @@ bool runEnvelopeJob(const EnvelopeJobRequest& r) {
   run.sheet = page;
   run.printing = r.printing;
   run.previewCaption = QStringLiteral("Preview Envelope");
+  run.pdfName = print::proposedPdfName(platform::fromFileText(r.descript), QStringLiteral("envelopes"));
   run.previewWholePage = true;
   run.makeStatus = [](bool printing, QWidget* parent) { return std::make_unique<TEnvelopeForm>(printing, parent); };
   run.parent = r.parent;
   EnvelopeLoopInput in;
-  in.panel = &panel;
+  in.panel = &layout;
   in.envelope = QSizeF(size->width, size->height);
   in.onlyCurrent = r.records == RecordChoice::Current;
   in.preview = !r.printing;

@@ -16,9 +16,6 @@ class QWidget;
 namespace data {
 class DataSet;
 }
-namespace design {
-class TEnvelopePanel;
-}
 namespace print_run {
 class PrinterSettings;
 }
@@ -29,7 +26,6 @@ using print_run::RecordChoice;  // rbQAll, rbQFilter, rbQCurrent
 
 struct EnvelopeJobRequest {
   data::DataSet* addresses = nullptr;       // the address file, with the main window's query in force
-  design::TEnvelopePanel* panel = nullptr;  // the window's hidden envelope panel
   int sizeCode = 20;                        // NUMBER of the layout row
   std::string binary;                       // BINARY of the layout row
   std::string descript;                     // DESCRIPT of the layout row, for messages

@@ -14,7 +14,11 @@
 #include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
+#include "design/element_classes.h"
+#include "design/element_kinds.h"
+#include "design/layout_document.h"
 #include "design/panel_kinds.h"
+#include "platform/counted.h"
 #include "platform/home.h"
 #include "platform/print/printers.h"
 #include "print_run/headless_run.h"
@@ -40,10 +44,13 @@ EnvelopeSize sizeOf(int code) {
 std::string newLayout(const Options& o) {
   const std::string description = o.value("--new");
   if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the layout needs a description"};
-  for (const char* other : {"--file", "--layout", "--pdf", "--filter", "--current"})
+  for (const char* other : {"--file", "--layout", "--pdf", "--filter", "--current", "--order"})
     if (o.has(other)) throw Failure{std::string(other) + " does not go with --new"};
   EnvelopeRow row;
   if (o.has("--size")) row.number = int(o.number("--size", 0, 99999));
+  // A new layout has no size yet: the code given is what is wrong.
+  if (!envelopeSize(row.number))
+    throw Failure{"--size " + std::to_string(row.number) + " is not the code of an envelope size (see --help)"};
   const EnvelopeSize size = sizeOf(row.number);
 
   xbase::Environment env;
@@ -111,14 +118,16 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
   selection.filterFile = o.value("--filter");
   if (o.has("--current")) selection.current = o.number("--current", 1, 2147483647);
   selection.offsetsOf = envelopePrinter.printer();
+  selection.order = o.value("--order");
   print_run::HeadlessRun run(selection);
 
-  design::TEnvelopePanel panel;
+  // The layout, as a document: no widget is made to print it.
+  design::RegisterElementClasses(design::PanelKind::Envelope);
+  design::LayoutDocument layout;
   design::DataSetRecords source(run.records());
-  panel.SetDataSet(&source);
-  panel.SetPrinting(true);
+  layout.SetDataSet(&source);
   try {
-    panel.LoadFromFile(layoutPath);
+    layout.LoadFromFile(layoutPath);
   } catch (const std::exception& e) {
     throw Failure{print_run::damagedLayoutMessage("envelope", layoutName, layoutPath, e.what())};
   }
@@ -132,7 +141,7 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
   const DesignOffsets offsets = placed.offsets;
 
   EnvelopeLoopInput in;
-  in.panel = &panel;
+  in.panel = &layout;
   in.envelope = QSizeF(size.width, size.height);
   in.x = offsets.x;
   in.y = offsets.y;
@@ -149,8 +158,8 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
   for (const std::string& n : outcome.notices) notices += "quillvane envelopes: " + n + "\n";
   char where[64];
   std::snprintf(where, sizeof where, "%.3f x %.3f in at %.3f, %.3f", page.width(), page.height(), x, y);
-  return "envelopes: " + std::to_string(result.envelopes) + " envelopes, " + std::to_string(outcome.pages) +
-         " pages (" + where + ") -> " + pdf + "\n";
+  return "envelopes: " + platform::counted(result.envelopes, "envelope") + ", " +
+         platform::counted(outcome.pages, "page") + " (" + where + ") -> " + pdf + "\n";
 }
 
 }  // namespace
@@ -160,14 +169,15 @@ const platform::CommandHelp& envelopesCommandHelp() {
       "envelopes",
       "Makes an envelope layout, or prints an address file's envelopes to a PDF file, one page an envelope.",
       {{"--new DESCRIPTION [--size CODE]"},
-       {"--file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf", "[--filter FLTFILE | --current RECNO]"}},
+       {"--file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf", "[--filter FLTFILE | --current RECNO] [--order TAG]"}},
       {{"--new", "DESCRIPTION", "Makes a new envelope layout of that description."},
        {"--size", "CODE", "The envelope size of the new layout, by its code (a No. 10 envelope when not given)."},
        {"--file", "ADDRESSFILE", "The address file whose envelopes are printed."},
        {"--layout", "DESCRIPTION", "The envelope layout to print with."},
        {"--pdf", "OUT.pdf", "The PDF file to write."},
        {"--filter", "FLTFILE", "Prints only the records the saved filter matches."},
-       {"--current", "RECNO", "Prints only that record."}}};
+       {"--current", "RECNO", "Prints only that record."},
+       {"--order", "TAG", "Prints in the order of this index tag, as the main window can (in the file's own order when not given)."}}};
   return help;
 }
 

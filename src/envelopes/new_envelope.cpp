@@ -19,11 +19,16 @@ int pixels(double inches) { return int(std::trunc(design::PixelsPerInch() * inch
 }  // namespace
 
 QRect returnAddressArea(QSize size) {
-  // A quarter inch in from the corner, inside the template's return-address area.
+  // A quarter inch in from the corner, inside the template's return-address
+  // area: half the envelope across, and on small envelopes up to 3 1/2
+  // inches (the room a return address of the common length needs at its
+  // own size) as long as it stays left of the FIM zone, 3 inches from the
+  // right edge.
   const int w = size.width(), h = size.height();
   const int bottom = std::min(h - pixels(2.75), h / 3);
   const int inset = pixels(0.25);
-  return QRect(QPoint(inset, inset), QPoint(std::max(inset + 50, w / 2 - 8), std::max(inset + 15, bottom - 4)));
+  const int right = std::max(w / 2 - 8, std::min(w - pixels(3.0) - 8, inset + pixels(3.5)));
+  return QRect(QPoint(inset, inset), QPoint(std::max(inset + 50, right), std::max(inset + 15, bottom - 4)));
 }
 
 QRect addressBlockArea(QSize size) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "design/base_panel.h"
 #include "design/element_classes.h"
+#include "design/elements/base_label.h"
 #include "design/elements/fim_marks.h"
+#include "design/elements/multiline_label.h"
 #include "design/elements/imail_code.h"
 #include "design/elements/postnet_code.h"
 #include "design/graphic_control.h"
@@ -43,6 +46,55 @@ std::optional<QPoint> postalPlace(const design::TGGraphicControl& e, QSize sheet
   return std::nullopt;
 }
 
+// The zones the postal service keeps clear for the marks the layout prints,
+// on `sheet`: the FIM zone across the top 5/8 inch from 3 inches left of the
+// right edge, the barcode clear zone along the bottom 5/8 inch from 4 3/4
+// inches left of it.
+constexpr double kFimZoneFromRight = 3.0;
+constexpr double kBarcodeZoneFromRight = 4.75;
+constexpr double kBarcodeZoneDepth = 0.625;
+
+std::vector<QRect> postalZones(const design::TGBasePanel& panel, QSize sheet) {
+  const double ppi = design::PixelsPerInch();
+  auto px = [ppi](double inches) { return int(std::lround(inches * ppi)); };
+  bool fim = false, barcode = false;
+  for (const design::TGGraphicControl* e : panel.elements()) {
+    const QString kind = e->ClassName();
+    fim = fim || kind == QLatin1String("TGFIMBarCode");
+    barcode = barcode || kind == QLatin1String("TGPostNetBarCode") || kind == QLatin1String("TGIntelligentMailBarCode");
+  }
+  std::vector<QRect> zones;
+  if (fim) zones.push_back(QRect(QPoint(sheet.width() - px(kFimZoneFromRight), 0), QPoint(sheet.width() - 1, px(kFimZoneDepth) - 1)));
+  if (barcode)
+    zones.push_back(QRect(QPoint(sheet.width() - px(kBarcodeZoneFromRight), sheet.height() - px(kBarcodeZoneDepth)),
+                          QPoint(sheet.width() - 1, sheet.height() - 1)));
+  return zones;
+}
+
+bool isText(const design::TGGraphicControl& e) {
+  return dynamic_cast<const design::TGBaseLabel*>(&e) || dynamic_cast<const design::TGMultiLineBaseLabel*>(&e);
+}
+
+// `r` kept out of `zone`: narrowed to the room left of it where that leaves
+// half an inch or more, else moved off it (below a zone at the top, above
+// one at the bottom), else shortened to the room above a zone at the bottom.
+QRect outOfZone(QRect r, const QRect& zone, QSize sheet) {
+  if (!r.intersects(zone)) return r;
+  const int room = zone.left() - r.left();
+  if (room >= int(std::lround(design::PixelsPerInch() / 2))) {
+    r.setWidth(room);
+    return r;
+  }
+  if (zone.top() == 0) {
+    if (zone.bottom() + 1 + r.height() <= sheet.height()) r.moveTop(zone.bottom() + 1);
+  } else if (zone.top() - r.height() >= 0) {
+    r.moveBottom(zone.top() - 1);
+  } else {
+    r.setBottom(zone.top() - 1);
+  }
+  return r;
+}
+
 }  // namespace
 
 QStringList placeElementsOnEnvelope(design::TGBasePanel& panel) {
@@ -58,6 +110,26 @@ QStringList placeElementsOnEnvelope(design::TGBasePanel& panel) {
     r.moveTop(std::max(0, std::min(r.top(), sheet.height() - r.height())));
     if (r != e->StoredBounds()) e->SetStoredBounds(r);
     if (!fits) unplaced << design::DescribeElement(*e);
+  }
+  // The address block goes down into the area the postal service reads
+  // addresses in (the bottom 2 3/4 inches) when a taller envelope leaves it
+  // above that area; it never moves up.
+  const int readTop = sheet.height() - int(std::lround(2.75 * design::PixelsPerInch()));
+  for (design::TGGraphicControl* e : panel.elements()) {
+    if (e->ClassName() != QLatin1String("TGDMultiLineAddressLabel")) continue;
+    QRect r = e->StoredBounds();
+    if (r.top() >= readTop || readTop + r.height() > sheet.height()) continue;
+    r.moveTop(readTop);
+    e->SetStoredBounds(r);
+  }
+  // Text keeps out of the zones kept clear for the postal marks: a return
+  // address as wide as on a larger envelope would print over the FIM.
+  const std::vector<QRect> zones = postalZones(panel, sheet);
+  for (design::TGGraphicControl* e : panel.elements()) {
+    if (!isText(*e)) continue;
+    QRect r = e->StoredBounds();
+    for (const QRect& zone : zones) r = outOfZone(r, zone, sheet);
+    if (r != e->StoredBounds()) e->SetStoredBounds(r);
   }
   return unplaced;
 }

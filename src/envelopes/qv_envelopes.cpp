@@ -159,7 +159,7 @@ TQVEnvelopes::TQVEnvelopes(data::DataSet& addresses, QWidget* parent) : QDialog(
   navigator->addStretch();
   record->addLayout(navigator, 2, 0, 1, 4);
   lower->addWidget(CurrentRecordBox, 1);
-  whatToPrint_ = print_run::WhatToPrint::make(this, RecordChoice::Current);
+  whatToPrint_ = print_run::WhatToPrint::make(this, print_run::PrintKind::Envelopes);
   WhatToPrintBox = whatToPrint_.box;
   rbQAll = whatToPrint_.all;
   rbQFilter = whatToPrint_.filter;
@@ -179,10 +179,7 @@ TQVEnvelopes::TQVEnvelopes(data::DataSet& addresses, QWidget* parent) : QDialog(
   PrintButton->setDefault(true);
   layout->addLayout(bottom);
 
-  hidden_ = new design::TEnvelopePanel(this, this);
-  hidden_->hide();
   records_ = std::make_unique<design::DataSetRecords>(addresses_);
-  hidden_->SetDataSet(records_.get());
   PicturePanel->SetDataSet(records_.get());
 
   connect(EnvelopeGrid, &QTableWidget::currentCellChanged, this, [this] {
@@ -222,7 +219,6 @@ TQVEnvelopes::TQVEnvelopes(data::DataSet& addresses, QWidget* parent) : QDialog(
 }
 
 TQVEnvelopes::~TQVEnvelopes() {
-  hidden_->SetDataSet(nullptr);
   PicturePanel->SetDataSet(nullptr);
 }
 
@@ -242,6 +238,8 @@ bool TQVEnvelopes::OpenLayouts() {
   }
   return true;
 }
+
+void TQVEnvelopes::OfferFilter(bool filterInForce) { whatToPrint_.offerFilter(filterInForce); }
 
 void TQVEnvelopes::FormShow() {
   shown_ = true;
@@ -399,6 +397,7 @@ void TQVEnvelopes::ModifyButtonClick() {
       designer->SetNewLayout(true);
     } else {
       designer->SetDescription(platform::fromFileText(edited.descript).toStdString());
+      designer->SetLayoutName(platform::fromFileText(edited.descript));
       bool loaded = false;
       if (const std::string file = existingLayout(edited.binary); !file.empty()) {
         try {
@@ -506,7 +505,6 @@ void TQVEnvelopes::run(bool printing) {
   loadCurrentRow();
   EnvelopeJobRequest request;
   request.addresses = &addresses_;
-  request.panel = hidden_;
   request.sizeCode = row_.number;
   request.binary = row_.binary;
   request.descript = row_.descript;
@@ -517,7 +515,6 @@ void TQVEnvelopes::run(bool printing) {
   request.printer = &printer_;
   request.parent = this;
   runEnvelopeJob(request);
-  hidden_->DeleteAll();
   showRecord();
   // A file found damaged (or mended) by the run shows so at once.
   drawPicture();

@@ -3,7 +3,8 @@
 // of its size, the current address record with its navigator, what to
 // print, the printer set-up and calibration, the return address, and Print
 // and Preview, which hand the run to envelope_run.h. The main window has it open
-// ENVELOPE.DBF (OpenLayouts) before showing it.
+// ENVELOPE.DBF (OpenLayouts) and says whether there is a filter to offer
+// (OfferFilter) before showing it.
 #pragma once
 
 #include <QCheckBox>
@@ -44,6 +45,9 @@ class TQVEnvelopes : public QDialog {
   // Opens ENVELOPE.DBF (creating it when missing) in its first index order
   // on its first row; false, with the message shown, when it cannot.
   bool OpenLayouts();
+  // Whether a filter is set: "Records matching filter" is offered and
+  // checked only then, "Only current record" otherwise.
+  void OfferFilter(bool filterInForce);
   // Fills the list, reads the feed and printer settings and draws the
   // picture (also run when first shown).
   void FormShow();
@@ -112,7 +116,6 @@ class TQVEnvelopes : public QDialog {
   FeedSettings feed_;
   print_run::PrinterSettings printer_;
   std::unique_ptr<design::DataSetRecords> records_;
-  design::TEnvelopePanel* hidden_;  // the layout being printed
   QWidget* pictureHolder_;
   std::string pictureProblem_;
 };

@@ -12,6 +12,7 @@
 #include "design/elements/imail_code.h"
 #include "design/elements/imail_element.h"
 #include "design/elements/postnet_element.h"
+#include "design/element_kinds.h"
 #include "design/screen_ppi.h"
 #include "label_edit.h"
 #include "new_layout.h"
@@ -36,33 +37,13 @@ std::string imbTooNarrow() {
 
 using P = design::TGLabelPanel;
 using design::DesignerKind;
-using design::PaletteTool;
 
 DesignerKind labelKind() {
   DesignerKind k;
   k.caption = QStringLiteral("Label Design Screen");
   k.className = QStringLiteral("TLabelDesignScreen");
   k.fontSection = "Label";
-  k.palette = {
-      {"Pointerbutton", "Selection tool", "\u2196", P::psPointing},
-      {"DrawLabelButton", "Text tool", "A", P::psLabel},
-      {"DrawMLTextButton", "Multi-line text tool", "\u2261", P::psMultiLineLabel},
-      {"DrawCounterbutton", "Counter tool", "#", P::psCounterLabel},
-      {"DrawSymbolButton", "Symbol tool", "\u2663", P::psSymbolLabel},
-      {"DrawRectanglebutton", "Rectangle tool", "\u25AD", P::psRectangle},
-      {"DrawEllipseButton", "Ellipse tool", "\u25CB", P::psEllipse},
-      {"DrawRoundrectbutton", "Round Rectangle tool", "\u25A2", P::psRoundRectangle},
-      {"DrawLinebutton", "Line Tool", "\u2571", P::psLine},
-      {"DrawImageButton", "Clip Art Tool", "\u263A", P::psImage},
-  };
-  for (const PaletteTool& t : design::postalBarcodeTools(P::psPostNetBarCode, P::psIntelligentMailBarCode))
-    k.palette.push_back(t);
-  k.palette.insert(k.palette.end(),
-                   {{"DrawFieldButton", "Database Field tool", "[F]", P::psDataLabel},
-                    {"DrawMemoFieldButton", "Database Memo Field tool", "[M]", P::psMultiLineDataLabel},
-                    {"DrawAddressButton", "Database Mailing Address tool", "\u2709", P::psAddressLabel},
-                    {"DrawCode128Button", "Code 128 barcode tool", "|||", P::psCode128BarCode},
-                    {"DrawQRCodeButton", "QR code tool", "QR", P::psQRCode}});
+  k.palette = design::PaletteOf(design::PanelKind::Label);
   k.setPanelState = [](design::TGDataPanel& panel, int state) {
     static_cast<P&>(panel).SetPanelState(P::TLPanelState(state));
   };

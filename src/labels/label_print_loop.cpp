@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "data/data_set.h"
-#include "design/base_panel.h"
+#include "design/layout_to_print.h"
 #include "design/element_classes.h"
 #include "design/element_printing.h"
 #include "design/elements/imail_element.h"
@@ -96,7 +96,7 @@ namespace {
 
 // Elements that reach past the label's edge are cut there: the run says so
 // once for each, before anything prints.
-void noticeElementsOutside(print::Canvas& canvas, design::TGBasePanel& panel, QSize label) {
+void noticeElementsOutside(print::Canvas& canvas, design::LayoutToPrint& panel, QSize label) {
   const QRect cell(QPoint(0, 0), label);
   for (design::TGGraphicControl* e : panel.elements()) {
     const QRect r = e->StoredBounds();
@@ -112,7 +112,7 @@ void noticeElementsOutside(print::Canvas& canvas, design::TGBasePanel& panel, QS
 // must be cut at its cell: an element near the edge whose ink may run past
 // its box, or any element not inside the label. (Cutting costs a PDF a
 // clipping path on every label, so labels that cannot spill are not cut.)
-bool needsCut(const design::TGBasePanel& panel, QSize label) {
+bool needsCut(const design::LayoutToPrint& panel, QSize label) {
   const int near = int(std::ceil(design::PixelsPerInch() * 0.03));
   const int far = int(std::ceil(design::PixelsPerInch() * 0.1));
   for (const design::TGGraphicControl* e : panel.elements()) {
@@ -147,9 +147,9 @@ LabelLoopResult composeLabels(print::Canvas& canvas, const LabelLoopInput& in,
   // The panel has the label's size, as in the designer: elements that must
   // stay on their label (a barcode) measure themselves against it.
   const double ppi = design::PixelsPerInch();
-  in.panel->resize(int(std::nearbyint(s.lblWidth * ppi)), int(std::nearbyint(s.lblHeight * ppi)));
-  noticeElementsOutside(canvas, *in.panel, in.panel->size());
-  const bool cut = needsCut(*in.panel, in.panel->size());
+  in.panel->SetSheetSize(QSize(int(std::nearbyint(s.lblWidth * ppi)), int(std::nearbyint(s.lblHeight * ppi))));
+  noticeElementsOutside(canvas, *in.panel, in.panel->SheetSize());
+  const bool cut = needsCut(*in.panel, in.panel->SheetSize());
   print_run::FitNotices fit({QStringLiteral("label"), QStringLiteral("labels")});
   RecordWalk walk(in);
   int column = -1, row = 0, count = 0;

@@ -18,7 +18,7 @@ namespace data {
 class DataSet;
 }
 namespace design {
-class TGBasePanel;
+class LayoutToPrint;
 }
 namespace print {
 class Canvas;
@@ -30,8 +30,8 @@ struct PageLoopContext;
 namespace labels {
 
 struct LabelLoopInput {
-  // The layout's elements, on a panel in printing mode whose data set is `records`.
-  design::TGBasePanel* panel = nullptr;
+  // The layout's elements (the document the window or the command read) in printing mode whose data set is `records`.
+  design::LayoutToPrint* panel = nullptr;
   // The records with the run's query and order, standing on the first
   // record to print (ignored for presorted runs, which seek each ZIP code).
   data::DataSet* records = nullptr;

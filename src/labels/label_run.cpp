@@ -7,9 +7,12 @@
 #include "label_printer.h"
 #include "select_specific_labels.h"
 #include "data/data_set.h"
-#include "design/panel_for_run.h"
-#include "design/panel_kinds.h"
+#include "design/data_set_records.h"
+#include "design/element_classes.h"
+#include "design/layout_document.h"
+#include "platform/ansi_text.h"
 #include "platform/modal.h"
+#include "platform/print/pdf_chooser.h"
 #include "platform/prompts.h"
 #include "print_run/layout_files.h"
 #include "print_run/print_run.h"
@@ -18,7 +21,7 @@
 namespace labels {
 
 bool runLabelJob(const LabelJobRequest& r) {
-  if (!r.addresses || !r.panel || !r.mask || !r.addresses->active()) return false;
+  if (!r.addresses || !r.mask || !r.addresses->active()) return false;
   data::DataSet& records = *r.addresses;
   const std::string problem = geometryProblem(r.stock);
   if (!problem.empty()) {
@@ -33,15 +36,16 @@ bool runLabelJob(const LabelJobRequest& r) {
   const int copies = std::max(1, sheet.copies());
   const int startAt = sheet.startAt();
 
-  design::TGLabelPanel& panel = *r.panel;
-  panel.DeleteAll();
   if (r.layoutFile.empty() || !xbase::fileExists(r.layoutFile)) {
     platform::prompts().info("Label definition file has been removed from the sysdata directory");
     return false;
   }
-  design::PanelForRun forRun(panel, records);
+  design::RegisterElementClasses(design::PanelKind::Label);
+  design::LayoutDocument layout;
+  design::DataSetRecords source(records);
+  layout.SetDataSet(&source);
   std::string damage;
-  if (!forRun.load(r.layoutFile, damage)) {
+  if (!layout.LoadForRun(r.layoutFile, damage)) {
     platform::prompts().error(print_run::damagedLayoutMessage("label", r.layoutName, r.layoutFile, damage));
     return false;
   }
@@ -62,16 +66,16 @@ bool runLabelJob(const LabelJobRequest& r) {
   run.sheet = QSizeF(r.stock.sheetWidth, r.stock.sheetDepth);
   run.printing = r.printing;
   run.previewCaption = QStringLiteral("Preview Labels");
+  run.pdfName = print::proposedPdfName(platform::fromFileText(r.layoutName), QStringLiteral("labels"));
   run.makeStatus = [](bool printing, QWidget* parent) { return std::make_unique<TLabelPrinter>(printing, parent); };
   run.parent = r.parent;
   LabelLoopInput in;
-  in.panel = &panel;
+  in.panel = &layout;
   in.stock = r.stock;
   in.mask = *r.mask;
   in.copies = copies;
   in.startAt = startAt;
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
-    panel.SetPrinting(true);
     composeLabels(canvas, withRun(in, context), context.keepGoing);
   });
 }

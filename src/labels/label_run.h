@@ -1,7 +1,8 @@
 // Where the Print Labels window hands a run to the print loop: the sheet
 // dialog and the layout are the labels' own; the selection of records,
 // presort, paper, the status window and the preview are the run frame's
-// (print_run/), behind runLabelJob. The window only says what to print.
+// (print_run/), behind runLabelJob. The window only says what to print; the
+// layout is read into a document and printed as the labels command prints it.
 #pragma once
 
 #include <QString>
@@ -16,17 +17,12 @@ class QWidget;
 namespace data {
 class DataSet;
 }
-namespace design {
-class TGLabelPanel;
-}
-
 namespace labels {
 
 using print_run::RecordChoice;  // rbQAll, rbQFilter, rbQCurrent
 
 struct LabelJobRequest {
   data::DataSet* addresses = nullptr;     // the address file, with the main window's query in force
-  design::TGLabelPanel* panel = nullptr;  // the window's hidden label panel
   LabelStock stock;                       // of the current layout row
   std::string layoutFile;                 // full path of the layout file ("BIN" + 5 digits + ".L")
   std::string layoutName;                 // its description, for messages

@@ -11,7 +11,10 @@
 #include "label_design_screen.h"
 #include "label_run.h"
 #include "label_stock_rows.h"
+#include "data/home_files.h"
 #include "data/system_files.h"
+#include "design/element_classes.h"
+#include "design/layout_document.h"
 #include "design/data_set_records.h"
 #include "new_layout.h"
 #include "platform/home.h"
@@ -107,7 +110,7 @@ TLabelSetupScreen::TLabelSetupScreen(data::DataSet& addresses, QWidget* parent)
 
   // Lower half: what to print and the printer.
   auto* lower = new QHBoxLayout;
-  whatToPrint_ = print_run::WhatToPrint::make(this, RecordChoice::Filter);
+  whatToPrint_ = print_run::WhatToPrint::make(this, print_run::PrintKind::Labels);
   WhatToPrintBox = whatToPrint_.box;
   rbQAll = whatToPrint_.all;
   rbQFilter = whatToPrint_.filter;
@@ -134,11 +137,6 @@ TLabelSetupScreen::TLabelSetupScreen(data::DataSet& addresses, QWidget* parent)
   OkButton->setDefault(true);
   layout->addLayout(bottom);
 
-  hidden_ = new design::TGLabelPanel(this, this);
-  hidden_->hide();
-  records_ = std::make_unique<design::DataSetRecords>(addresses_);
-  hidden_->SetDataSet(records_.get());
-
   connect(LayoutGrid, &QTableWidget::currentCellChanged, this, [this] { loadCurrentRow(); });
   connect(LayoutGrid, &QTableWidget::cellDoubleClicked, this, [this] { ModifyButtonClick(); });
   connect(ModifyButton, &QPushButton::clicked, this, &TLabelSetupScreen::ModifyButtonClick);
@@ -154,7 +152,7 @@ TLabelSetupScreen::TLabelSetupScreen(data::DataSet& addresses, QWidget* parent)
     connect(b, &QAbstractButton::clicked, this, &TLabelSetupScreen::SelectionClick);
 }
 
-TLabelSetupScreen::~TLabelSetupScreen() { hidden_->SetDataSet(nullptr); }
+TLabelSetupScreen::~TLabelSetupScreen() = default;
 
 void TLabelSetupScreen::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -175,14 +173,13 @@ bool TLabelSetupScreen::OpenLayouts() {
 }
 
 void TLabelSetupScreen::OfferFilter(bool filterInForce) {
-  rbQFilter->setEnabled(filterInForce);
-  if (!filterInForce && rbQFilter->isChecked()) rbQAll->setChecked(true);
+  whatToPrint_.offerFilter(filterInForce);
 }
 
 void TLabelSetupScreen::FormShow() {
   shown_ = true;
   // A presort list belongs to one run of this window.
-  std::remove(platform::pathNoCase(platform::homeFolder(), "PRESORT.PSL").c_str());
+  std::remove(platform::pathNoCase(platform::homeFolder(), data::kPresortFileName).c_str());
   fillList(labels_.active() ? labels_.recno() : 0);
   selectCurrentPrinter();
 }
@@ -348,15 +345,17 @@ void TLabelSetupScreen::CloneButtonClick() {
   const std::string descript = fieldText(labels_, "DESCRIPT");
   if (!platform::prompts().ask("CLONE", "Clone \"" + descript + "\"?", false)) return;
   Hourglass wait;
-  hidden_->DeleteAll();
   loadCurrentRow();
   const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Label, fieldText(labels_, "BINARY"));
   if (path.empty() || !xbase::fileExists(path)) {
     platform::prompts().info(kRemovedFile);
     return;
   }
+  // Copied as read: the clone's file is written as the layout's own reads.
+  design::RegisterElementClasses(design::PanelKind::Label);
+  design::LayoutDocument layout;
   try {
-    hidden_->LoadFromFile(path);
+    layout.LoadFromFile(path);
   } catch (const std::exception& e) {
     platform::prompts().error(print_run::damagedLayoutMessage("label", descript, path, e.what()));
     return;
@@ -369,25 +368,22 @@ void TLabelSetupScreen::CloneButtonClick() {
       labels_.cancel();
       return;
     }
-    hidden_->SaveToFile(print_run::layoutFilePath(print_run::LayoutKind::Label, binary));
+    layout.SaveToFile(print_run::layoutFilePath(print_run::LayoutKind::Label, binary));
   } catch (const std::exception& e) {
     if (labels_.state() != data::DataSet::State::Browse) labels_.cancel();
     platform::prompts().error(e.what());
   }
-  hidden_->DeleteAll();
   fillList(labels_.recno());
 }
 
 void TLabelSetupScreen::run(bool printing) {
   if (rows_.empty() || LayoutGrid->currentRow() < 0) return;
-  hidden_->DeleteAll();
   loadCurrentRow();
   const std::size_t positions = std::size_t(std::max(stock_.nbrAcross, 0)) * std::size_t(std::max(stock_.nbrDown, 0));
   // The mask follows the sheet: a stock of another shape starts with every position in use.
   if (mask_.size() != positions) mask_.assign(positions, true);
   LabelJobRequest request;
   request.addresses = &addresses_;
-  request.panel = hidden_;
   request.stock = stock_;
   request.layoutFile = print_run::layoutFilePath(print_run::LayoutKind::Label, fieldText(labels_, "BINARY"));
   request.layoutName = fieldText(labels_, "DESCRIPT");

@@ -42,8 +42,8 @@ class TLabelSetupScreen : public QDialog {
   // Opens LABEL.DBF (creating it when missing) on its first layout in
   // description order; false, with the message shown, when it cannot.
   bool OpenLayouts();
-  // Whether "Records matching filter" can be chosen: not without a filter
-  // in force, when "All records" is chosen instead.
+  // Whether a filter is in force: "Records matching filter" is offered and
+  // checked only then, "All records" otherwise.
   void OfferFilter(bool filterInForce);
   // Fills the list from the table, loads the current row, shows the current
   // printer and removes a presort list left from before (also run when shown).
@@ -98,8 +98,6 @@ class TLabelSetupScreen : public QDialog {
   std::vector<bool> mask_;    // label positions of a sheet, across x down
   bool presortDone_ = false;  // a completed presort since the selection last changed
   bool shown_ = false;
-  std::unique_ptr<design::DataSetRecords> records_;
-  design::TGLabelPanel* hidden_;  // the layout being cloned or printed
 };
 
 }  // namespace labels

@@ -17,8 +17,12 @@
 #include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "design/data_set_records.h"
+#include "design/element_classes.h"
+#include "design/element_kinds.h"
+#include "design/layout_document.h"
 #include "design/panel_kinds.h"
 #include "platform/ansi_text.h"
+#include "platform/counted.h"
 #include "platform/home.h"
 #include "platform/print/printers.h"
 #include "print_run/headless_run.h"
@@ -75,7 +79,7 @@ std::string newLayout(const Options& o) {
   const std::string description = o.value("--new");
   if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the layout needs a description"};
   for (const char* other : {"--file", "--layout", "--pdf", "--filter", "--current", "--copies", "--positions",
-                            "--start-at", "--limit"})
+                            "--start-at", "--limit", "--order"})
     if (o.has(other)) throw Failure{std::string(other) + " does not go with --new"};
   LabelStock stock = newLayoutStock();
   if (o.has("--template")) {
@@ -172,21 +176,22 @@ std::string printLabels(const Options& o, std::string& notices) {
   selection.filterFile = o.value("--filter");
   if (o.has("--current")) selection.current = o.number("--current", 1, 2147483647);
   selection.presort = o.has("--presort");
+  selection.order = o.value("--order");
   // The calibration of the printer a window run would print on.
   selection.offsetsOf = print::currentPrinter();
   print_run::HeadlessRun run(selection);
 
-  // The layout, on a hidden panel in printing mode.
-  design::TGLabelPanel panel;
+  // The layout, as a document: no widget is made to print it.
+  design::RegisterElementClasses(design::PanelKind::Label);
+  design::LayoutDocument layout;
   design::DataSetRecords source(run.records());
-  panel.SetDataSet(&source);
-  panel.SetPrinting(true);
+  layout.SetDataSet(&source);
   try {
-    panel.LoadFromFile(layoutPath);
+    layout.LoadFromFile(layoutPath);
   } catch (const std::exception& e) {
     throw Failure{print_run::damagedLayoutMessage("label", layoutName, layoutPath, e.what())};
   }
-  in.panel = &panel;
+  in.panel = &layout;
 
   LabelLoopResult result;
   const auto outcome = run.toPdf(pdf, QSizeF(stock.sheetWidth, stock.sheetDepth),
@@ -194,9 +199,9 @@ std::string printLabels(const Options& o, std::string& notices) {
                                    result = composeLabels(canvas, withRun(in, context));
                                  });
   for (const std::string& n : outcome.notices) notices += "quillvane labels: " + n + "\n";
-  return "labels: " + std::to_string(result.records) + " records, " + std::to_string(result.labels) + " labels, " +
-         std::to_string(result.breakLabels) + " break labels, " + std::to_string(outcome.pages) + " pages -> " + pdf +
-         "\n";
+  using platform::counted;
+  return "labels: " + counted(result.records, "record") + ", " + counted(result.labels, "label") + ", " +
+         counted(result.breakLabels, "break label") + ", " + counted(outcome.pages, "page") + " -> " + pdf + "\n";
 }
 
 }  // namespace
@@ -207,7 +212,7 @@ const platform::CommandHelp& labelsCommandHelp() {
       "Makes a label layout, or prints an address file's labels to a PDF file.",
       {{"--new DESCRIPTION [--template TPLDESCRIP | --template PRODUCT | --template SEARCH]"},
        {"--file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf",
-        "[--filter FLTFILE | --current RECNO] [--presort] [--copies N]", "[--positions MASK] [--start-at N] [--limit N]"}},
+        "[--filter FLTFILE | --current RECNO] [--order TAG] [--presort] [--copies N]", "[--positions MASK] [--start-at N] [--limit N]"}},
       {{"--new", "DESCRIPTION", "Makes a new label layout of that description."},
        {"--template", "TEMPLATE",
         "The label stock of the new layout: a template's description, a product number, or a search that finds one "
@@ -217,6 +222,7 @@ const platform::CommandHelp& labelsCommandHelp() {
        {"--pdf", "OUT.pdf", "The PDF file to write."},
        {"--filter", "FLTFILE", "Prints only the records the saved filter matches."},
        {"--current", "RECNO", "Prints only that record."},
+       {"--order", "TAG", "Prints in the order of this index tag, as the main window can (in the file's own order when not given)."},
        {"--presort", "", "Sorts the labels for bulk mail, with break labels."},
        {"--copies", "N", "Prints each label N times."},
        {"--positions", "MASK", "The positions of each sheet, row by row: 1 prints a label there, 0 leaves it empty."},

@@ -126,6 +126,10 @@ TSelectSpecificLabels::TSelectSpecificLabels(const LabelStock& stock, std::vecto
   side->addWidget(printerLabel);
   side->addWidget(PrinterCombo);
   side->addStretch();
+  HelpButton = new QPushButton(QStringLiteral("Help"), this);
+  HelpButton->setObjectName(QStringLiteral("HelpButton"));
+  HelpButton->setAutoDefault(false);
+  side->addWidget(HelpButton);
   side->addWidget(OkButton);
   side->addWidget(CancelButton);
   auto* layout = new QHBoxLayout(this);

@@ -33,7 +33,7 @@ class TSelectSpecificLabels : public QDialog {
   int startAt() const { return StartAtEdit->value(); }
 
   SheetPicture* Sheet;
-  QPushButton *AllButton, *NoneButton, *OkButton, *CancelButton;
+  QPushButton *AllButton, *NoneButton, *OkButton, *CancelButton, *HelpButton;
   QLabel* CopiesLabel;
   QSpinBox* CopiesEdit;
   QSpinBox* StartAtEdit;

@@ -19,12 +19,18 @@
 #include "letter_dialogs.h"
 #include "letter_editor.h"
 #include "merge_values.h"
-#include "rtf_preview_form.h"
+#include "import_busy.h"
+#include "letter_import.h"
+#include "data/files_read.h"
+#include "letter_run.h"
+#include "data/home_files.h"
+#include "data/output_file.h"
 #include "data/settings.h"
 #include "platform/home.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/rtf/page_layout.h"
+#include "platform/rtf/page_painter.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/rtf/running_text.h"
@@ -252,7 +258,7 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
 
   // "quillv.dct" is Debian's English dictionary; "quillvu.dct" a word list in the home.
   SetDictionaries(platform::Speller::defaultMainDictionary(),
-                  QString::fromStdString(platform::homeFolder()) + QStringLiteral("/quillvu.dct"));
+                  QString::fromStdString(platform::homeFolder()) + QLatin1String(data::kUserWordsName));
   defaultFont_ = readDefaultFont();
   mnuDefaultFont->setText(defaultFontCaption(defaultFont_));
 
@@ -326,6 +332,40 @@ TLetterDesign::TLetterDesign(data::DataSet& records, QWidget* parent) : QDialog(
   connect(CutButton, &QToolButton::clicked, Editor, &QTextEdit::cut);
   connect(PasteButton, &QToolButton::clicked, Editor, &QTextEdit::paste);
   connect(Editor, &QTextEdit::currentCharFormatChanged, this, [this] { showCurrentFormat(); });
+  for (QTextEdit* e : {Editor, HeaderEditor, FooterEditor}) {
+    connect(e, &QTextEdit::currentCharFormatChanged, this, [e] { typeOutsideFields(*e); });
+    connect(e, &QTextEdit::textChanged, this, [e] { shadeFields(*e); });
+  }
+}
+
+// A page-number field is its number: what is typed beside it (at the end
+// of a header whose last text is a field, say) is text of its own, never
+// more of the field, which would print in place of all of it.
+void TLetterDesign::typeOutsideFields(QTextEdit& e) {
+  if (e.textCursor().hasSelection()) return;
+  QTextCharFormat f = e.currentCharFormat();
+  if (!f.hasProperty(platform::rtf::kPageFieldProperty) && !f.hasProperty(platform::rtf::kMergeFieldProperty)) return;
+  f.clearProperty(platform::rtf::kPageFieldProperty);
+  f.clearProperty(platform::rtf::kMergeFieldProperty);
+  e.setCurrentCharFormat(f);
+}
+
+// Fields are shown shaded, as word processors show them: the number there
+// is the field's, replaced on every printed page.
+void TLetterDesign::shadeFields(QTextEdit& e) {
+  QList<QTextEdit::ExtraSelection> shaded;
+  for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (!f.charFormat().hasProperty(platform::rtf::kPageFieldProperty)) continue;
+      QTextEdit::ExtraSelection field;
+      field.cursor = QTextCursor(e.document());
+      field.cursor.setPosition(f.position());
+      field.cursor.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+      field.format.setBackground(QColor(0xD8, 0xD8, 0xD8));
+      shaded << field;
+    }
+  if (!shaded.isEmpty() || !e.extraSelections().isEmpty()) e.setExtraSelections(shaded);
 }
 
 void TLetterDesign::SetDictionaries(const QString& mainBase, const QString& userPath) {
@@ -411,12 +451,13 @@ void TLetterDesign::FieldClick(int index) {
 void TLetterDesign::PageFieldClick(int index) {
   QTextEdit* e = activeEditor();
   if (index < 0 || e == Editor) return;  // the body has no page numbers of its own
-  // The field shows 1 here; printed, the page's number or the number of pages.
+  // The field shows the number of the first page this header or footer is
+  // on, or the letter's number of pages; printed, each page's.
   QTextCharFormat f = e->currentCharFormat();
   f.setProperty(platform::rtf::kPageFieldProperty,
                 int(index == 0 ? platform::rtf::PageField::Page : platform::rtf::PageField::NumPages));
   QTextCursor c = e->textCursor();
-  c.insertText(QStringLiteral("1"), f);
+  c.insertText(QString::number(index == 0 ? shownPage() : platform::rtf::pageCount(*Editor->document())), f);
   // What is typed next is text again.
   f.clearProperty(platform::rtf::kPageFieldProperty);
   c.setCharFormat(f);
@@ -436,8 +477,19 @@ void TLetterDesign::loadRunningText() {
   for (QTextEdit* e : {HeaderEditor, FooterEditor}) {
     const auto kind = e == HeaderEditor ? platform::rtf::RunningKind::Header : platform::rtf::RunningKind::Footer;
     const QTextDocument* running = platform::rtf::runningText(*Editor->document(), kind, platform::rtf::RunningPages(runningPages_));
-    QTextDocument* shown = running ? running->clone(e) : new QTextDocument(e);
-    if (!running) shown->setDefaultFont(defaultFontFormat(defaultFont_).font());
+    QTextDocument* shown = nullptr;
+    if (running) {
+      // Its page fields show this letter's numbers, never the result the
+      // word processor last left in them.
+      shown = platform::rtf::withPageNumbers(*running, shownPage(), shownPages(*running)).release();
+      shown->setParent(e);
+      shown->setUseDesignMetrics(running->useDesignMetrics());
+      shown->clearUndoRedoStacks();
+      shown->setModified(false);
+    } else {
+      shown = new QTextDocument(e);
+      shown->setDefaultFont(defaultFontFormat(defaultFont_).font());
+    }
     shown->setDocumentMargin(4);
     // The editor's first document is its own (it goes with the change); a
     // copy made here is deleted here.
@@ -445,8 +497,24 @@ void TLetterDesign::loadRunningText() {
     const bool made = old && old->parent() == e;
     e->setDocument(shown);
     if (made) old->deleteLater();
+    shadeFields(*e);
   }
   applyPageLayout();
+}
+
+int TLetterDesign::shownPage() const {
+  // The even pages' own header is first seen on page 2; the others on page 1.
+  return platform::rtf::RunningPages(runningPages_) == platform::rtf::RunningPages::Even ? 2 : 1;
+}
+
+int TLetterDesign::shownPages(const QTextDocument& running) const {
+  // Counted only for a "number of pages" field: that lays the letter out.
+  for (QTextBlock b = running.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (platform::rtf::PageField(it.fragment().charFormat().intProperty(platform::rtf::kPageFieldProperty)) ==
+          platform::rtf::PageField::NumPages)
+        return platform::rtf::pageCount(*Editor->document());
+  return 1;
 }
 
 void TLetterDesign::storeRunningText() {
@@ -563,13 +631,17 @@ void TLetterDesign::closeEvent(QCloseEvent* event) {
 
 void TLetterDesign::PreviewButtonClick() {
   storeRunningText();
-  TRTFPreviewForm preview(*Editor->document(), records_, this);
-  platform::runModal(preview);
+  LetterJobRequest request;
+  request.addresses = &records_;
+  request.letter = Editor->document();
+  request.printing = false;
+  request.parent = this;
+  runLetterJob(request);
 }
 
 QString TLetterDesign::chooseFile(bool save) {
   QFileDialog dialog(this, save ? QStringLiteral("Save as RTF") : QStringLiteral("Open"), QString(),
-                     QStringLiteral("RTF files (*.RTF *.rtf);;HTML files (*.HTM *.htm);;TXT files (*.TXT *.txt);;all files (*.*) (*)"));
+                     save ? QStringLiteral("RTF files (*.RTF *.rtf);;all files (*.*) (*)") : importFilter());
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (platform::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -579,31 +651,53 @@ QString TLetterDesign::chooseFile(bool save) {
 void TLetterDesign::mnuSaveRTFClick() {
   storeRunningText();
   const QString path = chooseFile(true);
-  QString message;
-  if (!path.isEmpty() && !platform::rtf::saveFile(path, *Editor->document(), &message))
-    platform::prompts().error(message.toStdString());
+  if (path.isEmpty()) return;
+  // By the output rule: never over the open address file or a file another
+  // copy holds, never through another user's link, and an earlier file of
+  // the name stays as it was unless the new one is written whole.
+  data::OutputFile out;
+  const QByteArray rtf = platform::rtf::writeRtf(*Editor->document());
+  if (!out.open(path.toLocal8Bit().toStdString(), data::FilesRead::openTables()) ||
+      !out.write(rtf.constData(), std::size_t(rtf.size())) || !out.commit())
+    platform::prompts().error(out.error());
 }
 
 void TLetterDesign::mnuLoadRTFClick() {
   const QString path = chooseFile(false);
   if (path.isEmpty()) return;
-  QString message;
+  // The rule of the letters window's Import...: a word processor's document
+  // converted, any other file that is not text refused with the letter as it was.
   loading_ = true;  // the document is emptied first, on its way to the file's text
-  if (!platform::rtf::loadFile(path, *Editor->document(), &message)) platform::prompts().error(message.toStdString());
+  const ImportedLetter imported = importLetterFileShowingProgress(this, path, *Editor->document());
   loading_ = false;
+  if (!imported.ok) {
+    platform::prompts().error(imported.message.toStdString());
+    return;
+  }
   loadRunningText();
+  if (const QString told = imported.toldInWindow(); !told.isEmpty()) platform::prompts().info(told.toStdString());
 }
 
 void TLetterDesign::mnuInsertRTFClick() {
   const QString path = chooseFile(false);
   if (path.isEmpty()) return;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    platform::prompts().error("Cannot read " + path.toStdString());
+  ImportedLetter imported = readLetterFileShowingProgress(this, path);
+  if (!imported.ok) {
+    platform::prompts().error(imported.message.toStdString());
     return;
   }
   QTextCursor c = Editor->textCursor();
-  platform::rtf::insertRtf(f.readAll(), c);
+  const bool leftOut = platform::rtf::insertRtf(imported.rtf, c).runningLeftOut;
+  imported.notice = takeMergeFields(*Editor->document());
+  QStringList told;
+  if (const QString more = imported.toldInWindow(); !more.isEmpty()) told << more;
+  // A letterhead or page number of the other document is no part of the
+  // text; the letter keeps its own (Load RTF takes a document whole).
+  if (leftOut)
+    told << QStringLiteral("The header and footer of %1 were left out: Insert RTF inserts a document's text; "
+                           "Load RTF takes a document whole, with its header and footer.")
+                .arg(path);
+  if (!told.isEmpty()) platform::prompts().info(told.join(QLatin1Char(' ')).toStdString());
 }
 
 void TLetterDesign::mnuFindClick() {

@@ -95,10 +95,16 @@ class TLetterDesign : public QDialog {
  private:
   void applyPageLayout();  // the editor shows the document's text width
   // The header and footer editors show the letter's, and give theirs back.
+  // What the page fields of the header and footer shown give: the number of
+  // the first page they print on, and the letter's number of pages.
+  int shownPage() const;
+  int shownPages(const QTextDocument& running) const;
   void loadRunningText();
   void storeRunningText();
   QTextEdit* activeEditor() const { return lastEditor_ ? lastEditor_ : Editor; }
   void mergeFormat(const QTextCharFormat& f);
+  static void typeOutsideFields(QTextEdit& e);
+  static void shadeFields(QTextEdit& e);
   void takeDefaultFont();  // the whole (empty) letter and the caret in the default font
   void showCurrentFormat();
   void takeTypedFont(QComboBox* box);  // what was typed in the font name or size box

@@ -6,6 +6,9 @@
 #include <QTextDocument>
 
 #include "data/data_set.h"
+#include "data/system_files.h"
+#include "letter_import.h"
+#include "platform/ansi_text.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 
@@ -19,6 +22,7 @@ QByteArray readAll(const QString& path) {
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes) {
+  if (path.isEmpty()) return false;
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
@@ -27,7 +31,9 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 
 QString erasemePath() {
   static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillvane-XXXXXX"));
-  return (folder.isValid() ? folder.path() : QDir::tempPath()) + QStringLiteral("/eraseme.rtf");
+  // Never a name in the shared temporary folder itself, where anyone may
+  // have placed a link at it: without a folder of ours there is no passage.
+  return folder.isValid() ? folder.path() + QStringLiteral("/eraseme.rtf") : QString();
 }
 
 std::string memoTextOf(const QByteArray& bytes) {
@@ -55,17 +61,35 @@ std::string memoTextOf(const QByteArray& bytes) {
   return out;
 }
 
-void LoadRichText(data::DataSet& letterTable, QTextDocument& doc) {
+QString LoadRichText(data::DataSet& letterTable, QTextDocument& doc, QString* leftOut) {
+  if (leftOut) leftOut->clear();
   const std::string memo = letterTable.text("RTF");
   const QByteArray bytes(memo.data(), qsizetype(memo.size()));
+  doc.clear();
+  std::string description = letterTable.text("DESCRIPT");
+  while (!description.empty() && description.back() == ' ') description.pop_back();
+  if (QString over = letterBeyondBounds(bytes, QStringLiteral("The letter \"%1\"").arg(platform::fromFileText(description)));
+      !over.isEmpty())
+    return over;
   const QString path = erasemePath();
   // The file is only a passage: when it cannot be written or read back the
   // letter loads from the memo itself rather than not at all.
   const bool passed = writeAll(path, bytes) && readAll(path) == bytes;
   doc.clear();
-  if (passed) platform::rtf::loadFile(path, doc);
-  else platform::rtf::readRtf(bytes, doc);
+  QString warning;
+  if (passed) platform::rtf::loadFile(path, doc, &warning);
+  else warning = platform::rtf::readRtf(bytes, doc).warning;
   QFile::remove(path);
+  if (leftOut) *leftOut = warning;
+  return {};
+}
+
+QString unreadableLetter(data::DataSet& letterTable) {
+  if (!letterTable.unreadable("RTF")) return {};
+  std::string description = letterTable.text("DESCRIPT");
+  while (!description.empty() && description.back() == ' ') description.pop_back();
+  return QStringLiteral("The letter \"%1\" cannot be read from its memo file; nothing was printed.")
+      .arg(platform::fromFileText(description));
 }
 
 void SaveRichText(data::DataSet& letterTable, const QTextDocument& doc) {
@@ -84,6 +108,17 @@ std::string cloneDescription(const std::string& description) {
   std::string d = description;
   while (!d.empty() && d.back() == ' ') d.pop_back();
   return ("Clone of " + d).substr(0, kDescriptionWidth);
+}
+
+std::string freeDescription(data::DataSet& letterTable, const std::string& wanted, uint32_t except) {
+  std::string base = wanted.substr(0, kDescriptionWidth);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (!data::describedByAnother(letterTable, base, except)) return base;
+  for (int n = 2;; ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    const std::string d = base.substr(0, kDescriptionWidth - suffix.size()) + suffix;
+    if (!data::describedByAnother(letterTable, d, except)) return d;
+  }
 }
 
 }  // namespace letters

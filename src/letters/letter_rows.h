@@ -19,8 +19,16 @@ namespace letters {
 constexpr int kDescriptionWidth = 50;
 
 // Loads the current row's RTF into the document; a memo that is not RTF
-// loads as plain text. The page layout comes with the RTF.
-void LoadRichText(data::DataSet& letterTable, QTextDocument& doc);
+// loads as plain text. The page layout comes with the RTF. A letter beyond
+// what a letter may hold (the table may come from someone else) is not
+// read: the document is left empty and the refusal returned; "" when loaded.
+// `leftOut`, when given, gets what the reading left out (pictures over the
+// budget or not what they are said to be), "" when nothing.
+QString LoadRichText(data::DataSet& letterTable, QTextDocument& doc, QString* leftOut = nullptr);
+// "" unless the current row's letter text could not be read from its memo
+// file (one cut short, say): then the refusal to print it, as a blank letter
+// would print on every record.
+QString unreadableLetter(data::DataSet& letterTable);
 // Stores the document into the current row's RTF memo; the caller has put
 // the row into insert or edit state and posts it.
 void SaveRichText(data::DataSet& letterTable, const QTextDocument& doc);
@@ -36,5 +44,11 @@ QString erasemePath();
 
 // "Clone of " + description, cut to the field's width.
 std::string cloneDescription(const std::string& description);
+
+// `wanted` (DESCRIPT's bytes) when no letter has that description, else the
+// first of "wanted (2)", "wanted (3)"... that none has, cut to the field's
+// width; the letter of row `except` (one being renamed) does not count.
+// Moves the table.
+std::string freeDescription(data::DataSet& letterTable, const std::string& wanted, uint32_t except = 0);
 
 }  // namespace letters

@@ -1,16 +1,11 @@
 #include "letters_command.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTextDocument>
-#include <memory>
 #include <set>
 
-#include "letter_device.h"
 #include "letter_import.h"
 #include "letter_print.h"
 #include "letter_rows.h"
@@ -21,6 +16,7 @@
 #include "data/layout_table_reading.h"
 #include "data/system_files.h"
 #include "platform/ansi_text.h"
+#include "platform/counted.h"
 #include "platform/home.h"
 #include "platform/rtf/page_painter.h"
 #include "print_run/headless_run.h"
@@ -33,8 +29,6 @@ namespace {
 using Failure = platform::CommandFailure;
 using Options = platform::CommandOptions;
 
-constexpr int kPdfDpi = 1200;  // LetterDevice::pdf writes at this resolution
-
 Options parse(const platform::CommandArgs& args) { return platform::parseOptions(args, lettersCommandHelp()); }
 
 void openLetters(data::DataSet& letters) {
@@ -43,7 +37,7 @@ void openLetters(data::DataSet& letters) {
 
 std::string importRtf(const Options& o, std::string& notices) {
   for (const char* other : {"--file", "--letter", "--pdf", "--pdf-dir", "--name-field", "--filter", "--current",
-                            "--copies"})
+                            "--copies", "--order"})
     if (o.has(other)) throw Failure{std::string(other) + " does not go with --import-rtf"};
   if (!o.has("--description")) throw Failure{"--description is needed"};
   const std::string file = o.value("--import-rtf");
@@ -55,6 +49,7 @@ std::string importRtf(const Options& o, std::string& notices) {
   const ImportedLetter imported = importLetterFile(path, doc);
   if (!imported.ok) throw Failure{imported.message.toLocal8Bit().toStdString()};
   if (!imported.message.isEmpty()) notices += "quillvane letters: " + imported.message.toLocal8Bit().toStdString() + "\n";
+  if (!imported.notice.isEmpty()) notices += "quillvane letters: " + file + ": " + imported.notice.toLocal8Bit().toStdString() + "\n";
   if (!imported.warning.isEmpty())
     notices += "quillvane letters: " + file + ": " + imported.warning.toLocal8Bit().toStdString() + "\n";
 
@@ -70,7 +65,7 @@ std::string importRtf(const Options& o, std::string& notices) {
   SaveRichText(letters, doc);
   if (!letters.post()) throw Failure{"cannot add the letter to LETTER.DBF"};
   return "letters: imported " + file + " as \"" + named.text + "\" (" +
-         std::to_string(platform::rtf::pageCount(doc)) + " pages)\n";
+         platform::counted(platform::rtf::pageCount(doc), "page") + ")\n";
 }
 
 std::string printLetters(const Options& o, std::string& notices) {
@@ -94,16 +89,33 @@ std::string printLetters(const Options& o, std::string& notices) {
     if (const std::string problem = data::openLayoutTableToRead(letters, rows, data::letterTable(), "letters");
         !problem.empty())
       throw Failure{problem};
-    if (!data::findByDescription(letters, o.value("--letter")))
-      throw Failure{"no letter \"" + o.value("--letter") + "\""};
-    LoadRichText(letters, letter);
+    const std::vector<std::string> matching = data::descriptionsMatching(letters, o.value("--letter"));
+    if (matching.empty()) throw Failure{"no letter \"" + o.value("--letter") + "\""};
+    // Two letters of one description (in any case): printing either could be the wrong one.
+    if (matching.size() > 1) {
+      std::string named;
+      for (std::size_t i = 0; i < matching.size(); ++i)
+        named += (i == 0 ? "" : i + 1 == matching.size() ? " and " : ", ") +
+                 ("\"" + platform::fromFileText(matching[i]).toStdString() + "\"");
+      throw Failure{std::to_string(matching.size()) + " letters are described \"" + o.value("--letter") + "\": " +
+                    named + "; give one of them another description in the Print Letters window"};
+    }
+    data::findByDescription(letters, o.value("--letter"));
+    if (const QString unread = unreadableLetter(letters); !unread.isEmpty())
+      throw Failure{unread.toLocal8Bit().toStdString()};
+    QString leftOut;
+    if (const QString over = LoadRichText(letters, letter, &leftOut); !over.isEmpty())
+      throw Failure{over.toLocal8Bit().toStdString()};
+    if (!leftOut.isEmpty())
+      notices += "quillvane letters: the letter \"" + o.value("--letter") + "\": " + leftOut.toLocal8Bit().toStdString() + "\n";
   }
-  const platform::rtf::PageLayout page = platform::rtf::sanitised(platform::rtf::pageLayoutOf(letter));
+  const QSizeF paper = letterPaper(letter);
 
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
   selection.filterFile = o.value("--filter");
   if (o.has("--current")) selection.current = o.number("--current", 1, 2147483647);
+  selection.order = o.value("--order");
   print_run::HeadlessRun run(selection);
   data::DataSet& records = run.records();
 
@@ -116,56 +128,54 @@ std::string printLetters(const Options& o, std::string& notices) {
     if (!folder.exists() && !QDir().mkpath(folder.path())) throw Failure{"cannot make " + o.value("--pdf-dir")};
   }
 
-  std::unique_ptr<LetterDevice> pdf;
   std::set<QString> used;
-  int files = 0;
-  PageTarget target;
-  target.rect = DeterminePrinterBounds(page, kPdfDpi, kPdfDpi, 0, 0);
-  QString writing;  // the file `pdf` writes
-  // Finishes the file in hand; a file not written whole is removed and the run stops.
-  auto finish = [&] {
-    if (pdf && !pdf->end())
-      throw Failure{pdf->error().empty() ? "cannot write " + writing.toStdString() + " (is the disk full?)" : pdf->error()};
-    pdf.reset();
-  };
-  auto openFor = [&](const QString& path) {
-    finish();
-    // A file of a record's name may be one the run reads (--pdf-dir beside the address file).
-    reads.refuse(path.toLocal8Bit().toStdString());
-    std::string why;
-    pdf = LetterDevice::pdf(path, page, &why);
-    if (!pdf) throw Failure{why.empty() ? "cannot write " + path.toStdString() : why};
-    writing = path;
-    target.painter = &pdf->painter();
-    ++files;
-  };
   auto recordFile = [&]() {
     // Names in the address file's code page; a clash gets a number.
     const QString base = platform::fromFileText(fileNameFrom(records.text(nameField)));
     QString name = base + ".pdf";
     for (int n = 2; used.count(name.toLower()); ++n) name = base + "-" + QString::number(n) + ".pdf";
     used.insert(name.toLower());
-    return folder.filePath(name);
+    return QFile::encodeName(folder.filePath(name)).toStdString();
   };
-  if (oneFile) openFor(QString::fromLocal8Bit(o.value("--pdf").c_str()));
-  else openFor(recordFile());
-  target.newPage = [&] { pdf->newPage(); };
-
-  LetterRun letterRun;
-  letterRun.letter = &letter;
-  letterRun.records = &records;
-  letterRun.copies = copies;
-  letterRun.onlyCurrent = false;
-  letterRun.today = today();
-  if (perRecord) letterRun.betweenRecords = [&] { openFor(recordFile()); };
-  const int count = runLetters(letterRun, target);
-  finish();
-  (void)notices;
-  if (oneFile)
-    return "letters: " + std::to_string(count) + " letters, " + std::to_string(target.pageCounter) + " pages -> " +
-           o.value("--pdf") + "\n";
-  return "letters: " + std::to_string(count) + " letters, " + std::to_string(target.pageCounter) + " pages in " +
-         std::to_string(files) + " files -> " + o.value("--pdf-dir") + "\n";
+  LetterLoopInput in;
+  in.letter = &letter;
+  in.copies = copies;
+  in.oneRecord = perRecord;
+  in.today = today();
+  int count = 0, pages = 0, files = 0;
+  // A file not written whole is removed and the run stops there.
+  auto printInto = [&](const std::string& pdf) {
+    try {
+      // A file of a record's name may be one the run reads (--pdf-dir beside the address file).
+      reads.refuse(pdf);
+      const auto outcome = run.toPdf(pdf, paper, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
+        count += composeLetters(canvas, *context.records, in).letters;
+      });
+      pages += outcome.pages;
+    } catch (Failure& stopped) {
+      // The files of the records before are whole and stay: said as they
+      // are, never as "nothing was written".
+      if (files == 0) throw;
+      const std::string nothing = "; nothing was written.";
+      std::string& m = stopped.message;
+      if (m.size() >= nothing.size() && m.compare(m.size() - nothing.size(), nothing.size(), nothing) == 0)
+        m.erase(m.size() - nothing.size());
+      m += ". The run stopped there; " + platform::counted(files, "file") + " written before it stay in " +
+           o.value("--pdf-dir") + ".";
+      throw;
+    }
+    ++files;
+  };
+  if (oneFile) {
+    printInto(o.value("--pdf"));
+  } else {
+    do printInto(recordFile());
+    while (records.next());
+  }
+  using platform::counted;
+  const std::string made = counted(count, "letter") + ", " + counted(pages, "page");
+  if (oneFile) return "letters: " + made + " -> " + o.value("--pdf") + "\n";
+  return "letters: " + made + " in " + counted(files, "file") + " -> " + o.value("--pdf-dir") + "\n";
 }
 
 }  // namespace
@@ -189,9 +199,9 @@ const platform::CommandHelp& lettersCommandHelp() {
   static const platform::CommandHelp help{
       "letters",
       "Prints a form letter merged with an address file to PDF, or makes a letter of an RTF file.",
-      {{"--file ADDRESSFILE --letter DESCRIPTION --pdf OUT.pdf", "[--filter FLTFILE | --current RECNO] [--copies N]"},
+      {{"--file ADDRESSFILE --letter DESCRIPTION --pdf OUT.pdf", "[--filter FLTFILE | --current RECNO] [--order TAG] [--copies N]"},
        {"--file ADDRESSFILE --letter DESCRIPTION --pdf-dir DIR --name-field FIELD",
-        "[--filter FLTFILE | --current RECNO] [--copies N]"},
+        "[--filter FLTFILE | --current RECNO] [--order TAG] [--copies N]"},
        {"--import-rtf FILE --description TEXT"}},
       {{"--file", "ADDRESSFILE", "The address file the letters are merged with."},
        {"--letter", "DESCRIPTION", "The letter to print."},
@@ -200,8 +210,9 @@ const platform::CommandHelp& lettersCommandHelp() {
        {"--name-field", "FIELD", "With --pdf-dir: the field whose value names each record's file."},
        {"--filter", "FLTFILE", "Prints only the records the saved filter matches."},
        {"--current", "RECNO", "Prints only that record."},
+       {"--order", "TAG", "Prints in the order of this index tag, as the main window can (in the file's own order when not given)."},
        {"--copies", "N", "Prints each letter N times."},
-       {"--import-rtf", "FILE", "Makes a new letter of this RTF file (or plain text)."},
+       {"--import-rtf", "FILE", "Makes a new letter of this RTF file, Word or Writer document, web page or text."},
        {"--description", "TEXT", "With --import-rtf: the new letter's description."}}};
   return help;
 }

@@ -1,8 +1,10 @@
 #include "merge.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <vector>
 
 #include "platform/ansi_text.h"
 #include "platform/home.h"
@@ -14,19 +16,34 @@ void DoMerge(QTextDocument& doc, const QString& name, const QString& value) {
   const QString token = QLatin1Char('[') + name + QLatin1Char(']');
   QString text = value;
   text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-  int from = 0;
-  for (;;) {
-    const QTextCursor found = doc.find(token, from);  // no flags: any letter case
-    if (found.isNull()) break;
-    QTextCursor c = found;
-    // The format of the token's first character, not of the character
-    // before the selection's end.
-    QTextCursor first(&doc);
-    first.setPosition(found.selectionStart() + 1);
-    const QTextCharFormat format = first.charFormat();
-    c.insertText(text, format);
-    from = c.position();
+  // Each paragraph's text is taken once and its tokens replaced from the last
+  // to the first, so that the places found stay where they are, all in one
+  // edit: a search from each replacement on, and a cursor placed after each,
+  // would cost the square of a paragraph's length.
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
+  std::vector<int> found;
+  for (QTextBlock block = doc.begin(); block.isValid();) {
+    const QTextBlock next = block.next();  // a value's own lines are not searched
+    QString inBlock = block.text();
+    inBlock.replace(QChar::Nbsp, QLatin1Char(' '));  // as a search of the document matches them
+    found.clear();
+    for (qsizetype i = inBlock.indexOf(token, 0, Qt::CaseInsensitive); i >= 0;
+         i = inBlock.indexOf(token, i + token.size(), Qt::CaseInsensitive))
+      found.push_back(block.position() + int(i));
+    for (auto at = found.rbegin(); at != found.rend(); ++at) {
+      QTextCursor c(&doc);
+      c.setPosition(*at);
+      c.setPosition(*at + int(token.size()), QTextCursor::KeepAnchor);
+      // The format of the token's first character, not of the character
+      // before the selection's end.
+      QTextCursor first(&doc);
+      first.setPosition(*at + 1);
+      c.insertText(text, first.charFormat());
+    }
+    block = next;
   }
+  edit.endEditBlock();
 }
 
 void ReplaceTokens(QTextDocument& doc, const FieldText& record, const Date& today) {

@@ -1,17 +1,74 @@
 #include "office_conversion.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
+#include <csignal>
+#include <iterator>
+#include <unistd.h>
 
 namespace letters {
 
 QString officeProgram() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
 
-Conversion convertToRtf(const QString& path, const QString& suffix, int timeLimitMs) {
+namespace {
+
+// LibreOffice's launcher starts the program that does the work and may
+// leave it running: the whole session (the launcher is its leader) is
+// stopped.
+void stopSession(QProcess& p, qint64 leader) {
+  if (leader > 0) ::kill(-pid_t(leader), SIGKILL);
+  p.kill();
+  p.waitForFinished(10000);
+}
+
+volatile sig_atomic_t interruptedBy = 0;
+
+void noteInterrupt(int signal) { interruptedBy = signal; }
+
+// Takes Ctrl+C, SIGTERM and SIGHUP for as long as LibreOffice works: each
+// ends the conversion, and with it everything LibreOffice started, instead
+// of leaving it running when this process ends or waiting out its time
+// limit; the handlers before are back when it ends. SIGINT is taken even
+// where it was ignored (a command started in the background of a script):
+// whoever sends it wants the work stopped. A SIGHUP ignored (nohup) stays
+// ignored.
+class InterruptWatch {
+ public:
+  InterruptWatch() {
+    interruptedBy = 0;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      struct sigaction now {};
+      if (::sigaction(kSignals[i], nullptr, &now) != 0) continue;
+      if (kSignals[i] == SIGHUP && now.sa_handler == SIG_IGN) continue;
+      struct sigaction mine {};
+      mine.sa_handler = noteInterrupt;
+      sigemptyset(&mine.sa_mask);
+      if (::sigaction(kSignals[i], &mine, &before_[i]) == 0) taken_[i] = true;
+    }
+  }
+  ~InterruptWatch() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      if (taken_[i]) ::sigaction(kSignals[i], &before_[i], nullptr);
+  }
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+  int signal() const { return interruptedBy; }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction before_[3] {};
+  bool taken_[3] = {};
+};
+
+}  // namespace
+
+Conversion convertToRtf(const QString& path, const QString& suffix, int timeLimitMs, const KeepGoing& keepGoing) {
   Conversion out;
   const QString program = officeProgram();
   if (program.isEmpty()) {
@@ -57,19 +114,56 @@ Conversion convertToRtf(const QString& path, const QString& suffix, int timeLimi
   QProcess soffice;
   soffice.setProcessChannelMode(QProcess::MergedChannels);
   soffice.setWorkingDirectory(work.path());
-  soffice.start(program, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                          QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                          QStringLiteral("--outdir"), outDir, copy});
+  // A session of its own, so that everything it starts can be stopped together.
+  soffice.setChildProcessModifier([] { ::setsid(); });
+  QStringList arguments{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                        QStringLiteral("--norestore")};
+  // A web page is opened by Writer itself, not the web editor, which has no RTF to give.
+  if (suffix == QLatin1String("html")) arguments << QStringLiteral("--infilter=HTML (StarWriter)");
+  arguments << QStringLiteral("--convert-to") << QStringLiteral("rtf") << QStringLiteral("--outdir") << outDir << copy;
+  InterruptWatch interrupts;
+  soffice.start(program, arguments);
   if (!soffice.waitForStarted(30000)) {
     out.problem = QStringLiteral("LibreOffice could not be started");
     return out;
   }
-  if (!soffice.waitForFinished(timeLimitMs)) {
-    soffice.kill();
-    soffice.waitForFinished(10000);
+  const qint64 leader = soffice.processId();
+  QElapsedTimer clock;
+  clock.start();
+  bool finished = false;
+  for (;;) {
+    if (soffice.waitForFinished(int(std::clamp<qint64>(timeLimitMs - clock.elapsed(), 0, 100)))) {
+      finished = true;
+      break;
+    }
+    if (clock.elapsed() >= timeLimitMs) break;
+    if (const int signal = interrupts.signal()) {
+      stopSession(soffice, leader);
+      out.interrupted = signal;
+      out.problem = QStringLiteral("the conversion was interrupted");
+      return out;
+    }
+    if (keepGoing && !keepGoing()) {
+      stopSession(soffice, leader);
+      out.cancelled = true;
+      out.problem = QStringLiteral("the conversion was cancelled");
+      return out;
+    }
+  }
+  // An interrupt as LibreOffice finished is still the user's word.
+  if (const int signal = interrupts.signal()) {
+    stopSession(soffice, leader);
+    out.interrupted = signal;
+    out.problem = QStringLiteral("the conversion was interrupted");
+    return out;
+  }
+  if (!finished) {
+    stopSession(soffice, leader);
     out.problem = QStringLiteral("LibreOffice did not finish converting it within %1 seconds").arg(timeLimitMs / 1000);
     return out;
   }
+  // What the launcher left running goes too.
+  if (leader > 0) ::kill(-pid_t(leader), SIGKILL);
   QFile rtf(outDir + QStringLiteral("/letter.rtf"));
   if (soffice.exitStatus() != QProcess::NormalExit || !rtf.open(QIODevice::ReadOnly)) {
     out.problem = QStringLiteral("LibreOffice could not convert it");

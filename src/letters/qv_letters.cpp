@@ -10,14 +10,16 @@
 #include <algorithm>
 
 #include "letter_design.h"
+#include "import_busy.h"
 #include "letter_import.h"
-#include "letter_print_form.h"
 #include "letter_rows.h"
-#include "rtf_preview_form.h"
+#include "letter_run.h"
 #include "data/system_files.h"
 #include "platform/ansi_text.h"
+#include "platform/closest_text.h"
 #include "platform/modal.h"
 #include "platform/print/destination.h"
+#include "platform/print/pdf_chooser.h"
 #include "platform/print/printers.h"
 #include "platform/prompts.h"
 #include "platform/typed_text.h"
@@ -25,10 +27,18 @@
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "print_run/record_choice.h"
+#include "xbase/error.h"
 
 namespace letters {
 
 namespace {
+
+// False, the refusal told, when the stored letter was not read.
+bool loaded(const QString& refusal) {
+  if (refusal.isEmpty()) return true;
+  platform::prompts().error(refusal.toStdString());
+  return false;
+}
 
 std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -41,6 +51,17 @@ std::string storedDescription(const QString& typed) {
   const platform::TypedText t = platform::typedForFile(typed);
   platform::sayClosestForm(QStringLiteral("The description"), t.changes);
   return t.bytes.substr(0, std::size_t(kDescriptionWidth));
+}
+
+// A description names one letter (`letters --letter` finds it by it): one
+// another letter has (in any case) is saved with a number, and said.
+std::string ownDescription(data::DataSet& letters, const std::string& wanted, uint32_t except, const char* done) {
+  const std::string named = freeDescription(letters, wanted, except);
+  if (named != trimmed(wanted))
+    platform::prompts().info("A letter \"" + platform::fromFileText(trimmed(wanted)).toStdString() +
+                             "\" already exists: the letter was " + done + " as \"" +
+                             platform::fromFileText(named).toStdString() + "\".");
+  return named;
 }
 
 }  // namespace
@@ -77,7 +98,7 @@ TqVLetters::TqVLetters(data::DataSet& addresses, QWidget* parent) : QDialog(pare
   layout->addLayout(upper, 1);
 
   auto* lower = new QHBoxLayout;
-  whatToPrint_ = print_run::WhatToPrint::make(this, print_run::RecordChoice::Current);
+  whatToPrint_ = print_run::WhatToPrint::make(this, print_run::PrintKind::Letters);
   WhatToPrintBox = whatToPrint_.box;
   rbQAll = whatToPrint_.all;
   rbQFilter = whatToPrint_.filter;
@@ -131,54 +152,30 @@ TqVLetters::~TqVLetters() = default;
 
 bool TqVLetters::OpenLetters() {
   if (!data::openLetterTable(letters_)) return false;
+  try {
+    letters_.cursor().setOrder(1);  // UPPER(descript)
+  } catch (const xbase::Error& e) {
+    platform::prompts().error(e.what());
+    return false;
+  }
   fillList(0);
   return true;
 }
 
 void TqVLetters::OfferFilter(bool filterInForce) {
-  rbQFilter->setEnabled(filterInForce);
-  if (!filterInForce && rbQFilter->isChecked()) rbQCurrent->setChecked(true);
+  whatToPrint_.offerFilter(filterInForce);
 }
 
 void TqVLetters::fillList(uint32_t keepRecno) {
-  struct Row {
-    std::string key;
-    QString text;
-    uint32_t recno;
-  };
-  std::vector<Row> found;
-  for (bool more = letters_.first(); more; more = letters_.next()) {
-    const std::string d = trimmed(letters_.text("DESCRIPT"));
-    std::string key = d;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    found.push_back({key, platform::fromFileText(d), letters_.recno()});
-  }
-  // In the order of the table's tag, UPPER(descript).
-  std::stable_sort(found.begin(), found.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
-  const QSignalBlocker block(LetterGrid);
-  LetterGrid->setRowCount(int(found.size()));
-  rows_.clear();
-  int current = found.empty() ? -1 : 0;
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    LetterGrid->setItem(int(i), 0, new QTableWidgetItem(found[i].text));
-    rows_.push_back(found[i].recno);
-    if (found[i].recno == keepRecno) current = int(i);
-  }
-  if (current >= 0) {
-    LetterGrid->setCurrentCell(current, 0);
-    goToRow(current);
-  }
+  rows_.fill(*LetterGrid, letters_, keepRecno);
+  goToRow(LetterGrid->currentRow());
 }
 
 void TqVLetters::goToRow(int row) {
-  if (row >= 0 && row < int(rows_.size())) letters_.go(rows_[std::size_t(row)]);
+  if (const uint32_t recno = rows_.recnoAt(row)) letters_.go(recno);
 }
 
-QStringList TqVLetters::Letters() const {
-  QStringList out;
-  for (int r = 0; r < LetterGrid->rowCount(); ++r) out << LetterGrid->item(r, 0)->text();
-  return out;
-}
+QStringList TqVLetters::Letters() const { return rows_.descriptions(); }
 
 void TqVLetters::SetCurrentLetter(int row) { LetterGrid->setCurrentCell(row, 0); }
 
@@ -222,8 +219,9 @@ void TqVLetters::NewLetterClick() {
   QString description = QStringLiteral("{untitled}");
   // Opened again after a refusal, it holds the letter as typed (no longer a new one).
   for (bool refused = false; design(description, doc, !refused, description);) {
+    const std::string named = ownDescription(letters_, storedDescription(description), 0, "saved");
     letters_.insert();
-    letters_.setText("DESCRIPT", storedDescription(description));
+    letters_.setText("DESCRIPT", named);
     SaveRichText(letters_, doc);
     if (postLetter()) break;
     refused = true;
@@ -236,12 +234,13 @@ void TqVLetters::ModifyLetterClick() {
   if (letters_.recno() == 0) return;
   const uint32_t recno = letters_.recno();
   QTextDocument doc;
-  LoadRichText(letters_, doc);
+  if (!loaded(LoadRichText(letters_, doc))) return;
   QString description = platform::fromFileText(trimmed(letters_.text("DESCRIPT")));
   while (design(description, doc, false, description)) {
+    const std::string named = ownDescription(letters_, storedDescription(description), recno, "saved");
     letters_.go(recno);
     letters_.edit();
-    letters_.setText("DESCRIPT", storedDescription(description));
+    letters_.setText("DESCRIPT", named);
     SaveRichText(letters_, doc);
     if (postLetter()) break;
   }
@@ -263,9 +262,10 @@ void TqVLetters::CloneButtonClick() {
   const std::string d = trimmed(letters_.text("DESCRIPT"));
   if (!platform::prompts().ask("CLONE", "Clone \"" + d + "\"?", false)) return;
   QTextDocument hidden;
-  LoadRichText(letters_, hidden);
+  if (!loaded(LoadRichText(letters_, hidden))) return;
+  const std::string named = freeDescription(letters_, cloneDescription(d));
   letters_.insert();
-  letters_.setText("DESCRIPT", cloneDescription(d));
+  letters_.setText("DESCRIPT", named);
   SaveRichText(letters_, hidden);
   // A refused clone loses nothing: the letter it copies is still there.
   postLetter();
@@ -281,47 +281,81 @@ void TqVLetters::ImportLetterClick() {
   if (platform::runModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
   const QString path = chooser.selectedFiles().first();
   QTextDocument doc;
-  // A word processor's document takes LibreOffice some seconds.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const ImportedLetter imported = importLetterFile(path, doc);
-  QApplication::restoreOverrideCursor();
+  // A word processor's document takes LibreOffice some seconds, under a busy window that can cancel it.
+  const ImportedLetter imported = importLetterFileShowingProgress(this, path, doc);
   if (!imported.ok) {
     platform::prompts().error(imported.message.toStdString());
     return;
   }
-  // Named for its file; the designer's Modify renames it.
+  // Named for its file, or for its file and a number when a letter has that
+  // name: descriptions name letters (`letters --letter`); the designer's Modify renames it.
+  // A letter the code page lacks is stored in its closest form, never as the SUB byte.
+  QStringList approximated;
+  const std::string wanted =
+      platform::toFileTextClosest(QFileInfo(path).completeBaseName(), approximated).substr(0, kDescriptionWidth);
+  const std::string named = freeDescription(letters_, wanted);
   letters_.insert();
-  letters_.setText("DESCRIPT", platform::toFileText(QFileInfo(path).completeBaseName()).substr(0, kDescriptionWidth));
+  letters_.setText("DESCRIPT", named);
   SaveRichText(letters_, doc);
-  letters_.post();
+  if (!postLetter()) {
+    fillList(0);
+    SetLetterButtons();
+    return;
+  }
   fillList(letters_.recno());
   SetLetterButtons();
-  if (imported.source == LetterSource::PlainText) platform::prompts().info(imported.message.toStdString());
+  QStringList told;
+  if (!approximated.isEmpty())
+    told << QStringLiteral("The file's name has letters LETTER.DBF cannot hold; its description keeps their closest "
+                           "forms (%1).")
+                .arg(approximated.join(QStringLiteral(", ")));
+  std::string trimmedWanted = wanted;
+  while (!trimmedWanted.empty() && trimmedWanted.back() == ' ') trimmedWanted.pop_back();
+  if (named != trimmedWanted)
+    told << QStringLiteral("A letter \"%1\" already exists: the letter was imported as \"%2\".")
+                .arg(platform::fromFileText(trimmedWanted), platform::fromFileText(named));
+  if (const QString more = imported.toldInWindow(); !more.isEmpty()) told << more;
+  if (!told.isEmpty()) platform::prompts().info(told.join(QLatin1Char(' ')).toStdString());
 }
 
 void TqVLetters::PrintNowClick() {
   if (letters_.recno() == 0) return;
-  QString pdfFile;
-  if (!print::showPrintDialog(this, &pdfFile)) return;
-  const int copies = Copies->value();
-  // "Records matching filter" and "Only current record" keep the filter in
-  // force; the filter and the record come back when the run is over.
-  const print_run::RecordChoice choice = whatToPrint_.choice();
-  print_run::SelectionGuard guard(addresses_);
-  if (!print_run::selectRecords(addresses_, guard, choice, cbStartFromCurrent->isChecked())) return;
+  // A letter that cannot be printed is said before anything is asked.
   QTextDocument letter;
-  LoadRichText(letters_, letter);
-  TLetterPrint window(copies, choice == print_run::RecordChoice::Current, letter, addresses_, this);
-  window.SetPdfFile(pdfFile);
-  platform::runModal(window);
+  QString leftOut;
+  if (!loaded(unreadableLetter(letters_)) || !loaded(LoadRichText(letters_, letter, &leftOut))) return;
+  // Said before it prints, as the import says it: what will be missing from every letter.
+  if (!leftOut.isEmpty())
+    platform::prompts().info("The letter \"" + trimmed(letters_.text("DESCRIPT")) + "\": " + leftOut.toStdString());
+  QString pdfFile;
+  const QString name = print::proposedPdfName(platform::fromFileText(trimmed(letters_.text("DESCRIPT"))),
+                                              QStringLiteral("letters"));
+  if (!print::chooseWhereToPrint(this, pdfFile, name)) return;
+  // The run frame chooses the records ("Records matching filter" and "Only
+  // current record" keep the filter in force) and puts the filter and the
+  // record back when the run is over.
+  LetterJobRequest request;
+  request.addresses = &addresses_;
+  request.letter = &letter;
+  request.pdfName = name;
+  request.copies = Copies->value();
+  request.records = whatToPrint_.choice();
+  request.startFromCurrent = cbStartFromCurrent->isChecked();
+  request.pdfFile = pdfFile;
+  request.parent = this;
+  runLetterJob(request);
 }
 
 void TqVLetters::PreviewButtonClick() {
   if (letters_.recno() == 0) return;
   QTextDocument letter;
-  LoadRichText(letters_, letter);
-  TRTFPreviewForm preview(letter, addresses_, this);
-  platform::runModal(preview);
+  if (!loaded(LoadRichText(letters_, letter))) return;
+  LetterJobRequest request;
+  request.addresses = &addresses_;
+  request.letter = &letter;
+  request.printing = false;
+  request.parent = this;
+  runLetterJob(request);
 }
 
 void TqVLetters::PrinterSetupClick() {

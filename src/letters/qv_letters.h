@@ -1,9 +1,10 @@
 // TqVLetters, "Print Letters": the list of letters in LETTER.DBF with
 // Modify / New / Delete / Clone (the designer, TLetterDesign) and Import
 // (a letter from an RTF file or a word processor's document), and the
-// printing half: what to print, the printer, copies, Print (TLetterPrint)
-// and Preview (TRTFPreviewForm). The main window opens the letter table
-// (OpenLetters) before showing it.
+// printing half: what to print, the printer, copies, Print and Preview,
+// which run through the print-run frame (letter_run.h: the status window
+// TLetterPrint, the shared preview with its record buttons). The main window
+// opens the letter table (OpenLetters) before showing it.
 #pragma once
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "data/data_set.h"
+#include "print_run/layout_list.h"
 #include "print_run/what_to_print.h"
 #include "xbase/environment.h"
 
@@ -34,7 +36,8 @@ class TqVLetters : public QDialog {
 
   // Opens LETTER.DBF (creating it when missing); false, with its message, when it cannot.
   bool OpenLetters();
-  // "Records matching filter" only while the main window has a filter.
+  // "Records matching filter" offered and checked only while the main window
+  // has a filter, "Only current record" otherwise.
   void OfferFilter(bool filterInForce);
   data::DataSet& LetterTable() { return letters_; }
   QStringList Letters() const;
@@ -76,7 +79,7 @@ class TqVLetters : public QDialog {
   data::DataSet& addresses_;
   xbase::Environment env_;
   data::DataSet letters_{env_};
-  std::vector<uint32_t> rows_;  // the record of each list row
+  print_run::LayoutList rows_;  // the grid's rows
   bool activated_ = false;
 };
 

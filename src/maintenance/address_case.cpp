@@ -9,7 +9,7 @@ namespace maintenance {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLetter(char c) { return isLetter1252(c); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAlnum(char c) { return isLetter(c) || isDigit(c); }
 
@@ -31,15 +31,21 @@ constexpr std::string_view kMacNames[] = {
     "KIE",     "ROBERT",
 };
 
-constexpr std::string_view kRomanNumerals[] = {"II", "III", "IV", "VI", "VII", "VIII"};
+// Words of Roman numerals' letters that are names more often than numbers.
+constexpr std::string_view kNotNumerals[] = {"LI", "LIV", "XI"};
 
-// Written in capitals on an address line: the directionals, the secondary
-// unit designators' abbreviations, the post office box and the rural and
-// highway contract routes.
-constexpr std::string_view kAddressCapitals[] = {
-    "N",    "S",    "E",    "W",    "NE",   "NW",   "SE",   "SW",   "APT",  "STE",
-    "BLDG", "FL",   "RM",   "DEPT", "SPC",  "TRLR", "HNGR", "BSMT", "FRNT", "LBBY",
-    "LOWR", "OFC",  "PH",   "UPPR", "PO",   "POB",  "RR",   "HC",   "FLR",  "APTS",
+// Written in capitals on an address line: the directionals, the post
+// office box, the rural and highway contract routes and US of a US highway.
+constexpr std::string_view kAddressCodes[] = {"N",  "S",   "E",  "W",  "NE", "NW", "SE",
+                                              "SW", "PO", "POB", "RR", "HC", "US"};
+
+// The secondary unit designators' abbreviations: written as the other
+// abbreviations of a street line are (Apt 5C, as St and Ave), whatever case
+// they were typed in. An address standardized without capitals writes them
+// so, and a line this conversion wrote is one it leaves as it is.
+constexpr std::string_view kDesignators[] = {
+    "APT", "STE", "BLDG", "FL", "RM", "DEPT", "SPC", "TRLR", "HNGR", "BSMT", "FRNT",
+    "LBBY", "LOWR", "OFC", "PH", "UPPR", "FLR", "APTS", "UNIT",
 };
 
 bool ordinal(std::string_view core) {
@@ -50,12 +56,61 @@ bool ordinal(std::string_view core) {
   return tail == "ST" || tail == "ND" || tail == "RD" || tail == "TH";
 }
 
+// A Roman numeral of two letters or more, I to C, written the one way a
+// numeral is (XIV, not XIIII or IXV).
+bool romanNumeral(const std::string& up) {
+  if (up.size() < 2 || among(kNotNumerals, up)) return false;
+  auto value = [](char c) {
+    switch (c) {
+      case 'I': return 1;
+      case 'V': return 5;
+      case 'X': return 10;
+      case 'L': return 50;
+      case 'C': return 100;
+      default: return 0;
+    }
+  };
+  int total = 0;
+  for (std::size_t i = 0; i < up.size(); ++i) {
+    const int v = value(up[i]);
+    if (v == 0) return false;
+    total += i + 1 < up.size() && v < value(up[i + 1]) ? -v : v;
+  }
+  if (total <= 0 || total >= 400) return false;
+  static const std::pair<int, const char*> kSteps[] = {{100, "C"}, {90, "XC"}, {50, "L"}, {40, "XL"}, {10, "X"},
+                                                       {9, "IX"},  {5, "V"},   {4, "IV"},  {1, "I"}};
+  std::string written;
+  for (const auto& [v, letters] : kSteps)
+    while (total >= v) written += letters, total -= v;
+  return written == up;
+}
+
 // The letters and digits of a word, in capitals (P.O. is PO, O'Brien OBRIEN).
 std::string plainForm(std::string_view s) {
   std::string out;
   for (char c : s)
-    if (isAlnum(c)) out += upperAscii(c);
+    if (isAlnum(c)) out += upper1252(c);
   return out;
+}
+
+// One part of a name (a hyphen parts them), in small letters: a capital
+// at its start, and after O' or D' (O'Brien, D'Angelo), Mc (McDonald) or
+// Mac where the rest is a name (MacLeod).
+void capitalizePart(std::string& word, std::size_t from, std::size_t to) {
+  while (from < to && !isLetter(word[from])) ++from;
+  if (from >= to) return;
+  word[from] = upper1252(word[from]);
+  const std::size_t n = to - from;
+  std::size_t lead = 0;  // the letters this piece of the name begins with
+  while (lead < n && isLetter(word[from + lead])) ++lead;
+  const std::string letters = upper1252(word.substr(from, lead));
+  if (n > 2 && word[from + 1] == '\'' && (letters == "O" || letters == "D") && isLetter(word[from + 2])) {
+    word[from + 2] = upper1252(word[from + 2]);
+  } else if (lead >= 4 && letters.compare(0, 2, "MC") == 0) {
+    word[from + 2] = upper1252(word[from + 2]);
+  } else if (lead > 3 && letters.compare(0, 3, "MAC") == 0 && among(kMacNames, std::string_view(letters).substr(3))) {
+    word[from + 3] = upper1252(word[from + 3]);
+  }
 }
 
 }  // namespace
@@ -69,10 +124,12 @@ std::string addressCapitals(std::string_view value, std::string_view field) {
     if (plainForm(value).size() == 2 && std::all_of(value.begin(), value.end(), [](char c) {
           return isLetter(c) || c == '.' || c == ' ';
         }))
-      return upperAscii(value);
+      return upper1252(value);
   }
   std::string out(value);
-  std::string previousPlain;  // the word before, for PO BOX
+  // The two words before, for PO BOX and RR 2 BOX.
+  std::string previousPlain, beforePrevious;
+  std::size_t words = 0;  // the words before this one (a numeral follows a name)
   std::size_t i = 0;
   while (i < out.size()) {
     if (out[i] == ' ') {
@@ -83,48 +140,47 @@ std::string addressCapitals(std::string_view value, std::string_view field) {
     if (end == std::string::npos) end = out.size();
     std::string_view original = value.substr(i, end - i);
     if (isEmailWord(original)) {
+      beforePrevious.clear();
       previousPlain.clear();
       i = end;
       continue;
     }
-    std::string word = lowerAscii(original);
-    if (isLetter(word[0])) word[0] = upperAscii(word[0]);
-    for (std::size_t k = 1; k < word.size(); ++k)
-      if (word[k - 1] == '-' && isLetter(word[k])) word[k] = upperAscii(word[k]);
+    std::string word = lower1252(original);
     // The core: the word without punctuation around it.
     std::size_t from = 0, to = word.size();
     while (from < to && !isAlnum(word[from])) ++from;
     while (to > from && !isAlnum(word[to - 1])) --to;
-    const std::string core = upperAscii(word.substr(from, to - from));
+    const std::string core = upper1252(word.substr(from, to - from));
     const std::string plain = plainForm(core);
     auto capitals = [&] {
-      for (std::size_t k = from; k < to; ++k) word[k] = upperAscii(word[k]);
+      for (std::size_t k = from; k < to; ++k) word[k] = upper1252(word[k]);
     };
     const bool letters = !core.empty() && std::all_of(core.begin(), core.end(), isLetter);
-    // The letters the word begins with (McDonald's: MCDONALD).
-    std::size_t leadLength = 0;
-    while (leadLength < core.size() && isLetter(core[leadLength])) ++leadLength;
-    const std::string lead = core.substr(0, leadLength);
-    if (core.size() > 3 && core[1] == '\'' && core[0] == 'O' && isLetter(core[2])) {
-      word[from + 2] = upperAscii(word[from + 2]);  // O'Brien
-    } else if (lead.size() >= 4 && lead.compare(0, 2, "MC") == 0) {
-      word[from + 2] = upperAscii(word[from + 2]);  // McDonald
-    } else if (lead.size() > 3 && lead.compare(0, 3, "MAC") == 0 && among(kMacNames, lead.substr(3))) {
-      word[from + 3] = upperAscii(word[from + 3]);  // MacArthur
-    } else if (letters && among(kRomanNumerals, core)) {
-      capitals();
+    const bool box = plain == "BOX" && (previousPlain == "PO" || ((beforePrevious == "RR" || beforePrevious == "HC") &&
+                                                                  !previousPlain.empty() && isDigit(previousPlain[0])));
+    if (letters && (street || words > 0) && romanNumeral(core)) {
+      capitals();  // Louis XIV, John Smith III; a first name Vi is a name
     } else if (!core.empty() && std::any_of(core.begin(), core.end(), isDigit) && !ordinal(core)) {
       capitals();  // 5C, K1A
     } else if (ordinal(core)) {
-      for (std::size_t k = from; k < to; ++k) word[k] = lowerAscii(word[k]);
-    } else if (street && (among(kAddressCapitals, plain) || (plain == "BOX" && previousPlain == "PO"))) {
+      // 1st, 22nd: in small letters already
+    } else if (street && among(kAddressCodes, plain)) {
       capitals();
+    } else if (street && (among(kDesignators, plain) || box)) {
+      capitalizePart(word, from, to);  // Apt, Ste, PO Box
+    } else {
+      // Each part of a hyphenated name as the first (Smith-O'Brien, McDonald-MacLeod),
+      // and each letter after a full stop (J.R., P.O.Box).
+      for (std::size_t part = from; part < to;) {
+        std::size_t next = word.find_first_of("-.", part);
+        if (next == std::string::npos || next > to) next = to;
+        capitalizePart(word, part, next);
+        part = next + 1;
+      }
     }
-    // Mc and Mac inside a hyphenated name: Smith-McDonald.
-    for (std::size_t k = from + 1; k + 3 < to; ++k)
-      if (word[k - 1] == '-' && (word[k] == 'M') && lowerAscii(word[k + 1]) == 'c' && isLetter(word[k + 2]))
-        word[k + 2] = upperAscii(word[k + 2]);
     out.replace(i, end - i, word);
+    ++words;
+    beforePrevious = previousPlain;
     previousPlain = plain;
     i = end;
   }

@@ -10,17 +10,21 @@
 
 namespace maintenance {
 
-// The value with initial capitals: lower case, a capital at the start of
-// every word, then
-// - after Mc (McDonald), after Mac where the rest is a name (MacArthur; not
-//   Macy, Mack), after O' (O'Brien) and after a hyphen (Smith-Jones);
-// - Roman numerals II to VIII in capitals (John Smith III);
+// The value with initial capitals (the accented letters of the code page
+// too): lower case, a capital at the start of every word, then
+// - in each part of a hyphenated name: after Mc (McDonald), after Mac where
+//   the rest is a name (MacArthur; not Macy, Mack), after O' and D'
+//   (O'Brien, D'Angelo): Smith-O'Brien, McDonald-MacLeod;
+// - Roman numerals of two letters or more in capitals after another word
+//   (Smith III, Louis XIV) and on a street line, but for LI, LIV and XI,
+//   which are names; a value's first word is a name (a first name Vi);
 // - letters among digits in capitals (Apt 5C, K1A 0B1) but the ordinals
 //   lower (1st, 22nd, 3rd);
 // - in `field` STATE a two-letter value in capitals (NY);
-// - in STREET and STREET2 the directionals (NE), the secondary unit
-//   designators (APT, STE, BLDG ...), PO BOX and the RR and HC routes in
-//   capitals.
+// - in STREET and STREET2 the directionals (NE), PO, the RR and HC routes
+//   and US (US Highway 1) in capitals; the secondary unit designators and
+//   the BOX of a PO box or route with a capital first (Apt 5C, PO Box 12),
+//   as standardizing an address without capitals writes them.
 // A word holding "@" (an e-mail address) stays exactly as it was.
 std::string addressCapitals(std::string_view value, std::string_view field = {});
 

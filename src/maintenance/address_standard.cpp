@@ -98,16 +98,22 @@ bool at(const std::vector<Token>& t, std::size_t i, std::initializer_list<const 
   return false;
 }
 
-// PO BOX 123 from P.O. Box 123, P O Box, Post Office Box, POB, POBox, Box.
+// PO BOX 123 from P.O. Box 123, P O Box, Post Office Box, POB, POBox, Box,
+// and from the other words a box is written with, which the standard
+// changes to PO BOX: Caller, Firm Caller, Bin, Lockbox, Drawer.
 Parse poBox(const std::vector<Token>& t, Line& out) {
   std::size_t i = 0;
+  bool maybeStreet = false;  // words a street line may begin with too: no box unless a number follows
   if (at(t, 0, {"PO"}) && at(t, 1, {"BOX"})) i = 2;
   else if (at(t, 0, {"P"}) && at(t, 1, {"O"}) && at(t, 2, {"BOX"})) i = 3;
   else if (at(t, 0, {"POST"}) && at(t, 1, {"OFFICE"}) && at(t, 2, {"BOX"})) i = 3;
-  else if (at(t, 0, {"POB", "POBOX", "BOX"})) i = 1;
+  else if (at(t, 0, {"FIRM"}) && at(t, 1, {"CALLER"})) i = 2, maybeStreet = true;
+  else if (at(t, 0, {"LOCK"}) && at(t, 1, {"BOX"})) i = 2, maybeStreet = true;
+  else if (at(t, 0, {"POB", "POBOX"})) i = 1;
+  else if (at(t, 0, {"BOX", "CALLER", "BIN", "LOCKBOX", "DRAWER"})) i = 1, maybeStreet = true;
   else return Parse::NoMatch;
   if (at(t, i, {"#", "NO"})) ++i;
-  if (i + 1 != t.size() || !hasDigit(t[i].up)) return t[0].up == "BOX" ? Parse::NoMatch : Parse::Bad;
+  if (i + 1 != t.size() || !hasDigit(t[i].up)) return maybeStreet ? Parse::NoMatch : Parse::Bad;
   out = {{"PO", Kind::Code}, {"BOX", Kind::Abbrev}, {t[i].text, Kind::Kept}};
   return Parse::Ok;
 }
@@ -155,27 +161,39 @@ Parse route(const std::vector<Token>& t, Line& out) {
   return Parse::Ok;
 }
 
-// A secondary unit standing alone: APT 5, STE 200, # 12, BSMT.
+// A unit's number from the token at `i` to the end: one word, or a number
+// and a letter written apart ("7 B" is 7B); "" when the rest is neither.
+std::string unitNumberFrom(const std::vector<Token>& t, std::size_t i) {
+  if (i + 1 == t.size()) return unitNumber(t[i].up) ? t[i].text : std::string();
+  if (i + 2 == t.size() && hasDigit(t[i].up) && t[i + 1].up.size() == 1 && isLetter(t[i + 1].up[0]) &&
+      std::none_of(t[i].up.begin(), t[i].up.end(), isLetter))
+    return t[i].text + t[i + 1].up;
+  return {};
+}
+
+// A secondary unit standing alone: APT 5, STE 200, # 12, APT 7 B, BSMT.
 bool unitOnly(const std::vector<Token>& t, std::size_t from, const AddressTables& tables, Line& out) {
   const std::size_t n = t.size() - from;
   if (n == 0) return false;
   const Token& first = t[from];
   if (first.up == "#") {
-    if (n != 2 || !unitNumber(t[from + 1].up)) return false;
-    out = {{"#", Kind::Code}, {t[from + 1].text, Kind::Kept}};
+    const std::string number = n >= 2 ? unitNumberFrom(t, from + 1) : std::string();
+    if (number.empty()) return false;
+    out = {{"#", Kind::Code}, {number, Kind::Kept}};
     return true;
   }
   const UnitDesignator* u = tables.unit(first.up);
   if (!u) return false;
-  if (!u->range) {
-    if (n != 1) return false;
+  if (!u->range && n == 1) {
     out = {{u->abbrev, Kind::Abbrev}};
     return true;
   }
+  // A designator that needs no number may still have one (Office 12).
   std::size_t i = from + 1;
   if (at(t, i, {"#"})) ++i;
-  if (i + 1 != t.size() || !unitNumber(t[i].up)) return false;
-  out = {{u->abbrev, Kind::Abbrev}, {t[i].text, Kind::Kept}};
+  const std::string number = i < t.size() ? unitNumberFrom(t, i) : std::string();
+  if (number.empty()) return false;
+  out = {{u->abbrev, Kind::Abbrev}, {number, Kind::Kept}};
   return true;
 }
 
@@ -356,6 +374,21 @@ std::string zipPlusFour(const std::string& zip) {
   return digits.substr(0, 5) + "-" + digits.substr(5);
 }
 
+// Whether a line without small letters shows it was typed in capitals: it
+// has a word of two letters or more besides the codes that are always
+// written in capitals.
+bool tellsCase(const std::string& line) {
+  static const char* const kAlwaysCapitals[] = {"PO", "POB", "POBOX", "RR", "HC", "NE", "NW", "SE", "SW", "US"};
+  const std::optional<std::vector<Token>> tokens = words(line);
+  if (!tokens) return true;
+  for (const Token& t : *tokens) {
+    if (t.up.size() < 2 || !std::all_of(t.up.begin(), t.up.end(), isLetter)) continue;
+    if (std::none_of(std::begin(kAlwaysCapitals), std::end(kAlwaysCapitals), [&](const char* c) { return t.up == c; }))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 StandardAddress standardizeAddress(const AddressLines& in, const AddressTables& tables, bool upperCase) {
@@ -379,7 +412,15 @@ StandardAddress standardizeAddress(const AddressLines& in, const AddressTables& 
     result.verdict = AddressVerdict::Unparsable;
     return result;
   }
-  auto caps = [&](const std::string& typed) { return upperCase || !hasLower(typed); };
+  // What was typed in capitals stays in capitals; a line of words always
+  // written so (POB 14225, 12 NE 5) tells nothing, and takes the case of
+  // the rest of the address: POB 14225 and P.O. Box 14225 come out alike.
+  const bool typedSmall = hasLower(in.street) || hasLower(in.street2) || hasLower(in.city);
+  auto caps = [&](const std::string& typed) {
+    if (upperCase) return true;
+    if (hasLower(typed)) return false;
+    return tellsCase(typed) || !typedSmall;
+  };
   if (delivery1) out.street = written(line1, caps(in.street));
   if (p2 == Parse::Ok) out.street2 = written(line2, caps(in.street2));
   // The city without periods and commas (St. Louis).

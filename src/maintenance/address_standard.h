@@ -1,7 +1,7 @@
 // One address written to the postal addressing standard: the delivery line
 // as primary number, predirectional, street name, suffix, postdirectional
 // and secondary unit (123 N MAIN ST NE APT 5), the post office box
-// (PO BOX 12), rural and highway contract routes (RR 2 BOX 152,
+// (PO BOX 12, also from Caller, Drawer, Lockbox, Bin), rural and highway contract routes (RR 2 BOX 152,
 // HC 68 BOX 23A) and highways spelt out (HIGHWAY 64, COUNTY ROAD 12);
 // periods and commas dropped but the hyphen of an address number, the slash
 // of a fraction and the "#" of an unknown unit kept; the state named by its
@@ -35,7 +35,8 @@ struct StandardAddress {
 // `upperCase`: every letter in capitals, as the standard prints addresses;
 // otherwise what was typed keeps its letter case, the abbreviations made
 // are written St, Ave, Apt, and the directionals and codes in capitals (an
-// address typed all in capitals stays in capitals).
+// address typed all in capitals stays in capitals; a line of codes alone,
+// POB 14225, takes the case of the rest of the address).
 StandardAddress standardizeAddress(const AddressLines& in, const AddressTables& tables, bool upperCase);
 
 // The delivery line alone ("" when it is no delivery line): the form two

@@ -23,7 +23,7 @@ const std::array<CaseField, 15> kCaseFields = {{
 
 std::string convertCase(std::string_view value, CaseKind kind, std::string_view field) {
   if (kind == CaseKind::FirstCapital) return addressCapitals(value, field);
-  std::string out = kind == CaseKind::Upper ? upperAscii(value) : lowerAscii(value);
+  std::string out = kind == CaseKind::Upper ? upper1252(value) : lower1252(value);
   // An e-mail address among the words keeps its letters as they were.
   for (std::size_t at = 0; (at = value.find('@', at)) != std::string_view::npos;) {
     std::size_t from = value.rfind(' ', at), to = value.find(' ', at);

@@ -1,4 +1,5 @@
-// "Convert Case": the three conversions (ASCII letters only) and the pass
+// "Convert Case": the three conversions (the letters of the files' code
+// page, Windows-1252, accented ones too) and the pass
 // that rewrites the ticked fields of the records in a cursor's view, or of
 // one record.
 #pragma once

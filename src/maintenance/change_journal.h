@@ -45,6 +45,8 @@ struct BulkOutcome {
   uint32_t partlyRestored = 0;
   // Undo only: records put back that are marked deleted (deleted since).
   uint32_t markedDeleted = 0;
+  // Undo of an emptied file only: records added since, kept after those put back.
+  uint32_t addedSince = 0;
   // Search and replace only: new values longer than the field, cut to its width.
   uint32_t cut = 0;
 };

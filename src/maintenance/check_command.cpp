@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <filesystem>
 #include <optional>
 
 #include "data/address_file.h"
@@ -11,10 +12,13 @@
 #include "data/read_alongside.h"
 #include "data/system_files.h"
 #include "dup_check.h"
+#include "platform/counted.h"
 #include "platform/home.h"
 #include "standardize.h"
 #include "state_zip_check.h"
 #include "text_fold.h"
+#include "undo_store.h"
+#include "write_ahead.h"
 #include "xbase/cursor.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
@@ -210,7 +214,8 @@ std::string zipCounts(xbase::Table& table, CsvOut& csv, const std::string& pdf, 
 }
 
 // The addresses the postal standard writes otherwise, listed (and with
-// --apply written; the file is then opened for writing) and counted.
+// --apply written, kept in the undo store the window undoes from; the file
+// is then opened for writing) and counted.
 std::string standardize(xbase::Table& table, bool apply, CsvOut& csv) {
   AddressTables tables;
   try {
@@ -236,11 +241,22 @@ std::string standardize(xbase::Table& table, bool apply, CsvOut& csv) {
   }
   std::string line;
   if (apply) {
-    const BulkOutcome outcome = applyStandardAddresses(table, proposals);
-    if (!outcome.error.empty()) failWith("Standardizing stopped: " + outcome.error);
-    line = "Standardized " + thousands(outcome.records) + " addresses";
+    // "Undo last bulk change" in the window takes the change back, as it
+    // does the window's own: the store is the one the next start reads.
+    UndoStore undo;
+    undo.recover();
+    BulkOutcome outcome;
+    try {
+      undo.begin(std::filesystem::absolute(table.path()).lexically_normal().string(), "Standardize Addresses");
+    } catch (const xbase::Error& e) {
+      failWith(std::string("Standardizing stopped: ") + e.what());
+    }
+    outcome = applyStandardAddresses(table, proposals, &undo);
+    undo.finish();
+    if (!outcome.error.empty()) failWith(stoppedText("Standardizing", outcome, "address", "addresses"));
+    line = "Standardized " + platform::counted(outcome.records, "address", "addresses", platform::Digits::Grouped);
   } else {
-    line = thousands(changes) + " addresses to standardize";
+    line = platform::counted(changes, "address", "addresses", platform::Digits::Grouped) + " to standardize";
   }
   return line + "; " + thousands(unread) + " could not be read\n";
 }
@@ -250,8 +266,9 @@ std::string standardize(xbase::Table& table, bool apply, CsvOut& csv) {
 const platform::CommandHelp& checkCommandHelp() {
   static const platform::CommandHelp help{
       "check",
-      "Checks an address file, opened read-only: duplicates, states against ZIP codes, the count of each ZIP code, or "
-      "addresses in their standard postal forms (written with --apply).",
+      "Checks an address file: duplicates, states against ZIP codes, the count of each ZIP code, or addresses in "
+      "their standard postal forms. The file is opened read-only, except with --apply, which writes the standard "
+      "forms into it; \"Undo last bulk change\" in the Utilities menu takes them back.",
       {{"--file ADDRESSFILE (--duplicates name|initial|street|similar | --state-zip | --zip-counts",
         "| --standardize [--apply]) [--chars N] [--blank] [--csv OUT] [--pdf OUT.pdf]"}},
       {{"--file", "ADDRESSFILE", "The address file to check."},
@@ -261,7 +278,7 @@ const platform::CommandHelp& checkCommandHelp() {
        {"--blank", "", "With --state-zip: lists the records without a state or ZIP code too."},
        {"--zip-counts", "", "Counts the records of each ZIP code."},
        {"--standardize", "", "Lists the addresses that standard postal forms would change, and how."},
-       {"--apply", "", "With --standardize: writes the standard forms into the address file."},
+       {"--apply", "", "With --standardize: writes the standard forms into the address file (undoable in the window)."},
        {"--csv", "OUT", "Writes the records listed (or the counts) to this CSV file."},
        {"--pdf", "OUT.pdf", "With --zip-counts: prints the counts' report to this PDF file."}}};
   return help;

@@ -16,6 +16,11 @@ enum class DeleteScope { All, Filtered, NotFiltered };
 // ")", or none (every record).
 std::string deletionCondition(DeleteScope scope, const std::string& filter);
 
+// How many records deleteRecords() would delete: all the file holds, or
+// those meeting the condition that are not marked deleted yet. Throws
+// xbase::Error for a filter that does not compile.
+uint32_t recordsToDelete(const xbase::Table& table, DeleteScope scope, const std::string& filter);
+
 // With DeleteScope::All the file is emptied (zap) and the count is the
 // number of records it held; a journal keeps the file as it was first. Otherwise each record meeting the
 // condition that does not carry the deletion mark yet gets both marks.

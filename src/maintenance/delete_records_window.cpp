@@ -6,6 +6,7 @@
 #include "delete_records.h"
 #include "platform/prompts.h"
 #include "window_width.h"
+#include "write_ahead.h"
 #include "xbase/error.h"
 #include "zip_count.h"
 
@@ -43,24 +44,39 @@ TDeleteRecords::TDeleteRecords(data::DataSet& dataSet, std::string filter, UndoS
   keepTitleWhole(*this);
 }
 
-std::string deleteAllQuestion(uint32_t records) {
-  // The file as it was is kept for "Undo last bulk change"; the question
-  // says so, since no other undo brings the records back.
-  if (records == 1)
-    return "Delete the one record? Only \"Undo last bulk change\" brings it back, until the next bulk change or "
-           "rebuild.";
-  return "Delete all " + thousands(records) +
-         " records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild.";
+std::string deleteAllQuestion(uint32_t records) { return deleteQuestion(DeleteScope::All, records); }
+
+std::string deleteQuestion(DeleteScope scope, uint32_t records, bool undoable) {
+  // What is deleted is kept for "Undo last bulk change"; the question says
+  // so, since no other undo brings the records back.
+  const char* which = scope == DeleteScope::All         ? ""
+                      : scope == DeleteScope::Filtered ? " matching the filter"
+                      : records == 1                   ? " that does not match the filter"
+                                                       : " that do not match the filter";
+  const std::string what = records == 1 ? std::string("Delete the one record") + which + "?"
+                           : scope == DeleteScope::All ? "Delete all " + thousands(records) + " records?"
+                                                       : "Delete the " + thousands(records) + " records" + which + "?";
+  if (!undoable) return what + " This cannot be undone.";
+  return what + " Only \"Undo last bulk change\" brings " + (records == 1 ? "it" : "them") +
+         " back, until the next bulk change or rebuild.";
 }
 
 void TDeleteRecords::DeleteNowButtonClick() {
   const DeleteScope scope = DeleteAll->isChecked() ? DeleteScope::All
                             : DeleteFilter->isChecked() ? DeleteScope::Filtered : DeleteScope::NotFiltered;
-  // Everything going says how much, and Return answers No to it.
-  const bool yes = scope == DeleteScope::All
-                       ? platform::prompts().ask("DELETE", deleteAllQuestion(dataSet_.table().recordCount()), true)
-                       : platform::prompts().ask("DELETE", "Are you sure?", false);
-  if (!yes) return;
+  // The question says how many records go, and Return answers No to it.
+  uint32_t count = 0;
+  try {
+    count = recordsToDelete(dataSet_.table(), scope, filter_);
+  } catch (const xbase::Error& e) {
+    platform::prompts().error("The deletion stopped: " + std::string(e.what()));
+    return;
+  }
+  if (count == 0) {
+    platform::prompts().info("There are no records to delete.");
+    return;
+  }
+  if (!platform::prompts().ask("DELETE", deleteQuestion(scope, count, undo_ != nullptr), true)) return;
   HelpButton->hide();
   StatusLabel->setText(QStringLiteral("Deleting Records "));
   StatusLabel->show();
@@ -88,7 +104,11 @@ void TDeleteRecords::DeleteNowButtonClick() {
   if (scope == DeleteScope::All) dataSet_.cursor().setOrder(dataSet_.cursor().orderNumber());
   // The record in hand may be gone (the file emptied) or hidden now.
   dataSet_.first();
-  if (!outcome.error.empty()) platform::prompts().error("The deletion stopped: " + outcome.error);
+  if (!outcome.error.empty()) {
+    platform::prompts().error(stoppedText("The deletion", outcome, "record", "records"));
+    accept();
+    return;
+  }
   platform::prompts().info(deletedText(outcome.records));
   accept();
   // Emptying the file leaves no space to win back.

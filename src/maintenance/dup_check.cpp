@@ -10,8 +10,6 @@
 
 namespace maintenance {
 
-const char* const kDupIndexName = "_chkdup.idx";
-
 const char* dupIndexExpression(DupKind kind) {
   return kind == DupKind::Street ? "upper(STREET)" : "upper(LNAME-FNAME)";
 }

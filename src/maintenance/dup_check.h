@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/home_files.h"
 #include "xbase/cursor.h"
 #include "xbase/progress.h"
 
@@ -31,8 +32,8 @@ struct DupOutcome {
   bool cancelled = false;  // stopped early; what was found so far stands
 };
 
-// "_chkdup.idx", and the key its records are kept in.
-extern const char* const kDupIndexName;
+// The work index in the home (data::kDupIndexName), and the key its records are kept in.
+using data::kDupIndexName;
 const char* dupIndexExpression(DupKind kind);
 // The tag the records are visited in: NAME or STREET.
 const char* dupVisitTag(DupKind kind);

@@ -9,6 +9,7 @@
 #include "address_tables.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
+#include "platform/three_way_question.h"
 #include "window_width.h"
 #include "xbase/error.h"
 
@@ -67,15 +68,22 @@ TDupCheck::TDupCheck(data::DataSet& dataSet, TagActions tags, QWidget* parent)
   UndoButton = Results->addButton(QStringLiteral("&Undo"), "UndoButton");
   TagButton = Results->addButton(QStringLiteral("&Tag"), "TagButton");
   TagAllButton = Results->addButton(QStringLiteral("Tag &All"), "TagAllButton");
+  MergeButton = Results->addButton(QStringLiteral("&Merge"), "MergeButton");
+  MergeButton->setToolTip(QStringLiteral("Make one record of the two selected (Shift+click the second)"));
+  MergeButton->setVisible(bool(tags_.merge));
+  // A pair is chosen by selecting its two rows.
+  Results->Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(DeleteButton, &QPushButton::clicked, this, &TDupCheck::DeleteButtonClick);
   connect(SaveButton, &QPushButton::clicked, this, &TDupCheck::SaveButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TDupCheck::UndoButtonClick);
   connect(TagButton, &QPushButton::clicked, this, &TDupCheck::TagButtonClick);
   connect(TagAllButton, &QPushButton::clicked, this, &TDupCheck::TagAllButtonClick);
+  connect(MergeButton, &QPushButton::clicked, this, &TDupCheck::MergeButtonClick);
   connect(Results->Grid, &RecordGrid::taggedDoubleClicked, this, &TDupCheck::TagButtonClick);
   // A file open for viewing can be checked; its records stay as they are.
   if (dataSet_.active() && dataSet_.table().readOnly())
-    for (QPushButton* b : {DeleteButton, SaveButton, UndoButton, TagButton, TagAllButton}) b->setEnabled(false);
+    for (QPushButton* b : {DeleteButton, SaveButton, UndoButton, TagButton, TagAllButton, MergeButton})
+      b->setEnabled(false);
   Results->hide();
 
   rows()->insertWidget(0, SetupFace);
@@ -127,7 +135,6 @@ void TDupCheck::PerformButtonClick() {
     index_ = std::make_unique<TempIndex>(dataSet_.table(), platform::homeFolder() + kDupIndexName,
                                          dupIndexExpression(settings.kind));
     partners_.clear();
-    const bool pairs = settings.kind == DupKind::Similar;
     // The records found go into the index at once when the search is done:
     // one by one, writing the index for each, took many times the search.
     std::vector<uint32_t> found;
@@ -135,10 +142,8 @@ void TDupCheck::PerformButtonClick() {
       count_ = findDuplicates(dataSet_.cursor(), settings, [&](uint32_t previous, uint32_t current) {
         found.push_back(previous);
         found.push_back(current);
-        if (pairs) {
-          partners_[previous].push_back(current);
-          partners_[current].push_back(previous);
-        }
+        partners_[previous].push_back(current);
+        partners_[current].push_back(previous);
       }, &progress).count;
     });
     index_->addAll(found);
@@ -265,6 +270,35 @@ void TDupCheck::TagAllButtonClick() {
   Results->Grid->reload();
 }
 
+void TDupCheck::MergeButtonClick() {
+  if (!MergeButton->isEnabled() || !tags_.merge || dataSet_.recno() == 0) return;
+  std::vector<int> rows;
+  for (const QModelIndex& i : Results->Grid->selectionModel()->selectedRows()) rows.push_back(i.row());
+  std::sort(rows.begin(), rows.end());
+  std::vector<uint32_t> pair;
+  for (int row : rows) pair.push_back(Results->Grid->model()->recnoAt(row));
+  if (pair.size() < 2) {
+    pair = {dataSet_.recno()};
+    auto it = partners_.find(pair.front());
+    if (it != partners_.end() && !it->second.empty()) pair.push_back(it->second.front());
+  }
+  if (pair.size() != 2) {
+    platform::prompts().info("Select the two records to merge: click one, then Shift+click the other.");
+    return;
+  }
+  // An edit in hand is kept before the two records are read side by side.
+  if (dataSet_.state() != data::DataSet::State::Browse && !dataSet_.post()) return;
+  const uint32_t gone = tags_.merge(pair[0], pair[1], this);
+  if (gone == 0) return;
+  const uint32_t stays = gone == pair[0] ? pair[1] : pair[0];
+  forgetPartner(gone);
+  // The record merged away leaves the view; the one that stays shows its new values.
+  if (!dataSet_.go(stays)) dataSet_.first();
+  dataSet_.refresh();
+  Results->Grid->model()->notesChanged();
+  Results->Grid->reload();
+}
+
 void TDupCheck::OkButtonClick() {
   if (running()) return;
   if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.post();
@@ -272,10 +306,39 @@ void TDupCheck::OkButtonClick() {
   accept();
 }
 
+bool TDupCheck::settleEdit() {
+  const auto state = dataSet_.state();
+  if (state != data::DataSet::State::Edit && state != data::DataSet::State::Insert) return true;
+  switch (platform::askYesNoCancel("Save", "Save changes to this record?")) {
+    case platform::Answer::Yes:
+      return dataSet_.post();
+    case platform::Answer::No:
+      dataSet_.cancel();
+      return true;
+    case platform::Answer::Cancel:
+      break;
+  }
+  return false;
+}
+
+void TDupCheck::reject() {
+  if (running()) {
+    CancelButtonClick();
+    return;
+  }
+  if (!settleEdit()) return;
+  dropIndex();
+  QDialog::reject();
+}
+
 void TDupCheck::closeEvent(QCloseEvent* event) {
   if (running()) {
     event->ignore();
     CancelButtonClick();
+    return;
+  }
+  if (!settleEdit()) {
+    event->ignore();
     return;
   }
   dropIndex();

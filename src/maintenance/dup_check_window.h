@@ -2,8 +2,9 @@
 // how many street characters), the check itself in the window's gauge and
 // count line with "Cancel" and its question, and the results face: the
 // records found, through the temporary index "_chkdup.idx" in the home, with
-// "&Delete", "S&ave", "&Undo", "&Tag" and "Tag &All". Similar names sort
-// apart, so their grid names each record's partners ("Pairs with").
+// "&Delete", "S&ave", "&Undo", "&Tag", "Tag &All" and "&Merge" (two records
+// made one). Similar names sort apart, so their grid names each record's
+// partners ("Pairs with").
 #pragma once
 
 #include <QButtonGroup>
@@ -45,12 +46,12 @@ class TDupCheck : public platform::TaskWindow {
   QSpinBox* StreetChars;
   QPushButton* PerformButton;
   ResultsFace* Results;
-  QPushButton *DeleteButton, *SaveButton, *UndoButton, *TagButton, *TagAllButton;
+  QPushButton *DeleteButton, *SaveButton, *UndoButton, *TagButton, *TagAllButton, *MergeButton;
   QPushButton *OkButton, *HelpButton;
 
   uint32_t count() const { return count_; }
-  // After "Similar names and addresses": the records each record found
-  // pairs with, in record order (the grid's "Pairs with" column).
+  // The records each record found pairs with, in record order (after
+  // "Similar names and addresses" the grid's "Pairs with" column).
   const std::map<uint32_t, std::vector<uint32_t>>& partners() const { return partners_; }
   // The temporary index's file, while it exists.
   std::string tempIndexPath() const { return index_ ? index_->path() : std::string(); }
@@ -62,7 +63,13 @@ class TDupCheck : public platform::TaskWindow {
   void UndoButtonClick();
   void TagButtonClick();
   void TagAllButtonClick();
+  // The two rows selected (or the current record and the first it pairs
+  // with) made one in "Merge Records"; the record merged away leaves the grid.
+  void MergeButtonClick();
   void OkButtonClick();
+  // Escape and the close box: an edit typed into the grid is saved,
+  // dropped or kept open as the user says; never lost unasked.
+  void reject() override;
 
  protected:
   void idleCancel() override {}
@@ -74,6 +81,8 @@ class TDupCheck : public platform::TaskWindow {
   // records `recno` pairs with.
   QString partnersText(uint32_t recno) const;
   void dropIndex();
+  // Asks about an edit in hand; true when none is left.
+  bool settleEdit();
   // Takes a deleted record out of the pairs.
   void forgetPartner(uint32_t recno);
 

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "data/data_set.h"
 #include "platform/ansi_text.h"
 
 namespace maintenance {
@@ -14,6 +15,15 @@ QString shown(const std::string& fileText) {
   QString s = platform::fromFileText(fileText);
   s.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
   return s;
+}
+
+// The field as the main window names it ("Last Name", not LNAME).
+QString fieldCaption(const std::string& name) {
+  static const std::vector<data::DataField> view = data::DataSet::addressRecordView();
+  for (const data::DataField& f : view)
+    if (!f.calculated && f.name == name)
+      return name == "MEMO" ? QStringLiteral("Memo") : QString::fromStdString(f.label);
+  return QString::fromStdString(name);
 }
 
 }  // namespace
@@ -35,8 +45,15 @@ TMergeRecords::TMergeRecords(xbase::Table& table, uint32_t kept, uint32_t other,
   MergeButton = new QPushButton(QStringLiteral("&Merge"), this);
   SwapButton = new QPushButton(QStringLiteral("S&wap"), this);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  MergeButton->setObjectName(QStringLiteral("MergeButton"));
+  SwapButton->setObjectName(QStringLiteral("SwapButton"));
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  HelpButton = new QPushButton(QStringLiteral("Help"), this);
+  HelpButton->setObjectName(QStringLiteral("HelpButton"));
+  HelpButton->setAutoDefault(false);
   MergeButton->setDefault(true);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(HelpButton);
   buttons->addStretch(1);
   for (QPushButton* b : {MergeButton, SwapButton, CancelButton}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
@@ -64,7 +81,7 @@ void TMergeRecords::fill() {
   FieldGrid->setRowCount(int(fields_.size()));
   for (int row = 0; row < int(fields_.size()); ++row) {
     const MergeField& f = fields_[std::size_t(row)];
-    FieldGrid->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(f.name)));
+    FieldGrid->setItem(row, 0, new QTableWidgetItem(fieldCaption(f.name)));
     FieldGrid->setItem(row, 1, new QTableWidgetItem(shown(f.kept)));
     FieldGrid->setItem(row, 2, new QTableWidgetItem(shown(f.other)));
     FieldGrid->setItem(row, 3, new QTableWidgetItem(f.joinable ? shown(f.merged) : QString()));

@@ -25,7 +25,7 @@ class TMergeRecords : public QDialog {
 
   QLabel* Explanation;
   QTableWidget* FieldGrid;
-  QPushButton *MergeButton, *SwapButton, *CancelButton;
+  QPushButton *MergeButton, *SwapButton, *CancelButton, *HelpButton;
 
   uint32_t kept() const { return kept_; }
   uint32_t other() const { return other_; }

@@ -22,11 +22,15 @@ void recentre(QWidget& window);
 // What the grid's hint line says over a file open for viewing.
 extern const char* const kViewOnlyHint;
 
-// What the main window lends a check for tagging: the tag command of its
-// record menu, and its tag-all window over the records in view.
+// What the main window lends a check: the tag command of its record menu,
+// its tag-all window over the records in view, and (the duplicate check)
+// the merge of two records: the merge window over them, the merge kept as
+// one bulk change. `merge` returns the record merged away, 0 when nothing
+// was merged.
 struct TagActions {
   std::function<void()> toggle;
   std::function<void()> tagAll;
+  std::function<uint32_t(uint32_t first, uint32_t second, QWidget* parent)> merge;
 };
 
 class ResultsFace : public QWidget {

@@ -74,7 +74,7 @@ std::string replaceQuestion(const ReplaceRequest& request) {
 }
 
 std::string replacedText(uint32_t count, uint32_t cut, int width) {
-  std::string text = "Replaced " + platform::counted(count, "record");
+  std::string text = "Replaced " + platform::counted(count, "record", "records", platform::Digits::Grouped);
   if (cut > 0)
     text += "; " + std::to_string(cut) +
             (cut == 1 ? " value was longer than the field and was cut to " : " values were longer than the field and were cut to ") +

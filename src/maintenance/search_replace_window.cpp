@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "search_replace.h"
 #include "window_width.h"
+#include "write_ahead.h"
 #include "xbase/error.h"
 
 namespace maintenance {
@@ -116,7 +117,11 @@ void TSearchAndReplace::ReplaceButtonClick() {
   }
   replaced_ = outcome.records;
   dataSet_.refresh();
-  if (!outcome.error.empty()) platform::prompts().error("The replacing stopped: " + outcome.error);
+  if (!outcome.error.empty()) {
+    platform::prompts().error(stoppedText("The replacing", outcome, "record", "records"));
+    accept();
+    return;
+  }
   const int field = dataSet_.table().fieldIndex(request.field);
   platform::prompts().info(
       replacedText(outcome.records, outcome.cut, field >= 0 ? int(dataSet_.table().field(field).width) : 0));

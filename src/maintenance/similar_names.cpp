@@ -101,6 +101,63 @@ const std::unordered_map<std::string, std::vector<std::string>>& nicknames() {
         {"SAMANTHA", {"SAM", "SAMMY"}},
         {"ALBERTA", {"AL"}},
         {"ALFRED", {"AL", "ALF", "FRED"}},
+        {"VINCENT", {"VINCE", "VINNY", "VIN"}},
+        {"THEODORE", {"TED", "TEDDY", "THEO"}},
+        {"NATHAN", {"NATE"}},
+        {"NATHANIEL", {"NATE", "NAT", "NATHAN"}},
+        {"JOSEPHINE", {"JOSIE", "JO", "JOSEY"}},
+        {"DOUGLAS", {"DOUG"}},
+        {"WALTER", {"WALT", "WALLY"}},
+        {"HAROLD", {"HAL", "HARRY"}},
+        {"JEFFREY", {"JEFF"}},
+        {"JOSHUA", {"JOSH"}},
+        {"ZACHARY", {"ZACH", "ZACK"}},
+        {"JACOB", {"JAKE"}},
+        {"STANLEY", {"STAN"}},
+        {"BERNARD", {"BERNIE"}},
+        {"CLIFFORD", {"CLIFF"}},
+        {"BRADLEY", {"BRAD"}},
+        {"PATRICK", {"PAT", "PADDY"}},
+        {"THERESA", {"TERRY", "TESS", "TESSA", "TERESA"}},
+        {"CYNTHIA", {"CINDY"}},
+        {"JUDITH", {"JUDY"}},
+        {"PAMELA", {"PAM"}},
+        {"KIMBERLY", {"KIM"}},
+        {"MELISSA", {"MISSY", "MEL"}},
+        {"JESSICA", {"JESS", "JESSIE"}},
+        {"ANGELA", {"ANGIE"}},
+        {"STEPHANIE", {"STEPH"}},
+        {"VALERIE", {"VAL"}},
+        {"VIRGINIA", {"GINNY", "GINGER"}},
+        {"FRANKLIN", {"FRANK"}},
+        {"HERBERT", {"HERB"}},
+        {"ERNEST", {"ERNIE"}},
+        {"TERRENCE", {"TERRY"}},
+        {"MITCHELL", {"MITCH"}},
+        {"MAXWELL", {"MAX"}},
+        {"GABRIEL", {"GABE"}},
+        {"DOMINIC", {"DOM"}},
+        {"LOUIS", {"LOU"}},
+        {"ELEANOR", {"ELLIE", "NELL"}},
+        {"NORMAN", {"NORM"}},
+        {"WESLEY", {"WES"}},
+        {"KATHLEEN", {"KATHY", "KATE"}},
+        {"CAROLINE", {"CARRIE"}},
+        {"FRANCES", {"FRAN", "FRANNIE"}},
+        {"VICTOR", {"VIC"}},
+        {"GWENDOLYN", {"GWEN"}},
+        {"MANUEL", {"MANNY"}},
+        {"CHRISTIAN", {"CHRIS"}},
+        {"ISABEL", {"IZZY", "BELLA"}},
+        {"ISABELLA", {"IZZY", "BELLA"}},
+        {"NICOLE", {"NIKKI"}},
+        {"OLIVER", {"OLLIE"}},
+        {"ALLISON", {"ALLIE"}},
+        {"SUSANNAH", {"SUSIE"}},
+        {"CAMERON", {"CAM"}},
+        {"EDMUND", {"ED", "NED"}},
+        {"EDWIN", {"ED"}},
+        {"LEONARDO", {"LEO"}},
     };
     std::unordered_map<std::string, std::vector<std::string>> t;
     for (const auto& [name, short_] : groups)
@@ -250,11 +307,51 @@ bool toldApart(const PersonForm& a, const PersonForm& b) {
 
 }  // namespace
 
+namespace {
+
+// What says two records are one: the same phone or the same e-mail address.
+bool sameSign(const PersonForm& a, const PersonForm& b) {
+  return (!a.phone.empty() && a.phone == b.phone) || (!a.email.empty() && a.email == b.email);
+}
+
+// The five digits of a ZIP code ("" for a code that is none).
+std::string fiveDigits(const std::string& zip) {
+  if (zip.size() < 5 || !std::all_of(zip.begin(), zip.begin() + 5, [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  return zip.substr(0, 5);
+}
+
+// Two address lines alike but for two neighbouring digits of the house
+// number swapped (6549 and 5649).
+bool swappedHouseDigits(const std::string& a, const std::string& b) {
+  const std::size_t ea = a.find(' '), eb = b.find(' ');
+  if (ea == std::string::npos || ea != eb || ea < 2 || a.compare(ea, std::string::npos, b, eb, std::string::npos) != 0)
+    return false;
+  const std::string na = a.substr(0, ea), nb = b.substr(0, eb);
+  if (na == nb || !std::all_of(na.begin(), na.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      !std::all_of(nb.begin(), nb.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  return closeSpelling(na, nb);
+}
+
+// A first initial ("R." or "R") against a first name it begins.
+bool initialOf(const std::string& a, const std::string& b) {
+  return (a.size() == 1 && b.size() > 1 && b[0] == a[0]) || (b.size() == 1 && a.size() > 1 && a[0] == b[0]);
+}
+
+}  // namespace
+
 bool similar(const PersonForm& a, const PersonForm& b) {
+  // Two places told apart by their ZIP codes or their states are two
+  // places, whatever their street lines say (100 Main St in Springfield IL
+  // and in Springfield MA).
+  const std::string zipA = fiveDigits(a.zip), zipB = fiveDigits(b.zip);
+  if (!zipA.empty() && !zipB.empty() && zipA != zipB) return false;
+  if (!a.state.empty() && !b.state.empty() && a.state != b.state) return false;
   // Each name part both records have must agree; a part one of them lacks
   // says nothing either way. At least one part must agree: two records
   // without names are not one person for that.
-  bool agreed = false, weak = false;
+  bool agreed = false, weak = false, needsSign = false;
   // The first name as typed (its nickname not replaced), when known.
   const std::string& ga = a.given.empty() ? a.first : a.given;
   const std::string& gb = b.given.empty() ? b.first : b.given;
@@ -273,20 +370,132 @@ bool similar(const PersonForm& a, const PersonForm& b) {
         // household: such a pair needs more than the name.
         const bool slip = (ga.size() >= 4 && gb.size() >= 4 && closeSpelling(ga, gb)) ||
                           (ga.size() >= 6 && oneLetterChanged(ga, gb));
-        if (!slip && !nicknameOf(ga, gb)) return false;
+        // An initial may be anyone of the household with that letter: the
+        // same phone or e-mail must say it is this one.
+        const bool initial = initialOf(ga, gb);
+        if (!slip && !initial && !nicknameOf(ga, gb)) return false;
         weak = true;
+        needsSign = needsSign || (initial && !slip);
       }
       agreed = true;
     }
   }
   if (!agreed) return false;
   if (!a.street.empty() || !b.street.empty()) {
-    if (a.street != b.street) return false;
+    // A house number with two digits swapped is a slip when all else
+    // agrees: the name, the ZIP code and a phone or e-mail address.
+    if (a.street != b.street &&
+        !(swappedHouseDigits(a.street, b.street) && !weak && !swapped && a.last == b.last && ga == gb &&
+          !zipA.empty() && zipA == zipB && sameSign(a, b)))
+      return false;
   } else if (a.zip.empty() || a.zip != b.zip || weak) {
     return false;
   }
+  if (needsSign && !sameSign(a, b)) return false;
   return !weak || !toldApart(a, b);
 }
+
+namespace {
+
+// A number in figures, as an ordinal with its ending (1ST, 12TH, 22ND).
+std::string figures(int n, bool ordinal) {
+  std::string out = std::to_string(n);
+  if (!ordinal) return out;
+  const int last = n % 10;
+  if (n % 100 / 10 == 1 || last == 0 || last > 3) return out + "TH";
+  return out + (last == 1 ? "ST" : last == 2 ? "ND" : "RD");
+}
+
+// The numbers one to ninety-nine written in words, as figures: "21" from
+// TWENTYONE, "21ST" from TWENTYFIRST (the hyphen already dropped), "11TH"
+// from ELEVENTH; "" for any other word.
+std::string numberInFigures(const std::string& word) {
+  static const char* const kUnits[] = {"",         "ONE",     "TWO",       "THREE",    "FOUR",
+                                       "FIVE",     "SIX",     "SEVEN",     "EIGHT",    "NINE",
+                                       "TEN",      "ELEVEN",  "TWELVE",    "THIRTEEN", "FOURTEEN",
+                                       "FIFTEEN",  "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+  static const char* const kUnitOrdinals[] = {"",           "FIRST",      "SECOND",      "THIRD",      "FOURTH",
+                                              "FIFTH",      "SIXTH",      "SEVENTH",     "EIGHTH",     "NINTH",
+                                              "TENTH",      "ELEVENTH",   "TWELFTH",     "THIRTEENTH", "FOURTEENTH",
+                                              "FIFTEENTH",  "SIXTEENTH",  "SEVENTEENTH", "EIGHTEENTH", "NINETEENTH"};
+  static const char* const kTens[] = {"", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+  static const char* const kTenOrdinals[] = {"",          "",          "TWENTIETH",  "THIRTIETH", "FORTIETH",
+                                             "FIFTIETH",  "SIXTIETH",  "SEVENTIETH", "EIGHTIETH", "NINETIETH"};
+  for (int n = 1; n < 20; ++n) {
+    if (word == kUnits[n]) return figures(n, false);
+    if (word == kUnitOrdinals[n]) return figures(n, true);
+  }
+  for (int t = 2; t < 10; ++t) {
+    if (word == kTenOrdinals[t]) return figures(t * 10, true);
+    const std::string tens = kTens[t];
+    if (word.compare(0, tens.size(), tens) != 0) continue;
+    const std::string rest = word.substr(tens.size());
+    if (rest.empty()) return figures(t * 10, false);
+    for (int n = 1; n < 10; ++n) {
+      if (rest == kUnits[n]) return figures(t * 10 + n, false);
+      if (rest == kUnitOrdinals[n]) return figures(t * 10 + n, true);
+    }
+  }
+  return {};
+}
+
+// TWENTY FIRST (or TWENTY 1ST, as the usual abbreviations write it) as one
+// number in figures, 21ST; "" when the two words are not a ten and a unit.
+std::string tensAndUnit(const std::string& tensWord, const std::string& next) {
+  const std::string tens = numberInFigures(tensWord);
+  if (tens.size() != 2 || tens[1] != '0' || next.empty()) return {};
+  const std::string unit = next[0] >= '0' && next[0] <= '9' ? next : numberInFigures(next);
+  if (unit.empty() || unit[0] < '1' || unit[0] > '9') return {};
+  const int digit = unit[0] - '0';
+  if (unit == figures(digit, false) || unit == figures(digit, true)) return tens[0] + unit;
+  return {};
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isDirectional(const std::string& w) {
+  for (const char* d : {"N", "S", "E", "W", "NE", "NW", "SE", "SW"})
+    if (w == d) return true;
+  return false;
+}
+
+bool isSuffix(const std::string& w, const AddressTables* tables) {
+  if (tables) return !tables->suffix(w).empty();
+  for (const char* s : {"ST", "AVE", "RD", "DR", "LN", "BLVD", "CT", "PL", "HWY", "PKWY", "CIR", "TER", "SQ", "TRL"})
+    if (w == s) return true;
+  return false;
+}
+
+// Whether the single letter at `at`, after a house number, is a part of the
+// number (14 A Main St is 14A Main St) rather than a directional (14 E Main
+// St) or the street's name (14 B St, 14 B St NE).
+bool letterOfNumber(const std::vector<std::string>& words, std::size_t at, const AddressTables* tables) {
+  const std::string& letter = words[at];
+  if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z' || isDirectional(letter)) return false;
+  std::size_t end = words.size();
+  if (end > at + 2 && isDirectional(words[end - 1])) --end;
+  return !(end == at + 2 && isSuffix(words[at + 1], tables));
+}
+
+// The state as its two-letter code (NY from N.Y. or New York, with the
+// postal tables); "" when it cannot be told, so that it parts no records.
+std::string stateForm(std::string_view state, const AddressTables* tables) {
+  std::string words;  // in capitals, periods dropped, blanks single
+  for (char c : state) {
+    if (c == '.') continue;
+    if (c == ' ' && (words.empty() || words.back() == ' ')) continue;
+    words += upperAscii(c);
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  if (tables && !tables->isStateCode(words))
+    if (std::string code = tables->stateCode(words); !code.empty()) return code;
+  const std::string plain = nameForm(words);
+  return plain.size() == 2 ? plain : std::string();
+}
+
+}  // namespace
 
 std::string addressForm(std::string_view street, std::string_view street2, const AddressTables* tables) {
   std::string line = tables ? standardDeliveryLine(std::string(street), std::string(street2), *tables) : std::string();
@@ -295,9 +504,8 @@ std::string addressForm(std::string_view street, std::string_view street2, const
     if (!street2.empty()) both += std::string(" ") + std::string(street2);
     line = streetForm(both);
   }
-  std::string out;
-  std::size_t i = 0;
-  while (i < line.size()) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < line.size();) {
     std::size_t j = line.find(' ', i);
     if (j == std::string::npos) j = line.size();
     std::string word = line.substr(i, j - i);
@@ -306,11 +514,21 @@ std::string addressForm(std::string_view street, std::string_view street2, const
         word == "APT" || word == "STE" || word == "UNIT")
       continue;
     word.erase(std::remove(word.begin(), word.end(), '-'), word.end());
+    words.push_back(word);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string word = words[i];
     if (word == "MOUNT") word = "MT";
     else if (word == "SAINT") word = "ST";
     else if (word == "FORT") word = "FT";
     else if (word == "RTE" || word == "RT") word = "ROUTE";
     else if (word == "HWY") word = "HIGHWAY";
+    else if (std::string both = i + 1 < words.size() ? tensAndUnit(word, words[i + 1]) : std::string(); !both.empty())
+      word = both, ++i;
+    else if (std::string number = numberInFigures(word); !number.empty()) word = number;
+    else if (allDigits(word) && i + 1 < words.size() && letterOfNumber(words, i + 1, tables))
+      word += words[++i];
     if (!out.empty()) out += ' ';
     out += word;
   }
@@ -332,7 +550,7 @@ DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t,
   };
   const xbase::FieldDef &lname = field("LNAME"), &fname = field("FNAME"), &street = field("STREET"), &zip = field("ZIP");
   const xbase::FieldDef *street2 = optional("STREET2"), *middle = optional("MIDDLE"), *phone = optional("PHONE"),
-                        *email = optional("EMAIL"), *prefix = optional("PREFIX");
+                        *email = optional("EMAIL"), *prefix = optional("PREFIX"), *state = optional("STATE");
   auto chars = [](const char* rec, const xbase::FieldDef* f) { return f ? xbase::fieldChars(rec, *f) : std::string_view(); };
 
   struct Entry {
@@ -361,6 +579,7 @@ DupOutcome findSimilar(xbase::Cursor& cursor, const std::function<void(uint32_t,
         for (char c : chars(rec, phone))
           if (c >= '0' && c <= '9') e.form.phone += c;
         e.form.email = lowerAscii(chars(rec, email));
+        e.form.state = stateForm(chars(rec, state), tables);
         const std::string title = nameForm(chars(rec, prefix));
         e.form.sex = title == "MR" ? 'M' : (title == "MRS" || title == "MS" || title == "MISS") ? 'F' : 0;
         // A record without any name can pair with none.

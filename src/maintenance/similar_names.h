@@ -52,18 +52,25 @@ struct PersonForm {
   std::string phone;    // the digits of the phone number
   std::string email;    // in small letters
   char sex = 0;         // 'M' for Mr, 'F' for Mrs, Ms, Miss; 0 when not told
+  std::string state;    // the state's two-letter code, "" when it cannot be told
 };
 // Whether two records' forms may be the same person at the same address:
 // the name parts both have agree (last names closely spelt, or first and
 // last swapped), at least one such part, and the same street (or, neither
 // having one, the same ZIP). First names agree when equal; a nickname or a
-// misspelling agrees only at the same street with nothing telling them apart.
+// misspelling agrees only at the same street with nothing telling them apart;
+// a first initial against a first name it begins needs the same phone or
+// e-mail besides. Two ZIP codes (five digits) or two states that differ part
+// any two records; a house number with two neighbouring digits swapped pairs
+// only when the names, the ZIP code and a phone or e-mail agree.
 bool similar(const PersonForm& a, const PersonForm& b);
 
 // The form an address is compared in: the postal standard's delivery line
 // of both street lines (`tables` null: the usual abbreviations only), the
-// unit designators and hyphens left out, Mount/Mt, Saint/St, Fort/Ft and
-// Route/Rte written one way.
+// unit designators and hyphens left out, Mount/Mt, Saint/St, Fort/Ft,
+// Route/Rte written one way, the numbers to ninety-nine in figures (One/1,
+// Eleventh/11th, Twenty-First and Twenty First/21st), and a letter typed
+// apart from its house number joined to it (14 A Main St/14A Main St).
 std::string addressForm(std::string_view street, std::string_view street2, const AddressTables* tables);
 
 // How many records after each one are compared, in each of the two orders.

@@ -3,9 +3,11 @@
 #include <QHeaderView>
 #include <QLabel>
 
+#include "platform/counted.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
 #include "window_width.h"
+#include "write_ahead.h"
 #include "xbase/error.h"
 #include "zip_count.h"
 
@@ -44,7 +46,7 @@ TStandardizeAddresses::TStandardizeAddresses(data::DataSet& dataSet, std::string
   Gauge->hide();
   setCancellable(false);
   FindButton = new QPushButton(QStringLiteral("&Find Again"), this);
-  AllButton = new QPushButton(QStringLiteral("Tick &All"), this);
+  AllButton = new QPushButton(QStringLiteral("&Tick All"), this);
   NoneButton = new QPushButton(QStringLiteral("Tick &None"), this);
   ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
   CloseButton = new QPushButton(QStringLiteral("Close"), this);
@@ -87,6 +89,13 @@ void TStandardizeAddresses::setTicked(std::size_t row, bool on) {
 void TStandardizeAddresses::FindButtonClick() {
   if (running()) return;
   if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.post();
+  // The records the user chose to leave stay left when the list is read
+  // again (in capitals, or after an edit): a record is its number.
+  for (std::size_t r = 0; r < proposals_.size(); ++r) {
+    const uint32_t recno = proposals_[r].recno;
+    if (ticked(r)) left_.erase(recno);
+    else if (proposals_[r].verdict == AddressVerdict::Changed) left_.insert(recno);
+  }
   proposals_.clear();
   StatusLabel->setText(QStringLiteral("Reading the addresses..."));
   Gauge->setValue(0);
@@ -114,7 +123,7 @@ void TStandardizeAddresses::fill() {
     auto* tick = new QTableWidgetItem;
     if (changed) {
       tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-      tick->setCheckState(Qt::Checked);
+      tick->setCheckState(left_.count(p.recno) ? Qt::Unchecked : Qt::Checked);
     } else {
       tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
@@ -124,7 +133,7 @@ void TStandardizeAddresses::fill() {
     Grid->setItem(int(r), 3, new QTableWidgetItem(changed ? latin(addressText(p.after)) : QString::fromLatin1(kUnparsableText)));
   }
   Grid->resizeColumnsToContents();
-  StatusLabel->setText(QString::fromStdString(thousands(changes) + " addresses to standardize; " + thousands(unread) +
+  StatusLabel->setText(QString::fromStdString(platform::counted(changes, "address", "addresses", platform::Digits::Grouped) + " to standardize; " + thousands(unread) +
                                               " could not be read"));
   ApplyButton->setEnabled(changes > 0 && !(dataSet_.active() && dataSet_.table().readOnly()));
 }
@@ -138,7 +147,7 @@ void TStandardizeAddresses::ApplyButtonClick() {
     platform::prompts().info("No address is ticked to be changed");
     return;
   }
-  const std::string question = "Standardize " + thousands(chosen.size()) + " addresses?" +
+  const std::string question = "Standardize " + platform::counted(chosen.size(), "address", "addresses", platform::Digits::Grouped) + "?" +
                                (undo_ ? "\r\n\r\nThis can be undone with \"Undo last bulk change\" in the Utilities menu."
                                       : "");
   if (!platform::prompts().ask("Standardize Addresses", question, true)) return;
@@ -158,8 +167,9 @@ void TStandardizeAddresses::ApplyButtonClick() {
   Gauge->hide();
   applied_ = outcome.records;
   dataSet_.refresh();
-  if (!outcome.error.empty()) platform::prompts().error("Standardizing stopped: " + outcome.error);
-  platform::prompts().info("Standardized " + thousands(outcome.records) + " addresses");
+  // After an error the count goes with it: no word of success follows.
+  if (!outcome.error.empty()) platform::prompts().error(stoppedText("Standardizing", outcome, "address", "addresses"));
+  else platform::prompts().info("Standardized " + platform::counted(outcome.records, "address", "addresses", platform::Digits::Grouped));
   accept();
 }
 

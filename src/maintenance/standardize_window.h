@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QTableWidget>
+#include <set>
 #include <vector>
 
 #include "data/data_set.h"
@@ -51,6 +52,7 @@ class TStandardizeAddresses : public platform::TaskWindow {
   data::DataSet& dataSet_;
   UndoStore* undo_;
   std::vector<AddressProposal> proposals_;
+  std::set<uint32_t> left_;  // records unticked by the user, kept unticked when the list is read again
   uint32_t applied_ = 0;
 };
 

@@ -54,6 +54,18 @@ std::string_view comparedZip(std::string_view zip, const std::string& bound) {
   return zip.substr(0, 5);
 }
 
+// Five digits and nothing else.
+bool fiveDigits(std::string_view s) { return s.size() == 5 && std::all_of(s.begin(), s.end(), isDigit); }
+
+// In a range of five-digit ZIP codes only a ZIP or a whole ZIP+4 lies: a
+// code too short (1234 in a range from 10000 to 14999, which a comparison of
+// characters alone lets in), or a ZIP+4 cut short or run on (12203-12,
+// 122031), lies outside it.
+bool fitsFiveDigitRange(std::string_view zip, const std::string& low, const std::string& high) {
+  if (!fiveDigits(low) || !fiveDigits(high)) return true;
+  return fiveDigits(zip) || comparedZip(zip, low) != zip;
+}
+
 }  // namespace
 
 std::string rangeProblem(const StateRange& r) {
@@ -102,7 +114,8 @@ bool StateRanges::covers(const std::string& state, const std::string& zip) const
   auto it = byKey_.find(state);
   if (it == byKey_.end()) return false;
   for (std::size_t i : it->second)
-    if (usable_[i] && comparedZip(zip, rows_[i].low) >= rows_[i].low && comparedZip(zip, rows_[i].high) <= rows_[i].high)
+    if (usable_[i] && fitsFiveDigitRange(zip, rows_[i].low, rows_[i].high) &&
+        comparedZip(zip, rows_[i].low) >= rows_[i].low && comparedZip(zip, rows_[i].high) <= rows_[i].high)
       return true;
   return false;
 }

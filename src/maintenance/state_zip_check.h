@@ -47,7 +47,8 @@ class StateRanges {
   // Whether the state is in the table and the ZIP in one of its usable
   // ranges (a row with a rangeProblem is not used: a record of its state is
   // reported unless another row of the state covers it). A ZIP+4 is
-  // compared by its first five digits with a five-character bound.
+  // compared by its first five digits with a five-character bound; any
+  // other code (1234, 12203-12) is in no range of five-digit ZIP codes.
   bool covers(const std::string& state, const std::string& zip) const;
   // The rows that are not used, "Row n (STATE): " + their rangeProblem.
   std::vector<std::string> problems() const;

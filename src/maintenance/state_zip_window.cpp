@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "data/system_files.h"
 #include "platform/home.h"
 #include "platform/prompts.h"
@@ -15,6 +18,14 @@
 namespace maintenance {
 
 namespace {
+
+// Whether someone else than this user may put a name in `folder` (a shared
+// folder, or another user's): a link placed at the work index's name there
+// would have the index written through it.
+bool othersMayWriteIn(const std::string& folder) {
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH));
+}
 
 const char* const kResultsText =
     "These records have questionable state/zip or province/postcode combinations. You may edit the contents to "
@@ -188,10 +199,12 @@ void TStateZipCheck::PerformButtonClick() {
   bool failed = false;
   try {
     dropIndex();
-    // The folder of a file open for viewing may take no new file: the
+    // The folder of a file open for viewing may take no new file, and one
+    // that others may write in may hold a name they placed there: the
     // index then goes to the home.
-    const std::string folder =
-        dataSet_.table().readOnly() ? platform::homeFolder() : platform::folderOf(dataSet_.path());
+    const std::string folder = dataSet_.table().readOnly() || othersMayWriteIn(platform::folderOf(dataSet_.path()))
+                                   ? platform::homeFolder()
+                                   : platform::folderOf(dataSet_.path());
     index_ = std::make_unique<TempIndex>(dataSet_.table(), folder + kStateZipIndexName, kStateZipIndexExpression);
     dataSet_.cursor().setOrder(0);
     const bool blank = IncludeBlank->isChecked();

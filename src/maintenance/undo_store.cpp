@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "data/home_files.h"
 #include "platform/home.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
@@ -19,6 +20,7 @@
 namespace maintenance {
 
 const char* const kUndoDamagedText = "The undo information is damaged; nothing was changed.";
+const char* const kUndoReplacedText = "A later bulk change of another file replaced the undo information; nothing was changed.";
 
 namespace {
 
@@ -179,6 +181,47 @@ bool samePath(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
+// A record of the emptied file typed since: its bytes (memo pointers
+// aside) and its memo texts.
+struct AddedRecord {
+  std::string bytes;
+  std::vector<std::pair<int, std::string>> memos;
+};
+
+std::vector<AddedRecord> readAddedRecords(const std::string& path) {
+  std::vector<AddedRecord> out;
+  if (!xbase::fileExists(path)) return out;
+  auto table = xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
+  for (uint32_t r = 1; r <= table->recordCount(); ++r) {
+    const xbase::Record record = table->read(r);
+    AddedRecord a{record.bytes(), {}};
+    for (int i = 0; i < table->fieldCount(); ++i)
+      if (table->field(i).isMemo()) a.memos.emplace_back(i, record.text(i));
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+// Appends the records after those put back, with their deletion marks;
+// their memos are written anew into the file's own memo file.
+void appendAddedRecords(const std::string& path, const std::vector<AddedRecord>& added, uint32_t& appended) {
+  auto table = xbase::Table::open(path);
+  for (const AddedRecord& a : added) {
+    xbase::Record record = table->blankRecord();
+    std::string& bytes = const_cast<std::string&>(record.bytes());
+    if (a.bytes.size() != bytes.size()) throw xbase::Error(path, "its records changed their length");
+    for (int i = 0; i < table->fieldCount(); ++i) {
+      const xbase::FieldDef& f = table->field(i);
+      if (!f.isMemo()) bytes.replace(f.offset, f.width, a.bytes, f.offset, f.width);
+    }
+    record.setDeleted(a.bytes[0] == '*');
+    for (const auto& [field, text] : a.memos)
+      if (!text.empty()) record.setText(field, text);
+    table->append(record);
+    ++appended;
+  }
+}
+
 }  // namespace
 
 struct UndoStore::Header {
@@ -189,10 +232,13 @@ struct UndoStore::Header {
 };
 
 UndoStore::UndoStore(std::string path)
-    : path_(path.empty() ? platform::homeFolder() + "_UNDO.DBF" : std::move(path)),
+    : path_(path.empty() ? platform::homeFolder() + data::kUndoStoreName : std::move(path)),
       pendingPath_(withSuffix(path_, "_NEW", "")) {}
 
-UndoStore::~UndoStore() { clear(); }
+// What is kept outlives the run: the change stays undoable after the
+// program is closed and started again, until the next bulk change or a
+// pack of the file drops it.
+UndoStore::~UndoStore() = default;
 
 std::string UndoStore::copyPath(const std::string& extension) const {
   return withSuffix(path_, "_ALL", copyExtensionFor(extension));
@@ -289,6 +335,10 @@ void UndoStore::clear() {
   file_.clear();
   what_.clear();
   when_.clear();
+}
+
+std::string UndoStore::undoQuestion() const {
+  return "Undo the last bulk change (" + what_ + " in " + fileName(file_) + ")?";
 }
 
 bool UndoStore::available(const std::string& addressPath) const { return kept_ && samePath(addressPath, file_); }
@@ -459,9 +509,23 @@ void UndoStore::markUndoing() {
   resumable_ = true;
 }
 
+bool UndoStore::replacedSince(BulkOutcome& outcome) {
+  // Another run (`quillvane check --standardize --apply` beside the window)
+  // may have kept a change of another file since: that one is not undone
+  // through the state this run remembers.
+  Header header;
+  if (!readHeader(path_, header) || samePath(header.file, file_)) return false;
+  kept_ = false;
+  wholeFile_ = false;
+  file_.clear();
+  what_.clear();
+  outcome.error = kUndoReplacedText;
+  return true;
+}
+
 BulkOutcome UndoStore::undo(xbase::Table& table) {
   BulkOutcome outcome;
-  if (!kept_ || wholeFile_) return outcome;
+  if (!kept_ || wholeFile_ || replacedSince(outcome)) return outcome;
   std::vector<Row> rows;
   bool readable = false;
   try {
@@ -567,7 +631,7 @@ BulkOutcome UndoStore::undo(xbase::Table& table) {
 
 BulkOutcome UndoStore::restoreWholeFile() {
   BulkOutcome outcome;
-  if (!kept_ || !wholeFile_) return outcome;
+  if (!kept_ || !wholeFile_ || replacedSince(outcome)) return outcome;
   std::vector<Row> rows;
   bool readable = false;
   try {
@@ -591,6 +655,16 @@ BulkOutcome UndoStore::restoreWholeFile() {
   if (!readable || copies.empty()) {
     outcome.error = kUndoDamagedText;
     clear();
+    return outcome;
+  }
+  // The records added to the emptied file since are read before it is put
+  // back, and appended to it after: an undo never takes away what was typed
+  // since.
+  std::vector<AddedRecord> added;
+  try {
+    added = readAddedRecords(file_);
+  } catch (const xbase::Error& e) {
+    outcome.error = e.what();
     return outcome;
   }
   markUndoing();
@@ -618,13 +692,22 @@ BulkOutcome UndoStore::restoreWholeFile() {
     outcome.error = e.what();
     return outcome;
   }
+  // The file is as it was; from here on a failure leaves nothing to undo.
+  const std::string file = file_;
   clear();
+  if (!added.empty()) {
+    try {
+      appendAddedRecords(file, added, outcome.addedSince);
+    } catch (const xbase::Error& e) {
+      outcome.error = std::string("the records added since the file was emptied could not all be kept (") + e.what() + ")";
+    }
+  }
   return outcome;
 }
 
 std::string restoredText(const BulkOutcome& outcome) {
   // The count of records put back reads as the other bulk messages do.
-  std::string text = "Restored " + platform::counted(outcome.records, "record");
+  std::string text = "Restored " + platform::counted(outcome.records, "record", "records", platform::Digits::Grouped);
   if (outcome.markedDeleted > 0)
     text += "; " + std::to_string(outcome.markedDeleted) + " of them " +
             (outcome.markedDeleted == 1 ? "is" : "are") + " marked deleted";
@@ -637,6 +720,8 @@ std::string restoredText(const BulkOutcome& outcome) {
   if (outcome.changedSince > partly)
     text += "; " + plural(outcome.changedSince - partly, "record changed since the bulk change was left as it is",
                           "records changed since the bulk change were left as they are");
+  if (outcome.addedSince > 0)
+    text += "; " + plural(outcome.addedSince, "record added since was kept", "records added since were kept");
   return text;
 }
 

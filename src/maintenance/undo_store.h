@@ -2,10 +2,11 @@
 // bulk deletion writes a record, the values it replaces go into a small
 // table in the home ("_UNDO.DBF"); undoing writes them back. Emptying the
 // whole file keeps the file as it was ("_UNDO_ALL" and its extension, in
-// the home) and the undo copies it back byte for byte. Only the last bulk
-// change is kept, and only for the file it was made on; packing the file
-// has no undo. A change that changes no record leaves the one kept before
-// in place.
+// the home) and the undo copies it back byte for byte, the records added
+// since appended after. Only the last bulk change is kept, and only for the
+// file it was made on; packing the file has no undo. A change that changes
+// no record leaves the one kept before in place. What is kept stays when
+// the program is closed: the next start reads it and offers the undo.
 //
 // The store is written ahead of the records (see change_journal.h) and
 // names the file, the change and its time in its first rows, so a run
@@ -25,6 +26,8 @@ namespace maintenance {
 
 // Told when the store cannot be read as this program wrote it.
 extern const char* const kUndoDamagedText;
+// Told when another run kept a change of another file since.
+extern const char* const kUndoReplacedText;
 
 class UndoStore : public ChangeJournal {
  public:
@@ -45,6 +48,9 @@ class UndoStore : public ChangeJournal {
   // True when a change of this file can be undone.
   bool available(const std::string& addressPath) const;
   const std::string& description() const { return what_; }
+  // "Undo the last bulk change (Convert Case in ADD0001.DBF)?": the change
+  // and the file it undoes.
+  std::string undoQuestion() const;
   // The address file the kept change was made on.
   const std::string& file() const { return file_; }
   // True when the kept change emptied the file: restoreWholeFile() undoes it.
@@ -64,7 +70,8 @@ class UndoStore : public ChangeJournal {
   // and is dropped (the error is kUndoDamagedText).
   BulkOutcome undo(xbase::Table& table);
   // Puts back the file a whole-file change emptied, with its memo and
-  // index files, byte for byte; the table must be closed.
+  // index files, byte for byte; the records added since are appended after
+  // it (counted in addedSince). The table must be closed.
   BulkOutcome restoreWholeFile();
 
   void fieldChanged(uint32_t recno, const std::string& field, const std::string& before,
@@ -81,6 +88,9 @@ class UndoStore : public ChangeJournal {
   // Reads the store's first rows; false when they are not as written.
   static bool readHeader(const std::string& path, Header& header);
   void markUndoing();
+  // True (and nothing is kept any more) when the store on disk now holds
+  // another file's change.
+  bool replacedSince(BulkOutcome& outcome);
 
   std::string path_;
   std::string pendingPath_;  // where the change under way is written

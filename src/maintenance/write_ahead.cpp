@@ -1,5 +1,6 @@
 #include "write_ahead.h"
 
+#include "platform/counted.h"
 #include "xbase/error.h"
 
 namespace maintenance {
@@ -78,6 +79,13 @@ bool WriteAhead::flush() {
   block_.clear();
   pendingCount_ = 0;
   return !failed_;
+}
+
+std::string stoppedText(std::string_view doing, const BulkOutcome& outcome, std::string_view one,
+                        std::string_view many) {
+  std::string text = std::string(doing) + " stopped";
+  if (outcome.records > 0) text += " after " + platform::counted(outcome.records, one, many, platform::Digits::Grouped);
+  return text + ": " + outcome.error;
 }
 
 }  // namespace maintenance

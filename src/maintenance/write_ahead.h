@@ -3,6 +3,8 @@
 // stops before the records it could not keep, and tells why.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "change_journal.h"
@@ -40,5 +42,11 @@ class WriteAhead {
   uint32_t pendingCount_ = 0;
   bool failed_ = false;
 };
+
+// What a window tells, instead of its count of records changed, when a bulk
+// change stopped on an error: "Standardizing stopped after 1,234 addresses:
+// <why>", or "Standardizing stopped: <why>" when it had changed nothing.
+std::string stoppedText(std::string_view doing, const BulkOutcome& outcome, std::string_view one,
+                        std::string_view many);
 
 }  // namespace maintenance

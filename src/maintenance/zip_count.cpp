@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/counted.h"
 #include "text_fold.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
@@ -15,15 +16,7 @@ bool validZipKey(std::string_view key) {
   return key.size() == 5 && key[0] >= '0' && key[0] <= '9' && key >= "00000" && key <= "99999-999";
 }
 
-std::string thousands(uint64_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
+std::string thousands(uint64_t n) { return platform::grouped(n); }
 
 std::string zipLine(std::string_view key, uint64_t count) {
   char head[16];

@@ -1,6 +1,7 @@
 #include "zip_report.h"
 
 #include "platform/print/canvas.h"
+#include "platform/print/pdf_chooser.h"
 #include "print_run/print_run.h"
 
 namespace maintenance {
@@ -83,6 +84,7 @@ bool runZipReport(data::DataSet& records, const std::vector<std::string>& lines,
   run.sheet = zipReportSheet();
   run.printing = printing;
   run.previewCaption = QStringLiteral("Preview Zipcode Count");
+  run.pdfName = print::proposedPdfName(QStringLiteral("Zipcode Count"), QStringLiteral("report"));
   run.previewZoomPercent = 100;  // actual size: the counts are read, not the page's look
   run.parent = parent;
   run.makeStatus = [](bool print, QWidget* p) {

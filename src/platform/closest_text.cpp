@@ -20,6 +20,10 @@ char plainForm(char32_t c) {
     case 0x2032: case 0x02BC: return '\'';
     case 0x2033: return '"';
     case 0x00A0: case 0x2002: case 0x2003: case 0x2009: case 0x202F: return ' ';
+    // Letters and signs whose look-alike the code page has.
+    case 0x03BC: return char(0xB5);  // Greek mu: the micro sign
+    case 0x2044: case 0x2215: return '/';  // fraction and division slashes
+    case 0x2219: case 0x22C5: case 0x2027: return char(0xB7);  // bullet operator, dot operator, hyphenation point: middle dot
     default: return 0;
   }
 }

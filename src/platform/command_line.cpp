@@ -83,8 +83,16 @@ CommandOutcome runCommand(const std::string& name, const std::string& usage,
   return out;
 }
 
+namespace {
+bool outputOnStandardOut = false;
+}  // namespace
+
+void standardOutputTaken() { outputOnStandardOut = true; }
+
+std::FILE* summaryStream() { return outputOnStandardOut ? stderr : stdout; }
+
 int printOutcome(const CommandOutcome& outcome) {
-  std::fputs(outcome.output.c_str(), stdout);
+  std::fputs(outcome.output.c_str(), summaryStream());
   std::fputs(outcome.error.c_str(), stderr);
   return outcome.exitCode;
 }

@@ -4,6 +4,7 @@
 // bytes they were given, so a file name in any encoding opens as it is.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ CommandOutcome runCommand(const std::string& name, const std::string& usage,
                           const std::function<std::string(std::string& notices)>& body);
 // Prints the outcome on standard output and standard error; its exit code.
 int printOutcome(const CommandOutcome& outcome);
+// Standard output carries the command's file (`--csv /dev/stdout`): from
+// then on what the command says goes to standard error, never into the file.
+void standardOutputTaken();
+// Where a command's counts go: standard output, or standard error once taken.
+std::FILE* summaryStream();
 
 // Without a window, what a box would say goes to standard error after
 // "quillvane: ", and a question is answered No (and says so): nothing

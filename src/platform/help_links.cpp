@@ -1,5 +1,6 @@
 #include "help_links.h"
 
+#include <QApplication>
 #include <QHash>
 
 namespace platform {
@@ -71,6 +72,8 @@ const std::vector<HelpTopicRow> kTopics = {
     {"TConvertToUpper", "convert-case.html"},
     {"TDeleteRecords", "delete-records.html"},
     {"TSearchAndReplace", "search-replace.html"},
+    {"TStandardizeAddresses", "standardize-addresses.html"},
+    {"TMergeRecords", "merge-records.html"},
     {"TQVReindex", "rebuild-indexes.html"},
     {"TSystemReindex", "rebuild-indexes.html#system"},
     // The dialer, printing, and the design panel's small forms.
@@ -118,12 +121,24 @@ QString ownTopic(const QWidget* window) {
   return QString();
 }
 
+// The window `from` stands in. A popup of no window (the completion list a
+// file chooser's name box opens as a name is typed) stands over the window
+// whose control it completes, or else the one that has the keyboard.
+QWidget* standingWindow(const QWidget* from) {
+  QWidget* w = from ? from->window() : nullptr;
+  if (w && w->windowType() == Qt::Popup && !w->parentWidget()) {
+    if (QWidget* proxy = w->focusProxy(); proxy && proxy->window() != w) return proxy->window();
+    if (QWidget* active = QApplication::activeWindow(); active && active != w) return active;
+  }
+  return w;
+}
+
 }  // namespace
 
 void setHelpOpener(HelpOpener o) { opener() = std::move(o); }
 
 QString helpTopicOf(const QWidget* window) {
-  for (const QWidget* w = window ? window->window() : nullptr; w;
+  for (const QWidget* w = standingWindow(window); w;
        w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
     QString topic = ownTopic(w);
     if (!topic.isEmpty()) return topic;
@@ -138,7 +153,7 @@ QString helpTopicOfNumber(int number) {
 }
 
 void openHelp(QWidget* from, const QString& topic) {
-  if (opener()) opener()(from ? from->window() : nullptr, topic.isEmpty() ? helpTopicOf(from) : topic);
+  if (opener()) opener()(standingWindow(from), topic.isEmpty() ? helpTopicOf(from) : topic);
 }
 
 const std::vector<HelpTopicRow>& helpTopicRows() { return kTopics; }

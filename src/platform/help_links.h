@@ -19,8 +19,9 @@ using HelpOpener = std::function<void(QWidget* from, const QString& topic)>;
 void setHelpOpener(HelpOpener opener);
 
 // The page of `window`: looked up by its object name, then by its class and
-// the classes it derives from, then the same for the windows it stands on;
-// "index.html" when none has one.
+// the classes it derives from, then the same for the windows it stands on
+// (a file chooser's, the window that opened it; a completion list's, the
+// window of the box it completes); "index.html" when none has one.
 QString helpTopicOf(const QWidget* window);
 // The page a numbered help topic of a design form stands for; "index.html"
 // for a number the manual does not know.

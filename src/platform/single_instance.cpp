@@ -1,10 +1,13 @@
 #include "single_instance.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 
+#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +55,34 @@ bool privateFolder(const QString& folder, QString& why) {
     return false;
   }
   return true;
+}
+
+// Removes the sockets of this user's copies in the folder of `name` that no
+// process listens on any more (a copy killed before it could remove its
+// own): only names of ours, only sockets, only the user's own.
+void sweepStaleSockets(const QString& name) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(name).path());
+  const QByteArray prefix = "Quillvane-" + QByteArray::number(::getuid()) + '-';
+  DIR* entries = ::opendir(folder.constData());
+  if (!entries) return;
+  while (const dirent* e = ::readdir(entries)) {
+    if (std::strncmp(e->d_name, prefix.constData(), std::size_t(prefix.size())) != 0) continue;
+    const QByteArray path = folder + '/' + e->d_name;
+    struct stat st {};
+    sockaddr_un address{};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid() ||
+        std::size_t(path.size()) >= sizeof address.sun_path)
+      continue;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    // Not blocking: a copy too busy to take the call is still there.
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0) continue;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED)
+      ::unlink(path.constData());
+    ::close(s);
+  }
+  ::closedir(entries);
 }
 
 }  // namespace
@@ -124,7 +155,9 @@ bool SingleInstance::anotherIsRunning(const QString& file) {
       return false;
     }
   }
-  // Nobody answered: a socket left by a crashed run is taken over.
+  // Nobody answered: a socket left by a crashed run is taken over, and those
+  // of crashed runs on other homes go.
+  sweepStaleSockets(name_);
   QLocalServer::removeServer(name_);
   if (!server_.listen(name_)) problem_ = name_ + QStringLiteral(": ") + server_.errorString();
   return false;

@@ -24,7 +24,8 @@ class SingleInstance : public QObject {
   // True when another instance of this user answered (and was asked to raise
   // its window, and to open `file` when one is given); this instance should
   // end then. Otherwise this one becomes the first, unless problem() says
-  // why it could not.
+  // why it could not; sockets of this user's copies beside its own that
+  // nobody listens on any more (killed copies) are removed then.
   bool anotherIsRunning(const QString& file = {});
   // Why this instance does not keep a second start away (it could not
   // listen, or someone else answered on its name); "" when it does.

@@ -29,7 +29,8 @@ QString keptAsTyped(const QString& typed, const QString& what);
 
 // Before a form that can stay open stores `typed`: when it holds letters
 // with no closest form (stored as "?"), asks whether to store them so,
-// naming them. True when the form may store it.
-bool mayStoreLettersAsQuestionMarks(const QString& what, const QString& typed);
+// naming them and the letters stored in their closest form (`asked` set:
+// nothing more need be said of them). True when the form may store it.
+bool mayStoreLettersAsQuestionMarks(const QString& what, const QString& typed, bool* asked = nullptr);
 
 }  // namespace platform

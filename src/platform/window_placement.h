@@ -1,13 +1,13 @@
 // Where a window stands between sessions: the rectangle saved in QUILLV.ini
 // under its class name, applied when it first shows and written when it
 // closes. The arithmetic (pulling a rectangle back onto the screen, the
-// section names per pixel density) is data/placement.h; this file reads and
+// section names per pixel density) is placement.h; this file reads and
 // moves the widget.
 #pragma once
 
 #include <string>
 
-#include "data/placement.h"
+#include "placement.h"
 
 class QWidget;
 
@@ -23,10 +23,10 @@ enum class PlacementKind {
 };
 
 // Moves the window to its saved placement; returns what was decided.
-data::Placement restoreWindowPlacement(QWidget& window, data::Settings& settings, const std::string& className,
+Placement restoreWindowPlacement(QWidget& window, KeyStore& settings, const std::string& className,
                                        PlacementKind kind = PlacementKind::Dialog);
 
 // Writes the window's normal (not maximized) rectangle and whether it is maximized.
-void saveWindowPlacement(const QWidget& window, data::Settings& settings, const std::string& className);
+void saveWindowPlacement(const QWidget& window, KeyStore& settings, const std::string& className);
 
 }  // namespace platform

@@ -20,10 +20,12 @@ void FitNotices::add(bool shrunk, bool cut, const data::DataSet& record) {
 }
 
 void FitNotices::say(print::Canvas& canvas) const {
+  // Worded for a preview as well as for what was printed: nothing is
+  // printed yet while the pages are only shown.
   if (shrunk_ == 1)
-    canvas.notice(QStringLiteral("1 %1 was printed in smaller type so that all of its text fits.").arg(names_.one));
+    canvas.notice(QStringLiteral("1 %1 uses smaller type so that all of its text fits.").arg(names_.one));
   else if (shrunk_ > 1)
-    canvas.notice(QStringLiteral("%1 %2 were printed in smaller type so that all of their text fits.")
+    canvas.notice(QStringLiteral("%1 %2 use smaller type so that all of their text fits.")
                       .arg(shrunk_)
                       .arg(names_.many));
   if (firstCut_ <= 0) return;

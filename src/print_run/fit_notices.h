@@ -3,7 +3,7 @@
 // report's detail line), how the text of the piece's elements came out
 // (`design::PrintElementsFitted` returns it) and the record printed;
 // at the end of the loop `say` puts the notices on the canvas: how many
-// pieces printed in smaller type, how many records lost text and the first
+// pieces use smaller type, how many records lost text and the first
 // of them. Every kind, window and command, says this in the same words.
 #pragma once
 

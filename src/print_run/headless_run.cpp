@@ -9,7 +9,9 @@
 #include "data/settings.h"
 #include "platform/command_line.h"
 #include "platform/print/print_job.h"
+#include "xbase/error.h"
 #include "xbase/file.h"
+#include "xbase/table.h"
 
 namespace print_run {
 
@@ -42,6 +44,19 @@ std::string selectionQuery(const HeadlessSelection& s, data::DataSet& records) {
   return queryFor(s.all, {}, 0, {});
 }
 
+// What is damaged in a file that would not open, as every command that
+// reads a table tells it (": ... not a valid table: ..."); else that it may
+// be another program's file.
+std::string damageOf(const std::string& path) {
+  try {
+    xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
+  } catch (const xbase::CorruptFileError& e) {
+    return std::string(": ") + e.what();
+  } catch (const xbase::Error&) {
+  }
+  return " (may not be a Quillvane file)";
+}
+
 }  // namespace
 
 HeadlessRun::HeadlessRun(const HeadlessSelection& s)
@@ -55,9 +70,18 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s)
                              ? s.addressFile + ": the file is in use by another program or user, and " + alongside_.copyProblem()
                          : records.openFailedInUse()
                              ? s.addressFile + ": the file is in use by another program or user"
-                             : "Unable to open " + s.addressFile + " (may not be a Quillvane file)"};
+                             : "Unable to open " + s.addressFile + damageOf(s.addressFile)};
   if (s.presort && !data::checkValidIndex(records.table()))
     throw CommandFailure{"the index of " + s.addressFile + " is not valid; reindex the file before a presorted run"};
+  if (!s.order.empty()) {
+    if (records.table().indexes().orderNumber(s.order) == 0)
+      throw CommandFailure{"the address file has no index tag " + s.order + " (rebuild its indexes, or name another tag)"};
+    try {
+      records.cursor().setOrder(s.order);
+    } catch (const std::exception& e) {
+      throw CommandFailure{"the index of " + s.addressFile + " cannot be used: " + e.what()};
+    }
+  }
   const std::string query = selectionQuery(s, records);
   try {
     records.cursor().setQuery(query);

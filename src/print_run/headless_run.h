@@ -1,7 +1,8 @@
 // The print run of a headless command (`quillvane labels ... --pdf OUT`):
 // the address file opened read only (from a copy while a running instance
 // holds it), the records chosen by --filter or
-// --current (all others when neither), the presort list written and used,
+// --current (all others when neither), in the order of --order's tag,
+// the presort list written and used,
 // the printer's calibration offsets taken, and the kind's page loop run into
 // a PDF. Failures throw platform::CommandFailure with the message the
 // command prints.
@@ -34,6 +35,9 @@ struct HeadlessSelection {
   // The printer a window would print the run on: its calibration offsets
   // move the pages as they would there. "" applies none.
   QString offsetsOf;
+  // The index tag the records are printed in (the main window's order);
+  // "" prints them in the file's own order.
+  std::string order;
 };
 
 class HeadlessRun {

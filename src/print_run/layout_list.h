@@ -1,4 +1,4 @@
-// The layout list of a print window (labels, envelopes, reports): the rows
+// The layout list of a print window (labels, envelopes, letters, reports): the rows
 // of its system table, as the table's order and filter give them, shown in a
 // one-column grid by description.
 #pragma once

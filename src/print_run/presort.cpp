@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "data/home_files.h"
 #include "platform/home.h"
 #include "xbase/cursor.h"
 #include "xbase/error.h"
@@ -91,7 +92,7 @@ std::vector<std::string> PresortTally::lines() const {
   return out;
 }
 
-std::string presortPath() { return platform::pathNoCase(platform::homeFolder(), "PRESORT.PSL"); }
+std::string presortPath() { return platform::pathNoCase(platform::homeFolder(), data::kPresortFileName); }
 
 bool writePresortFile(const std::string& path, const std::vector<std::string>& lines) {
   // Written beside and renamed over, so a failed write leaves no short list.

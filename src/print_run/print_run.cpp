@@ -66,29 +66,38 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     context.notices = leftOutNotices(countLeftOut(records.cursor(), records.table().fieldIndex("ZIP")));
   }
   if (r.printing && r.checkPaper && !paperConfirmed(r.paper)) return false;
+  // The PDF file is chosen before the status window opens: a user who
+  // cancels the choice has cancelled the run, which is no failure.
+  QString pdfFile = r.pdfFile;
+  if (r.printing && !print::choosePdfFileBeforeRun(r.parent, pdfFile, r.pdfName)) return false;
   if (r.printing) takePrinterOffset(context, print::currentPrinter());
 
-  print::PrintJob job;
-  job.setTitle(QStringLiteral("Quillvane"));
-  job.setPaper(r.sheet);
   int pages = 0;
   // Each piece is a step of the job's progress: the status window hears it
   // (and lets the window's messages run now and then), and a cancel or stop
   // ends the loop after the piece in hand.
-  context.keepGoing = [&job, pieces = uint64_t(0)]() mutable { return job.progress().step(++pieces, 0); };
-  job.onPrint = [&](print::Canvas& canvas) {
-    for (const std::string& n : context.notices) canvas.notice(QString::fromStdString(n));
-    loop(canvas, context);
-    pages = canvas.pageNumber();
+  auto prepare = [&](print::PrintJob& job) {
+    job.setTitle(QStringLiteral("Quillvane"));
+    job.setPaper(r.sheet);
+    context.keepGoing = [&job, pieces = uint64_t(0)]() mutable { return job.progress().step(++pieces, 0); };
+    job.onPrint = [&](print::Canvas& canvas) {
+      for (const std::string& n : context.notices) canvas.notice(QString::fromStdString(n));
+      loop(canvas, context);
+      pages = canvas.pageNumber();
+    };
   };
+  print::PrintJob job;
+  prepare(job);
   print::PageStream stream;
   std::unique_ptr<PrintRunStatus> status = r.makeStatus(r.printing, r.parent);
   if (r.printing)
-    status->start(job, [&](print::PrintJob& j) { return print::runOnCurrentPrinter(j, status.get(), r.pdfFile); }, pages);
+    status->start(job, [&](print::PrintJob& j) { return print::runOnCurrentPrinter(j, status.get(), pdfFile, r.pdfName); }, pages);
   else
     status->start(job, [&](print::PrintJob& j) { return j.runToStream(stream); }, pages);
   platform::runModal(*status);
   const bool completed = status->outcome() == print::RunStatusWindow::Outcome::Completed;
+  if (r.printing && status->outcome() == print::RunStatusWindow::Outcome::Failed && !r.writeFailure.empty())
+    platform::prompts().error(r.writeFailure);
   if (!r.printing && stream.pageCount() > 0 &&
       (completed || status->outcome() == print::RunStatusWindow::Outcome::Stopped)) {
     // The preview's status window closes by itself: what could not be
@@ -96,10 +105,29 @@ bool runInWindow(const WindowRun& r, const PageLoop& loop) {
     print::TPreviewForm preview(r.parent);
     preview.setNotices(job.notices());
     preview.setWindowTitle(r.previewCaption);
+    if (!r.previewName.isEmpty()) preview.setObjectName(r.previewName);
+    if (!r.previewCaptionFormat.isEmpty()) preview.setCaption(r.previewCaptionFormat, r.previewCaption);
+    preview.setZoomSteps(r.previewZoomSteps);
     preview.setStream(&stream);
     preview.setZoomMode(r.previewZoomPercent > 0 ? r.previewZoomPercent
                         : r.previewWholePage     ? print::TPreviewForm::kWholePage
                                                  : print::TPreviewForm::kPageWidth);
+    if (r.previewByRecord)
+      preview.stepRecord = [&](print::TPreviewForm::RecordStep step) {
+        using Step = print::TPreviewForm::RecordStep;
+        // An end stays where it is: the move answers false and the record is shown again.
+        switch (step) {
+          case Step::First: records.first(); break;
+          case Step::Prior: records.prior(); break;
+          case Step::Next: records.next(); break;
+          case Step::Last: records.last(); break;
+        }
+        guard.stayOn(records.recno());
+        stream.clear();
+        print::PrintJob again;
+        prepare(again);
+        again.runToStream(stream);
+      };
     platform::runModal(preview);
   }
   return completed;

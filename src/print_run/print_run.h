@@ -1,5 +1,5 @@
-// The print run the kinds of output share (labels, envelopes, user reports,
-// the ZIP-count report): the choice of records with the address file's
+// The print run the kinds of output share (labels, envelopes, letters, user
+// reports, the ZIP-count report): the choice of records with the address file's
 // selection kept and restored, the bulk-mail presort, the paper question and
 // the printer's offsets, the job with its status window, then the preview.
 // A kind gives only its page loop and its texts; its window and its headless
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "paper_check.h"
+#include "platform/print/preview_form.h"
 #include "record_choice.h"
 #include "run_status.h"
 
@@ -61,9 +62,19 @@ struct WindowRun {
   QSizeF sheet;                      // the job's page, inches, as the canvas sees it
   bool printing = true;              // false: preview
   QString pdfFile;                   // printing: the file the print dialog named, not asked for again
+  QString pdfName;                   // the name "Print to PDF file" proposes (print::proposedPdfName)
   QString previewCaption;            // "Preview Labels"
   bool previewWholePage = false;     // the preview starts on the whole page, not the page width
   int previewZoomPercent = 0;        // when set: the preview starts at this zoom instead
+  QString previewName;               // when set: the preview's object name, which its help page goes by
+  QString previewCaptionFormat;      // when set: the caption once the page changes (TPreviewForm::setCaption)
+  print::TPreviewForm::ZoomSteps previewZoomSteps;
+  // The preview shows one record at a time (letters): the loop prints the
+  // record it stands on only; the preview's record buttons move the address
+  // file in the view the run started in and the pages are made again for
+  // the record moved to, which the address file stands on afterwards.
+  bool previewByRecord = false;
+  std::string writeFailure;          // said when a print failed in the printer or the file; "" says nothing more
   std::function<std::unique_ptr<PrintRunStatus>(bool printing, QWidget* parent)> makeStatus;
   QWidget* parent = nullptr;
 };

@@ -33,6 +33,8 @@ class SelectionGuard {
 
   uint32_t recno() const { return recno_; }
   const std::string& query() const { return query_; }
+  // The record to stand on afterwards instead (one the user moved to).
+  void stayOn(uint32_t recno) { recno_ = recno; }
 
  private:
   data::DataSet& records_;

@@ -18,14 +18,18 @@ PrintRunStatus::PrintRunStatus(bool printing, StatusTexts texts, QWidget* parent
 void PrintRunStatus::start(print::PrintJob& job, std::function<bool(print::PrintJob&)> run, const int& pages) {
   // Two status lines below the page line, as the run fills them.
   job.setStatusFormat(printing_ ? texts_.printFormat : texts_.previewFormat);
+  pages_ = &pages;
   setJob(&job, [this, &pages, run = std::move(run)](print::PrintJob& j) {
     const bool ok = run(j);
     QString stopped = texts_.previewStopped;
     if (stopped.contains(QLatin1String("%1"))) stopped = stopped.arg(pages);
     setEndTexts(printing_ ? texts_.printCompleted : texts_.previewCompleted,
-                printing_ ? texts_.printCanceled : texts_.previewCanceled, stopped);
-    if (!printing_ || j.aborted() || texts_.closeWhenPrinted)
-      QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+                printing_ ? texts_.printCanceled : texts_.previewCanceled, stopped, texts_.printFailed);
+    // A print whose run has notices never ends silently: the window keeps
+    // them on the screen and waits for "Ok", whatever the kind would do
+    // otherwise. A preview says them over its pages.
+    const bool closes = !printing_ || ((j.aborted() || texts_.closeWhenPrinted) && j.notices().isEmpty());
+    if (closes) QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
     return ok;
   }, printing_ ? Mode::Printing : Mode::Previewing);
 }

@@ -7,8 +7,14 @@
 
 namespace print_run {
 
-WhatToPrint WhatToPrint::make(QWidget* parent, RecordChoice initial) {
+RecordChoice startingChoice(PrintKind kind, bool filterSet) {
+  if (filterSet) return RecordChoice::Filter;
+  return kind == PrintKind::Letters || kind == PrintKind::Envelopes ? RecordChoice::Current : RecordChoice::All;
+}
+
+WhatToPrint WhatToPrint::make(QWidget* parent, PrintKind kind) {
   WhatToPrint w;
+  w.kind = kind;
   w.box = new QGroupBox(QStringLiteral("What to Print"), parent);
   w.box->setObjectName(QStringLiteral("WhatToPrintBox"));
   auto* layout = new QVBoxLayout(w.box);
@@ -22,8 +28,13 @@ WhatToPrint WhatToPrint::make(QWidget* parent, RecordChoice initial) {
   w.filter = radio("rbQFilter", "Records matching filter");
   w.current = radio("rbQCurrent", "Only current record");
   w.startFromCurrent = w.addCheckBox(QStringLiteral("cbStartFromCurrent"), QStringLiteral("Start from current record"));
-  w.check(initial);
+  w.offerFilter(false);
   return w;
+}
+
+void WhatToPrint::offerFilter(bool filterSet) const {
+  filter->setEnabled(filterSet);
+  check(startingChoice(kind, filterSet));
 }
 
 QCheckBox* WhatToPrint::addCheckBox(const QString& objectName, const QString& caption) const {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include "design/label_object_filer.h"
 #include "layout_dump.h"
@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
   } else if (argc != 3) {
     return usage("expected one FILE");
   }
-  // Elements are widgets' kin (their menus): an application without a display.
+  // Layouts are read and printed as documents, with fonts but no widget:
+  // an application without a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   std::string path = argv[2], bytes, problem;
   // The program reads a missing layout as an empty one; the tool says so instead.
   if (!readFile(path, bytes, problem)) {

@@ -12,9 +12,11 @@
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "design/element_classes.h"
+#include "design/layout_document.h"
 #include "design/panel_kinds.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
+#include "platform/counted.h"
 #include "platform/home.h"
 #include "platform/print/printers.h"
 #include "print_run/headless_run.h"
@@ -87,11 +89,11 @@ void overrideGroup(const Options& o, ReportGroup& group, int ppi) {
   }
 }
 
-std::string pages(int n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
+std::string pages(int n) { return platform::counted(std::uint64_t(n), "page"); }
 
 std::string builtIn(const Options& o, std::string& notices) {
   const int report = int(o.number("--builtin", 1, 4));
-  for (const char* other : {"--one-per-page", "--group", "--group-height"})
+  for (const char* other : {"--one-per-page", "--group", "--group-height", "--order"})
     if (o.has(other)) throw Failure{std::string(other) + " goes with --report"};
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
@@ -117,12 +119,11 @@ std::string builtIn(const Options& o, std::string& notices) {
     result = printBuiltInReport(canvas, input);
   });
   for (const std::string& n : outcome.notices) notices += "quillvane report: " + n + "\n";
-  return "report: built-in report " + std::to_string(report) + ", " + std::to_string(result.records) +
-         " records, " + pages(outcome.pages) + " -> " + o.value("--pdf") + "\n";
+  return "report: built-in report " + std::to_string(report) + ", " + platform::counted(std::uint64_t(result.records), "record") + ", " + pages(outcome.pages) + " -> " + o.value("--pdf") + "\n";
 }
 
 std::string record(const Options& o) {
-  for (const char* other : {"--filter", "--title", "--codes", "--one-per-page", "--group", "--group-height"})
+  for (const char* other : {"--filter", "--title", "--codes", "--one-per-page", "--group", "--group-height", "--order"})
     if (o.has(other)) throw Failure{std::string(other) + " does not go with --record"};
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
@@ -163,16 +164,19 @@ std::string userDefined(const Options& o, std::string& notices) {
   selection.addressFile = o.value("--file");
   selection.filterFile = o.value("--filter");
   selection.all = RecordChoice::AllButDeletedPrefix;  // the window's "All records"
+  selection.order = o.value("--order");
   print_run::HeadlessRun run(selection);
 
   design::RegisterElementClasses();
   const int ppi = design::PixelsPerInch();
   QObject owner;
-  design::TReportPanel header(&owner), detail(&owner), footer(&owner);
+  // The bands, as documents: no widget is made to print them. A value
+  // longer than its field keeps its size and is cut, as on a report band.
+  design::LayoutDocument header({}, &owner), detail({}, &owner), footer({}, &owner);
   design::DataSetRecords source(run.records());
-  for (design::TReportPanel* band : {&header, &detail, &footer}) {
+  for (design::LayoutDocument* band : {&header, &detail, &footer}) {
     band->SetDataSet(&source);
-    band->SetPrinting(true);
+    band->SetShrinksDataToFit(false);
   }
   TReportRecord settings = newReportRecord(ppi);
   const std::string path = existingReportLayout(row.binary);
@@ -187,6 +191,9 @@ std::string userDefined(const Options& o, std::string& notices) {
     throw Failure{print_run::damagedLayoutMessage("report", description, path, e.what())};
   }
   overrideGroup(o, settings.group, ppi);
+  // A grouped report prints in its group's order; another would split the groups.
+  if (settings.group.used() && o.has("--order"))
+    throw Failure{"--order does not go with a grouped report (it prints in its group's order; --group none prints it ungrouped)"};
   if (settings.group.used()) {
     const std::string tag = groupTag(settings.group);
     try {
@@ -213,7 +220,7 @@ std::string userDefined(const Options& o, std::string& notices) {
                                    result = printUserReport(canvas, input);
                                  });
   for (const std::string& n : outcome.notices) notices += "quillvane report: " + n + "\n";
-  return "report: \"" + description + "\", " + std::to_string(result.records) + " records, " +
+  return "report: \"" + description + "\", " + platform::counted(result.records, "record") + ", " +
          pages(outcome.pages) + " -> " + o.value("--pdf") + "\n";
 }
 
@@ -225,7 +232,7 @@ const platform::CommandHelp& reportCommandHelp() {
       "Prints a report of an address file to a PDF file: a built-in report, a designed one, or one record.",
       {{"--file ADDRESSFILE (--builtin N | --report DESCRIPTION | --record RECNO)",
         "--pdf OUT.pdf [--filter FLTFILE] [--title TEXT] [--memo] [--codes]",
-        "[--one-per-page] [--group FIELD[:LENGTH] | --group none] [--group-height INCHES]"}},
+        "[--one-per-page] [--group FIELD[:LENGTH] | --group none] [--group-height INCHES] [--order TAG]"}},
       {{"--file", "ADDRESSFILE", "The address file to report on."},
        {"--builtin", "N", "Prints built-in report number N."},
        {"--report", "DESCRIPTION", "Prints the designed report of that description."},
@@ -238,7 +245,8 @@ const platform::CommandHelp& reportCommandHelp() {
        {"--one-per-page", "", "Starts each record on a page of its own."},
        {"--group", "FIELD[:LENGTH]",
         "Groups a designed report by that field, or by its first LENGTH characters; \"none\" prints it ungrouped."},
-       {"--group-height", "INCHES", "The height of the group's lines (0: a line in the report's font)."}}};
+       {"--group-height", "INCHES", "The height of the group's lines (0: a line in the report's font)."},
+       {"--order", "TAG", "Prints a designed, ungrouped report in the order of this index tag (in the file's own order when not given)."}}};
   return help;
 }
 

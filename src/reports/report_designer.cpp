@@ -13,6 +13,11 @@
 
 #include "data/data_set.h"
 #include "design/data_set_records.h"
+#include "design/element_kinds.h"
+#include "design/element_classes.h"
+#include "design/elements/base_label.h"
+#include "design/elements/data_label.h"
+#include "design/elements/multiline_label.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/typed_text.h"
@@ -28,27 +33,18 @@ namespace {
 
 using P = design::TReportPanel;
 
-struct ToolRule {
-  const char* name;
-  const char* hint;
-  const char* glyph;
-  P::TRPanelState state;
-  bool header, detail, footer;  // the bands that accept a click
-};
+// The tools in palette order: the selection tool, then the report kinds of
+// the element kinds' table.
+const std::vector<design::PaletteTool>& reportTools() {
+  static const std::vector<design::PaletteTool> tools = design::PaletteOf(design::PanelKind::Report);
+  return tools;
+}
 
-const ToolRule kToolRules[TReportDesigner::kTools] = {
-    {"Pointerbutton", "Selection tool", "\u2196", P::psPointing, true, true, true},
-    {"DrawLabelButton", "Text tool", "A", P::psLabel, true, true, true},
-    {"DrawLinebutton", "Line Tool", "\u2571", P::psLine, true, true, true},
-    {"DrawImageButton", "Clip Art Tool", "\u263A", P::psImage, true, false, false},
-    {"DrawFieldButton", "Database Field tool", "[F]", P::psDataLabel, false, true, false},
-    {"DrawDateTimeButton", "Date Time Tool", "\u231A", P::psDateTime, true, false, false},
-    {"DrawPageNumberButton", "Page Number Tool", "#", P::psPageNumber, true, false, false},
-    {"DrawSymbolButton", "Symbol tool", "\u2605", P::psSymbolLabel, true, true, true},
-    {"DrawRectanglebutton", "Rectangle tool", "\u25AD", P::psRectangle, true, true, true},
-    {"DrawEllipseButton", "Ellipse tool", "\u25CB", P::psEllipse, true, true, true},
-    {"DrawRoundrectbutton", "Round Rectangle tool", "\u25A2", P::psRoundRectangle, true, true, true},
-};
+// The bands that take a press while a tool is chosen (all, for the selection tool).
+unsigned pressBands(int state) {
+  const design::ElementKind* kind = design::KindForState(design::PanelKind::Report, state);
+  return kind ? kind->reportPressBands : design::kEveryBand;
+}
 
 const char* const kBandCaptions[4] = {"Header", "Detail", "Memo", "Footer"};
 constexpr int kCaptionHeight = 20, kSizerHeight = 5, kMemoHeight = 33, kRulerHeight = 24, kDefaultBand = 20;
@@ -113,16 +109,17 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
   layout->addLayout(top);
 
   auto* tools = new QHBoxLayout;
-  for (int i = 0; i < kTools; ++i) {
+  const std::vector<design::PaletteTool>& palette = reportTools();
+  for (int i = 0; i < int(palette.size()); ++i) {
     auto* b = new QToolButton(this);
-    b->setObjectName(QLatin1String(kToolRules[i].name));
-    b->setText(QString::fromUtf8(kToolRules[i].glyph));
-    b->setToolTip(QLatin1String(kToolRules[i].hint));
+    b->setObjectName(QLatin1String(palette[std::size_t(i)].name));
+    b->setText(QString::fromUtf8(palette[std::size_t(i)].glyph));
+    b->setToolTip(QLatin1String(palette[std::size_t(i)].hint));
     b->setCheckable(true);
     b->setAutoExclusive(true);
     b->setFixedSize(28, 28);
     tools->addWidget(b);
-    ToolButtons[std::size_t(i)] = b;
+    ToolButtons.push_back(b);
     connect(b, &QToolButton::clicked, this, [this, i] { SetState(i); });
   }
   ToolButtons[0]->setChecked(true);
@@ -206,12 +203,16 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
     // An element placed, or grown (its text, its font, AutoSize), past the
     // band's bottom takes the bottom down with it: the print cuts elements
     // at their band's edge, so the band holds all it shows.
-    band->LabelChangedEvent = [this, which = bandOf[k]](design::TGBasePanel*) { FitBandToElements(which); };
+    band->LabelChangedEvent = [this, band, which = bandOf[k]](design::TGBasePanel*) {
+      FitBandToElements(which);
+      ShowOverlaps(band);
+    };
     band->PAnelKind = kinds[k++];
     band->SetDataSet(records_.get());
-    band->DroppedObjectEvent = [this](QRect&) {
+    band->DroppedObjectEvent = [this, band](QRect&) {
       ToolButtons[Selection]->setChecked(true);
       SetState(Selection);
+      ShowOverlaps(band);
     };
     // One band holds the selection at a time.
     auto others = [this, band] {
@@ -244,6 +245,10 @@ TReportDesigner::TReportDesigner(data::DataSet* addresses, QWidget* parent)
   LastButton = button("LastButton", QStringLiteral(">|"));
   HelpButton = button("HelpButton", QStringLiteral("Help"));
   SaveButton->setDefault(true);
+  StatusLine = new QLabel(this);
+  StatusLine->setObjectName(QStringLiteral("StatusLine"));
+  StatusLine->setWordWrap(true);
+  layout->addWidget(StatusLine);
   layout->addLayout(bottom);
 
   connect(SaveButton, &QPushButton::clicked, this, &TReportDesigner::SaveButtonClick);
@@ -410,6 +415,11 @@ void TReportDesigner::SizeBand(reports::Band band, int height, bool done) {
   if (done) Band(band)->ClampElements();
 }
 
+void TReportDesigner::ShowOverlaps(design::TReportPanel* band) {
+  if (!band || !StatusLine) return;
+  StatusLine->setText(firstOverlap(band->elements()));
+}
+
 void TReportDesigner::FitBandToElements(reports::Band band) {
   // Reading a design changes its elements too: the first activation fits
   // what was read.
@@ -432,14 +442,12 @@ void TReportDesigner::UseClicked(int band) {
 }
 
 void TReportDesigner::SetState(int tool) {
-  if (tool < 0 || tool >= kTools) return;
+  if (tool < 0 || tool >= int(ToolButtons.size())) return;
   tool_ = tool;
-  const ToolRule& r = kToolRules[tool];
-  const bool accepts[3] = {r.header, r.detail, r.footer};
-  int i = 0;
+  const int state = reportTools()[std::size_t(tool)].state;
   for (P* band : {HeaderPanel, DetailPanel, FooterPanel}) {
-    band->SetPanelState(r.state);
-    band->AcceptsPress = accepts[i++];
+    band->SetPanelState(P::TRPanelState(state));
+    band->AcceptsPress = pressBands(state) & (1u << band->PAnelKind);
   }
   if (!ToolButtons[std::size_t(tool)]->isChecked()) ToolButtons[std::size_t(tool)]->setChecked(true);
 }

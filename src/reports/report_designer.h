@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <array>
+#include <vector>
 #include <memory>
 #include <vector>
 
@@ -59,9 +60,8 @@ class TReportDesigner : public QDialog {
   double Zoom() const { return zoom_->Zoom(); }
   void SetZoom(double factor) { zoom_->SetZoom(factor); }
 
-  // The tools, in the palette's order, and the bands each lets take a click.
+  // The tools, in the palette's order (the report panel's states).
   enum Tool { Selection, Text, Line, ClipArt, DataField, DateTime, PageNumber, Symbol, Rectangle, Ellipse, RoundRect };
-  static constexpr int kTools = 11;
   void SetState(int tool);
   int State() const { return tool_; }
   // The fields "Change Layout" offers to group by: those of the address file
@@ -73,11 +73,15 @@ class TReportDesigner : public QDialog {
   // Grows a band whose elements reach below it to hold them, within the
   // height limit (an element placed or grown past the band's bottom).
   void FitBandToElements(reports::Band band);
+  // Says in the status line when a data field of `band` lies over another
+  // element's text (their text would print one over the other); clears it
+  // when none does.
+  void ShowOverlaps(design::TReportPanel* band);
 
   QLabel *LayoutCaption, *LeftCaption, *TopCaption, *ZoomCaption;
   QLineEdit* DescriptionEdit;
   QPushButton* FontButton;
-  std::array<QToolButton*, kTools> ToolButtons;
+  std::vector<QToolButton*> ToolButtons;  // in the palette's order
   QToolButton *ZoomOutButton, *ZoomInButton, *ShowGridButton, *SnapToGridButton, *FieldNamesButton;
   design::THRuler* Ruler;
   design::TReportPanel *HeaderPanel, *DetailPanel, *FooterPanel;
@@ -87,6 +91,7 @@ class TReportDesigner : public QDialog {
   std::array<QFrame*, 4> SizerBars;      // the memo's is the plain bar under its box
   QToolButton* MemoPropertiesButton;
   QLabel* GroupCaption;  // on the detail bar: what a grouped list is grouped by
+  QLabel* StatusLine;    // above the buttons: what the last placing or moving did that the user should know
   QAction *MemoFontAction, *MemoLeftAction, *MemoCenterAction, *MemoRightAction;
   QPushButton *SaveButton, *CancelButton, *ChangeLayoutButton, *FirstButton, *PriorButton, *NextButton, *LastButton,
       *HelpButton;

@@ -7,10 +7,12 @@
 #include "data/data_set.h"
 #include "data/short_date.h"
 #include "design/data_set_records.h"
-#include "design/panel_kinds.h"
+#include "design/element_classes.h"
+#include "design/layout_document.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/home.h"
+#include "platform/print/pdf_chooser.h"
 #include "platform/prompts.h"
 #include "print_run/layout_files.h"
 #include "print_run/print_run.h"
@@ -34,6 +36,7 @@ print_run::WindowRun windowRun(const ReportRunRequest& r) {
   run.sheet = print_run::PrinterSettings().page();
   run.printing = r.printing;
   run.pdfFile = r.printing ? r.pdfFile : QString();
+  run.pdfName = r.pdfName;
   run.previewCaption = QStringLiteral("Preview Report");
   run.parent = r.parent;
   return run;
@@ -87,11 +90,14 @@ bool runUserReport(const ReportRunRequest& r, const std::string& descript, const
   if (!r.addresses || !r.addresses->active()) return false;
   const int ppi = design::PixelsPerInch();
   QObject owner;
-  design::TReportPanel header(&owner), detail(&owner), footer(&owner);
+  // The bands, as documents: printed as the report command prints them. A
+  // value longer than its field keeps its size and is cut, as on a report band.
+  design::RegisterElementClasses(design::PanelKind::Report);
+  design::LayoutDocument header({}, &owner), detail({}, &owner), footer({}, &owner);
   design::DataSetRecords source(*r.addresses);
-  for (design::TReportPanel* band : {&header, &detail, &footer}) {
+  for (design::LayoutDocument* band : {&header, &detail, &footer}) {
     band->SetDataSet(&source);
-    band->SetPrinting(true);
+    band->SetShrinksDataToFit(false);
   }
   TReportRecord settings = newReportRecord(ppi);
   // Empty bands are no report: the user must hear the layout is gone.
@@ -136,8 +142,14 @@ bool runUserReport(const ReportRunRequest& r, const std::string& descript, const
     if (settings.group.used()) {
       const std::string tag = groupTag(settings.group);
       try {
+        // Started from the current record, the run goes on from it in the
+        // group's order; else from the group order's first.
+        const uint32_t from = context.records->recno();
         if (!tag.empty()) context.records->cursor().setOrder(tag);
-        context.records->first();
+        if (run.startFromCurrent && from != 0)
+          context.records->go(from);
+        else
+          context.records->first();
       } catch (const std::exception& e) {
         platform::prompts().error(e.what());
         return;
@@ -156,6 +168,7 @@ bool runRecordPrintout(data::DataSet& addresses, const std::array<bool, kRecordF
   r.addresses = &addresses;
   r.records = RecordChoice::Current;
   r.printing = printing;
+  r.pdfName = print::proposedPdfName(QStringLiteral("Record printout"), QStringLiteral("printout"));
   r.parent = parent;
   print_run::WindowRun run = windowRun(r);
   run.makeStatus = [](bool p, QWidget* w) { return std::make_unique<TSingleRecordPrint>(p, w); };

@@ -29,6 +29,7 @@ struct ReportRunRequest {
   bool startFromCurrent = false;
   bool printing = true;                // false: preview
   QString pdfFile;                     // the PDF file the print dialog named, if any
+  QString pdfName;                     // the name "Print to PDF file" proposes
   QWidget* parent = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
 #include "platform/print/destination.h"
+#include "platform/print/pdf_chooser.h"
 #include "platform/prompts.h"
 #include "platform/typed_text.h"
 #include "print_run/layout_files.h"
@@ -86,7 +87,7 @@ TReportSetup::TReportSetup(data::DataSet& addresses, QWidget* parent) : QDialog(
   dl->addLayout(side);
   PageControl->addTab(designer, QStringLiteral("Report Designer"));
 
-  whatToPrint_ = print_run::WhatToPrint::make(this, RecordChoice::Filter);
+  whatToPrint_ = print_run::WhatToPrint::make(this, print_run::PrintKind::Reports);
   WhatToPrintBox = whatToPrint_.box;
   rbQAll = whatToPrint_.all;
   rbQFilter = whatToPrint_.filter;
@@ -150,8 +151,7 @@ bool TReportSetup::OpenReports() {
 }
 
 void TReportSetup::OfferFilter(bool filterSet) {
-  rbQFilter->setEnabled(filterSet);
-  if (!filterSet) rbQAll->setChecked(true);
+  whatToPrint_.offerFilter(filterSet);
 }
 
 void TReportSetup::showEvent(QShowEvent* event) {
@@ -292,22 +292,27 @@ void TReportSetup::CloneButtonClick() {
 }
 
 void TReportSetup::print(bool printing) {
-  // A PDF file named in the print dialog is not asked for again; one the
+  // The PDF file is chosen (or named in the print dialog) once, and one the
   // program must not write is refused (and another asked for) before the
   // run selects a single record.
   // A report whose layout is gone is said before the print dialog, not after it.
   const bool builtIn = PageControl->currentIndex() == 0;
+  QString description = ReportTitle->text();
   if (!builtIn) {
     if (!currentRow()) return;
-    if (existingReportLayout(readReportRow(reports_).binary).empty()) {
+    const ReportRow row = readReportRow(reports_);
+    if (existingReportLayout(row.binary).empty()) {
       platform::prompts().info(kRemovedReportFile);
       return;
     }
+    description = platform::fromFileText(row.descript);
   }
+  const QString pdfName = print::proposedPdfName(description, QStringLiteral("report"));
   QString pdfFile;
-  if (printing && (!print::showPrintDialog(this, &pdfFile) || !print::choosePdfFileBeforeRun(this, pdfFile))) return;
+  if (printing && !print::chooseWhereToPrint(this, pdfFile, pdfName)) return;
   ReportRunRequest r;
   r.pdfFile = pdfFile;
+  r.pdfName = pdfName;
   r.addresses = &addresses_;
   r.records = whatToPrint_.choice();
   r.startFromCurrent = cbStartFromCurrent->isChecked();

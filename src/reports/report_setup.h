@@ -34,7 +34,8 @@ class TReportSetup : public QDialog {
   // Opens REPORT.DBF (creating it when missing): rows not deleted, first
   // index order, first row; false, with the message shown, when it cannot.
   bool OpenReports();
-  // Without a user filter "Records matching filter" is off and "All records" checked.
+  // With a user filter "Records matching filter" is checked; without one it
+  // is off and "All records" checked.
   void OfferFilter(bool filterSet);
   data::DataSet& ReportTable() { return reports_; }
   QStringList Reports() const { return rows_.descriptions(); }

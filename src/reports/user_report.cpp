@@ -5,8 +5,13 @@
 #include <cstdio>
 
 #include "data/data_set.h"
-#include "design/base_panel.h"
+#include "design/graphic_control.h"
+#include "design/layout_to_print.h"
+#include "design/element_classes.h"
 #include "design/element_printing.h"
+#include "design/elements/base_label.h"
+#include "design/elements/data_label.h"
+#include "design/elements/multiline_label.h"
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
 #include "platform/print/canvas.h"
@@ -42,7 +47,7 @@ class Run {
     // Elements reaching below their band are cut at its edge: what stands
     // below would print over the next band, the memo or the bottom margin.
     // Only such a band is clipped (a clip per band and record costs a PDF).
-    const design::TGBasePanel* panels[3] = {in.header, in.detail, in.footer};
+    const design::LayoutToPrint* panels[3] = {in.header, in.detail, in.footer};
     const double heights[3] = {hH_, dH_, fH_};
     for (int i = 0; i < 3; ++i) clip_[i] = elementsBottom(panels[i]) > heights[i] * ppi + 0.5;
   }
@@ -79,12 +84,15 @@ class Run {
   }
   // The band's elements, none printing outside the band.
   // Returns how their text came out.
-  design::FitOutcome elements(int slot, design::TGBasePanel* panel, double top, double height) {
-    if (!clip_[slot]) return design::PrintElementsFitted(*panel, c_, lm_, top);
-    if (height <= 0) return design::FitOutcome::AsDesigned;
-    c_.setClip(SL() - kBandInset, top, SR() + kBandInset, top + height);
+  // Text reaching past the band's right end, as the designer draws the
+  // band, is cut there with "…" and counted.
+  design::FitOutcome elements(int slot, design::LayoutToPrint* panel, double top, double height) {
+    if (clip_[slot] && height <= 0) return design::FitOutcome::AsDesigned;
+    c_.setTextRoom(QRectF(QPointF(lm_, 0), QPointF(SR(), c_.pageHeight())));
+    if (clip_[slot]) c_.setClip(SL() - kBandInset, top, SR() + kBandInset, top + height);
     const design::FitOutcome fit = design::PrintElementsFitted(*panel, c_, lm_, top);
-    c_.clearClip();
+    if (clip_[slot]) c_.clearClip();
+    c_.clearTextRoom();
     return fit;
   }
 
@@ -236,6 +244,7 @@ class Run {
     };
     while (!records.eof()) {
       bool starts = false;
+      bool lastInGroup = false;
       // A count line goes on the page of its group's last record when the
       // bands allow it (after a memo, which may run over pages, it simply follows).
       double footRoom = 0;
@@ -248,7 +257,8 @@ class Run {
           group = key;
           inGroup = 0;
         }
-        if (s_.useDetail && !s_.useMemo && lastOfGroup(records, key)) footRoom = groupLineRoom(false);
+        lastInGroup = lastOfGroup(records, key);
+        if (s_.useDetail && !s_.useMemo && lastInGroup) footRoom = groupLineRoom(false);
         if (starts) groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true, firstRecordRoom() + footRoom);
         ++inGroup;
       }
@@ -262,7 +272,15 @@ class Run {
         result.stopped = true;
         break;
       }
-      if (in_.onePerPage) newPage();
+      if (in_.onePerPage) {
+        // The group's count goes on the page of its last record when it has
+        // room there, not on the next group's first page.
+        if (lastInGroup && SB() - y_ >= groupLineRoom(false)) {
+          groupFoot();
+          inGroup = 0;
+        }
+        newPage();
+      }
     }
     if (grouped && inGroup > 0 && !result.stopped) groupFoot();
     fit_.say(c_);
@@ -300,7 +318,7 @@ std::vector<std::string> userReportChanges(const UserReportInput& input, TReport
   const int linePixels = settings.group.used() ? int(std::ceil(groupLineHeight(settings) * (input.ppi > 0 ? input.ppi : 96))) : 0;
   fitBandsToPage(settings, input.ppi, &changes, linePixels);
   const int ppi = input.ppi > 0 ? input.ppi : 96;
-  const design::TGBasePanel* panels[3] = {input.header, input.detail, input.footer};
+  const design::LayoutToPrint* panels[3] = {input.header, input.detail, input.footer};
   const Band bands[3] = {HeaderBand, DetailBand, FooterBand};
   const char* names[3] = {"header", "detail", "footer"};
   for (int i = 0; i < 3; ++i) {
@@ -314,11 +332,34 @@ std::vector<std::string> userReportChanges(const UserReportInput& input, TReport
                   names[i], double(height) / ppi, double(bottom) / ppi);
     changes.push_back(text);
   }
+  for (int i = 0; i < 3; ++i) {
+    if (!settings.uses(bands[i]) || !panels[i]) continue;
+    const QString overlap = firstOverlap(panels[i]->elements());
+    if (!overlap.isEmpty())
+      changes.push_back(QStringLiteral("In the %1 band: %2").arg(QLatin1String(names[i]), overlap).toStdString());
+  }
   if (printed) *printed = settings;
   return changes;
 }
 
-int elementsBottom(const design::TGBasePanel* band) {
+QString firstOverlap(const std::vector<design::TGGraphicControl*>& elements) {
+  auto isText = [](const design::TGGraphicControl* e) {
+    return dynamic_cast<const design::TGBaseLabel*>(e) || dynamic_cast<const design::TGMultiLineBaseLabel*>(e);
+  };
+  for (const design::TGGraphicControl* field : elements) {
+    if (!dynamic_cast<const design::TGPDLabel*>(field)) continue;
+    for (const design::TGGraphicControl* other : elements)
+      if (other != field && isText(other) && field->StoredBounds().intersects(other->StoredBounds())) {
+        QString said = design::DescribeElement(*field) + QStringLiteral(" overlaps ") + design::DescribeElement(*other) +
+                       QStringLiteral(": where both hold text it prints one over the other.");
+        said[0] = said[0].toUpper();
+        return said;
+      }
+  }
+  return {};
+}
+
+int elementsBottom(const design::LayoutToPrint* band) {
   int bottom = 0;
   if (band)
     for (const design::TGGraphicControl* e : band->elements())

@@ -20,7 +20,8 @@ namespace data {
 class DataSet;
 }
 namespace design {
-class TGBasePanel;
+class LayoutToPrint;
+class TGGraphicControl;
 }
 namespace print {
 class Canvas;
@@ -31,9 +32,9 @@ namespace reports {
 struct UserReportInput {
   TReportRecord settings;
   // The bands' elements, printing; the detail's data set is `records`.
-  design::TGBasePanel* header = nullptr;
-  design::TGBasePanel* detail = nullptr;
-  design::TGBasePanel* footer = nullptr;
+  design::LayoutToPrint* header = nullptr;
+  design::LayoutToPrint* detail = nullptr;
+  design::LayoutToPrint* footer = nullptr;
   data::DataSet* records = nullptr;  // standing on the first record to print
   bool onePerPage = false;
   int ppi = 96;                      // of the settings' pixels
@@ -49,12 +50,18 @@ struct UserReportResult {
 
 // The lowest bottom of a band's elements, design pixels; 0 for an empty band.
 // No band is sized shorter than this in the designer.
-int elementsBottom(const design::TGBasePanel* band);
+int elementsBottom(const design::LayoutToPrint* band);
+
+// The first data field of `elements` that lies over another text element,
+// said as the designer's status line and the run's question say it ("Data
+// field STATE overlaps ..."); "" when none does.
+QString firstOverlap(const std::vector<design::TGGraphicControl*>& elements);
 
 // What the run changes to print the design, in the words the run's notices
 // use: settings brought into a printable design (the bands fitted to the
-// page), and bands whose elements reach beyond them (those print cut at the
-// band's edges: no element prints outside its band). `printed`: the
+// page), bands whose elements reach beyond them (those print cut at the
+// band's edges: no element prints outside its band), and a data field that
+// prints over another text. `printed`: the
 // settings the run prints with.
 std::vector<std::string> userReportChanges(const UserReportInput& input, TReportRecord* printed = nullptr);
 

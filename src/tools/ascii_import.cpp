@@ -51,15 +51,26 @@ class TextRows final : public RowSource {
       if (!lines_.next(line_)) return false;
       splitLine(line_, values, split_);
     } while (blankRow(values));
+    // Everything after such a quote went into one value: the end message names the line.
+    if (endsInsideQuotes(line_, split_) && !unclosed_++) firstUnclosed_ = lines_.lineNumber();
     return true;
   }
   bool readError() const override { return lines_.readError(); }
+  std::size_t unclosedQuotes() const override { return unclosed_; }
+  long firstUnclosedQuoteLine() const override { return firstUnclosed_; }
+  std::string readFault() const override {
+    if (!lines_.nulLine()) return {};
+    return "it is not a text file from line " + std::to_string(lines_.nulLine()) +
+           " (a NUL byte there); nothing from that line on was imported";
+  }
 
  private:
   FilePtr file_;
   TextLines lines_;
   SplitOptions split_;
   std::string line_;
+  std::size_t unclosed_ = 0;
+  long firstUnclosed_ = 0;
 };
 
 class CardRows final : public RowSource {
@@ -383,11 +394,13 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
       if (progress && !progress->step(done, total)) break;
     }
     destination.endBulk();
-  } catch (const xbase::Error&) {
-    endFailedImport(destination, before, counts);
+  } catch (const xbase::Error& e) {
+    endFailedImport(destination, before, counts, e.what());
     return counts;
   }
   counts.skipped = rows->damaged();
+  counts.unclosedQuotes = rows->unclosedQuotes();
+  counts.firstUnclosedQuoteLine = rows->firstUnclosedQuoteLine();
   if (progress && progress->cancelled()) {
     counts.end = ImportCounts::End::Cancelled;
   } else {
@@ -395,7 +408,10 @@ ImportCounts importRows(xbase::Table& destination, const std::string& path, cons
     // line, lines joined by quotes).
     const uint64_t whole = std::max<uint64_t>(total, 1);
     if (progress) progress->step(whole, whole);
-    if (rows->readError()) counts.end = ImportCounts::End::ReadError;
+    if (rows->readError()) {
+      counts.end = ImportCounts::End::ReadError;
+      if (const std::string fault = rows->readFault(); !fault.empty()) counts.readFault = path + ": " + fault;
+    }
   }
   return counts;
 }

@@ -64,7 +64,12 @@ class RowSource {
   virtual ~RowSource() = default;
   virtual bool next(std::vector<std::string>& values) = 0;
   virtual bool readError() const = 0;
+  // What ended the reading early, when known ("" otherwise).
+  virtual std::string readFault() const { return {}; }
   virtual std::size_t damaged() const { return 0; }
+  // Lines with a quote that is never closed, and the number of the first.
+  virtual std::size_t unclosedQuotes() const { return 0; }
+  virtual long firstUnclosedQuoteLine() const { return 0; }
 };
 // Opens the file for the loop; null when it cannot be opened.
 std::unique_ptr<RowSource> openRows(const std::string& path, const AsciiFormat& format);

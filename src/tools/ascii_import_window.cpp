@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "ascii_match_window.h"
@@ -32,11 +33,22 @@ TAsciiImport::TAsciiImport(data::DataSet& destination, QWidget* parent)
   EncodingBox = new QComboBox(this);
   EncodingBox->addItems({QStringLiteral("Windows (ANSI)"), QStringLiteral("UTF-8")});
   grid->addWidget(EncodingBox, 4, 1);
-  UnmatchedLabel = new QLabel(this);
+  // A book's export may leave dozens of columns: the list is read from its
+  // first line on, a few lines in sight and the rest scrolled to.
+  UnmatchedLabel = new QLabel;
   UnmatchedLabel->setObjectName(QStringLiteral("UnmatchedLabel"));
   UnmatchedLabel->setWordWrap(true);
-  UnmatchedLabel->setVisible(false);
-  grid->addWidget(UnmatchedLabel, 5, 0, 1, 2);
+  UnmatchedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  UnmatchedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  UnmatchedBox = new QScrollArea(this);
+  UnmatchedBox->setObjectName(QStringLiteral("UnmatchedBox"));
+  UnmatchedBox->setWidget(UnmatchedLabel);
+  UnmatchedBox->setWidgetResizable(true);
+  UnmatchedBox->setFrameShape(QFrame::NoFrame);
+  UnmatchedBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  UnmatchedBox->setMinimumHeight(5 * UnmatchedLabel->fontMetrics().lineSpacing());
+  UnmatchedBox->setVisible(false);
+  grid->addWidget(UnmatchedBox, 5, 0, 1, 2);
   rows()->insertLayout(0, grid);
 
   connect(SelectButton, &QPushButton::clicked, this, &TAsciiImport::SelectButtonClick);
@@ -56,7 +68,8 @@ std::vector<TargetField> TAsciiImport::targets() const {
 
 void TAsciiImport::SelectButtonClick() {
   const std::optional<QString> chosen = chooseFile(
-      QStringLiteral("Text and CSV (*.txt *.csv *.prn);;vCard (*.vcf *.vcard);;All files (*)"),
+      QStringLiteral("Text, CSV and vCard (*.txt *.csv *.prn *.vcf *.vcard);;Text and CSV (*.txt *.csv *.prn);;"
+                     "vCard (*.vcf *.vcard);;All files (*)"),
       QString(), QStringLiteral("prn"));
   // Cancelling goes on with the file chosen before, read again.
   if (chosen) {
@@ -104,7 +117,7 @@ void TAsciiImport::rescan() {
   scan_ = scanAscii(path_.toLocal8Bit().toStdString(), format_);
   plan_.assign(scan_.columns.size(), ColumnRole());
   ImportButton->setEnabled(false);
-  UnmatchedLabel->setVisible(false);
+  UnmatchedBox->setVisible(false);
   if (!scan_.ok) {
     ColumnCountLabel->setText(QStringLiteral("0"));
     MatchButton->setEnabled(false);
@@ -132,7 +145,8 @@ void TAsciiImport::planChanged() {
   if (const std::string spare = spareColumnsText(scan_, plan_); !spare.empty())
     text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(spare);
   UnmatchedLabel->setText(text);
-  UnmatchedLabel->setVisible(any && !text.isEmpty());
+  UnmatchedBox->setVisible(any && !text.isEmpty());
+  UnmatchedBox->verticalScrollBar()->setValue(0);
   if (any) ImportButton->setFocus();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollArea>
 
 #include "ascii_import.h"
 #include "import_window.h"
@@ -26,6 +27,7 @@ class TAsciiImport : public TImportWindow {
   QComboBox* DelimiterBox;    // comma, semicolon, tab
   QComboBox* EncodingBox;     // Windows-1252 or UTF-8 (UTF-16 shown for such a vCard)
   QLabel* UnmatchedLabel;     // the columns nothing will be imported from
+  QScrollArea* UnmatchedBox;  // holds it, a few lines high, scrolling the rest
 
   data::DataSet& Destination;
 

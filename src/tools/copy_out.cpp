@@ -1,6 +1,7 @@
 #include "copy_out.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,11 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dbf_import.h"
 #include "data/files_read.h"
 #include "data/output_file.h"
+#include "data/output_folder.h"
+#include "data/path_parts.h"
 #include "file_text.h"
 #include "vcard.h"
 #include "xbase/error.h"
@@ -47,60 +51,95 @@ bool opened(data::OutputFile& out, const std::string& path, CopyCounts& counts) 
   return false;
 }
 
-// A table written under a name of ours in the target's folder, with the
-// memo file its name gives it; removed unless put in place.
+// A table written in a folder of ours (mode 0700) made beside the target,
+// with the memo file its name gives it; put in place by renaming both out of
+// it, and removed with it unless put in place. Everything is done through
+// the descriptors of the target's folder and of ours: nobody else can put a
+// name in ours, and a folder or link swapped on the path after the target
+// was checked is not followed.
 class MadeTable {
  public:
-  explicit MadeTable(std::string target) : target_(std::move(target)) {}
+  explicit MadeTable(std::string given) : given_(std::move(given)) {}
   ~MadeTable() {
-    if (path_.empty()) return;
-    ::unlink(memo().c_str());
-    ::unlink(path_.c_str());
+    if (ours_ < 0) return;
+    ::unlinkat(ours_, memoName().c_str(), 0);
+    ::unlinkat(ours_, tableName().c_str(), 0);
+    ::close(ours_);
+    ::unlinkat(folder_.fd(), oursName_.c_str(), AT_REMOVEDIR);
   }
   const std::string& path() const { return path_; }
   // `message` naming the target where it names a file of ours.
   std::string named(std::string message) const {
     if (path_.empty()) return message;
-    for (const auto& [ours, theirs] : {std::pair{path_, target_}, std::pair{memo(), xbase::companionPath(target_, ".fpt")}})
+    const std::string target = folder_.target();
+    for (const auto& [ours, theirs] : {std::pair{path_, target}, std::pair{memo(), xbase::companionPath(target, ".fpt")}})
       for (auto at = message.find(ours); at != std::string::npos; at = message.find(ours, at + theirs.size()))
         message.replace(at, ours.size(), theirs);
     return message;
   }
   void create() {
-    const auto slash = target_.find_last_of('/');
-    std::string name = (slash == std::string::npos ? std::string(".") : target_.substr(0, slash + 1)) +
-                       ".quillvane-out-XXXXXX.dbf";
-    if (slash == std::string::npos) name = name.substr(1);
-    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
-    if (fd < 0) throw xbase::Error(target_, std::strerror(errno));
-    ::close(fd);
-    path_ = name;
+    if (!folder_.open(given_)) throw xbase::Error(given_, folder_.error());
+    const std::string checked = data::resolvedOutputPath(given_);
+    if (folder_.target() != checked)
+      throw xbase::Error(given_, "the folders on its way changed while it was being checked");
+    // An interrupted export leaves nothing behind: our folder and the files
+    // to be made in it are registered as they are made.
+    folder_.sweepLeftovers(data::kTemporaryPrefix);
+    const data::InterruptsHeld held;
+    ours_ = folder_.createPrivateFolder(data::kTemporaryPrefix, oursName_);
+    if (ours_ < 0) throw xbase::Error(given_, std::strerror(errno));
+    pendingFolder_.emplace(folder_.through(oursName_));
+    path_ = "/proc/self/fd/" + std::to_string(ours_) + "/" + tableName();
+    pendingTable_.emplace(path_);
+    pendingMemo_.emplace(memo());
   }
   // Makes both files durable, then renames the memo file and the table over
   // the target's; an index of the target's name, which described the table
   // replaced, goes.
   void putInPlace() {
-    const std::string memoTarget = xbase::companionPath(target_, ".fpt");
-    const bool hasMemo = xbase::fileExists(memo());
-    for (const std::string& f : {memo(), path_}) {
-      if (f == memo() && !hasMemo) continue;
-      const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-      const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const std::string target = folder_.target();
+    const std::string memoTarget = data::nameOf(xbase::companionPath(target, ".fpt"));
+    struct stat st {};
+    const bool hasMemo = ::fstatat(ours_, memoName().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    // The permissions any output gets: those of the file replaced when it is
+    // the user's own, else a new file's under the umask (ours were made
+    // private). Set on the descriptor: no name is looked up again.
+    for (const auto& [ours, theirs] : {std::pair{memoName(), memoTarget}, std::pair{tableName(), folder_.name()}}) {
+      if (ours == memoName() && !hasMemo) continue;
+      const int fd = ::openat(ours_, ours.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      const bool synced = fd >= 0 && ::fsync(fd) == 0 && ::fchmod(fd, folder_.outputModeOf(theirs)) == 0;
+      const int err = errno;
       if (fd >= 0) ::close(fd);
-      if (!synced) throw xbase::Error(target_, "write failed: " + std::string(std::strerror(errno)));
+      if (!synced) throw xbase::Error(target, "write failed: " + std::string(std::strerror(err)));
     }
-    if (hasMemo && ::rename(memo().c_str(), memoTarget.c_str()) != 0)
-      throw xbase::Error(memoTarget, std::strerror(errno));
-    if (::rename(path_.c_str(), target_.c_str()) != 0) throw xbase::Error(target_, std::strerror(errno));
+    if (hasMemo && ::renameat(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str()) != 0)
+      throw xbase::Error(data::folderOf(target) + "/" + memoTarget, std::strerror(errno));
+    pendingMemo_.reset();
+    if (::renameat(ours_, tableName().c_str(), folder_.fd(), folder_.name().c_str()) != 0)
+      throw xbase::Error(target, std::strerror(errno));
+    pendingTable_.reset();
+    for (const char* cdx : {".CDX", ".cdx"})
+      ::unlinkat(folder_.fd(), data::nameOf(xbase::replaceExtension(target, cdx)).c_str(), 0);
+    ::close(ours_);
+    ours_ = -1;
+    ::unlinkat(folder_.fd(), oursName_.c_str(), AT_REMOVEDIR);
+    pendingFolder_.reset();
     path_.clear();
-    for (const char* cdx : {".CDX", ".cdx"}) ::unlink(xbase::replaceExtension(target_, cdx).c_str());
-    xbase::syncFolderOf(target_);
+    folder_.sync();
   }
 
  private:
+  // Ours take the target's name, so the memo's name takes its letter case
+  // (found in our folder, which holds only ours).
+  std::string tableName() const { return folder_.name(); }
+  std::string memoName() const { return data::nameOf(memo()); }
   std::string memo() const { return xbase::companionPath(path_, ".fpt"); }
-  std::string target_;
+  std::string given_;
+  data::OutputFolder folder_;
+  int ours_ = -1;          // our folder, beside the target
+  std::string oursName_;   // its name in the target's folder
   std::string path_;
+  std::optional<data::PendingFile> pendingFolder_, pendingTable_, pendingMemo_;
 };
 
 // Puts the output in place when the copy ran to its end; a copy cancelled
@@ -220,11 +259,11 @@ CopyCounts copyToDbf(xbase::Cursor& view, const std::string& path, xbase::Progre
   // The table and its memo file are made under a name of ours beside the
   // target and renamed into place only once the copy is whole, so a copy
   // that fails or is cancelled leaves an earlier table of the name as it was.
-  MadeTable made(data::resolvedOutputPath(path));
+  MadeTable made(path);
   std::unique_ptr<xbase::Table> target;
   try {
     made.create();
-    xbase::Table::createLike(made.path(), view.table());
+    xbase::Table::createLike(made.path(), view.table(), xbase::Table::Names::MustBeFree);
     target = xbase::Table::open(made.path());
   } catch (const xbase::Error& e) {
     counts.failed = true;

@@ -39,22 +39,26 @@ ImportCounts copyRecords(xbase::Table& destination, const xbase::Table& source, 
   try {
     for (uint32_t recno = 1; recno <= total; ++recno) {
       const char* raw = nullptr;
+      xbase::Record record = blank;
+      // What the source cannot give (a record or memo its files do not
+      // hold) is the source's fault, told by its own file's name; only the
+      // append below writes to the destination.
       try {
         raw = source.rawRecord(recno);
-      } catch (const xbase::Error&) {
+        if (raw[0] == '*') continue;  // the engine hides deleted records
+        fill(raw, record);
+      } catch (const xbase::Error& e) {
         counts.end = ImportCounts::End::ReadError;
+        counts.readFault = e.what();
         break;
       }
-      if (raw[0] == '*') continue;  // the engine hides deleted records
-      xbase::Record record = blank;
-      fill(raw, record);
       destination.append(record);
       ++counts.imported;
       if (progress && !progress->step(recno, total)) break;
     }
     destination.endBulk();
-  } catch (const xbase::Error&) {
-    endFailedImport(destination, before, counts);
+  } catch (const xbase::Error& e) {
+    endFailedImport(destination, before, counts, e.what());
   }
   source.setSequentialReading(false);
   if (progress && progress->cancelled() && counts.end == ImportCounts::End::Complete)

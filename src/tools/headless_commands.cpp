@@ -13,6 +13,7 @@
 #include "data/data_set.h"
 #include "data/files_read.h"
 #include "data/filters.h"
+#include "data/home_links.h"
 #include "data/preferences.h"
 #include "data/settings.h"
 #include "dbf_import.h"
@@ -70,6 +71,10 @@ bool endsWithNoCase(const std::string& s, const std::string& tail) {
 std::unique_ptr<xbase::Table> openAddressFile(const std::string& path, xbase::OpenMode mode) {
   if (!xbase::fileExists(path)) {
     fail("File " + path + " not found");
+    return nullptr;
+  }
+  if (const std::string links = data::addressFileLinkProblem(path); !links.empty()) {
+    fail("Unable to open " + path + ": " + links);
     return nullptr;
   }
   std::unique_ptr<xbase::Table> table;
@@ -287,11 +292,12 @@ int runExportCommand(const platform::CommandArgs& args) {
   CopyCounts counts = o.has("--csv") ? copyToText(view, out, {}, o.has("--header"), *encoding) : o.has("--dbf") ? copyToDbf(view, out, {}) : copyToVCard(view, out, {});
   if (counts.refused) return fail("export: " + counts.error);
   if (counts.failed) {
-    std::printf("Copied %s to %s\n", platform::counted(counts.copied, "record").c_str(), out.c_str());
+    // Nothing was put in place: no count of records "copied".
     return fail(o.has("--dbf") ? "There was an error copying (" + counts.error + ")"
                                : "Unable to write " + out + " (" + counts.error + ")");
   }
-  std::printf("Copied %s to %s\n", platform::counted(counts.copied, "record").c_str(), out.c_str());
+  std::fprintf(platform::summaryStream(), "Copied %s to %s\n", platform::counted(counts.copied, "record").c_str(),
+               out.c_str());
   return 0;
 }
 

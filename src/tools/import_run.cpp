@@ -1,7 +1,9 @@
 #include "import_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "data/address_file.h"
 #include "xbase/error.h"
@@ -11,12 +13,31 @@
 
 namespace tools {
 
+namespace {
+
+bool diskFull(const std::string& fault) {
+  for (int e : {ENOSPC, EDQUOT})
+    if (fault.find(std::strerror(e)) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string importMessage(const ImportCounts& counts) {
   const std::string n = platform::counted(counts.imported, "record");
   std::string text;
   switch (counts.end) {
-    case ImportCounts::End::ReadError: text = "Unknown error reading ASCII file after importing " + n + "."; break;
-    case ImportCounts::End::WriteError: text = "Unknown error writing to data file after importing " + n + "."; break;
+    case ImportCounts::End::ReadError:
+      text = counts.readFault.empty() ? "Unknown error reading ASCII file after importing " + n + "."
+                                      : "Unable to read the source file after importing " + n + ": " + counts.readFault;
+      break;
+    case ImportCounts::End::WriteError:
+      // A full disk is the user's to mend (room made, the import run again):
+      // said as such, never as an unknown error.
+      text = diskFull(counts.writeFault)
+                 ? "The disk is full: unable to write to the data file after importing " + n + "."
+                 : "Unknown error writing to data file after importing " + n + ".";
+      break;
     case ImportCounts::End::Cancelled: text = "Import cancelled after importing " + n + "."; break;
     case ImportCounts::End::Complete: text = "Import complete. Imported " + n + "."; break;
   }
@@ -32,6 +53,14 @@ std::string importMessage(const ImportCounts& counts) {
   if (counts.skipped)
     text += "\r\n" + platform::counted(counts.skipped, "damaged entry", "damaged entries") +
             (counts.skipped == 1 ? " was skipped." : " were skipped.");
+  if (counts.unclosedQuotes == 1)
+    text += "\r\nLine " + std::to_string(counts.firstUnclosedQuoteLine) +
+            " has a quote that is never closed: it was imported as a record of its own, without the lines after it; check how "
+            "its values were split.";
+  else if (counts.unclosedQuotes > 1)
+    text += "\r\n" + std::to_string(counts.unclosedQuotes) + " lines have a quote that is never closed (the first: line " +
+            std::to_string(counts.firstUnclosedQuoteLine) +
+            "): each was imported as a record of its own, without the lines after it; check how their values were split.";
   return text;
 }
 
@@ -64,11 +93,13 @@ uint32_t recordsOnDisk(const std::string& dbfPath) {
 
 }  // namespace
 
-void endFailedImport(xbase::Table& destination, uint32_t before, ImportCounts& counts) {
+void endFailedImport(xbase::Table& destination, uint32_t before, ImportCounts& counts, const std::string& fault) {
   counts.end = ImportCounts::End::WriteError;
+  counts.writeFault = fault;
   try {
     destination.endBulk();
-  } catch (const xbase::Error&) {
+  } catch (const xbase::Error& e) {
+    if (counts.writeFault.empty()) counts.writeFault = e.what();
   }
   const uint32_t onDisk = recordsOnDisk(destination.path());
   counts.imported = std::min(counts.imported, onDisk - std::min(before, onDisk));

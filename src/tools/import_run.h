@@ -22,11 +22,15 @@ struct ImportCounts {
   std::size_t shortened = 0;     // values longer than their field, cut to fit
   uint32_t firstShortenedRecord = 0;  // the first of them: its record (1 = the first imported)
   std::string firstShortenedField;    // and its field
+  std::string readFault;  // what could not be read from the source (naming its file), when known
+  std::size_t unclosedQuotes = 0;    // text lines with a quote never closed (the rest of the line one value)
+  long firstUnclosedQuoteLine = 0;   // the first of them: its line in the file (1 = the first)
+  std::string writeFault; // what could not be written to the data file, when known (the engine's words)
 };
 
 // The closing message the user sees, with a line for characters stored in
-// their closest form, one for values shortened to fit their fields and one
-// for damaged entries passed over, when any.
+// their closest form, one for values shortened to fit their fields, one for
+// damaged entries passed over and one for lines with an unclosed quote, when any.
 std::string importMessage(const ImportCounts& counts);
 
 // Before the loop: closes the table's indexes and deletes the index file of
@@ -42,7 +46,7 @@ bool rebuildAddressTags(xbase::Table& table, xbase::Progress* progress = nullptr
 // After a write failed during an import's bulk append: writes what it can
 // of the rest, marks the run a write error, and counts as imported only the
 // records the file's header on disk holds beyond the `before` it had.
-void endFailedImport(xbase::Table& destination, uint32_t before, ImportCounts& counts);
+void endFailedImport(xbase::Table& destination, uint32_t before, ImportCounts& counts, const std::string& fault = {});
 
 // The record every import starts from: blank, with ISDEL false (not deleted).
 xbase::Record importedRecordTemplate(const xbase::Table& table);

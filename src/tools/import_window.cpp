@@ -1,9 +1,13 @@
 #include "import_window.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QWhatsThis>
 
+#include "data/settings.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "xbase/error.h"
@@ -35,11 +39,29 @@ TImportWindow::TImportWindow(const QString& objectName, const QString& title, co
   connect(HelpButton, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
   // Each step leads to the next: select, match, import.
   SelectButton->setFocus();
+  for (QPushButton* b : {MatchButton, ImportButton})
+    if (b) b->installEventFilter(this);
+  followSteps();
+}
+
+void TImportWindow::followSteps() {
+  QPushButton* next = ImportButton->isEnabled()                  ? ImportButton
+                      : MatchButton && MatchButton->isEnabled() ? MatchButton
+                                                                : SelectButton;
+  next->setDefault(true);
+}
+
+bool TImportWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::EnabledChange) followSteps();
+  return platform::TaskWindow::eventFilter(watched, event);
 }
 
 std::optional<QString> TImportWindow::chooseFile(const QString& filter, const QString& name,
                                                 const QString& defaultSuffix) {
-  QFileDialog dialog(this, selectCaption_, QDir::currentPath(), filter);
+  data::Settings settings;
+  const QString kept = QFile::decodeName(QByteArray::fromStdString(settings.readString(kImportSection, kLastImportFolderKey, "")));
+  const QString start = !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::currentPath();
+  QFileDialog dialog(this, selectCaption_, start, filter);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -48,7 +70,9 @@ std::optional<QString> TImportWindow::chooseFile(const QString& filter, const QS
   const bool chosen = platform::runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   QDir::setCurrent(dir);
   if (!chosen) return std::nullopt;
-  return dialog.selectedFiles().first();
+  const QString file = dialog.selectedFiles().first();
+  settings.writeString(kImportSection, kLastImportFolderKey, QFile::encodeName(QFileInfo(file).absolutePath()).toStdString());
+  return file;
 }
 
 std::unique_ptr<xbase::Table> TImportWindow::openSourceTable(const QString& path) {

@@ -1,7 +1,7 @@
 // The frame the import windows share, a task window: the chosen file's
 // name, the status line and gauge, the row of buttons ("Select ... File",
 // "Match Fields" for the imports that pair fields, "Import", "Help",
-// "Cancel"), the file dialog, and the run itself: the import with the gauge
+// "Cancel", Return pressing the next step's), the file dialog, and the run itself: the import with the gauge
 // moving (only "Cancel" stays, and a press stops it without asking), the
 // closing message, then the rebuild of the 26 tags, which "Cancel" cannot stop.
 #pragma once
@@ -30,9 +30,11 @@ class TImportWindow : public platform::TaskWindow {
   TImportWindow(const QString& objectName, const QString& title, const QString& selectCaption, bool withMatch,
                 QWidget* parent);
 
-  // The file dialog over the current folder, which it leaves as it was;
-  // nothing when the user cancels. `name` starts the name box;
-  // `defaultSuffix` is added to a name typed without one.
+  // The file dialog, opening in the folder a file was last imported from
+  // (kept in the settings; the current folder the first time), which it
+  // remembers; the current folder is left as it was. Nothing when the user
+  // cancels. `name` starts the name box; `defaultSuffix` is added to a name
+  // typed without one.
   std::optional<QString> chooseFile(const QString& filter, const QString& name, const QString& defaultSuffix);
 
   // The source table chosen, open read-only; null, after saying why, when
@@ -49,8 +51,18 @@ class TImportWindow : public platform::TaskWindow {
   void runImport(data::DataSet& dataSet, Messages messages,
                  const std::function<ImportCounts(xbase::Progress&)>& loop);
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Return presses the next step's button: "Import" once it is enabled,
+  // else "Match Fields", else the select button.
+  void followSteps();
+
   QString selectCaption_;
 };
+
+// Where the import file dialogs remember their folder: section and key of the settings.
+inline constexpr const char* kImportSection = "Import";
+inline constexpr const char* kLastImportFolderKey = "LastImportFolder";
 
 }  // namespace tools

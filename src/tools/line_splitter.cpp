@@ -144,6 +144,29 @@ std::size_t splitLine(std::string_view text, std::vector<std::string>& values, c
   return count;
 }
 
+bool quotesCloseCleanly(std::string_view text, char delimiter) {
+  bool quoted = false, atStart = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') continue;
+      if (i + 1 < text.size() && text[i + 1] == '"') {
+        ++i;
+        continue;
+      }
+      quoted = false;
+      if (i + 1 < text.size() && text[i + 1] != delimiter && text[i + 1] != '\n' && text[i + 1] != '\r') return false;
+    } else if (c == delimiter) {
+      atStart = true;
+      continue;
+    } else if (c == '"' && atStart) {
+      quoted = true;
+    }
+    atStart = false;
+  }
+  return true;
+}
+
 bool endsInsideQuotes(std::string_view text, const SplitOptions& options) {
   if (text.find('"') == std::string_view::npos) return false;
   if (options.spreadsheetQuotes) return scanSpreadsheet(text, options.delimiter, [](std::string&) {});

@@ -36,4 +36,9 @@ std::size_t splitLine(std::string_view line, std::vector<std::string>& values, c
 // break in the file belongs to the value rather than ending the line.
 bool endsInsideQuotes(std::string_view line, const SplitOptions& options = {});
 
+// Read the spreadsheet way: true when every quoted value's closing quote is
+// followed by the delimiter, a line break or the end, as a file written by a
+// spreadsheet has it ("Mary"Jo has a quote that closes nothing).
+bool quotesCloseCleanly(std::string_view text, char delimiter);
+
 }  // namespace tools

@@ -311,4 +311,28 @@ AddressParts splitWholeAddress(std::string_view address) {
   return out;
 }
 
+StreetLines splitStreetLines(std::string_view street, std::string_view more) {
+  // The lines of a text, blank ones dropped.
+  auto linesOf = [](std::string_view text, std::vector<std::string>& lines) {
+    for (std::size_t b = 0;;) {
+      const std::size_t e = text.find_first_of("\r\n", b);
+      const std::string_view line = text.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
+      if (const std::size_t from = line.find_first_not_of(" \t"); from != std::string_view::npos)
+        lines.emplace_back(line.substr(from, line.find_last_not_of(" \t") + 1 - from));
+      if (e == std::string_view::npos) break;
+      b = e + 1;
+    }
+  };
+  std::vector<std::string> lines;
+  linesOf(street, lines);
+  StreetLines out;
+  if (!lines.empty()) {
+    out.street = lines.front();
+    lines.erase(lines.begin());
+  }
+  linesOf(more, lines);
+  for (const std::string& line : lines) out.street2 += (out.street2.empty() ? "" : ", ") + line;
+  return out;
+}
+
 }  // namespace tools

@@ -1,7 +1,8 @@
 // Splitting what other address books keep in one column: a whole name
 // ("Dr. Mary J. O'Neil-Smith Jr.", "Smith, John", "van der Berg") into its
 // parts, and a whole address ("999 Super Way, Super, CA, 94043",
-// "Hauptstr. 5, 10115 Berlin") into street, city, state and ZIP. Works on
+// "Hauptstr. 5, 10115 Berlin") into street, city, state and ZIP, and a
+// street of several lines into the record's two address lines. Works on
 // UTF-8 or single-byte text alike. Qt-free.
 #pragma once
 
@@ -31,5 +32,16 @@ struct AddressParts {
 // "1012 AB Amsterdam" too). Line breaks count as commas. `ok` false when the
 // text has neither shape.
 AddressParts splitWholeAddress(std::string_view address);
+
+struct StreetLines {
+  std::string street, street2;
+};
+
+// A street of several lines (CR, LF or CR LF between them) as a record
+// holds it, the same for every kind of file: the first line is the street,
+// the lines after it, then `more` (a second line the file gives apart),
+// joined with ", ", the second line. Blank lines are dropped and each line
+// is trimmed of blanks; a street of one line stays as it is.
+StreetLines splitStreetLines(std::string_view street, std::string_view more = {});
 
 }  // namespace tools

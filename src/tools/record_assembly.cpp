@@ -177,6 +177,14 @@ std::vector<std::pair<std::string, std::string>> assembleRecord(const ImportPlan
         }
       }
       a.erase(kWholeAddress);
+      // A street of several lines gives the second line its lines after the
+      // first, ahead of the file's own second-line columns.
+      if (a["STREET"].find_first_of("\r\n") != std::string::npos ||
+          a["STREET2"].find_first_of("\r\n") != std::string::npos) {
+        const StreetLines lines = splitStreetLines(a["STREET"], a["STREET2"]);
+        a["STREET"] = lines.street;
+        a["STREET2"] = lines.street2;
+      }
       // A second line alone (a PO box without a street) is the address's first line.
       if (a["STREET"].empty() && !a["STREET2"].empty()) std::swap(a["STREET"], a["STREET2"]);
       for (auto& [f, v] : a)

@@ -4,7 +4,7 @@
 // city from another; the first two phone numbers in the order primary, home,
 // work, mobile, other, and faxes to the fax; the first e-mail; a whole name
 // or a whole address in one column split when the row has no parts of its
-// own. Values stay in the source's bytes (UTF-8 or single-byte). Qt-free.
+// own; a street of several lines as the address's two lines. Values stay in the source's bytes (UTF-8 or single-byte). Qt-free.
 #pragma once
 
 #include <string>

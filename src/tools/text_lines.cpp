@@ -31,6 +31,7 @@ bool TextLines::fill() {
 }
 
 bool TextLines::physical(std::string& out, std::size_t room) {
+  if (nulLine_) return false;
   bool any = false;
   for (;;) {
     if (pos_ >= buffer_.size() && !fill()) return any;
@@ -39,6 +40,13 @@ bool TextLines::physical(std::string& out, std::size_t room) {
     const std::size_t avail = buffer_.size() - pos_;
     const char* nl = static_cast<const char*>(std::memchr(begin, '\n', avail));
     const std::size_t take = nl ? std::size_t(nl - begin) : avail;
+    if (std::memchr(begin, '\0', take)) {
+      // The line is not taken, nor anything after it.
+      nulLine_ = uint64_t(physicalLines_) + 1;
+      eof_ = true;
+      out.clear();
+      return false;
+    }
     if (room > out.size()) out.append(begin, std::min(take, room - out.size()));
     pos_ += take;
     consumed_ += take;
@@ -49,6 +57,18 @@ bool TextLines::physical(std::string& out, std::size_t room) {
     }
   }
   if (!out.empty() && out.back() == '\r') out.pop_back();
+  ++physicalLines_;
+  return true;
+}
+
+bool TextLines::rewind(uint64_t offset, long line) {
+  if (std::fseek(in_, long(offset), SEEK_SET) != 0) return false;
+  buffer_.clear();
+  pos_ = 0;
+  consumed_ = offset;
+  eof_ = false;
+  physicalLines_ = line - 1;
+  nulLine_ = 0;  // found again, at its line, when the reading reaches it
   return true;
 }
 
@@ -56,15 +76,33 @@ bool TextLines::next(std::string& line) {
   line.clear();
   const std::size_t most = options_.longValues ? kMaxLongLineLength : kMaxLineLength;
   if (!physical(line, most)) return false;
-  // A quoted value that runs over the line ending takes the next line in,
-  // within the same room. Only spreadsheet files are read so: the program's
-  // own rule leaves some well-formed lines "inside quotes".
-  while (options_.spreadsheetQuotes && line.size() < most && endsInsideQuotes(line, options_)) {
+  lineNumber_ = physicalLines_;
+  // A quoted value that runs over the line ending takes the next lines in,
+  // within the same room, up to the line its closing quote is on. Only
+  // spreadsheet files are read so: the program's own rule leaves some
+  // well-formed lines "inside quotes".
+  if (!options_.spreadsheetQuotes || openToTheEnd_ || !endsInsideQuotes(line, options_)) return true;
+  const uint64_t next = consumed_;
+  std::string joined = line;
+  while (joined.size() < most) {
     std::string more;
-    if (!physical(more, most - line.size() - 1)) break;
-    line.push_back('\n');
-    line += more;
+    if (!physical(more, most - joined.size() - 1)) {
+      // What follows closes no quote: no later line need look.
+      openToTheEnd_ = !error_;
+      break;
+    }
+    joined.push_back('\n');
+    joined += more;
+    if (!endsInsideQuotes(joined, options_)) {
+      // Closed by a quote that opens a value of a later line ("Mary), it was
+      // never closed at all.
+      if (!quotesCloseCleanly(joined, options_.delimiter)) break;
+      line = std::move(joined);
+      return true;
+    }
   }
+  // Never closed: the lines taken in are read again as lines of their own.
+  if (!rewind(next, lineNumber_ + 1)) error_ = true;
   return true;
 }
 
@@ -145,11 +183,14 @@ int64_t countLines(const std::string& path) {
     const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), f.get());
     if (n == 0) break;
     const char* p = buffer.data();
-    const char* end = p + n;
+    const char* nul = static_cast<const char*>(std::memchr(p, '\0', n));
+    const char* end = nul ? nul : p + n;
     while ((p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr) {
       ++lines;
       ++p;
     }
+    // The reading stops at a NUL byte; so does the count.
+    if (nul) return lines + 1;
     last = buffer[n - 1];
   }
   if (std::ferror(f.get())) return -1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "name_split.h"
+
 namespace tools {
 
 namespace {
@@ -66,23 +68,6 @@ std::string decodeQuotedPrintable(std::string_view s) {
   return out;
 }
 
-// Splits at unescaped `sep` and unescapes each piece.
-std::vector<std::string> components(std::string_view value, char sep) {
-  std::vector<std::string> out(1);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
-    if (c == '\\' && i + 1 < value.size()) {
-      char n = value[++i];
-      out.back().push_back(n == 'n' || n == 'N' ? '\n' : n);
-    } else if (c == sep) {
-      out.emplace_back();
-    } else {
-      out.back().push_back(c);
-    }
-  }
-  return out;
-}
-
 std::string unescape(std::string_view value) {
   std::string out;
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -93,6 +78,30 @@ std::string unescape(std::string_view value) {
       out.push_back(value[i]);
     }
   }
+  return out;
+}
+
+// Splits at unescaped `sep`; the pieces keep their escapes.
+std::vector<std::string> rawComponents(std::string_view value, char sep) {
+  std::vector<std::string> out(1);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      out.back().push_back(c);
+      out.back().push_back(value[++i]);
+    } else if (c == sep) {
+      out.emplace_back();
+    } else {
+      out.back().push_back(c);
+    }
+  }
+  return out;
+}
+
+// Splits at unescaped `sep` and unescapes each piece.
+std::vector<std::string> components(std::string_view value, char sep) {
+  std::vector<std::string> out = rawComponents(value, sep);
+  for (std::string& piece : out) piece = unescape(piece);
   return out;
 }
 
@@ -109,6 +118,10 @@ struct CardState {
   bool haveName = false, haveAddress = false, haveEmail = false;
   bool preferredAddress = false, preferredEmail = false;  // marked PREF: no later one replaces it
   bool organisation = false;                             // KIND:org
+  bool version21 = false;                                // VERSION:2.1, which has no lists of values
+  // The address taken: its street as the card holds it (escapes kept: in
+  // 3.0 and 4.0 a comma separates its lines), its extended address and PO box.
+  std::string street, extended, poBox;
   int phones = 0;
   std::vector<std::string>* passedOver = nullptr;  // what the cards hold that is not imported
 };
@@ -201,6 +214,8 @@ void takeProperty(const std::string& text, CardState& card) {
     v[kMiddle] = trimmed(parts[2]);
     v[kPrefix] = trimmed(parts[3]);
     card.haveName = true;
+  } else if (name == "VERSION") {
+    card.version21 = trimmed(value) == "2.1";
   } else if (name == "KIND") {
     card.organisation = upper(trimmed(unescape(value))) == "ORG";
   } else if (name == "FN") {
@@ -211,20 +226,17 @@ void takeProperty(const std::string& text, CardState& card) {
     v[kTitle] = trimmed(unescape(value));
   } else if (name == "ADR" && !card.preferredAddress && (!card.haveAddress || preferred)) {
     // The first address, unless a later one is marked as the preferred one.
-    auto parts = components(value, ';');
-    parts.resize(7);
+    auto escaped = rawComponents(value, ';');
+    escaped.resize(7);
+    std::vector<std::string> parts;
+    for (const std::string& part : escaped) parts.push_back(unescape(part));
     bool empty = true;
     for (const std::string& part : parts) empty = empty && trimmed(part).empty();
     if (empty) return;
-    std::string street = trimmed(parts[2]);
-    std::string second = trimmed(parts[1]);
-    if (std::size_t nl = street.find('\n'); nl != std::string::npos) {
-      if (second.empty()) second = trimmed(street.substr(nl + 1));
-      street = trimmed(street.substr(0, nl));
-    }
-    if (street.empty()) street = trimmed(parts[0]);
-    v[kStreet] = street;
-    v[kStreet2] = second;
+    // The street's lines are known once the card's version is (it may come last).
+    card.street = escaped[2];
+    card.extended = parts[1];
+    card.poBox = trimmed(parts[0]);
     v[kCity] = trimmed(parts[3]);
     v[kState] = trimmed(parts[4]);
     v[kZip] = trimmed(parts[5]);
@@ -263,6 +275,18 @@ void takeProperty(const std::string& text, CardState& card) {
 
 void finishCard(CardState& card) {
   auto& v = card.values;
+  if (card.haveAddress) {
+    // A street of several lines, as every import takes one: the first line,
+    // then the others and the extended address as the second.
+    std::string lines;
+    for (const std::string& line : card.version21 ? std::vector<std::string>{unescape(card.street)}
+                                                  : components(card.street, ','))
+      lines += line + "\n";
+    StreetLines street = splitStreetLines(lines, card.extended);
+    if (street.street.empty()) street.street = card.poBox;
+    v[kStreet] = street.street;
+    v[kStreet2] = street.street2;
+  }
   // An organisation's card names the organisation, not a person: its
   // formatted name (often the organisation's name again) is no person's
   // name. A card with an ORG and no N is one when its formatted name is

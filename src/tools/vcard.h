@@ -2,7 +2,8 @@
 // matches to address fields, and writing one card of version 3.0. Values are
 // UTF-8 here; the import turns them into the file's code page. Qt-free.
 //
-// Read: N, FN, ORG, TITLE, ADR, TEL (the first two voice numbers and a FAX),
+// Read: N, FN, ORG, TITLE, ADR (a street of several lines, or of several
+// values in 3.0 and 4.0, as the two address lines name_split.h makes), TEL (the first two voice numbers and a FAX),
 // EMAIL, NOTE, KIND (an organisation's card fills the organisation and no
 // name), and the X-QUILLVANE-* values this program writes for fields
 // vCard has no property for. Folded lines are unfolded; QUOTED-PRINTABLE and

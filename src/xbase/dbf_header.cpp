@@ -12,6 +12,8 @@ namespace xbase {
 
 namespace {
 
+constexpr std::size_t kMostHeaderSlack = 263 + 1;
+
 bool knownVersion(uint8_t v) {
   switch (v) {
     case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32:
@@ -92,7 +94,15 @@ DbfHeader parseDbfHeader(const std::string& file, const std::string& bytes) {
   std::vector<int> highBytes;  // decimals byte of C fields, for the Clipper long-field rule
   for (std::size_t i = 0; i < maxFields; ++i) {
     const unsigned char* d = b + kFileHeaderSize + i * kDescriptorSize;
-    if (d[0] == 0x0D) break;
+    if (d[0] == 0x0D) {
+      // After the terminator a header holds at most Visual FoxPro's 263-byte
+      // backlink (and some writers' one pad byte). A longer header puts the
+      // records somewhere they are not: every record read would be shifted.
+      std::size_t descriptorsEnd = kFileHeaderSize + i * kDescriptorSize + 1;
+      if (h.headerLength > descriptorsEnd + kMostHeaderSlack)
+        throw corrupt("the header length runs past its field descriptors");
+      break;
+    }
     FieldDef f;
     std::size_t nameLen = 0;
     while (nameLen < 11 && d[nameLen] != 0) ++nameLen;

@@ -53,7 +53,8 @@ File::File(const std::string& path, Mode mode) : path_(path) {
   switch (mode) {
     case Mode::Exclusive: flags |= O_RDWR; break;
     case Mode::SharedReadOnly: flags |= O_RDONLY; break;
-    case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT; break;
+    case Mode::CreateExclusive: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
+    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     case Mode::CreateFresh: break;
   }
   // A pack replaces a table's files by renaming new ones over them. An open
@@ -69,6 +70,10 @@ File::File(const std::string& path, Mode mode) : path_(path) {
     if (fd_ < 0) {
       int err = errno;
       if (err == ENOENT) throw Error(path, "file not found");
+      if (err == EEXIST && mode == Mode::CreateNew)
+        throw Error(path, "cannot be created: something already has the name");
+      if (err == ELOOP && (mode == Mode::CreateExclusive || mode == Mode::CreateNew))
+        throw Error(path, "cannot be created: a link has the name, and a new file is never made through one");
       throw Error(path, systemMessage(err));
     }
     struct stat st {};

@@ -17,7 +17,11 @@ class File {
   enum class Mode {
     Exclusive,       // read-write, no other open of the file may hold a lock
     SharedReadOnly,  // read-only, fails while someone holds the file exclusively
-    CreateExclusive, // create (truncating) and hold exclusively
+    CreateExclusive, // create (truncating) and hold exclusively; a link at the name is refused, never followed
+    // Create a file that must not exist yet (O_CREAT|O_EXCL|O_NOFOLLOW) and
+    // hold it exclusively: whatever has the name (a file, a link someone
+    // planted) makes the open fail, and nothing is written through it.
+    CreateNew,
     // Create and hold exclusively a file that is written under a temporary
     // name and renamed into place: see createFreshFile().
     CreateFresh

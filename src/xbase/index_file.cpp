@@ -105,7 +105,8 @@ std::unique_ptr<IndexFile> IndexFile::createStandalone(const std::string& path, 
   KeySpec keyForm = keySpecFor(key);
   std::unique_ptr<IndexFile> f(new IndexFile());
   f->kind_ = Kind::Standalone;
-  f->pages_ = std::make_unique<IndexPages>(File(path, File::Mode::CreateExclusive));
+  // A work index: its name must be free, so nothing is written through a link or into a file found there.
+  f->pages_ = std::make_unique<IndexPages>(File(path, File::Mode::CreateNew));
   TagHeader header;
   header.keyLength = keyForm.length;
   header.options = kOptionCompact;

@@ -53,7 +53,8 @@ class IndexFile {
   // File::Mode::CreateFresh for one under a temporary name.
   static std::unique_ptr<IndexFile> createCompound(const std::string& path,
                                                    File::Mode mode = File::Mode::CreateExclusive);
-  // Creates an empty IDX with the key expression (compiled against `table`).
+  // Creates an empty IDX with the key expression (compiled against `table`)
+  // at a name that must be free (File::Mode::CreateNew).
   static std::unique_ptr<IndexFile> createStandalone(const std::string& path, const std::string& expression,
                                                      const Table& table);
   // Opens an existing CDX or IDX and compiles its tags against the table's

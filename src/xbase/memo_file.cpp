@@ -29,6 +29,15 @@ class FptFile final : public MemoFile {
     blockSize_ = getBE16(h + 6);
     if (blockSize_ == 0) throw CorruptFileError(file_.path(), "not a valid memo file: its block size is 0");
     uint64_t size = file_.size();
+    // A memo file's own header never points past its last block nor into
+    // itself, and the file holds at least the header. Another file under the
+    // memo's name (a document, a link's target) is read as far as it goes
+    // but never written into.
+    const uint64_t stored = uint64_t(getBE32(h)) * blockSize_;
+    const uint64_t sizeInBlocks = (size + blockSize_ - 1) / blockSize_ * blockSize_;
+    if (size < kFptHeaderSize) notAMemoHeader_ = "it is shorter than its header";
+    else if (stored > sizeInBlocks) notAMemoHeader_ = "its next free block lies beyond the end of the file";
+    else if (stored < kFptHeaderSize) notAMemoHeader_ = "its next free block lies inside its header";
     // The header's pointer may lag behind after an interrupted write: never
     // hand out a block that holds data. In a damaged file it may point far
     // past the end, and writing there would grow the file by as much: new
@@ -74,6 +83,7 @@ class FptFile final : public MemoFile {
 
   uint32_t write(uint32_t oldBlock, std::string_view text) override {
     if (text.empty()) return 0;
+    requireMemoHeader();
     if (text.size() > 0xFFFFFFF0u - 8) throw Error(file_.path(), "memo text is too long");
     uint64_t needed = blocksFor(text.size());
     uint32_t target = 0;
@@ -123,6 +133,7 @@ class FptFile final : public MemoFile {
     file_.sync();
   }
   void clear() override {
+    requireMemoHeader();
     nextFree_ = uint32_t((kFptHeaderSize + blockSize_ - 1) / blockSize_);
     writeHeader();
     file_.truncate(std::max<uint64_t>(kFptHeaderSize, uint64_t(nextFree_) * blockSize_));
@@ -141,6 +152,11 @@ class FptFile final : public MemoFile {
 
  private:
   uint64_t blocksFor(std::size_t length) const { return (8 + uint64_t(length) + blockSize_ - 1) / blockSize_; }
+
+  void requireMemoHeader() const {
+    if (!notAMemoHeader_.empty())
+      throw CorruptFileError(file_.path(), "not a valid memo file (" + notAMemoHeader_ + "); nothing was written to it");
+  }
 
   // Blocks the memo at `block` occupies; 0 when it cannot be read as a memo.
   uint64_t oldCapacity(uint32_t block) const {
@@ -165,6 +181,7 @@ class FptFile final : public MemoFile {
   uint32_t nextFree_ = 0;                      // first block never used
   bool deferHeader_ = false;                   // header written only on flush
   bool headerDirty_ = false;                   // nextFree_ differs from the file's header
+  std::string notAMemoHeader_;                 // why the header is not a memo file's; empty when it is
 };
 
 class DbtFile final : public MemoFile {

@@ -64,13 +64,14 @@ void writeNewTable(File& file, const DbfHeader& header) {
 
 }  // namespace
 
-void Table::create(const std::string& path, const std::vector<FieldSpec>& fields) {
+void Table::create(const std::string& path, const std::vector<FieldSpec>& fields, Names names) {
   DbfHeader header = makeFoxProHeader(fields);
-  File file(path, File::Mode::CreateExclusive);
+  const File::Mode mode = names == Names::MustBeFree ? File::Mode::CreateNew : File::Mode::CreateExclusive;
+  File file(path, mode);
   bool memoMade = false;
   try {
     if (header.memoKind() == MemoKind::Fpt) {
-      createFpt(findMemoFile(path, MemoKind::Fpt));
+      createFpt(findMemoFile(path, MemoKind::Fpt), kDefaultFptBlockSize, mode);
       memoMade = true;
     }
     writeNewTable(file, header);
@@ -83,7 +84,7 @@ void Table::create(const std::string& path, const std::vector<FieldSpec>& fields
   }
 }
 
-void Table::createLike(const std::string& path, const Table& source) {
+void Table::createLike(const std::string& path, const Table& source, Names names) {
   std::vector<FieldSpec> specs;
   for (const FieldDef& f : source.fields()) {
     char t = static_cast<char>(f.type);
@@ -91,7 +92,7 @@ void Table::createLike(const std::string& path, const Table& source) {
       throw Error(source.path(), "field " + f.name + " has a type that FoxPro 2.x tables cannot hold");
     specs.push_back({f.name, t, f.width, f.decimals});
   }
-  create(path, specs);
+  create(path, specs, names);
 }
 
 std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
@@ -121,7 +122,12 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   uint64_t available = t->fileSize_ - t->header_.headerLength;
   uint64_t whole = available / t->header_.recordLength;
   if (whole < t->header_.recordCount) {
-    // An interrupted append: believe the records that are really there.
+    // An interrupted append loses at most the block it was writing: believe
+    // the records that are really there. A count further beyond the file is
+    // not an append cut short but a damaged header.
+    uint64_t missing = (uint64_t(t->header_.recordCount) - whole) * t->header_.recordLength;
+    if (missing > kBulkBytes + t->header_.recordLength)
+      throw CorruptFileError(path, "not a valid table: its record count is far beyond what the file holds");
     t->header_.recordCount = uint32_t(whole);
     t->countRepaired_ = true;
   }

@@ -29,11 +29,15 @@ enum class OpenMode { Exclusive, SharedReadOnly };
 
 class Table {
  public:
+  // Whether a new table's names may hold a file already, which it replaces
+  // (never a link: one is refused), or must be free (O_CREAT|O_EXCL).
+  enum class Names { MayReplace, MustBeFree };
   // Creates an empty FoxPro 2.x table (and its FPT when a memo field is
   // declared), replacing a file of that name that nobody holds.
-  static void create(const std::string& path, const std::vector<FieldSpec>& fields);
+  static void create(const std::string& path, const std::vector<FieldSpec>& fields,
+                     Names names = Names::MayReplace);
   // Creates an empty FoxPro 2.x table with the fields of `source`.
-  static void createLike(const std::string& path, const Table& source);
+  static void createLike(const std::string& path, const Table& source, Names names = Names::MayReplace);
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode = OpenMode::Exclusive);
 
   ~Table();

@@ -73,7 +73,7 @@ class CommandDescriptions : public ::testing::TestWithParam<NamingCommand> {
 
 }  // namespace
 
-TEST_P(CommandDescriptions, StoredInTheTablesCodePageCutAtWholeCharacters) {
+TEST_P(CommandDescriptions, StoredInTheTablesCodePageCountedInCharacters) {
   const QString typed = QString::fromUtf8("\u00C9tiquettes \u2013 M\u00FCller \u20AC");
   auto made = add(typed.toStdString());
   ASSERT_EQ(made.first, 0) << made.second;
@@ -86,11 +86,18 @@ TEST_P(CommandDescriptions, StoredInTheTablesCodePageCutAtWholeCharacters) {
   EXPECT_EQ(made.first, 2);
   EXPECT_NE(made.second.find("already exists"), std::string::npos) << made.second;
 
-  // Sixty accented letters keep as many characters as plain ones would.
-  const QString long60 = QString(60, QChar(0x00E9));
-  made = add(long60.toStdString());
+  // Accented letters count as one character each (not as their UTF-8
+  // bytes): a description as long as the field is kept whole; one longer is
+  // refused rather than cut, since a cut one could not name its row again.
+  const QString full = QString(GetParam().width, QChar(0x00E9));
+  made = add(full.toStdString());
   ASSERT_EQ(made.first, 0) << made.second;
-  EXPECT_EQ(shown(), (typed + '|' + long60.left(GetParam().width)).toStdString());
+  EXPECT_EQ(shown(), (typed + '|' + full).toStdString());
+  made = add(QString(GetParam().width + 10, QChar(0x00E8)).toStdString());
+  EXPECT_EQ(made.first, 2);
+  EXPECT_NE(made.second.find("is longer than the " + std::to_string(GetParam().width) + " characters"), std::string::npos)
+      << made.second;
+  EXPECT_EQ(shown(), (typed + '|' + full).toStdString()) << "nothing stored";
 }
 
 TEST_P(CommandDescriptions, LettersTheCodePageLacksAreRefused) {

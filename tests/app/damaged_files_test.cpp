@@ -3,6 +3,7 @@
 // keeps working, and a file whose index no
 // longer matches its records is not written until the index is rebuilt.
 #include <QApplication>
+#include <filesystem>
 #include <QKeyEvent>
 
 #include "../data/data_test_support.h"
@@ -181,6 +182,27 @@ void DamagedFiles::rebuiltBeforeWritten(const std::string& path) {
   std::vector<uint32_t> seen;
   for (bool ok = c.first(); ok; ok = c.next()) seen.push_back(c.recno());
   EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+// A memo in DATA that is a link out of the home (a home unpacked from an
+// archive) is not opened, so no memo the window writes lands in that file.
+TEST_F(DamagedFiles, AnAddressFileWhoseMemoLeadsOutOfTheHomeIsNotOpened) {
+  const std::string path = makeFile();
+  qvtest::TempDir elsewhere;
+  const std::string thesis = elsewhere.file("thesis.txt"), words(5000, 'w');
+  qvtest::writeFile(thesis, words);
+  std::filesystem::remove(home_.data("add0001.FPT"));
+  std::filesystem::create_symlink(thesis, home_.data("add0001.FPT"));
+  start();
+  home_.prompts.clear();
+  EXPECT_FALSE(window_->OpenQVWDBF(QString::fromStdString(path)));
+  EXPECT_FALSE(window_->TableQVW().active());
+  ASSERT_EQ(home_.prompts.texts().size(), 1u);
+  EXPECT_EQ(home_.prompts.texts()[0].rfind("Unable to open " + path + "\r\n\r\n" + home_.data("add0001.FPT"), 0), 0u)
+      << home_.prompts.texts()[0];
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Quillvane"));
+  window_->close();
+  EXPECT_EQ(qvtest::readFile(thesis), words);
 }
 
 TEST_F(DamagedFiles, ATableThatLostRecordsIsRebuiltBeforeItIsWritten) {

@@ -2,12 +2,14 @@
 // Ok, Clear and Cancel, clearing, saving and restoring .FLT files, and
 // tagging every match in the "Tagging" window.
 #include <QApplication>
+#include <filesystem>
 #include <QFileDialog>
 
 #include "../data/data_test_support.h"
 #include "app/address_main.h"
 #include "app/address_query_form.h"
 #include "app/tag_all_records.h"
+#include "data/settings.h"
 #include "platform/modal.h"
 
 using app::TAddressMain;
@@ -150,6 +152,33 @@ TEST_F(FilterCommands, TaggingAllMatches) {
   EXPECT_EQ(tagged, 2);
 }
 
+// A tag identifier typed in lower case in QUILLV.ini: the tags the window
+// writes with it are found by its "Tagged" filter (the commands take the
+// identifier the same way: RecordChoiceTest.HeadlessRunsSelectByFilterFileOrRecordAndReadOnly).
+TEST(TagIdentifier, OneTypedInLowerCaseFindsItsOwnTags) {
+  qvtest::TestHome home;
+  ASSERT_TRUE(data::Settings().writeString("Misc", "GlobalTagId", "ab1x"));
+  TAddressMain window;
+  window.FormActivate();
+  for (const char* name : {"Baker", "Jones", "Smith"}) {
+    window.AddButtonClick();
+    window.TableQVW().setText("LNAME", name);
+    window.SaveButtonClick();
+  }
+  window.ToggleTag();
+  EXPECT_TRUE(window.Tagged->isChecked());
+  platform::setModalHandler("app::TAddressQueryForm", [](QDialog& d) {
+    auto& form = static_cast<app::TAddressQueryForm&>(d);
+    form.TaggedBox->setChecked(true);
+    form.OkButtonClick();
+    return form.result();
+  });
+  window.FilterButtonClick();
+  platform::clearModalHandlers();
+  EXPECT_EQ(window.filterStatus(), "1 filter match");
+  EXPECT_EQ(window.TableQVW().text("Tagged"), "Yes");
+}
+
 TEST(FilterDialog, TheEntriesStayPutWhileTheDateHintShows) {
   app::TAddressQueryForm form([](const data::FilterValues&) { return std::optional<uint32_t>(); });
   form.show();
@@ -161,4 +190,27 @@ TEST(FilterDialog, TheEntriesStayPutWhileTheDateHintShows) {
   QApplication::processEvents();
   ASSERT_TRUE(form.DateLabel->isVisible());
   for (std::size_t i = 0; i < form.entries.size(); ++i) EXPECT_EQ(form.entries[i]->geometry(), before[i]) << i;
+}
+
+// Save Filter writes by the output rule: a name that leads to the address
+// file the window holds (a link here) is refused with a message, and the
+// address file keeps its records; the filter saved before stays as it was.
+TEST_F(FilterCommands, SavingAFilterOverTheOpenAddressFileIsRefused) {
+  answerFilter({{8, "IL"}}, {"Ok"});
+  window_->FilterButtonClick();
+  const std::string address = window_->TableQVW().path();
+  const std::string before = qvtest::readFile(address);
+  const std::string link = home_.dir.file("held.FLT");
+  std::filesystem::create_symlink(address, link);
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    static_cast<QFileDialog&>(d).selectFile(QString::fromStdString(link));
+    return int(QDialog::Accepted);
+  });
+  home_.prompts.answer(true);  // "already exists": overwrite
+  window_->mnuSaveFilterClick();
+  EXPECT_EQ(qvtest::readFile(address), before);
+  ASSERT_FALSE(home_.prompts.shown().empty());
+  EXPECT_EQ(home_.prompts.shown().back().kind, "error");
+  EXPECT_EQ(home_.prompts.shown().back().text.rfind("Cannot write " + link + ": it is ", 0), 0u)
+      << home_.prompts.shown().back().text;
 }

@@ -6,7 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -159,6 +162,37 @@ TEST(ContextHelp, HelpButtonAndF1OpenTheWindowsPage) {
   platform::clearModalHandlers();
 }
 
+// F1 in a file chooser opens the page of the window that opened it, also
+// while the name box's completion list is open (a window of its own).
+TEST(ContextHelp, F1InAFileChooserOpensThePageOfTheWindowThatOpenedIt) {
+  app::HelpHub::install();
+  QStringList opened;
+  platform::setModalHandler("app::THelpWindow", [&](QDialog& d) {
+    opened << d.windowTitle();
+    return int(QDialog::Accepted);
+  });
+  QDialog window;
+  window.setObjectName(QStringLiteral("TCountZipCodes"));
+  window.show();
+  QFileDialog chooser(&window, QStringLiteral("Choose"));
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  chooser.show();
+  QApplication::processEvents();
+  auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  QTest::keyClick(name, Qt::Key_F1);
+  QCompleter completer(QStringList{QStringLiteral("alpha.csv"), QStringLiteral("alps.csv")});
+  completer.setWidget(name);
+  completer.setCompletionPrefix(QStringLiteral("al"));
+  completer.complete();
+  QApplication::processEvents();
+  ASSERT_TRUE(completer.popup()->isVisible());
+  QTest::keyClick(completer.popup(), Qt::Key_F1);
+  const QString page = QStringLiteral("Quillvane Help - Count Zip Codes");
+  EXPECT_EQ(opened, QStringList({page, page}));
+  platform::clearModalHandlers();
+}
+
 TEST(ContextHelp, EveryToolbarAndRowButtonOfTheMainWindowSaysWhatItDoes) {
   qvtest::TestHome home;
   app::TAddressMain window;
@@ -182,4 +216,27 @@ TEST(ContextHelp, EveryToolbarAndRowButtonOfTheMainWindowSaysWhatItDoes) {
     buttons << b->objectName();
   }
   EXPECT_EQ(texts.size(), buttons.size());  // no two buttons share one note
+}
+
+// The Help menu's entries each open what they say.
+TEST(ContextHelp, TheHelpMenuOpensContentsSearchAndUsingHelp) {
+  qvtest::TestHome home;
+  app::TAddressMain window;
+  window.FormActivate();
+  struct Seen {
+    QString title, tab;
+  };
+  std::vector<Seen> seen;
+  platform::setModalHandler("app::THelpWindow", [&](QDialog& d) {
+    auto& help = static_cast<app::THelpWindow&>(d);
+    seen.push_back({d.windowTitle(), help.Navigation->tabText(help.Navigation->currentIndex()).remove('&')});
+    return int(QDialog::Accepted);
+  });
+  for (const char* entry : {"Contents", "Search for Help On", "How to Use Help"})
+    window.actions.at(QString::fromLatin1(entry))->trigger();
+  platform::clearModalHandlers();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].tab, "Contents");
+  EXPECT_EQ(seen[1].tab, "Search");
+  EXPECT_EQ(seen[2].title, "Quillvane Help - Using the help");
 }

@@ -11,6 +11,7 @@
 #include "app/address_main.h"
 #include "data/address_file.h"
 #include "data/preferences.h"
+#include "platform/help_links.h"
 #include "platform/modal.h"
 #include "xbase/index_set.h"
 
@@ -427,4 +428,68 @@ TEST_F(MainWindow, TheLabelsButtonOfAnEmptyFileSaysWhyThereIsNothingToPrint) {
   addPerson("Baker", "John");
   window_->LabelsButton->click();
   EXPECT_TRUE(labelWindow);
+}
+
+// "What's this?" on a control of the windows a user meets every day says what
+// that control does, not only what its caption already says.
+TEST_F(MainWindow, EveryControlOfTheEverydayWindowsSaysWhatItDoes) {
+  start();
+  addPerson("Adams", "Ann");
+  addPerson("Baker", "John");
+  const QString vagueEnding = QStringLiteral("F1 shows the page about the whole window.");
+  QStringList vague, seen;
+  auto check = [&](QDialog& d) {
+    seen << d.objectName();
+    platform::applyWhatsThis(&d);
+    for (QWidget* control : d.findChildren<QWidget*>())
+      if (control->window() == &d && control->whatsThis().endsWith(vagueEnding))
+        vague << d.objectName() + QLatin1Char('/') + control->objectName() + QStringLiteral(": ") + control->whatsThis();
+    return int(QDialog::Rejected);
+  };
+  for (const char* window : {"labels::TLabelSetupScreen", "envelopes::TQVEnvelopes", "letters::TqVLetters",
+                             "reports::TReportSetup", "maintenance::TDupCheck", "maintenance::TDeleteRecords",
+                             "maintenance::TSearchAndReplace", "maintenance::TStandardizeAddresses"})
+    platform::setModalHandler(QString::fromLatin1(window), check);
+  window_->mnuPrintLabelsClick();
+  window_->mnuPrintEnvelopesClick();
+  window_->mnuPrintLettersClick();
+  window_->mnuPrintReportsClick();
+  window_->mnuDupCheckClick();
+  window_->mnuDeleteRecordsClick();
+  window_->mnuSearchReplaceClick();
+  window_->mnuStandardizeAddressesClick();
+  EXPECT_EQ(seen.size(), 8) << seen.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(vague.isEmpty()) << vague.join(QLatin1Char('\n')).toStdString();
+}
+
+// Getting Started can be opened from the Help menu while an address is being
+// typed; a step that leaves the address asks about it first.
+TEST_F(MainWindow, AGettingStartedStepAsksAboutTheAddressBeingTyped) {
+  start();
+  addPerson("Adams", "Ann");
+  auto chooseLabels = [](QDialog& d) {
+    d.findChild<QPushButton*>(QStringLiteral("LabelsButton"))->click();
+    return d.result();
+  };
+  bool labelWindow = false;
+  platform::setModalHandler("labels::TLabelSetupScreen", [&](QDialog&) {
+    labelWindow = true;
+    return int(QDialog::Rejected);
+  });
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save ? "saved" : "dropped");
+    window_->AddButtonClick();
+    type(window_->edits["LNAME"], save ? QStringLiteral("Pending") : QStringLiteral("Dropped"));
+    platform::setModalHandler("app::TGettingStarted", chooseLabels);
+    home_.prompts.clear();
+    home_.prompts.answer(save);
+    labelWindow = false;
+    window_->GettingStartedClick();
+    ASSERT_EQ(home_.prompts.texts(), std::vector<std::string>{"Save changes to this record?"});
+    EXPECT_TRUE(labelWindow);
+  }
+  // The saved address is kept, the dropped one never written.
+  EXPECT_EQ(window_->filterStatus(), "2 records (no filter)");
+  window_->RecordLastClick();
+  EXPECT_EQ(field("LNAME").trimmed(), "Pending");
 }

@@ -2,15 +2,23 @@
 """Every headless command that writes a file refuses one it reads: the address
 file, its index and memo files (any letter case, through a link, a dangling
 link or another spelling of the path, or a name such as /proc/self/fd/N or
-/dev/fd/N that leads to a file it has open), the system tables, and a file
-another running copy holds. Exit 2, a message saying why, and every file as
-it was. A pipe (bash's process substitution) is written in place.
+/dev/fd/N that leads to a file it has open), the system tables, a file
+another running copy holds (by any spelling of its name) and the settings
+file and the other files (system tables, undo store, presort file) of a
+window running on another home. Exit 2, a message saying why, and
+every file as it was. A pipe (bash's process substitution), and a regular
+file the shell opened for it (/dev/stdout with `>>`), are written in place.
+The program's own files in the home (the undo store, the presort file, an
+address file of DATA/ ...) are refused the same way, and so is a name reached
+through a link another user placed (when run as root, which can give one
+away). A named pipe nobody reads is refused at once, never waited on.
 
 usage: output_clash_check.py QUILLVANE QVDBF"""
 import fcntl
 import hashlib
 import os
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -21,8 +29,8 @@ QUILLVANE, QVDBF = sys.argv[1], sys.argv[2]
 failures = []
 
 
-def run(*args, env=None, cwd=None):
-    return subprocess.run(list(args), capture_output=True, encoding="latin-1", env=env, cwd=cwd, timeout=120)
+def run(*args, env=None, cwd=None, timeout=120):
+    return subprocess.run(list(args), capture_output=True, encoding="latin-1", env=env, cwd=cwd, timeout=timeout)
 
 
 def digest(folder):
@@ -108,6 +116,61 @@ sys.stdin.read()
     }
     for f in held_files:
         outputs["a file another copy holds (" + os.path.basename(f) + ")"] = f
+        # The engine finds a table's files whatever their case: another
+        # spelling of a held one is that file too, not a new one beside it.
+        variant = os.path.join(data, os.path.basename(f).swapcase())
+        outputs["a file another copy holds in another case (" + os.path.basename(variant) + ")"] = variant
+    # The settings file of a window running on another home (as typed, and in
+    # another case before such a file exists).
+    home2 = tempfile.mkdtemp()  # apart: the window writes there as it likes
+    window = subprocess.Popen([QUILLVANE], env=dict(env, QUILLVANE_HOME=home2), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+
+    def home_held():
+        fd = os.open(home2, os.O_RDONLY)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return False
+        except BlockingIOError:
+            return True
+        finally:
+            os.close(fd)
+
+    started = time.monotonic()
+    while time.monotonic() - started < 60 and window.poll() is None and \
+            not (os.path.exists(os.path.join(home2, "QUILLV.ini")) and home_held()):
+        time.sleep(0.1)
+    if not home_held():
+        failures.append(f"a window on another home does not hold it (running: {window.poll() is None})")
+    for name in ("QUILLV.ini", "quillv.ini"):
+        outputs["the settings file of a window on another home (" + name + ")"] = os.path.join(home2, name)
+    # Its other files too: its system tables, undo store and presort file.
+    for name in ("SYSDATA/LABEL.DBF", "SYSDATA/CSZ.DBF", "_UNDO.DBF", "PRESORT.PSL"):
+        outputs["a file of a window on another home (" + name + ")"] = os.path.join(home2, name)
+    other = os.path.join(tmp, "other")
+    os.makedirs(other)
+    # The program's own files in the home.
+    os.makedirs(os.path.join(home, "DATA"), exist_ok=True)
+    assert run(QVDBF, "create-address", os.path.join(home, "DATA", "add0007.dbf")).returncode == 0
+    for name in ("_UNDO.DBF", "_UNDO_ALL.FPT", "PRESORT.PSL", "quillvu.dct"):
+        with open(os.path.join(home, name), "wb") as f:
+            f.write(b"the program's own\n")
+        outputs["the program's own " + name] = os.path.join(home, name)
+    outputs["the program's own presort file in another case"] = os.path.join(home, "presort.psl")
+    outputs["the program's own duplicate check index"] = os.path.join(home, "_chkdup.idx")
+    outputs["the home's settings file"] = os.path.join(home, "QUILLV.ini")
+    outputs["an address file of the home"] = os.path.join(home, "DATA", "add0007.dbf")
+    outputs["the index of an address file of the home"] = os.path.join(home, "DATA", "ADD0007.CDX")
+    # Links another user placed: in a shared folder (as /tmp), one to a
+    # folder of the user's early in the path, one to the address file at its end.
+    shared = tempfile.mkdtemp()
+    if os.geteuid() == 0:
+        os.chmod(shared, 0o1777)
+        for name, target in (("dl", other), ("book.pdf", book)):
+            os.symlink(target, os.path.join(shared, name))
+            os.lchown(os.path.join(shared, name), 65534, 65534)
+        outputs["a name behind another user's folder link"] = os.path.join(shared, "dl", "new.csv")
+        outputs["another user's link to the address file"] = os.path.join(shared, "book.pdf")
     commands = {
         "check --duplicates --csv": ["check", "--file", book, "--duplicates", "name", "--csv", "OUT"],
         "check --state-zip --csv": ["check", "--file", book, "--state-zip", "--csv", "OUT"],
@@ -120,8 +183,6 @@ sys.stdin.read()
         "export --csv": ["export", "--file", book, "--csv", "OUT"],
         "export --vcard": ["export", "--file", book, "--vcard", "OUT"],
     }
-    other = os.path.join(tmp, "other")
-    os.makedirs(other)
     before = digest(tmp)
     for cname, args in commands.items():
         for oname, output in outputs.items():
@@ -134,6 +195,19 @@ sys.stdin.read()
             if digest(tmp) != before:
                 failures.append(f"{what}: a file changed")
                 before = digest(tmp)
+
+    # A named pipe nobody reads: refused at once, whatever the command.
+    fifo = os.path.join(shared, "fifo.out")
+    os.mkfifo(fifo)
+    for cname, args in commands.items():
+        try:
+            out = run(QUILLVANE, *[fifo if a == "OUT" else a for a in args], env=env, timeout=30)
+        except subprocess.TimeoutExpired:
+            failures.append(f"{cname} into a pipe nobody reads: still waiting after 30 s")
+            continue
+        if out.returncode != 2 or "nobody is reading the pipe" not in out.stderr:
+            failures.append(f"{cname} into a pipe nobody reads: exit {out.returncode}: {out.stderr.strip()}")
+    shutil.rmtree(shared, ignore_errors=True)
 
     # Descriptor names: whatever file the command has open at N stays as it
     # was (the address file, its index and memo among them); a descriptor
@@ -175,6 +249,41 @@ sys.stdin.read()
                             f"{'nothing' if got is None else len(got)} bytes")
         if os.path.exists(caught):
             os.remove(caught)
+    before = digest(tmp)
+
+    # A descriptor the shell opened onto a regular file (`>> file`, `> file`)
+    # is written through, where it stands: what the file held before an
+    # append stays, the file is the same file, and the command's own words
+    # go to standard error, not into it.
+    reference = os.path.join(other, "reference.csv")
+    assert run(QUILLVANE, "export", "--file", book, "--csv", reference, env=env).returncode == 0
+    expected = open(reference, "rb").read()
+    os.remove(reference)
+    kept = os.path.join(other, "kept.out")
+    earlier = b"an earlier line, kept\n"
+    for cname, args in (("export --csv", commands["export --csv"]), ("labels", commands["labels"])):
+        for spelling in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"):
+            for redirect in (">>", ">"):
+                with open(kept, "wb") as f:
+                    f.write(earlier)
+                inode = os.stat(kept).st_ino
+                line = " ".join(shlex.quote(spelling if a == "OUT" else a) for a in [QUILLVANE] + args)
+                out = subprocess.run(["bash", "-c", f"{line} {redirect} {shlex.quote(kept)}"], capture_output=True,
+                                     encoding="latin-1", env=env, timeout=120)
+                got = open(kept, "rb").read()
+                before_part = earlier if redirect == ">>" else b""
+                written = got[len(before_part):]
+                whole = written == expected if cname == "export --csv" else \
+                    written.startswith(b"%PDF") and written.rstrip().endswith(b"%%EOF")
+                what = f"{cname} {spelling} {redirect} a file"
+                if out.returncode != 0 or not got.startswith(before_part) or not whole or \
+                        os.stat(kept).st_ino != inode:
+                    failures.append(f"{what}: exit {out.returncode}, {len(got)} bytes, starts {got[:40]!r}, "
+                                    f"ends {got[-60:]!r}, same file: {os.stat(kept).st_ino == inode}: "
+                                    f"{out.stderr.strip()}")
+                if sorted(os.listdir(other)) != ["kept.out"]:
+                    failures.append(f"{what}: left {sorted(os.listdir(other))}")
+    os.remove(kept)
     before = digest(tmp)
 
     # A table written out gets index and memo files of its name: they too must not be the address file's.
@@ -220,6 +329,41 @@ sys.stdin.read()
     if out.returncode != 0 or not os.path.exists(fine):
         failures.append(f"a fresh output: exit {out.returncode}: {out.stderr.strip()}")
 
+    # A table export stopped half way (SIGTERM, Ctrl+C) leaves nothing of its own.
+    big = os.path.join(tmp, "big.dbf")
+    assert run(QVDBF, "create-address", big).returncode == 0
+    many = os.path.join(tmp, "many.csv")
+    with open(many, "w") as f:
+        f.write("Last Name,First Name,Street,City,State,ZIP\r\n")
+        for i in range(40000):
+            f.write(f"Name{i:05d},First{i},{i} Long Street Name,City{i % 50},NY,{12000 + i % 900}\r\n")
+    out = run(QUILLVANE, "import", "--file", big, "--csv", many, "--header", env=env)
+    assert out.returncode == 0, out.stderr
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        caught = False
+        for attempt in range(5):
+            run_ = subprocess.Popen([QUILLVANE, "export", "--file", big, "--dbf", os.path.join(other, "COPY.DBF")],
+                                    env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            while run_.poll() is None and not any(n.startswith(".quillvane-out-") for n in os.listdir(other)):
+                time.sleep(0.001)
+            if run_.poll() is None:
+                run_.send_signal(sig)
+                caught = True
+            run_.communicate(timeout=60)
+            if caught:
+                break
+            for n in os.listdir(other):
+                os.remove(os.path.join(other, n))
+        if not caught:
+            failures.append(f"export --dbf stopped by {sig.name}: the export ended before it could be stopped")
+        elif os.listdir(other):
+            failures.append(f"export --dbf stopped by {sig.name} (exit {run_.returncode}): left {sorted(os.listdir(other))}")
+        for n in os.listdir(other):
+            os.remove(os.path.join(other, n))
+
+    window.terminate()
+    window.wait()
+    shutil.rmtree(home2, ignore_errors=True)
     holder.stdin.close()
     holder.wait()
 

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Every output of the headless commands on a full disk (a 1 MB tmpfs): a PDF,
 CSV, vCard or table that cannot be written whole is an error (exit 2 with the
-reason), no part-written file is left, and an earlier file of the same name is
-as it was. With room, the same runs write their files.
+reason, and nothing said on standard output), no part-written file is left,
+and an earlier file of the same name is as it was. With room, the same runs
+write their files, with a new file's permissions or those of the file they
+replace.
 
 Also, with the temporary folder full, a print of an address file another copy
 holds says that there is no room for the copy, and where; and copy folders a
@@ -68,6 +70,7 @@ def clean():
         shutil.rmtree(p) if os.path.isdir(p) else os.remove(p)
 
 
+os.umask(0o022)
 with tempfile.TemporaryDirectory() as tmp:
     home = os.path.join(tmp, "home")
     os.makedirs(home)
@@ -111,6 +114,24 @@ with tempfile.TemporaryDirectory() as tmp:
             failures.append(f"{name} with room: exit {out.returncode}: {out.stderr.strip()}")
             continue
         size = os.path.getsize(target)
+        # A new output takes a new file's permissions under the umask (0644
+        # here), its companions too; one written over an earlier file keeps
+        # that file's.
+        made = [os.path.join(DISK, n) for n in os.listdir(DISK) if n.lower().startswith(file_name.lower()[:-4])]
+        for path in made:
+            mode = os.stat(path).st_mode & 0o7777
+            if mode != 0o644:
+                failures.append(f"{name}: {os.path.basename(path)} was made with mode {mode:o}, not 644")
+        for path in made:
+            with open(path, "wb") as f:  # small: the new file must find room beside it
+                f.write(b"earlier")
+            os.chmod(path, 0o640)
+        out = run(QUILLVANE, *[target if a == "OUT" else a for a in args], env=env)
+        for path in made:
+            mode = os.stat(path).st_mode & 0o7777
+            if out.returncode != 0 or mode != 0o640:
+                failures.append(f"{name} over an earlier file of mode 640: exit {out.returncode}, "
+                                f"{os.path.basename(path)} has mode {mode:o}")
         # Cut half way, and with no room at all; with and without an earlier file.
         for leave in (size // 2, 0):
             for keep in (True, False):
@@ -123,7 +144,8 @@ with tempfile.TemporaryDirectory() as tmp:
                 what = f"{name} with {leave // 1024} KB free ({size // 1024} KB needed), " + \
                     ("over an earlier file" if keep else "a new file")
                 left = sorted(n for n in os.listdir(DISK) if n not in ("filler", file_name))
-                if out.returncode != 2 or not out.stderr.strip():
+                # Nothing positive is said of a run that failed.
+                if out.returncode != 2 or not out.stderr.strip() or out.stdout.strip():
                     failures.append(f"{what}: exit {out.returncode}: {out.stdout.strip()} {out.stderr.strip()}")
                 if keep and (not os.path.exists(target) or open(target, "rb").read() != earlier):
                     failures.append(f"{what}: the earlier file changed")
@@ -132,6 +154,16 @@ with tempfile.TemporaryDirectory() as tmp:
                 if left:
                     failures.append(f"{what}: files left behind: {left}")
                 print(f"{what}: exit {out.returncode}: {out.stderr.strip()[:160]}")
+
+    # An import onto an address file on the full disk says the disk is full.
+    clean()
+    on_disk = os.path.join(DISK, "full.dbf")
+    assert run(QVDBF, "create-address", on_disk, env=env).returncode == 0
+    fill(0)
+    out = run(QUILLVANE, "import", "--file", on_disk, "--csv", rows, "--header", env=env)
+    if out.returncode != 2 or "The disk is full: unable to write to the data file after importing" not in out.stdout:
+        failures.append(f"import onto a full disk: exit {out.returncode}: {out.stdout.strip()} {out.stderr.strip()}")
+    print(f"import onto a full disk: exit {out.returncode}: {out.stdout.strip()[:160]}")
 
     # A held address file is read from a copy in the temporary folder; with
     # that folder full, the command says there is no room for the copy, and where.

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "data/address_file.h"
+#include "data/home_links.h"
 #include "data/short_date.h"
 #include "data_test_support.h"
 #include "xbase/index_check.h"
@@ -146,6 +149,97 @@ TEST(AddressFile, RecognitionAndTheMessagesOfAFailedOpen) {
   ASSERT_TRUE(createAddressFile(home.data("HELD.DBF"), defaultFieldWidths()));
   auto holder = xbase::Table::open(home.data("HELD.DBF"));
   EXPECT_FALSE(openAddressFile(set, home.data("HELD.DBF"), indexValid));
+}
+
+// An address file's table, memo and index are written by name: none is
+// opened through a link another user placed on its path, a link in the home
+// leading out of it, or a memo or index linked away from the table's folder.
+// Links of the user's own that keep the three together open as before.
+TEST(AddressFile, NotOpenedThroughLinksThatLeadElsewhere) {
+  namespace fs = std::filesystem;
+  qvtest::TestHome home;
+  qvtest::TempDir elsewhere;
+  const std::string words = "Chapter one. It was a dark and stormy night.\n" + std::string(3000, 'w');
+  const std::string thesis = elsewhere.file("thesis.txt");
+  qvtest::writeFile(thesis, words);
+  fs::create_directories(elsewhere.path() / "data");
+  fs::create_directories(elsewhere.path() / "mine");
+  const std::string real = elsewhere.file("data/REAL.DBF");
+  ASSERT_TRUE(createAddressFile(real, defaultFieldWidths()));
+  const std::string realBytes = qvtest::readFile(real);
+  // A table outside the home whose memo is a link to the thesis.
+  ASSERT_TRUE(createAddressFile(elsewhere.file("mine/M.DBF"), defaultFieldWidths()));
+  fs::remove(elsewhere.file("mine/M.FPT"));
+  fs::create_symlink(thesis, elsewhere.file("mine/M.FPT"));
+  // In DATA: a table linked out of the home, and one whose index is.
+  fs::create_symlink(real, home.data("OUT.DBF"));
+  ASSERT_TRUE(createAddressFile(home.data("IDX.DBF"), defaultFieldWidths()));
+  fs::remove(home.data("IDX.CDX"));
+  fs::create_symlink(elsewhere.file("data/REAL.CDX"), home.data("IDX.CDX"));
+  const std::string realIndex = qvtest::readFile(elsewhere.file("data/REAL.CDX"));
+
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string named;  // what the message names
+    const char* says;
+  };
+  std::vector<Case> cases = {
+      {"a memo linked away", elsewhere.file("mine/M.DBF"), elsewhere.file("mine/M.FPT"), "away from the folder"},
+      {"a table in DATA linked out of the home", home.data("OUT.DBF"), home.data("OUT.DBF"), "outside the home"},
+      {"an index in DATA linked out of the home", home.data("IDX.DBF"), home.data("IDX.CDX"), "outside the home"},
+  };
+  if (::geteuid() == 0) {
+    // As root, links can be given to another user.
+    fs::create_directories(elsewhere.path() / "shared");
+    fs::permissions(elsewhere.path() / "shared", fs::perms::all | fs::perms::sticky_bit);
+    const std::string given = elsewhere.file("shared/book.DBF"), folder = elsewhere.file("shared/dl");
+    fs::create_symlink(real, given);
+    fs::create_symlink(elsewhere.path() / "data", folder);
+    fs::copy_file(real, elsewhere.file("mine/G.DBF"));
+    fs::copy_file(elsewhere.file("data/REAL.CDX"), elsewhere.file("mine/g.cdx.kept"));
+    fs::create_symlink(elsewhere.file("mine/g.cdx.kept"), elsewhere.file("mine/G.CDX"));
+    for (const std::string& link : {given, folder, elsewhere.file("mine/G.CDX")})
+      ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0) << link;
+    cases.push_back({"a table that is another user's link", given, given, "a link another user (nobody) placed"});
+    cases.push_back({"a table behind another user's folder link", folder + "/REAL.DBF", folder,
+                     "reached through a link another user (nobody) placed"});
+    cases.push_back({"an index that is another user's link beside the table", elsewhere.file("mine/G.DBF"),
+                     elsewhere.file("mine/G.CDX"), "a link another user (nobody) placed"});
+  }
+  xbase::Environment env;
+  DataSet set(env);
+  for (const Case& c : cases) {
+    home.prompts.clear();
+    bool indexValid = true;
+    EXPECT_FALSE(openAddressFile(set, c.path, indexValid)) << c.what;
+    EXPECT_FALSE(set.active()) << c.what;
+    ASSERT_EQ(home.prompts.texts().size(), 1u) << c.what;
+    const std::string shown = home.prompts.texts()[0];
+    EXPECT_EQ(shown.rfind("Unable to open " + c.path, 0), 0u) << c.what << ": " << shown;
+    EXPECT_NE(shown.find(c.named), std::string::npos) << c.what << ": " << shown;
+    EXPECT_NE(shown.find(c.says), std::string::npos) << c.what << ": " << shown;
+  }
+  EXPECT_EQ(qvtest::readFile(thesis), words);
+  EXPECT_EQ(qvtest::readFile(real), realBytes);
+  EXPECT_EQ(qvtest::readFile(elsewhere.file("data/REAL.CDX")), realIndex);
+
+  // The user's own links that keep the three together: a table on the
+  // desktop linked to one elsewhere, its memo and index beside that one.
+  fs::create_symlink(real, elsewhere.file("mine/DESK.DBF"));
+  for (const char* ext : {".FPT", ".CDX"})
+    fs::create_symlink(elsewhere.file(std::string("data/REAL") + ext), elsewhere.file(std::string("mine/DESK") + ext));
+  home.prompts.clear();
+  bool indexValid = false;
+  EXPECT_TRUE(openAddressFile(set, elsewhere.file("mine/DESK.DBF"), indexValid)) << home.prompts.texts().size();
+  EXPECT_TRUE(indexValid);
+  EXPECT_TRUE(home.prompts.texts().empty());
+  set.close();
+  // ... and a table in DATA linked to another place in the home.
+  ASSERT_TRUE(createAddressFile(home.dir.file("KEPT.DBF"), defaultFieldWidths()));
+  for (const char* ext : {".DBF", ".FPT", ".CDX"}) fs::create_symlink(home.dir.file(std::string("KEPT") + ext), home.data(std::string("IN") + ext));
+  EXPECT_TRUE(openAddressFile(set, home.data("IN.DBF"), indexValid));
+  EXPECT_EQ(addressFileLinkProblem(home.data("IN.DBF")), "");
 }
 
 // A file whose mode forbids writing (chmod 444) opens for viewing, for the
@@ -311,4 +405,38 @@ TEST_F(AddressDataSet, StatesEventsAndBoundControls) {
   EXPECT_TRUE(set_.table().isDeleted(1));
   EXPECT_EQ(set_.recno(), 2u);
   EXPECT_EQ(set_.cursor().count(), 1u);
+}
+
+// A folder everyone may write in (as /tmp), where another user placed a
+// table of theirs whose memo file is a link to this user's own memo: the
+// table is not opened for the window or for a command, the message names
+// the memo link, and the user's memo is as it was.
+TEST(AddressFile, ASharedTableWhoseMemoIsAnotherUsersLinkIsNotOpened) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  namespace fs = std::filesystem;
+  qvtest::TestHome home;
+  ASSERT_TRUE(createAddressFile(home.data("VM.DBF"), defaultFieldWidths()));
+  const std::string memoBefore = qvtest::readFile(home.data("VM.FPT"));
+  const fs::path shared = home.dir.path() / "share";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string team = (shared / "team.DBF").string(), memo = (shared / "team.FPT").string();
+  ASSERT_TRUE(createAddressFile(team, defaultFieldWidths()));
+  fs::remove(memo);
+  fs::create_symlink(home.data("VM.FPT"), memo);
+  for (const auto& e : fs::directory_iterator(shared)) {
+    ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+    if (!fs::is_symlink(e.path())) ASSERT_EQ(::chmod(e.path().c_str(), 0666), 0);
+  }
+  xbase::Environment env;
+  DataSet set(env);
+  bool indexValid = false;
+  EXPECT_FALSE(openAddressFile(set, team, indexValid));
+  EXPECT_FALSE(set.active());
+  ASSERT_EQ(home.prompts.texts().size(), 1u);
+  EXPECT_EQ(home.prompts.texts()[0].rfind("Unable to open " + team, 0), 0u) << home.prompts.texts()[0];
+  EXPECT_NE(home.prompts.texts()[0].find(memo + " is a link another user (nobody) placed"), std::string::npos)
+      << home.prompts.texts()[0];
+  EXPECT_EQ(addressFileLinkProblem(team).rfind(memo + " is a link another user (nobody) placed", 0), 0u);
+  EXPECT_EQ(qvtest::readFile(home.data("VM.FPT")), memoBefore);
 }

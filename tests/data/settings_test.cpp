@@ -7,14 +7,20 @@
 
 #include "data/address_layout.h"
 #include "data/ini_file.h"
-#include "data/placement.h"
 #include "data/preferences.h"
 #include "data/settings.h"
 #include "data/short_date.h"
 #include "data/tag_identifier.h"
 #include "data_test_support.h"
+#include "platform/placement.h"
 
 using namespace data;
+using platform::Placement;
+using platform::placementSection;
+using platform::Rect;
+using platform::restorePlacement;
+using platform::savePlacement;
+using platform::centreDialog;
 
 TEST(IniFile, ReadsAndWritesTheWindowsFormat) {
   qvtest::TempDir dir;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/delivered_data.h"
+#include "data/home_links.h"
 #include "data/layout_file_names.h"
 #include "data/system_files.h"
 #include "platform/prompts.h"
@@ -435,4 +436,42 @@ TEST(SystemFiles, NoTableIsMadeThroughALinkThatLeadsNowhere) {
   std::filesystem::create_symlink(outside + "/made.cdx", home.sysdata("LABEL.CDX"));
   ASSERT_TRUE(openLabelTable(set));
   EXPECT_TRUE(std::filesystem::is_empty(outside));
+}
+
+TEST(SystemFiles, TheProgramsFilesAreNeverUsedThroughALinkOutOfTheHome) {
+  qvtest::TestHome home;
+  qvtest::TempDir elsewhere;
+  namespace fs = std::filesystem;
+  xbase::Environment env;
+  DataSet set(env);
+  ASSERT_TRUE(openLetterTable(set));
+  set.close();
+  const std::string thesis = elsewhere.file("thesis.txt");
+  const std::string words = "Chapter one. It was a dark and stormy night.\n" + std::string(3000, 'w');
+  qvtest::writeFile(thesis, words);
+  fs::rename(home.sysdata("LETTER.FPT"), home.sysdata("LETTER.FPT.kept"));
+  fs::create_symlink(thesis, home.sysdata("LETTER.FPT"));
+  EXPECT_FALSE(openLetterTable(set));
+  ASSERT_FALSE(home.prompts.texts().empty());
+  EXPECT_NE(home.prompts.texts().back().find("LETTER.FPT"), std::string::npos) << home.prompts.texts().back();
+  EXPECT_NE(home.prompts.texts().back().find("outside the home"), std::string::npos) << home.prompts.texts().back();
+  EXPECT_EQ(qvtest::readFile(thesis), words);
+
+  // A table that is a link to another table of the same kind.
+  const std::string other = elsewhere.file("LABEL.DBF");
+  xbase::Table::create(other, labelTable().fields);
+  const std::string before = qvtest::readFile(other);
+  fs::create_symlink(other, home.sysdata("LABEL.DBF"));
+  EXPECT_FALSE(openLabelTable(set));
+  EXPECT_EQ(qvtest::readFile(other), before);
+  EXPECT_FALSE(fs::exists(elsewhere.file("LABEL.CDX")));
+  EXPECT_NE(tableLinkLeavingHome(home.sysdata("LABEL.DBF")), "");
+
+  // A layout file so linked is as good as missing; one linked within the home is the home's.
+  qvtest::writeFile(elsewhere.file("x.L"), "layout");
+  fs::create_symlink(elsewhere.file("x.L"), home.sysdata("BIN00009.L"));
+  EXPECT_EQ(layoutFilePath("BIN00009.L", ".L"), "");
+  qvtest::writeFile(home.data("y.L"), "layout");
+  fs::create_symlink(home.data("y.L"), home.sysdata("BIN00008.L"));
+  EXPECT_EQ(layoutFilePath("BIN00008.L", ".L"), home.sysdata("BIN00008.L"));
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "design/element_menus.h"
 #include "answer_form.h"
 #include "at_ppi.h"
 #include "design/base_panel.h"
@@ -39,7 +40,7 @@ struct PanelTest : ::testing::Test {
 
   TGGraphicControl* add(int left, int top, int width, int height) {
     auto* e = new TGLabelShapes(panel.Owner());
-    e->BuildMenu();
+    design::BuildMenu(e);
     panel.PlaceNewElement(e, QRect(left, top, width, height));
     return e;
   }
@@ -119,8 +120,8 @@ TEST_F(PanelTest, PressingAnUnselectedElementDragsIt) {
   // A double-click ends the drag its first click started.
   designtest::press(&panel, {75, 40});
   designtest::sendMouse(&panel, QEvent::MouseButtonDblClick, {75, 40});
-  EXPECT_EQ(panel.LastPopup(), e->Menu());
-  e->Menu()->hide();
+  EXPECT_EQ(panel.LastPopup(), design::MenuOf(e));
+  design::MenuOf(e)->hide();
   designtest::moveTo(&panel, {95, 60});
   ticks.advance(300);
   designtest::release(&panel, {95, 60});
@@ -308,7 +309,7 @@ TEST_F(PanelTest, MenuAndCommands) {
   designtest::press(&panel, {250, 150}, Qt::RightButton);
   EXPECT_EQ(panel.LastPopup(), menu);
   designtest::press(&panel, b->BoundsRect().center(), Qt::RightButton);  // b lies over a now
-  EXPECT_EQ(panel.LastPopup(), b->Menu());
+  EXPECT_EQ(panel.LastPopup(), design::MenuOf(b));
   panel.LastPopup()->hide();
   menu->hide();
 }
@@ -349,7 +350,7 @@ TEST_F(PanelTest, AnElementDrawnOverTheSelectionTakesItsClicks) {
   designtest::press(&panel, on, Qt::RightButton);
   designtest::release(&panel, on, Qt::RightButton);
   settle();
-  EXPECT_EQ(panel.LastPopup(), drawn->Menu());
+  EXPECT_EQ(panel.LastPopup(), design::MenuOf(drawn));
   if (panel.LastPopup()) panel.LastPopup()->hide();
   ASSERT_EQ(panel.Handle()->SelectedCount(), 1);
   EXPECT_EQ(panel.Handle()->Selected(0), drawn);
@@ -361,7 +362,7 @@ TEST_F(PanelTest, AnElementDrawnOverTheSelectionTakesItsClicks) {
   designtest::press(&panel, {40, 150}, Qt::RightButton);
   designtest::release(&panel, {40, 150}, Qt::RightButton);
   settle();
-  EXPECT_EQ(panel.LastPopup(), block->Menu());
+  EXPECT_EQ(panel.LastPopup(), design::MenuOf(block));
   if (panel.LastPopup()) panel.LastPopup()->hide();
   EXPECT_EQ(panel.Handle()->Selected(0), block);
   EXPECT_EQ(panel.elements().back(), drawn) << "still on top";

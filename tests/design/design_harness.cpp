@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "design/element_menus.h"
 #include "design/elements/address_label.h"
 #include "design/elements/base_label.h"
 #include "design/elements/imail_element.h"
@@ -53,7 +54,7 @@ struct BoxPrompts : platform::Prompts {
 
 design::TGIntelligentMailBarCode* putImb(design::TGDataPanel& panel, QPoint at) {
   auto* e = new design::TGIntelligentMailBarCode(panel.Owner());
-  e->BuildMenu();
+  design::BuildMenu(e);
   e->SetBarcodeIdentifier(QStringLiteral("00"));
   e->SetServiceType(QStringLiteral("300"));
   e->SetMailerIdentifier(QStringLiteral("567094"));
@@ -66,7 +67,7 @@ design::TGIntelligentMailBarCode* putImb(design::TGDataPanel& panel, QPoint at) 
 template <class Element>
 Element* put(design::TGDataPanel& panel, QRect r) {
   auto* e = new Element(panel.Owner());
-  e->BuildMenu();
+  design::BuildMenu(e);
   panel.PlaceNewElement(e, r);
   return e;
 }

@@ -244,3 +244,44 @@ TEST(ElementLayout, EveryStoredNumberStaysWithinWhatItsFormAllows) {
     EXPECT_TRUE(out.contains(QStringLiteral("Invalid property value"))) << f.name << ": " << out.toStdString();
   }
 }
+
+// Each element read costs an object and its menu: a file claiming more
+// elements than a designer could place is damaged, refused before the memory
+// goes, and the layout tool says so of every kind of layout file.
+TEST(ElementLayout, AListHoldsAtMostTwoThousandElements) {
+  auto list = [](std::size_t count) {
+    std::string out = "\x01";
+    for (std::size_t i = 0; i < count; ++i) out += "TPF0" + s("TGPLabel") + s("T") + prop("Caption", "\x06" + s("x")) + std::string(2, '\0');
+    return out + std::string(1, '\0');
+  };
+  {
+    QObject owner;
+    designtest::FakePanel panel;
+    EXPECT_NO_THROW(readBack(list(kMostElementsInAList), &owner, panel));
+    EXPECT_EQ(panel.elements().size(), kMostElementsInAList);
+  }
+  {
+    QObject owner;
+    designtest::FakePanel panel;
+    try {
+      readBack(list(kMostElementsInAList + 1), &owner, panel);
+      ADD_FAILURE() << "read without an error";
+    } catch (const LayoutError& e) {
+      EXPECT_EQ(std::string(e.what()), "More than 2000 elements in one list");
+    }
+  }
+  QTemporaryDir dir;
+  const std::string huge = list(200000);
+  const std::string empty("\x01\x00", 2);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"BIN00001.L", huge}, {"BIN00002.E", huge}, {"BIN00003.R", empty + empty + huge + empty}};
+  for (const auto& f : files) {
+    const std::string path = dir.filePath(QString::fromLatin1(f.name)).toStdString();
+    writeFile(path, f.bytes);
+    auto [code, out] = runTool({"check", QString::fromStdString(path)});
+    EXPECT_NE(code, 0) << f.name << ": " << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("More than 2000 elements"))) << f.name << ": " << out.toStdString();
+  }
+}

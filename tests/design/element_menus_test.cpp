@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QMenu>
 
+#include "design/element_menus.h"
 #include "answer_form.h"
 #include "at_ppi.h"
 #include "every_kind.h"
@@ -63,14 +64,14 @@ TEST(ElementMenus, EntriesOfEveryKind) {
       kBase + QStringList{"-", "Style", "Color", "Line Thickness", "-", "Stretch To Edges"},  // line
   };
   for (std::size_t i = 0; i < std::size(expected); ++i)
-    EXPECT_EQ(entries(all[i]->Menu()), expected[i]) << all[i]->ClassName().toStdString();
+    EXPECT_EQ(entries(design::MenuOf(all[i])), expected[i]) << all[i]->ClassName().toStdString();
 
-  EXPECT_EQ(entries(entry(all[0]->Menu(), {"Rotation"})->menu()),
+  EXPECT_EQ(entries(entry(design::MenuOf(all[0]), {"Rotation"})->menu()),
             (QStringList{"No Rotation", "90 Degrees", "180 Degrees", "270 Degrees"}));
-  EXPECT_EQ(entries(entry(all[11]->Menu(), {"Degree of Rounding"})->menu()),
+  EXPECT_EQ(entries(entry(design::MenuOf(all[11]), {"Degree of Rounding"})->menu()),
             (QStringList{"20 %", "30 %", "40 %", "50 %", "60 %", "70 %", "80 %"}));
-  EXPECT_EQ(entries(entry(all[13]->Menu(), {"Line Thickness"})->menu()).first(), QStringLiteral("1 Point"));
-  EXPECT_EQ(entries(entry(all[5]->Menu(), {"Date Format"})->menu()),
+  EXPECT_EQ(entries(entry(design::MenuOf(all[13]), {"Line Thickness"})->menu()).first(), QStringLiteral("1 Point"));
+  EXPECT_EQ(entries(entry(design::MenuOf(all[5]), {"Date Format"})->menu()),
             (QStringList{"No Date", "Windows Short Date", "Windows Long Date"}));
 }
 
@@ -78,34 +79,34 @@ TEST(ElementMenus, Commands) {
   designtest::AtPpi at(96);
   FakePanel panel;
   auto* text = panel.place<TGPLabel>();
-  entry(text->Menu(), {"Rotation", "180 Degrees"})->trigger();
+  entry(design::MenuOf(text), {"Rotation", "180 Degrees"})->trigger();
   EXPECT_EQ(text->Angle(), 180);
-  entry(text->Menu(), {"Transparent"})->trigger();
+  entry(design::MenuOf(text), {"Transparent"})->trigger();
   EXPECT_FALSE(text->Transparent());
-  text->Menu()->aboutToShow();
-  EXPECT_FALSE(entry(text->Menu(), {"Transparent"})->isChecked());
+  design::MenuOf(text)->aboutToShow();
+  EXPECT_FALSE(entry(design::MenuOf(text), {"Transparent"})->isChecked());
   {
     designtest::Answer<QColorDialog> answer([](QColorDialog& d) { d.setCurrentColor(QColor(1, 2, 3)); });
     text->SetTransparent(true);
-    entry(text->Menu(), {"Background Color"})->trigger();
+    entry(design::MenuOf(text), {"Background Color"})->trigger();
   }
   EXPECT_EQ(text->BackColor(), 0x030201u);
   EXPECT_FALSE(text->Transparent());
 
   auto* shape = panel.place<TGLabelShapes>();
-  entry(shape->Menu(), {"Line Thickness", "7 Point"})->trigger();
+  entry(design::MenuOf(shape), {"Line Thickness", "7 Point"})->trigger();
   EXPECT_EQ(shape->Pen().width, 7);
-  shape->Menu()->aboutToShow();
-  EXPECT_TRUE(entry(shape->Menu(), {"Line Thickness", "7 Point"})->isChecked());
-  EXPECT_FALSE(entry(shape->Menu(), {"Line Thickness", "1 Point"})->isChecked());
+  design::MenuOf(shape)->aboutToShow();
+  EXPECT_TRUE(entry(design::MenuOf(shape), {"Line Thickness", "7 Point"})->isChecked());
+  EXPECT_FALSE(entry(design::MenuOf(shape), {"Line Thickness", "1 Point"})->isChecked());
 
   auto* line = panel.place<TGLineShape>();
-  entry(line->Menu(), {"Style", "Angled Sloping Up"})->trigger();
+  entry(design::MenuOf(line), {"Style", "Angled Sloping Up"})->trigger();
   EXPECT_EQ(line->GetLineStyle(), LineStyle::AngleSlopingUp);
 
   auto* stamp = panel.place<TGDateTimeLabel>();
   const int changes = panel.changes;
-  entry(stamp->Menu(), {"Time Format", "Windows Long Time"})->trigger();
+  entry(design::MenuOf(stamp), {"Time Format", "Windows Long Time"})->trigger();
   EXPECT_EQ(stamp->GetTimeFormat(), TimeFormat::Long);
   EXPECT_EQ(panel.changes, changes);  // the stamp's formats report no change
 }

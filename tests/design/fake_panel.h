@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "design/element_menus.h"
 #include "design/graphic_control.h"
 
 namespace designtest {
@@ -59,7 +60,11 @@ struct FakePanel : design::ElementPanel {
   void invalidate() override { ++invalidations; }
   std::vector<TGGraphicControl*> elements() const override { return zOrder; }
   std::vector<TGGraphicControl*> selectedElements() const override { return selection; }
-  void adopt(TGGraphicControl* e) override { zOrder.push_back(e); }
+  // As a design panel takes an element: with its menu.
+  void adopt(TGGraphicControl* e) override {
+    design::BuildMenu(e);
+    zOrder.push_back(e);
+  }
   std::map<std::string, std::string> record;
   std::optional<std::string> fieldText(const std::string& name) const override {
     auto it = record.find(name);
@@ -80,7 +85,7 @@ struct FakePanel : design::ElementPanel {
   Element* place() {
     auto* e = new Element(&owner);
     e->SetPanel(this);
-    e->BuildMenu();
+    design::BuildMenu(e);
     zOrder.push_back(e);
     return e;
   }
@@ -88,7 +93,7 @@ struct FakePanel : design::ElementPanel {
   TGGraphicControl* add(int left, int top, int width, int height) {
     auto* e = new TGGraphicControl(&owner);
     e->SetPanel(this);
-    e->BuildMenu();
+    design::BuildMenu(e);
     e->SetBounds(left, top, width, height);
     zOrder.push_back(e);
     return e;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "design/element_menus.h"
 #include "design/elements/fim_element.h"
 #include "design/element_registry.h"
 #include "design/label_object_filer.h"
@@ -62,16 +63,16 @@ TEST(FimElement, MenuAndLayoutRoundTrip) {
   auto* e = new TGFIMBarCode(&panel.owner);
   e->SetName("FIM1");
   e->SetPanel(&panel);
-  e->BuildMenu();
+  design::BuildMenu(e);
   panel.zOrder.push_back(e);
-  QList<QAction*> entries = e->Menu()->actions();
+  QList<QAction*> entries = design::MenuOf(e)->actions();
   ASSERT_EQ(entries.size(), 16);
   EXPECT_TRUE(entries[12]->isSeparator());
   EXPECT_EQ(entries[14]->text(), "Set FIM to Type B");
   entries[14]->trigger();
   EXPECT_EQ(e->FIMType(), FimType::B);
   EXPECT_EQ(panel.changes, 1);
-  e->MenuOpening();
+  design::MenuOf(e)->aboutToShow();
   EXPECT_FALSE(entries[13]->isChecked());
   EXPECT_TRUE(entries[14]->isChecked());
 

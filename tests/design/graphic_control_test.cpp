@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "design/element_menus.h"
 #include "design/graphic_control.h"
 #include "fake_panel.h"
 
@@ -44,7 +45,7 @@ TEST(GraphicControl, BoundsReportChangesOnlyWhenTheyChange) {
   e->SetLocked(true);
   e->SetUnselectable(true);
   EXPECT_EQ(panel.changes, 1) << "reading a layout only stores values";
-  EXPECT_FALSE(e->LockedEntry()->isChecked());
+  EXPECT_FALSE(design::LockedEntryOf(e)->isChecked());
 }
 
 // The screen rectangle is the stored one zoomed and rounded half to even;
@@ -122,26 +123,26 @@ TEST(GraphicControl, SelectionMarks) {
 TEST(GraphicControl, MenuEntriesAndSwitches) {
   FakePanel panel;
   TGGraphicControl* e = panel.add(10, 10, 20, 20);
-  EXPECT_EQ(captions(e->Menu()),
+  EXPECT_EQ(captions(design::MenuOf(e)),
             (QStringList{"Bring To Front", "Send To Back", "Cut", "Copy", "Delete", "Clone", "-", "Locked",
                          "Unselectable", "-", "Center Vertically", "Center Horizontally"}));
-  e->LockedEntry()->trigger();
+  design::LockedEntryOf(e)->trigger();
   EXPECT_TRUE(e->Locked());
-  EXPECT_TRUE(e->LockedEntry()->isChecked());
-  e->LockedEntry()->trigger();
+  EXPECT_TRUE(design::LockedEntryOf(e)->isChecked());
+  design::LockedEntryOf(e)->trigger();
   EXPECT_FALSE(e->Locked());
-  EXPECT_FALSE(e->LockedEntry()->isChecked());
+  EXPECT_FALSE(design::LockedEntryOf(e)->isChecked());
   EXPECT_EQ(panel.changes, 2);
 
   panel.select(e);
-  e->Menu()->actions()[8]->trigger();  // "Unselectable" sets, never toggles
-  e->Menu()->actions()[8]->trigger();
+  design::MenuOf(e)->actions()[8]->trigger();  // "Unselectable" sets, never toggles
+  design::MenuOf(e)->actions()[8]->trigger();
   EXPECT_TRUE(e->Unselectable());
   EXPECT_FALSE(panel.isSelected(e));
 
   TGGraphicControl* other = panel.add(0, 0, 5, 5);
   panel.select(other);
-  e->Menu()->actions()[1]->trigger();  // "Send To Back"
+  design::MenuOf(e)->actions()[1]->trigger();  // "Send To Back"
   EXPECT_EQ(panel.zOrder.front(), e);
   EXPECT_TRUE(panel.selection.empty());
 }

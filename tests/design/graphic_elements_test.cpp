@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "design/element_forms.h"
+#include "design/element_menus.h"
 #include "answer_form.h"
 #include "at_ppi.h"
 #include "design/elements/image_element.h"
@@ -42,7 +44,7 @@ QImage painted(TGGraphicControl& e, QSize size) {
 }
 
 bool hasSubmenu(const TGGraphicControl& e, const QString& title) {
-  for (QAction* a : e.Menu()->actions())
+  for (QAction* a : design::MenuOf(&e)->actions())
     if (a->menu() && a->text() == title) return true;
   return false;
 }
@@ -84,7 +86,7 @@ TEST(Picture, EmptyAndLoaded) {
       f.AutoSizeBox->setChecked(true);
       EXPECT_FALSE(f.StretchBox->isChecked());
     });
-    image->LoadImageFromDisk();
+    design::LoadImageFromDisk(*image);
   }
   EXPECT_EQ(image->BoundsRect().size(), QSize(200, 100));
   EXPECT_TRUE(image->AutoSize());

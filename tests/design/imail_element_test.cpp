@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "design/element_menus.h"
+#include "design/element_forms.h"
 #include "answer_form.h"
 #include "at_ppi.h"
 #include "data/imail_settings.h"
@@ -280,7 +282,7 @@ TEST(IntelligentMailElement, DialogRefusesWrongIdentifiersAndKeepsTheDefaults) {
       form.accept();
       return form.result();
     });
-    const bool ok = e->EditSettings();
+    const bool ok = design::EditSettings(*e);
     platform::setModalHandler(TIntelligentMailForm::staticMetaObject.className(), nullptr);
     EXPECT_EQ(preview, "This record prints ZIP+4: 123456789.");
     EXPECT_EQ(fields, "Zip Code;Codes;Count;") << "stored text and number fields only";
@@ -467,7 +469,7 @@ TEST(IntelligentMailElement, LabelAndEnvelopePanelsCreateItWithTheDefaults) {
     EXPECT_EQ(e->SerialSource(), ImbSerialSource::RecordNumber);
     EXPECT_EQ(e->RecordCode().tracking, "00040912345678000077");
     EXPECT_EQ(e->RecordCode().routing, "12345678909");
-    EXPECT_EQ(e->Menu()->actions().last()->text(), "Intelligent Mail Settings");
+    EXPECT_EQ(design::MenuOf(e)->actions().last()->text(), "Intelligent Mail Settings");
   };
   TGLabelPanel label;
   label.resize(400, 200);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <fstream>
 
+#include "design/element_menus.h"
 #include "../xbase/test_support.h"
 #include "design/element_registry.h"
 #include "design/label_object_filer.h"
@@ -48,7 +49,7 @@ class FilerTest : public ::testing::Test {
     e->SetPanel(&panel);
     e->SetBounds(r.x(), r.y(), r.width(), r.height());
     e->caption = std::move(caption);
-    e->BuildMenu();
+    design::BuildMenu(e);
     panel.zOrder.push_back(e);
     return e;
   }
@@ -83,8 +84,8 @@ TEST_F(FilerTest, RoundTripRenamesIntoTheOwner) {
   EXPECT_EQ(target.zOrder[0]->Name(), "Component1");
   EXPECT_EQ(target.zOrder[1]->Name(), "Component2");
   EXPECT_TRUE(target.zOrder[0]->Locked());
-  EXPECT_NE(target.zOrder[0]->Menu(), nullptr);
-  EXPECT_TRUE(target.zOrder[0]->LockedEntry()->isChecked());
+  EXPECT_NE(design::MenuOf(target.zOrder[0]), nullptr);
+  EXPECT_TRUE(design::LockedEntryOf(target.zOrder[0])->isChecked());
   EXPECT_EQ(target.changes, 0) << "reading is no edit";
   TGLabelObjectFiler::SaveLayout(target, path("again.L"));
   EXPECT_EQ(fileBytes(path("again.L")), fileBytes(path("BIN00001.L")));
@@ -153,7 +154,7 @@ TEST_F(FilerTest, ReadingErrorsKeepWhatCameBefore) {
     }
     ASSERT_EQ(panel.zOrder.size(), 1u);
     EXPECT_EQ(static_cast<CaptionElement*>(panel.zOrder[0])->caption, "first");
-    EXPECT_NE(panel.zOrder[0]->Menu(), nullptr);
+    EXPECT_NE(design::MenuOf(panel.zOrder[0]), nullptr);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <cmath>
 
+#include "design/element_forms.h"
 #include "answer_form.h"
 #include "at_ppi.h"
 #include "design/elements/address_label.h"
@@ -106,7 +107,7 @@ TEST(AddressBlock, RefreshFromThePanel) {
     f.UpperCaseBox->setChecked(true);
     f.NameBox->setChecked(false);
   });
-  EXPECT_TRUE(block->EditLayout());
+  EXPECT_TRUE(design::EditLayout(*block));
   EXPECT_EQ(block->Options().zip, ZipPlace::BeforeCountry);
   EXPECT_TRUE(block->Options().upperCase);
   EXPECT_FALSE(block->Options().useName);
@@ -148,7 +149,7 @@ TEST(MemoElement, LinesOfTheMemoField) {
   Answer<TFieldSelectionBox> answer([&](TFieldSelectionBox& f) {
     for (int i = 0; i < f.FieldList->count(); ++i) listed << f.FieldList->item(i)->text();
   });
-  memo->ChooseMemoField();
+  design::ChooseMemoField(*memo);
   EXPECT_EQ(listed, QStringList{"MEMO"});
   EXPECT_EQ(memo->DataFieldDescript(), QStringLiteral("MEMO"));
 }
@@ -183,7 +184,7 @@ TEST(MultiLine, WrappingAndSizing) {
     EXPECT_EQ(f.Memo->toPlainText().size(), TMultiLineTextEditor::kMaxLength);
     f.Memo->setPlainText("new\nlines");
   });
-  EXPECT_TRUE(text->EditText());
+  EXPECT_TRUE(design::EditText(*text));
   EXPECT_EQ(text->Items(), (QStringList{"new", "lines"}));
   EXPECT_EQ(panel.changes, changes + 2);
 }

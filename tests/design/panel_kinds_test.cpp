@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
 
+#include "design/element_menus.h"
 #include "answer_form.h"
 #include "at_ppi.h"
 #include "design/elements/base_label.h"
@@ -71,7 +74,7 @@ TEST(PanelKinds, LabelPanelCreatesWhereTheUserDrags) {
   click(&panel, {200, 100});
   auto* rounded = panel.elements().back();
   bool rounding = false;
-  for (QAction* a : rounded->Menu()->actions()) rounding = rounding || a->text() == QLatin1String("Degree of Rounding");
+  for (QAction* a : design::MenuOf(rounded)->actions()) rounding = rounding || a->text() == QLatin1String("Degree of Rounding");
   EXPECT_TRUE(rounding);
 
   panel.SetPanelState(TGLabelPanel::psLine);
@@ -223,5 +226,98 @@ TEST(PanelKinds, ALineRunsTheWayItWasDragged) {
     EXPECT_EQ(line->GetLineStyle(), c.style) << c.what;
     EXPECT_EQ(line->BoundsRect(), c.bounds) << c.what;
   }
+  platform::setHomeFolder("");
+}
+
+namespace {
+
+// Fills `panel` with `count` copies of what its palette state makes, read
+// from a layout file as a designer reads a saved layout.
+void fillTo(TGDataPanel& panel, std::size_t count, const std::string& path) {
+  panel.CreateElementInRect(QRect(10, 10, 40, 20));
+  panel.SaveToFile(path);
+  std::string one;
+  {
+    std::ifstream in(path, std::ios::binary);
+    one.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  one = one.substr(1, one.size() - 2);  // the list's start and end bytes around the element
+  std::string list = "\x01";
+  for (std::size_t i = 0; i < count; ++i) list += one;
+  list += '\0';
+  std::ofstream(path, std::ios::binary) << list;
+  panel.DeleteAll();
+  panel.LoadFromFile(path);
+  ASSERT_EQ(panel.elements().size(), count);
+}
+
+}  // namespace
+
+// A layout file holds at most 2000 elements in one list, and one with more
+// is read as damaged: the designers place, clone and paste no further than
+// that, say why, and leave the layout as it was.
+TEST(PanelKinds, NoLayoutGrowsBeyondWhatItsFileHolds) {
+  designtest::AtPpi at(96);
+  QTemporaryDir home;
+  platform::setHomeFolder(home.path().toStdString() + "/");
+  platform::ScriptedPrompts prompts;
+  platform::ScopedPrompts scope(prompts);
+  const std::string path = home.filePath(QStringLiteral("full.L")).toStdString();
+  const std::string full =
+      "This layout already holds 2000 elements, the most one layout can hold; nothing was added. Delete some before "
+      "adding others.";
+  TGLabelPanel panel;
+  panel.resize(400, 200);
+  int changes = 0;
+  panel.LabelChangedEvent = [&](TGBasePanel*) { ++changes; };
+  panel.SetPanelState(TGLabelPanel::psRectangle);
+  fillTo(panel, 1999, path);
+
+  // The 2000th is placed; the next is refused, by a drag or a click alike.
+  prompts.clear();
+  panel.CreateElementInRect(QRect(100, 100, 40, 20));
+  EXPECT_EQ(panel.elements().size(), 2000u);
+  EXPECT_TRUE(prompts.texts().empty());
+  changes = 0;
+  dragOut(&panel, {50, 50}, {120, 90});
+  click(&panel, {60, 60});
+  EXPECT_EQ(panel.elements().size(), 2000u);
+  EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"<beep>", full, "<beep>", full}));
+  EXPECT_EQ(changes, 0);
+
+  // "Clone" makes nothing.
+  prompts.clear();
+  panel.elements().back()->Clone();
+  EXPECT_EQ(panel.elements().size(), 2000u);
+  EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"<beep>", full}));
+  EXPECT_EQ(changes, 0);
+
+  // Two copied with one place free: the paste is refused whole.
+  panel.select(panel.elements()[0]);
+  panel.select(panel.elements()[1]);
+  panel.SelectionClipboardOp(ClipboardOperation::Copy);
+  panel.clearSelection();
+  panel.select(panel.elements().back());
+  panel.SelectionClipboardOp(ClipboardOperation::Delete);
+  ASSERT_EQ(panel.elements().size(), 1999u);
+  prompts.clear();
+  changes = 0;
+  panel.SelectionClipboardOp(ClipboardOperation::Paste);
+  EXPECT_EQ(panel.elements().size(), 1999u);
+  EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"<beep>", "The 2 elements on the clipboard do not fit: this "
+                                                                  "layout holds 1999 of the most 2000 one layout "
+                                                                  "can hold; nothing was pasted."}));
+  EXPECT_EQ(changes, 0);
+
+  // A report band is named as one.
+  TReportPanel band;
+  band.resize(700, 100);
+  band.SetPanelState(TReportPanel::psRectangle);
+  fillTo(band, 2000, home.filePath(QStringLiteral("full.R")).toStdString());
+  prompts.clear();
+  band.CreateElementInRect(QRect(100, 10, 40, 20));
+  EXPECT_EQ(band.elements().size(), 2000u);
+  ASSERT_EQ(prompts.texts().size(), 2u);
+  EXPECT_EQ(prompts.texts()[1].rfind("This report band already holds 2000 elements", 0), 0u) << prompts.texts()[1];
   platform::setHomeFolder("");
 }

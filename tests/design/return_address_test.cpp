@@ -3,6 +3,8 @@
 // run while printing; never stored in a layout; and its form.
 #include <gtest/gtest.h>
 
+#include "design/element_menus.h"
+#include "design/element_forms.h"
 #include "../data/data_test_support.h"
 #include "answer_form.h"
 #include "data/return_address.h"
@@ -80,7 +82,7 @@ TEST(ReturnAddress, ALayoutKeepsThePlaceNotTheLines) {
   panel.CreateElementInRect(QRect(24, 24, 300, 80));
   ASSERT_EQ(panel.elements().size(), 1u);
   EXPECT_EQ(panel.elements()[0]->ClassName(), "TGReturnAddressLabel");
-  EXPECT_EQ(panel.elements()[0]->Menu()->actions().last()->text(), "Word Wrap");
+  EXPECT_EQ(design::MenuOf(panel.elements()[0])->actions().last()->text(), "Word Wrap");
   const std::string path = home.sysdata("BIN00001.E");
   panel.SaveToFile(path);
   const std::string bytes = qvtest::readFile(path);
@@ -106,7 +108,7 @@ TEST(ReturnAddress, TheFormWritesTheFiveLines) {
   {
     Answer<TReturnAddressForm> cancel([](TReturnAddressForm& f) { f.Lines[0]->setText(QStringLiteral("Nobody")); },
                                       QDialog::Rejected);
-    EXPECT_FALSE(e->EditReturnAddress());
+    EXPECT_FALSE(design::EditReturnAddress(*e));
   }
   EXPECT_EQ(e->Items().value(0), "Ann Sender");
   Answer<TReturnAddressForm> ok([](TReturnAddressForm& f) {
@@ -116,7 +118,7 @@ TEST(ReturnAddress, TheFormWritesTheFiveLines) {
     f.Lines[4]->setText(QStringLiteral("USA"));
     f.accept();
   });
-  EXPECT_TRUE(e->EditReturnAddress());
+  EXPECT_TRUE(design::EditReturnAddress(*e));
   EXPECT_EQ(e->Items(), (QStringList{"Bea Sender", "9 Home Rd", "USA"}));
   EXPECT_EQ(data::readReturnAddress(data::Settings()),
             (std::vector<std::string>{"Bea Sender", "9 Home Rd", "", "", "USA"}));

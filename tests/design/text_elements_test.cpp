@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "design/element_forms.h"
 #include "at_ppi.h"
 #include "design/elements/base_label.h"
 #include "design/elements/counter_label.h"
@@ -189,7 +190,7 @@ TEST(DataField, ChoosingTheField) {
       selected = f.FieldList->currentRow();
       f.FieldList->setCurrentRow(0);
     });
-    field->ChooseField();
+    design::ChooseField(*field);
   }
   EXPECT_EQ(listed, (QStringList{"Last Name", "City"}));
   EXPECT_EQ(selected, 1);
@@ -201,7 +202,7 @@ TEST(DataField, ChoosingTheField) {
   fresh->SetDataFieldName(QStringLiteral("<field>"));
   {
     Answer<TFieldSelectionBox> cancel([](TFieldSelectionBox&) {}, QDialog::Rejected);
-    fresh->ChooseField();
+    design::ChooseField(*fresh);
   }
   fresh->RefreshData();
   EXPECT_EQ(fresh->DataFieldName(), QStringLiteral("<field>"));
@@ -235,7 +236,7 @@ TEST(Counter, NumbersAndSettings) {
     f.RepeatEach->setValue(1);
     f.LeadingZeros->setValue(0);
   });
-  EXPECT_TRUE(counter->EditSettings());
+  EXPECT_TRUE(design::EditSettings(*counter));
   EXPECT_EQ(counter->Caption(), QStringLiteral("No. 5"));
   EXPECT_LT(counter->Width(), 300);  // shrunk to the new text
   counter->Advance();
@@ -264,7 +265,7 @@ TEST(Symbol, SizedToItsGlyphAndChosenInTheSelector) {
     opened = f.SelectedPosition();
     f.SelectPosition('J' - 32);
   });
-  EXPECT_TRUE(symbol->SelectSymbol());
+  EXPECT_TRUE(design::SelectSymbol(*symbol));
   EXPECT_EQ(opened, '[' - 32);
   EXPECT_EQ(symbol->Caption(), QStringLiteral("J"));
   EXPECT_EQ(symbol->Width(), int(std::trunc(1.1 * symbol->TextWidth("J"))));
@@ -303,13 +304,13 @@ TEST(TextForms, TextEntryAndEffects) {
       EXPECT_EQ(f.Text->text(), QStringLiteral("Text"));
       f.Text->setText(QStringLiteral("Season's greetings"));
     });
-    text->EditText();
+    design::EditText(*text);
   }
   EXPECT_EQ(text->Caption(), QStringLiteral("Season's greetings"));
   EXPECT_GT(text->Width(), 20);  // auto-sized
   {
     Answer<TGetLabelText> cancel([](TGetLabelText& f) { f.Text->setText("x"); }, QDialog::Rejected);
-    text->EditText();
+    design::EditText(*text);
   }
   EXPECT_EQ(text->Caption(), QStringLiteral("Season's greetings"));
 
@@ -322,7 +323,7 @@ TEST(TextForms, TextEntryAndEffects) {
       f.FontColor->setColor(0x0000FF);
       EXPECT_EQ(f.Sample->DepthShadow(), 4);  // the sample follows at once
     });
-    EXPECT_TRUE(text->EditEffects());
+    EXPECT_TRUE(design::EditEffects(*text));
   }
   EXPECT_EQ(text->DepthShadow(), 4);
   EXPECT_EQ(text->DirectionHighlight(), 5);
@@ -330,7 +331,7 @@ TEST(TextForms, TextEntryAndEffects) {
   {
     Answer<TGFont3DEffects> cancel([](TGFont3DEffects& f) { f.ShadowDepth->setCurrentIndex(9); },
                                    QDialog::Rejected);
-    EXPECT_FALSE(text->EditEffects());
+    EXPECT_FALSE(design::EditEffects(*text));
   }
   EXPECT_EQ(text->DepthShadow(), 4);
 }

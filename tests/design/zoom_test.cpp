@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include "design/element_menus.h"
 #include "at_ppi.h"
 #include "design/data_panel.h"
 #include "design/element_classes.h"
@@ -168,7 +169,7 @@ struct ZoomTest : ::testing::Test {
   TGGraphicControl* place(TGLabelPanel& p, const Kind& kind) {
     TGGraphicControl* e = kind.make(p.Owner());
     e->SetName(QStringLiteral("Component%1").arg(p.elements().size()));  // the name a reloaded element gets
-    e->BuildMenu();
+    design::BuildMenu(e);
     p.adopt(e);
     e->SetBounds(kind.at.left(), kind.at.top(), kind.at.width(), kind.at.height());
     p.RefreshDataValues();

@@ -27,7 +27,8 @@ WINDOW = dict(modify=(332, 35), new=(332, 63), delete=(332, 91), clone=(332, 119
 # The picture of the current layout.
 PICTURE = (400, 20, 400, 260)
 DESIGNER = dict(description=(380, 21), template=(828, 52), margins=(890, 52))
-DESIGNER_BOTTOM = dict(save=(50, 23), change_size=(138, 23), change_size_after_save=(224, 23))  # from the bottom left
+# From the bottom left; Change Size stays where it is whether Save shows or not.
+DESIGNER_BOTTOM = dict(save=(50, 23), change_size=(224, 23))
 PRE_PRINT = dict(printer_setup=(66, 187), feed=(372, 187))
 FEED = dict(left=(55, 84), portrait=(160, 84), up=(145, 177))
 CALIBRATE = dict(right=(148, 144), down=(148, 172))
@@ -115,12 +116,13 @@ class EnvelopeWindows(ShotSteps, unittest.TestCase):
         designer = q.window("^Envelope Design Screen$")
         q.no_new_prompt()  # a new envelope opens without a message
         self.shot("designer-new")
+        q.help_page(designer, "Envelope Design Screen")
         q.click(designer, *DESIGNER["template"])
         q.click(designer, *DESIGNER["margins"])
         self.shot("designer-template")
         # Change Size to #10: the envelope grows, the elements stay. (Save is
         # there from the start: the elements made for a new layout are a change.)
-        self.bottom_left(designer, DESIGNER_BOTTOM["change_size_after_save"])
+        self.bottom_left(designer, DESIGNER_BOTTOM["change_size"])
         size = q.window("^Envelope Size$")
         q.activate(size)
         q.key("Home", "Down", "Return")
@@ -169,11 +171,7 @@ class EnvelopeWindows(ShotSteps, unittest.TestCase):
         pre = q.window("^Envelope Print$")
         q.activate(pre)
         q.key("Return")
-        chooser = q.window("^Print to PDF file$")
-        q.activate(chooser)
-        q.type(str(pdf))
-        q.key("Return")
-        q.gone("^Print to PDF file$")
+        q.choose_pdf(pdf)
         # The status window comes and goes by itself, perhaps before it can be seen: the file says it ran.
         end = time.monotonic() + 20
         while not (pdf.exists() and pdf.stat().st_size > 0) and time.monotonic() < end:
@@ -320,11 +318,16 @@ class EnvelopeWindows(ShotSteps, unittest.TestCase):
 
     def test_c_long_descriptions_and_a_smaller_envelope(self):
         q = self.q
-        long_name = "Quarterly statements to the regional offices, window envelope"[:60]
+        # The longest description a layout keeps; a longer one is refused, not cut.
+        long_name = "Quarterly statements to the regional offices, window envelope"[:50]
         for name in (long_name, "Office"):
             made = subprocess.run([str(QUILLVANE), "envelopes", "--new", name], env=self.env, capture_output=True,
                                   text=True, timeout=60)
             self.assertEqual(made.returncode, 0, made.stderr)
+        refused = subprocess.run([str(QUILLVANE), "envelopes", "--new", long_name + " too long"], env=self.env,
+                                 capture_output=True, text=True, timeout=60)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("is longer than the 50 characters a description may have", refused.stderr)
         q.start()
         window = self.open_print_envelope()
         q.no_new_prompt()
@@ -336,7 +339,7 @@ class EnvelopeWindows(ShotSteps, unittest.TestCase):
                                "Office", "--pdf", str(held), "--current", "1"], env=self.env, capture_output=True,
                               text=True, timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn("envelopes: 1 envelopes, 1 pages", done.stdout)
+        self.assertIn("envelopes: 1 envelope, 1 page", done.stdout)
         q.no_new_prompt()
 
         # Change Size to the smallest envelope: every element moved wholly onto it, nothing to say.

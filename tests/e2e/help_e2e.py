@@ -54,6 +54,7 @@ WINDOWS = [
     (["alt+u", "v"], r"^Convert Case$", "Convert Case", None),
     (["alt+u", "r"], r"^Delete Records$", "Delete Records", None),
     (["alt+u", "p"], r"^Search and Replace$", "Search and Replace", None),
+    (["alt+u", "a"], r"^Standardize Addresses$", "Standardize Addresses", None),
     (["alt+1"], r"^Dial Phone Number$", "Dial Phone Number", None),
     (["alt+h", "g"], r"^Getting Started$", "Getting Started", None),
     (["alt+h", "a"], r"^About Quillvane$", "About Quillvane", None),
@@ -167,7 +168,7 @@ class GettingStarted(HelpCase):
         # Each step closes the window and opens its own over the main window.
         for key, title in [("alt+i", r"^ASCII File Import$"), ("alt+l", r"^Print Labels$"),
                            ("alt+e", r"^Print Envelope$"), ("alt+t", r"^Print Letters$"),
-                           ("alt+h", r"^Quillvane Help - The first start$")]:
+                           ("alt+h", r"^Quillvane Help - Using the help$")]:
             with self.subTest(step=title):
                 q.activate(q.window(r"^Getting Started$"))
                 q.key(key)

@@ -139,6 +139,35 @@ class ImportExportWindows(ShotSteps, unittest.TestCase):
         self.q.quit()
         self.assertEqual(file_records(self.address(), ("LNAME", "CITY")), [["Baker", ""]])
 
+    def test_return_leads_through_the_steps_and_an_unclosed_quote_is_named(self):
+        """Return alone walks the ASCII import (select, then import); F1 in the
+        chooser, its completion list open, shows the import's page; a line with
+        a quote never closed is one record, named in the end message."""
+        book = self.write("book.csv", b"Last Name,First Name,City\r\nBaker,Ann,Boston\r\n"
+                                      b"Cole,\"Carl,Chicago\r\nDunn,Di,Dover\r\n")
+        self.start()
+        self.menu("alt+f", "i", "a")
+        self.focus("ASCII File Import")
+        self.q.key("Return")  # "Select ASCII File", the first step
+        self.focus("Select ASCII File")
+        self.q.type(str(self.q.tmp)[:4])  # the name box offers its completions
+        self.q.settle(0.5)
+        self.q.key("F1")
+        self.q.window(r"^Quillvane Help - ASCII File Import$")
+        self.q.key("Escape")
+        self.q.gone(r"^Quillvane Help")
+        self.choose_file("Select ASCII File", book)
+        self.q.no_new_prompt()
+        self.focus("ASCII File Import")
+        self.q.key("Return")  # "Import": the headings matched the columns
+        self.q.prompt("Information", "Import complete. Imported 3 records.\nLine 3 has a quote that is never closed: "
+                                     "it was imported as a record of its own, without the lines after it; check how "
+                                     "its values were split.", "Return")
+        self.q.gone("^ASCII File Import$")
+        self.q.quit()
+        self.assertEqual(file_records(self.address(), ("LNAME", "FNAME", "CITY")),
+                         [["Baker", "Ann", "Boston"], ["Cole", "Carl,Chicago", ""], ["Dunn", "Di", "Dover"]])
+
     def test_google_csv_with_no_hand_matching_then_printed_on_labels(self):
         """A Google Contacts export taken as a new user would: select it, look
         at the proposed matching, Ok, Import; then the labels printed to a PDF."""

@@ -27,7 +27,8 @@ NEW_LABEL_INFO = ("A new label has been created using the Avery 5160\rformat. To
 SETUP = dict(modify=(666, 21), new=(666, 49), delete=(666, 77), clone=(666, 105), ok=(666, 416),
              first_row=(160, 58), second_row=(160, 86), calibrate=(534, 302), print=(495, 416), preview=(580, 416))
 SHEET = dict(ok=(100, 52))  # from the bottom right corner
-DESIGNER = dict(save=(50, 577), change=(146, 577), change_after_save=(232, 577), imb_tool=(410, 52),
+# The designer's "Change" stays where it is whether Save shows or not.
+DESIGNER = dict(save=(50, 577), change=(232, 577), imb_tool=(410, 52),
                 label_bottom=(60, 240), text_tool=(59, 52), label_middle=(150, 130))
 IMB_DIALOG = dict(barcode_id=(235, 21), service=(235, 49), mailer=(235, 77), ok=(127, 279))
 CHOOSE = dict(manual=(110, 47))
@@ -82,12 +83,12 @@ class LabelWindows(ShotSteps, unittest.TestCase):
         q.prompt("Information", NEW_LABEL_INFO, "Return")
         designer = q.window("^Label Design Screen$")
         self.shot("designer-new")
-        q.activate(designer)
+        q.help_page(designer, "Label Design Screen")
         q.key("ctrl+a")
         q.type("Party list")
 
         # Change Layout: a template found by its number, with its art.
-        q.click(designer, *DESIGNER["change_after_save"])
+        q.click(designer, *DESIGNER["change"])
         choose = q.window("^Label Layout$")
         self.shot("label-layout")
         q.activate(choose)
@@ -230,10 +231,7 @@ def print_to_pdf(q, setup, pdf):
     q.click(setup, *SETUP["print"])
     sheet = q.window("^Labels Print$")
     q.click_corner(sheet, *SHEET["ok"])
-    chooser = q.window("^Print to PDF file$")
-    q.activate(chooser)
-    q.type(str(pdf))
-    q.key("Return")
+    q.choose_pdf(pdf)
     status = q.window("^Print Status $")
     q.activate(status)
     q.key("Return")
@@ -325,10 +323,7 @@ class LabelRuns(ShotSteps, unittest.TestCase):
         sheet = q.window("^Labels Print$")
         self.assertEqual(sorted(self.sheet_positions(sheet, "sheet-again")), sorted(after))
         q.click_corner(sheet, *SHEET["ok"])
-        chooser = q.window("^Print to PDF file$")
-        q.activate(chooser)
-        q.type(str(pdf))
-        q.key("Return")
+        q.choose_pdf(pdf)
         status = q.window("^Print Status $")
         self.shot("print-status")
         q.activate(status)
@@ -609,7 +604,7 @@ class LabelFitting(ShotSteps, unittest.TestCase):
         # A new layout, changed to 5163: the block that filled 5160 fills 5163.
         designer = self.new_layout(setup)
         self.shot("designer-5160")
-        q.click(designer, *DESIGNER["change_after_save"])
+        q.click(designer, *DESIGNER["change"])
         choose = q.window("^Label Layout$")
         q.activate(choose)
         q.key("Return")
@@ -654,7 +649,7 @@ class LabelFitting(ShotSteps, unittest.TestCase):
         q.key("Return")
         q.gone("^Text$")
         # Change Layout: a hand-made stock of 0.5 x 0.3 inch labels.
-        q.click(designer, *DESIGNER["change_after_save"])
+        q.click(designer, *DESIGNER["change"])
         choose = q.window("^Label Layout$")
         q.click(choose, *CHOOSE["manual"])
         q.key("Return")
@@ -674,10 +669,7 @@ class LabelFitting(ShotSteps, unittest.TestCase):
         q.click(setup, *SETUP["print"])
         sheet = q.window("^Labels Print$")
         q.click_corner(sheet, *SHEET["ok"])
-        chooser = q.window("^Print to PDF file$")
-        q.activate(chooser)
-        q.type(str(pdf))
-        q.key("Return")
+        q.choose_pdf(pdf)
         status = q.window("^Print Status $")
         q.settle(1.0)  # the notices show once the run has ended
         self.shot("status-notices")

@@ -2,8 +2,8 @@
 """The letter windows in the real program: Print Letters with a letter
 brought in from a word processor's RTF, a new letter typed in the Letter
 Designer (a caret key pressed first, a page break put in and shown) and
-stored by its close box, printed for the current record through the print
-dialog, which alone asks for the PDF file, into a PDF that is checked (two
+stored by its close box, printed for the current record on the "PDF file"
+printer, whose chooser alone asks for the PDF file, into a PDF that is checked (two
 pages, in the default font), the preview's white paper on grey, and the
 delete question answered; LETTER.DBF checked with qvdbf afterwards; a
 Word document brought in by "Import...".
@@ -107,7 +107,7 @@ class LetterWindows(ShotSteps, unittest.TestCase):
         q.activate(window)
         q.key("alt+n")
         designer = q.window("^Letter Designer$")
-        q.activate(designer)
+        q.help_page(designer, "Letter Designer")
         q.key("Home")
         q.type("Dear [First] [Last], welcome.")
         q.key("alt+e", "i")  # Edit, Insert Page Break
@@ -121,17 +121,12 @@ class LetterWindows(ShotSteps, unittest.TestCase):
         self.shot("print-letters-two")
 
         # Print the new letter (the current one) for the current record to a
-        # PDF: the print dialog takes the file, and nothing asks for it again.
+        # PDF: on the "PDF file" printer "Print to PDF file" takes the file, with
+        # no print dialog, and nothing asks for it again.
         q.activate(window)
         q.key("alt+p")
-        dialog = q.window("^Print$")
-        q.settle(0.5)
-        q.activate(dialog)
         pdf = q.tmp / "letter.pdf"
-        q.key("alt+f", "ctrl+a")  # "Output file"
-        q.type(str(pdf))
-        self.shot("print-dialog")
-        q.key("Return")
+        q.choose_pdf(pdf)
         status = q.window("^Print Status Screen$")
         q.settle(1.0)
         self.shot("print-status")
@@ -268,6 +263,104 @@ class LetterWindows(ShotSteps, unittest.TestCase):
         text = " ".join(pdf_text(pdf).split())
         self.assertIn("Garden Club Dear John Baker, We meet on Tuesday.", text)
         self.assertIn("See you there.", text)
+
+    def test_the_designer_loads_files_by_the_import_rule(self):
+        # "Load RTF" of a picture (named .rtf) is refused, and the letter
+        # typed stays as it was.
+        picture = self.q.tmp / "logo.rtf"
+        picture.write_bytes(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + bytes(64))
+        q = self.q
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+t")
+        window = q.window("^Print Letters$")
+        q.activate(window)
+        q.key("alt+n")
+        designer = q.window("^Letter Designer$")
+        q.activate(designer)
+        q.key("Home")
+        q.type("Hello there.")
+        q.key("alt+f", "l")
+        chooser = q.window("^Open$")
+        q.activate(chooser)
+        q.settle(0.5)
+        q.key("ctrl+a")
+        q.type(str(picture))
+        q.key("Return")
+        q.gone("^Open$")
+        q.expect_prompt(text=re.compile(re.escape(str(picture)) + r" is a PNG picture, not a letter: .*"))
+        q.answer("Return")
+        q.activate(designer)
+        q.key("alt+F4")
+        q.gone("^Letter Designer$")
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Letters$")
+        q.quit()
+        pdf = q.tmp / "hello.pdf"
+        printed = subprocess.run([str(QUILLVANE), "letters", "--file", str(q.data("add0001.DBF")), "--letter",
+                                  "{untitled}", "--pdf", str(pdf), "--current", "1"],
+                                 env=self.env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(printed.returncode, 0, printed.stderr)
+        text = " ".join(pdf_text(pdf).split())
+        self.assertEqual(text, "Hello there.")
+
+    def test_a_conversion_that_hangs_is_cancelled_from_its_busy_window(self):
+        # A LibreOffice that never finishes (and starts a helper, as the real
+        # one does): the busy window's Esc stops both, and nothing is stored.
+        q = self.q
+        fake = q.tmp / "fakebin"
+        fake.mkdir()
+        pids = q.tmp / "pids"
+        (fake / "soffice").write_text("#!/bin/sh\n/bin/sleep 300 &\necho $! > '%s'\necho $$ >> '%s'\n"
+                                      "exec /bin/sleep 301\n" % (pids, pids))
+        (fake / "soffice").chmod(0o755)
+        q.display.env = dict(q.display.env, PATH="%s:%s" % (fake, os.environ.get("PATH", "/usr/bin:/bin")))
+        slow = q.tmp / "slow.docx"
+        slow.write_bytes(b"PK\x03\x04 word/document.xml")
+        q.start()
+        main = q.main_window()
+        q.activate(main)
+        q.key("ctrl+t")
+        window = q.window("^Print Letters$")
+        q.activate(window)
+        q.key("alt+i")
+        chooser = q.window("^Import a Letter$")
+        q.activate(chooser)
+        q.settle(0.5)
+        q.key("ctrl+a")
+        q.type(str(slow))
+        q.key("Return")
+        q.gone("^Import a Letter$")
+        busy = q.window("^Converting a Letter$")
+        deadline = time.time() + 30
+        while time.time() < deadline and not (pids.exists() and len(pids.read_text().split()) == 2):
+            time.sleep(0.2)
+        started = [int(p) for p in pids.read_text().split()]
+        self.assertEqual(len(started), 2)
+        self.shot("converting")
+        q.activate(busy)
+        q.key("Escape")
+        q.expect_prompt(text="The import of %s was cancelled; nothing was changed." % slow)
+        q.answer("Return")
+        for pid in started:
+            deadline = time.time() + 10
+            while time.time() < deadline and os.path.exists("/proc/%d" % pid):
+                with open("/proc/%d/stat" % pid) as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                        break
+                time.sleep(0.2)
+            else:
+                if os.path.exists("/proc/%d" % pid):
+                    os.kill(pid, 9)
+                    self.fail("LibreOffice's process %d was left running" % pid)
+        q.activate(window)
+        q.key("Escape")
+        q.gone("^Print Letters$")
+        q.quit()
+        kept = [r[1].strip() for r in records(str(q.home / "SYSDATA" / "LETTER.DBF"), fields=("DESCRIPT",))]
+        self.assertEqual(kept, ["Garden club"])
 
     def test_the_notes_and_header_of_an_imported_document_are_printed(self):
         # A word processor's document with a page header and 62 footnotes:

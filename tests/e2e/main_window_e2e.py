@@ -165,6 +165,23 @@ class FirstStart(MainWindowCase):
         q.quit()
 
 
+class EmptyFile(MainWindowCase):
+    # "Import Addresses..." in the empty file's panel, at the window's first size.
+    IMPORT_BUTTON = (173, 176)
+
+    def test_the_import_button_opens_the_import(self):
+        q = self.program(people=[])
+        q.start()
+        main = q.main_window()
+        q.click(main, *self.IMPORT_BUTTON)
+        q.window("^ASCII File Import$")
+        shot(q, "02c-import-clicked-in-the-empty-file")
+        q.key("Escape")
+        q.gone("^ASCII File Import$")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+
+
 class Records(MainWindowCase):
     def test_add_with_blanks_save_cancel_and_keys(self):
         q = self.program(people=[])
@@ -252,6 +269,42 @@ class Records(MainWindowCase):
         memo = [r[3] for r in records(path, ("LNAME", "ISDEL", "MEMO"), order="LNAME") if r[1] == "Adams"]
         self.assertEqual(memo, ["first memo", "first memo"])
         self.assertEqual(names(path, deleted="off")[2], ("Baker", "John"))
+        self.assertEqual(qvdbf("check", path).strip(), "ok")
+
+    def test_record_undo_after_a_save_and_after_a_delete(self):
+        q = self.program(people=PEOPLE)
+        q.start()
+        q.main_window()
+        # Adams, the first record: his last name changed and saved ...
+        q.key("alt+e")
+        q.key("Home")
+        q.type("X")                  # overtype: Xdams
+        q.key("alt+s")
+        q.no_new_prompt()
+        shot(q, "09b-saved-xdams")
+        # ... then Record > Undo: the fields as before the save.
+        q.key("alt+r", "u")
+        q.prompt("Information", "Undid the last save of Adams, Ann (record 1): its fields are as they were before.",
+                 "Return")
+        shot(q, "09c-save-undone")
+        # Baker deleted, then Record > Undo: the record back in the view.
+        q.key("ctrl+Right")
+        q.key("alt+d")
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "y"), "Yes")
+        q.key("alt+r", "u")
+        q.prompt("Information", "Undid the deletion of Baker, John (record 2): the record is back.", "Return")
+        shot(q, "09d-delete-undone")
+        # Back in the view: Delete asks about him again (No keeps him).
+        q.key("alt+d")
+        self.assertEqual(q.prompt("DELETE", "Delete this record?", "n"), "No")
+        # Nothing more to undo: the entry is off, and Record > Undo says nothing.
+        q.key("alt+r", "u")
+        q.key("Escape")
+        q.no_new_prompt()
+        self.assertEqual(q.quit(), 0)
+        path = self.file(q)
+        self.assertEqual(names(path), [("Adams", "Ann"), ("Baker", "John"), ("Cole", "Cy")])
+        self.assertEqual([r[2] for r in records(path, ("LNAME", "ISDEL"), deleted="off")], ["F", "F", "F"])
         self.assertEqual(qvdbf("check", path).strip(), "ok")
 
     def test_possible_duplicate_asks_and_no_keeps_the_file(self):

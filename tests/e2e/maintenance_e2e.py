@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The maintenance windows in the real program: Convert Case then "Undo last
-bulk change", the duplicate check with its results grid and "&Delete", the
+bulk change", the duplicate check with its results grid, "&Delete" and
+"&Merge" (then "Undo last bulk change"), the
 similar-names check with its "Pairs with" column, the state and ZIP check
 (and a State/Province file with a range that is not codes), "Delete Records"
 under a filter, "Rebuild Indexes for this file" (its window first), driven
@@ -85,7 +86,7 @@ class MaintenanceWindows(ShotSteps, unittest.TestCase):
         self.assertEqual(q.prompt("Convert", CONVERT_QUESTION, "y"), "Yes")
         q.gone("^Convert Case$")
         self.utilities("u")  # "&Undo last bulk change"
-        self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Convert Case)?", "y"), "Yes")
+        self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Convert Case in add0001.DBF)?", "y"), "Yes")
         q.prompt("Information", "Restored 1 record", "Return")
         q.quit()
         self.assertEqual(records(self.file, fields=fields), before)
@@ -128,6 +129,65 @@ class MaintenanceWindows(ShotSteps, unittest.TestCase):
         self.assertEqual(deleted[0][1].upper(), "JONES")
         shown = records(self.file, fields=("LNAME",))
         self.assertNotIn(deleted[0][0], [r[0] for r in shown])
+
+    def test_b2_a_pair_merged_from_the_duplicates_then_undone(self):
+        """"Merge" in the duplicate check's results: the two Joneses made one in
+        "Merge Records" (the fuller street, the memos joined, the other record
+        deleted), then "Undo last bulk change" puts the file back byte for byte."""
+        q = self.q
+        # The same people, the two Joneses with a memo each.
+        qvdbf("zap", self.file)
+        memos = {1: "Likes tea.", 3: "Call before noon."}
+        people = q.tmp / "memos.csv"
+        with open(people, "w") as f:
+            for n, (last, first, street, city, state, zip_code) in enumerate(PEOPLE, 1):
+                f.write(",".join([last, first, "", "", "", "", street, "", city, state, zip_code] + [""] * 9 +
+                                 ["F", "", memos.get(n, "")]) + "\n")
+        qvdbf("append-csv", self.file, people)
+        before = self.file.read_bytes()
+
+        def merge_the_joneses():
+            self.utilities("d")
+            window = q.window("^Check and Repair Duplicates$")
+            q.activate(window)
+            q.key("alt+p")  # "&Perform Duplicate Check Now" on "&Last + First"
+            q.settle(0.5)
+            # The first Jones is the current row: "Merge" takes it and the Jones it pairs with.
+            q.key("alt+m")
+            merge = q.window("^Merge Records$")
+            self.shot("merge-records")
+            q.activate(merge)
+            q.key("Return")  # "&Merge", the default
+            q.gone("^Merge Records$")
+            q.prompt("Information", "Merged record 3 into record 1 (Jones, Mary)", "Return")
+            self.shot("merged")
+            q.activate(window)
+            q.key("Escape")
+            q.gone("^Check and Repair Duplicates$")
+
+        # Merged, then undone whole: the file is back byte for byte.
+        q.start()
+        merge_the_joneses()
+        self.utilities("u")  # "&Undo last bulk change"
+        self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Merge in add0001.DBF)?", "y"), "Yes")
+        q.prompt("Information", "Restored 2 records", "Return")
+        q.no_new_prompt()
+        q.quit()
+        self.assertEqual(self.file.read_bytes(), before, "the file is back byte for byte")
+
+        # Merged and kept: one Jones, with the fuller street and both memos.
+        q.start()
+        merge_the_joneses()
+        q.no_new_prompt()
+        q.quit()
+        rows = records(self.file, fields=("LNAME", "STREET", "ISDEL", "MEMO"), deleted="off")
+        self.assertEqual(len(rows), 4)
+        kept, gone = rows[0], rows[2]
+        self.assertEqual(kept[1:3], ["Jones", "1 Oak Street"])  # the fuller street
+        self.assertIn("Likes tea.", kept[4])
+        self.assertIn("Call before noon.", kept[4])
+        self.assertEqual(gone[3], "T")
+        self.assertNotIn("3", [r[0] for r in records(self.file, fields=("LNAME",))])
 
     def test_c_state_and_zip(self):
         q = self.q
@@ -227,7 +287,8 @@ class MaintenanceWindows(ShotSteps, unittest.TestCase):
         self.shot("delete-records")
         q.activate(window)
         q.key("alt+n", "Return")  # "Delete Records which do &NOT match current Filter", "Delete Now"
-        self.assertEqual(q.prompt("DELETE", "Are you sure?", "y"), "Yes")
+        self.assertEqual(q.prompt("DELETE", "Delete the 2 records that do not match the filter? Only \"Undo last "
+                                  "bulk change\" brings them back, until the next bulk change or rebuild.", "y"), "Yes")
         q.prompt("Information", "Deleted 2 records", "Return")
         q.prompt("Information", "For optimum space usage, please select\n[Rebuild Indexes] from the File menu",
                  "Return")
@@ -247,7 +308,13 @@ class MaintenanceWindows(ShotSteps, unittest.TestCase):
         window = q.window("^Delete Records$")
         q.activate(window)
         q.key("alt+f", "Return")  # "Delete Records matching current &Filter", "Delete Now"
-        self.assertEqual(q.prompt("DELETE", "Are you sure?", "y"), "Yes")
+        # Return alone answers No: nothing goes.
+        self.assertEqual(q.prompt("DELETE", "Delete the 2 records matching the filter? Only \"Undo last bulk "
+                                  "change\" brings them back, until the next bulk change or rebuild.", "Return"), "No")
+        q.activate(window)
+        q.key("Return")  # "Delete Now" again
+        self.assertEqual(q.prompt("DELETE", "Delete the 2 records matching the filter? Only \"Undo last bulk "
+                                  "change\" brings them back, until the next bulk change or rebuild.", "y"), "Yes")
         q.prompt("Information", "Deleted 2 records", "Return")
         q.prompt("Information", "For optimum space usage, please select\n[Rebuild Indexes] from the File menu",
                  "Return")
@@ -257,7 +324,7 @@ class MaintenanceWindows(ShotSteps, unittest.TestCase):
         q.key("alt+f", "a")  # "Tag &All Filter Matches"
         self.assertEqual(q.prompt("TAG ALL", "Tag all records matching filter?", "n"), "No")
         self.utilities("u")
-        self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Delete Records)?", "y"), "Yes")
+        self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Delete Records in add0001.DBF)?", "y"), "Yes")
         q.prompt("Information", "Restored 2 records", "Return")
         q.activate(main)
         self.shot("after-undoing-the-deletion")
@@ -396,6 +463,35 @@ class MaintenanceWindows(ShotSteps, unittest.TestCase):
         q.key("Escape")
         q.gone("^Count Zip Codes$")
         q.quit()
+        for path, data in before.items():
+            self.assertEqual(path.read_bytes(), data, path)
+
+    def test_l_delete_all_undone_after_a_restart(self):
+        """"Delete All Records", the program closed as a user closes it and
+        started again: the emptied file is opened, "Undo last bulk change"
+        is offered on it and puts it back byte for byte."""
+        q = self.q
+        folder = Path(self.file).parent
+        kept = [p for p in folder.iterdir() if p.name.lower().startswith("add0001.")]
+        before = {p: p.read_bytes() for p in kept}
+        q.start()
+        self.utilities("r")  # "Delete &Records"
+        window = q.window("^Delete Records$")
+        q.activate(window)
+        q.key("Return")  # "Delete &All Records" (no filter), "Delete Now"
+        self.assertEqual(q.prompt("DELETE", "Delete all 4 records? Only \"Undo last bulk change\" brings them back, "
+                                  "until the next bulk change or rebuild.", "y"), "Yes")
+        q.prompt("Information", "Deleted 4 records", "Return")
+        q.gone("^Delete Records$")
+        self.assertEqual(q.quit(), 0)
+        self.assertEqual(records(self.file), [])
+        self.assertTrue(any(p.name.startswith("_UNDO") for p in Path(self.q.home).iterdir()))
+        q.start()
+        q.main_window()
+        self.utilities("u")  # "&Undo last bulk change", on the emptied file
+        self.assertEqual(q.prompt("Undo", "Undo the last bulk change (Delete Records in add0001.DBF)?", "y"), "Yes")
+        q.prompt("Information", "Restored 4 records", "Return")
+        self.assertEqual(q.quit(), 0)
         for path, data in before.items():
             self.assertEqual(path.read_bytes(), data, path)
 

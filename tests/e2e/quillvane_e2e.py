@@ -265,6 +265,18 @@ class Quillvane:
         _, _, w, h = self.geometry(wid)
         self.click(wid, w - dx, h - dy, button)
 
+    def choose_pdf(self, name):
+        """Answers "Print to PDF file", the chooser every kind of output asks
+        with: `name` (a path, or a name in the folder it starts in) typed over
+        the name it proposes, then Return."""
+        chooser = self.window("^Print to PDF file$")
+        self.activate(chooser)
+        self.key("ctrl+a")
+        self.type(str(name))
+        self.key("Return")
+        self.gone("^Print to PDF file$")
+        return chooser
+
     def settle(self, seconds=0.15):
         # The program handles a key in its event loop; give it that turn.
         time.sleep(seconds)
@@ -329,6 +341,16 @@ class Quillvane:
         """A box expected and answered in one step; returns the answer."""
         self.expect_prompt(caption=caption, text=text)
         return self.answer(key)
+
+    def help_page(self, wid, page_title):
+        """F1 in window `wid` opens the manual at the page titled `page_title`;
+        Escape closes it and `wid` has the keyboard again."""
+        self.activate(wid)
+        self.key("F1")
+        self.window(r"^Quillvane Help - " + re.escape(page_title) + "$")
+        self.key("Escape")
+        self.gone(r"^Quillvane Help - ")
+        self.activate(wid)
 
     def beeps(self):
         return sum(1 for e in self.events() if e["event"] == "beep")

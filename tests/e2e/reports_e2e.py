@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The report windows in the real program: Print Report with its two tabs,
-the Qt print dialog, the PDF file chooser and the run's status window, the
+the PDF file chooser and the run's status window, the
 Report Designer (New, Save; its zoom, and a grouped list chosen in "Report
 Layout" and printed), the report list's Delete question, and Print Current
 Record with its printout and preview, a design taller than the page (the
@@ -172,11 +172,7 @@ class ReportWindows(ShotSteps, unittest.TestCase):
     def print_to(self, pdf):
         """The PDF file printer's chooser: the file named, then the run's status window."""
         q = self.q
-        chooser = q.window("^Print to PDF file$")
-        q.activate(chooser)
-        q.type(str(pdf))
-        q.key("Return")
-        q.gone("^Print to PDF file$")
+        q.choose_pdf(pdf)
         self.print_status(pdf)
 
     def print_status(self, pdf):
@@ -213,18 +209,13 @@ class ReportWindows(ShotSteps, unittest.TestCase):
         # The list has the keyboard: the last report, then "Print Memo" and "Print Codes".
         q.key("End", "Tab", "Tab", "space", "Tab", "space")
         self.shot("report-four-chosen")
-        q.key("Return")  # "Print" is the default button: the print dialog first
-        dialog = q.window("^Print$")
-        q.settle(0.5)
-        q.activate(dialog)
-        # The file is named in the print dialog, and nothing asks for it again.
+        q.key("Return")  # "Print" is the default button: on the "PDF file" printer, no print dialog
+        # The file is asked for once, in "Print to PDF file", and nothing asks for it again.
         pdf = q.tmp / "report4.pdf"
-        q.key("alt+f", "ctrl+a")  # "Output file"
-        q.type(str(pdf))
-        self.shot("print-dialog")
-        q.key("Return")
+        q.choose_pdf(pdf)
         self.print_status(pdf)
         self.assertNotIn("Print to PDF file", q.windows())
+        self.assertNotIn("Print", q.windows())
         q.no_new_prompt()
         words = pdf_words(pdf)
         # Report 4's columns start at 1.0, 1.5, 3.75 and 6.75 inches (and their inner margin).
@@ -246,7 +237,7 @@ class ReportWindows(ShotSteps, unittest.TestCase):
         self.shot("designer-tab-empty")
         q.key("space")
         designer = q.window("^Report Designer$")
-        q.activate(designer)
+        q.help_page(designer, "Report Designer")
         self.shot("designer-new")
         q.key("ctrl+a")
         q.type("Phone list")
@@ -397,13 +388,8 @@ class ReportWindows(ShotSteps, unittest.TestCase):
         q.key("Tab", "Tab", "Tab", "Tab", "Tab", "space")
         self.shot("start-from-current")
         q.key("Return")
-        dialog = q.window("^Print$")
-        q.settle(0.5)
-        q.activate(dialog)
         pdf = q.tmp / "aside.pdf"
-        q.key("alt+f", "ctrl+a")
-        q.type(str(pdf))
-        q.key("Return")
+        q.choose_pdf(pdf)
         self.assertEqual(q.prompt("Information", "Current record is out of range. Starting with first record",
                                   "Return"), "OK")
         self.print_status(pdf)
@@ -458,12 +444,7 @@ class ReportWindows(ShotSteps, unittest.TestCase):
         for answer in ("n", "y"):
             q.activate(window)
             self.bottom_left(window, PRINT_REPORT["print"])
-            dialog = q.window("^Print$")
-            q.settle(0.5)
-            q.activate(dialog)
-            q.key("alt+f", "ctrl+a")
-            q.type(str(pdf))
-            q.key("Return")
+            q.choose_pdf(pdf)
             question = q.expect_prompt("Print Report", re.compile(
                 r"The report cannot print exactly as designed:\n(- .*\n)+\nPrint anyway\?", re.S))
             self.shot("asked-%s" % answer)

@@ -40,9 +40,7 @@ class EnvelopeJob : public ::testing::Test {
     for (int i = 1; i <= 10; ++i) records.push_back(labeltest::numbered(i));
     file = home.addressFile(records);
     open();
-    panel.SetDataSet(&source);
     request.addresses = &addresses;
-    request.panel = &panel;
     request.sizeCode = 20;
     request.binary = "BIN00001.E";
     request.feed = &feed;
@@ -102,8 +100,6 @@ class EnvelopeJob : public ::testing::Test {
   std::string file;
   xbase::Environment env;
   data::DataSet addresses{env};
-  design::DataSetRecords source{addresses};
-  design::TEnvelopePanel panel;
   FeedSettings feed;
   print_run::PrinterSettings printer;
   EnvelopeJobRequest request;
@@ -126,7 +122,6 @@ TEST_F(EnvelopeJob, AMissingDamagedOrUnsizedLayoutPrintsNothing) {
   EXPECT_EQ(home.prompts.shown()[0],
             (platform::ScriptedPrompts::Shown{
                 "error", "Error", "The envelope layout \"Office\" cannot be read from " + layout + ": Invalid stream format"}));
-  EXPECT_TRUE(panel.elements().empty()) << "nothing of a damaged layout stays on the panel";
 
   home.prompts.clear();
   std::filesystem::remove(layout);
@@ -283,7 +278,6 @@ TEST_F(EnvelopeJob, OkSavesTheFeedAndPrinterAndAPreviewShowsOnePageAnEnvelope) {
   // The main window's view as it was.
   EXPECT_EQ(addresses.cursor().query(), "NOT ISDEL .AND. RECNO() > 1");
   EXPECT_EQ(addresses.recno(), 4u);
-  EXPECT_FALSE(panel.Printing());
 }
 
 TEST_F(EnvelopeJob, APreviewStoppedAfterThreeOfTenEnvelopesShowsThree) {

@@ -7,6 +7,7 @@
 
 #include "../labels/labels_test_support.h"
 #include "data/ini_file.h"
+#include "envelopes/new_envelope.h"
 #include "data/return_address.h"
 #include "data/system_files.h"
 #include "design/elements/address_label.h"
@@ -19,6 +20,7 @@
 #include "design/forms/intelligent_mail_form.h"
 #include "design/elements/return_address_label.h"
 #include "design/forms/return_address_form.h"
+#include "design/forms/text_forms.h"
 #include "envelopes/choose_envelope_layout.h"
 #include "envelopes/envelope_design_screen.h"
 #include "envelopes/envelope_pre_print.h"
@@ -49,6 +51,24 @@ int rowOf(int code) {
   for (std::size_t i = 0; i < envelopeSizes().size(); ++i)
     if (envelopeSizes()[i].code == code) return int(i);
   return -1;
+}
+
+// The last element of a class on the panel; null when there is none.
+design::TGGraphicControl* lastOfClass(design::TEnvelopePanel& panel, const char* className) {
+  design::TGGraphicControl* found = nullptr;
+  for (design::TGGraphicControl* e : panel.elements())
+    if (e->ClassName() == QLatin1String(className)) found = e;
+  return found;
+}
+
+// Change Size in the designer, the size of `code` chosen in its dialog.
+void changeSizeTo(TEnvelopeDesignScreen& d, int code) {
+  Answer<TChooseEnvelopeLayout> choose([code](TChooseEnvelopeLayout& c) {
+    c.SizeList->setCurrentRow(rowOf(code));
+    c.accept();
+    return c.result();
+  });
+  d.ChangeSizeButtonClick();
 }
 
 class EnvelopeWindow : public labelstest::WithAddresses {
@@ -142,7 +162,7 @@ TEST_F(EnvelopeWindow, NewMonarchOpensTheDesignerAtItsSizeWithAReturnAddressAndA
   EXPECT_EQ(presetRow, rowOf(20)) << "a table without rows starts from #10";
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(title, "Envelope Design Screen");
-  EXPECT_EQ(layoutCaption, "Layout:");
+  EXPECT_EQ(layoutCaption, "Layout: (new layout)");
   EXPECT_EQ(description, "<New envelope>");
   EXPECT_EQ(panel, QSize(720, 372));  // 7.5 x 3.875 inches at 96 pixels per inch
   EXPECT_FALSE(saveHidden) << "the elements made for a new layout can be saved as they are";
@@ -280,8 +300,10 @@ TEST_F(EnvelopeWindow, ChangeSizeMovesElementsWhollyOntoTheEnvelopeAndIsStoredOn
   makeNew(*w, QStringLiteral("Office"));
   QRect before, after;
   QSize panel;
+  QString layoutCaption;
   Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
     d.FormActivate();
+    layoutCaption = d.LayoutCaption->text();  // the layout being changed
     design::TGGraphicControl* e = d.EnvelopePanel()->elements().back();
     e->SetBounds(900, 380, 60, 15);  // near the right and bottom edges of #10 (912 x 396)
     before = e->BoundsRect();
@@ -303,6 +325,7 @@ TEST_F(EnvelopeWindow, ChangeSizeMovesElementsWhollyOntoTheEnvelopeAndIsStoredOn
     return d.result();
   });
   w->ModifyButtonClick();
+  EXPECT_EQ(layoutCaption, "Layout: Office");
   EXPECT_EQ(panel, QSize(852, 372));
   EXPECT_EQ(before.topLeft(), QPoint(900, 380));
   // Wholly on the new envelope, its size kept, and nothing to say.
@@ -356,6 +379,118 @@ TEST_F(EnvelopeWindow, ChangeSizeToASmallerEnvelopeLeavesNoElementCutAtTheNewEdg
             "choose a larger envelope.");
 }
 
+// Save appears once there is a change, and the buttons beside it stay
+// where they were: a click aimed at Change Size or a record button never
+// lands on another.
+TEST_F(EnvelopeWindow, TheBottomRowStaysPutWhenSaveAppears) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.SaveButton->isHidden());
+    const QPoint change = d.ChangeSizeButton->mapTo(&d, QPoint()), first = d.FirstButton->mapTo(&d, QPoint());
+    Q_EMIT d.DescriptionEdit->textEdited(QStringLiteral("Office 2"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.SaveButton->isHidden());
+    EXPECT_EQ(d.ChangeSizeButton->mapTo(&d, QPoint()), change);
+    EXPECT_EQ(d.FirstButton->mapTo(&d, QPoint()), first);
+    d.reject();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  home_.prompts.clear();
+}
+
+// Text keeps out of the zones kept clear for the postal marks after Change
+// Size: a return address as wide as on #10 is narrowed to the room left of
+// the FIM zone (the top 5/8 inch from 3 inches left of the right edge) and
+// nothing of the text lies in the barcode clear zone (the bottom 5/8 inch,
+// 4 3/4 inches from the right edge).
+TEST_F(EnvelopeWindow, ChangeSizeKeepsTextOutOfThePostalZones) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    design::TEnvelopePanel& panel = *d.EnvelopePanel();
+    design::TGGraphicControl* ret = lastOfClass(panel, "TGReturnAddressLabel");
+    if (!ret) {
+      ADD_FAILURE() << "no return address";
+      return int(QDialog::Rejected);
+    }
+    ret->SetBounds(20, 10, 425, 100);  // 4.43 inches wide on #10
+    panel.SetPanelState(design::TEnvelopePanel::psFIMBarCode);
+    panel.CreateElementInRect(QRect(660, 0, 60, 60));
+    panel.SetPanelState(design::TEnvelopePanel::psPostNetBarCode);
+    panel.CreateElementInRect(QRect(520, 370, 271, 16));
+    // A free text at the bottom right of #10.
+    Answer<design::TGetLabelText> text([](design::TGetLabelText& f) {
+      f.Text->setText("Printed matter, please forward");
+      return int(QDialog::Accepted);
+    });
+    panel.SetPanelState(design::TEnvelopePanel::psLabel);
+    panel.CreateElementInRect(QRect(600, 360, 0, 0));
+    for (int code : {38, 31}) {
+      SCOPED_TRACE(code);
+      changeSizeTo(d, code);
+      const QSize sheet = panel.SheetSize();
+      const QRect fimZone(QPoint(sheet.width() - 288, 0), QPoint(sheet.width() - 1, 59));
+      const QRect barZone(QPoint(sheet.width() - 456, sheet.height() - 60), QPoint(sheet.width() - 1, sheet.height() - 1));
+      for (design::TGGraphicControl* e : panel.elements()) {
+        const QString kind = e->ClassName();
+        if (kind == "TGFIMBarCode" || kind == "TGPostNetBarCode") continue;
+        const QRect r = e->StoredBounds();
+        EXPECT_FALSE(r.intersects(fimZone)) << kind.toStdString() << " " << r.x() << "," << r.y() << " " << r.width();
+        EXPECT_FALSE(r.intersects(barZone)) << kind.toStdString() << " " << r.x() << "," << r.y() << " " << r.width();
+        EXPECT_TRUE(QRect(QPoint(), sheet).contains(r)) << kind.toStdString();
+      }
+      // Narrowed, not pushed below the zone: the return address keeps its corner.
+      EXPECT_EQ(ret->StoredBounds().topLeft(), QPoint(20, 10));
+      EXPECT_EQ(ret->StoredBounds().right() + 1, fimZone.left());
+    }
+    d.reject();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  home_.prompts.clear();
+}
+
+// Change Size to a taller envelope: the address block goes down into the
+// area the postal service reads addresses in (the bottom 2 3/4 inches), as a
+// new layout of that size places it; it keeps its place otherwise.
+TEST_F(EnvelopeWindow, ChangeSizeKeepsTheAddressBlockInTheReadingArea) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Growing"));
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    design::TEnvelopePanel& panel = *d.EnvelopePanel();
+    design::TGGraphicControl* block = lastOfClass(panel, "TGDMultiLineAddressLabel");
+    if (!block) {
+      ADD_FAILURE() << "no address block";
+      return int(QDialog::Rejected);
+    }
+    for (int code : {38, 31}) {  // 6 3/4, then C6
+      SCOPED_TRACE(code);
+      const QRect before = block->StoredBounds();
+      changeSizeTo(d, code);
+      const QSize sheet = panel.SheetSize();
+      const int readTop = sheet.height() - int(std::lround(2.75 * 96));
+      const QRect r = block->StoredBounds();
+      EXPECT_GE(r.top(), readTop) << r.y() << " on a sheet " << sheet.height() << " high";
+      EXPECT_LE(r.bottom(), sheet.height() - 1);
+      EXPECT_EQ(r.left(), std::min(before.left(), sheet.width() - r.width()));
+      if (before.top() >= readTop) EXPECT_EQ(r.top(), std::min(before.top(), sheet.height() - r.height()));
+      // Where a new 6 3/4 layout puts it: above C6's reading area.
+      if (code == 38) block->SetStoredBounds(QRect(QPoint(r.left(), addressBlockArea(sheet).top()), r.size()));
+    }
+    d.reject();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  home_.prompts.clear();
+}
+
 // Postal marks follow Change Size into their zones of the new envelope:
 // the FIM's rightmost bar 2 inches (within 1/8) from the right edge and its
 // bars in the top 5/8 inch; a barcode's leftmost bar 3 7/8 to 4 1/4 inches
@@ -403,8 +538,14 @@ TEST_F(EnvelopeWindow, ChangeSizePutsPostalMarksInTheirZones) {
         c.accept();
         return c.result();
       });
+      panel.Handle()->ClearSelection();
+      panel.Handle()->Select(fim);
       d.ChangeSizeButtonClick();
       const QRect f = fim->StoredBounds(), p = postnet->StoredBounds(), m = imb->StoredBounds();
+      // The FIM stays selected, and Left and Top read where it went.
+      EXPECT_EQ(panel.Handle()->Selection(), std::vector<design::TGGraphicControl*>{fim});
+      EXPECT_EQ(d.LeftCaption->text(), QStringLiteral("Left: ") + QString::number(f.left() / 96.0, 'f', 2));
+      EXPECT_EQ(d.TopCaption->text(), QStringLiteral("Top: ") + QString::number(f.top() / 96.0, 'f', 2));
       EXPECT_NEAR(size.width - (f.left() / 96.0 + 17 * design::kFimColumn), 2.0, 0.125);
       EXPECT_GE(f.top(), 0);
       EXPECT_LE(f.top() / 96.0 + design::kFimHeight, 0.625);
@@ -748,6 +889,9 @@ TEST_F(EnvelopeWindow, TypedLettersTheCodePageLacksTakeTheirClosestForm) {
     EXPECT_EQ(home_.prompts.shown()[0].kind, "ask");
     EXPECT_NE(QString::fromStdString(home_.prompts.shown()[0].text).indexOf(QStringLiteral("\u6771 \u4EAC")), -1)
         << home_.prompts.shown()[0].text;
+    // The same box names the letters stored in their closest form.
+    EXPECT_NE(QString::fromStdString(home_.prompts.shown()[0].text).indexOf(QStringLiteral("\u0141 as L")), -1)
+        << home_.prompts.shown()[0].text;
     if (!yes) {
       EXPECT_EQ(form.result(), int(QDialog::Rejected));
       EXPECT_EQ(stored[0], "Ann Sender");
@@ -756,10 +900,18 @@ TEST_F(EnvelopeWindow, TypedLettersTheCodePageLacksTakeTheirClosestForm) {
     EXPECT_EQ(form.result(), int(QDialog::Accepted));
     EXPECT_EQ(stored[0], "Lucja Swiatek");
     EXPECT_EQ(stored[1], "?? 1");
-    ASSERT_EQ(home_.prompts.shown().size(), 2u);
-    EXPECT_EQ(home_.prompts.shown()[1].kind, "info");
-    EXPECT_NE(home_.prompts.shown()[1].text.find("The return address"), std::string::npos);
+    // One box, not the question and then the same letters again.
+    EXPECT_EQ(home_.prompts.shown().size(), 1u);
   }
+  // Letters that all have a closest form: stored so at once, and said.
+  home_.prompts.clear();
+  design::TReturnAddressForm form;
+  form.Lines[0]->setText(QStringLiteral("\u0141ucja \u015Awi\u0105tek"));
+  form.accept();
+  EXPECT_EQ(data::readReturnAddress(data::Settings())[0], "Lucja Swiatek");
+  ASSERT_EQ(home_.prompts.shown().size(), 1u);
+  EXPECT_EQ(home_.prompts.shown()[0].kind, "info");
+  EXPECT_NE(home_.prompts.shown()[0].text.find("The return address"), std::string::npos);
 }
 
 // Calibrate from Print Envelope: the printer envelopes go to, the sheet on
@@ -823,4 +975,41 @@ TEST_F(EnvelopeWindow, ARefusedSaveOpensTheDesignerAgainWithTheWork) {
   EXPECT_EQ(seenAgain, QStringLiteral("Typed on a full disk"));
   EXPECT_EQ(w->EnvelopeTable().state(), data::DataSet::State::Browse);
   EXPECT_EQ(w->Layouts(), QStringList{QStringLiteral("Typed on a full disk")});
+}
+
+// The record box shows the record's letters as the file holds them
+// (Windows-1252) before, during and after a print, and the "Envelope Print"
+// dialog leaves the box in sight (its frame once hid the box's top row of
+// pixels, accents and all).
+TEST_F(EnvelopeWindow, TheCurrentRecordKeepsItsAccentsInSightThroughAPrint) {
+  data::DataSet& t = addresses();
+  t.edit();
+  t.setText("FNAME", "Zo\xEB");
+  t.setText("LNAME", "Bront\xEB-Smith");
+  t.setText("CITY", "Montr\xE9" "al");
+  ASSERT_TRUE(t.post());
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  const QString first = QStringLiteral("Zo\u00EB"), last = QStringLiteral("Bront\u00EB-Smith");
+  EXPECT_EQ(w->FirstText->text(), first);
+  EXPECT_EQ(w->LastText->text(), last);
+  w->show();
+  QApplication::processEvents();
+  QStringList during;
+  QRect dialog, box;
+  Answer<TEnvelopePrePrint> cancel([&](TEnvelopePrePrint& pre) {
+    pre.show();
+    QApplication::processEvents();
+    during << w->FirstText->text() << w->LastText->text() << w->CityText->text();
+    dialog = pre.frameGeometry();
+    box = QRect(w->CurrentRecordBox->mapToGlobal(QPoint(0, 0)), w->CurrentRecordBox->size());
+    pre.hide();
+    return int(QDialog::Rejected);
+  });
+  w->PrintButtonClick();
+  EXPECT_EQ(during, (QStringList{first, last, QStringLiteral("Montr\u00E9al")}));
+  EXPECT_FALSE(box.isEmpty());
+  EXPECT_FALSE(dialog.intersects(box)) << "the dialog covers the record box";
+  EXPECT_EQ(w->FirstText->text(), first);
+  EXPECT_EQ(w->LastText->text(), last);
 }

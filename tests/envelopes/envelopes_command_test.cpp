@@ -9,6 +9,7 @@
 #include "envelopes/envelope_rows.h"
 #include "envelopes/envelope_sizes.h"
 #include "envelopes/envelopes_command.h"
+#include "envelopes/new_envelope.h"
 #include "data/system_files.h"
 #include "xbase/file.h"
 
@@ -66,9 +67,15 @@ TEST_F(EnvelopesCommand, NewLayoutsOfTheDefaultAndAChosenSize) {
   ASSERT_EQ(made.exitCode, 0) << made.error;
   EXPECT_EQ(row("Small").number, 37);
   EXPECT_EQ(row("Small").binary, "BIN00002.E");
-  made = run({"--new", std::string(60, 'x')});
+  // Fifty characters are kept; a longer description is refused, not cut.
+  made = run({"--new", std::string(50, 'x')});
   ASSERT_EQ(made.exitCode, 0) << made.error;
   EXPECT_EQ(row(std::string(50, 'x')).descript, std::string(50, 'x'));
+  made = run({"--new", std::string(60, 'y')});
+  EXPECT_EQ(made.exitCode, 2);
+  EXPECT_EQ(made.error.substr(0, made.error.find("usage:")),
+            "quillvane envelopes: the description \"" + std::string(60, 'y') +
+                "\" is longer than the 50 characters a description may have\n");
 }
 
 TEST_F(EnvelopesCommand, Refusals) {
@@ -83,7 +90,7 @@ TEST_F(EnvelopesCommand, Refusals) {
   const Case cases[] = {
       {"nothing", {}, "quillvane envelopes: nothing to do\n"},
       {"unknown size", {"--new", "Odd", "--size", "99"},
-       "quillvane envelopes: The envelope size of this layout (code 99) is not a known envelope size.\n"},
+       "quillvane envelopes: --size 99 is not the code of an envelope size (see --help)\n"},
       {"twice", {"--new", "OFFICE"}, "quillvane envelopes: an envelope layout \"OFFICE\" already exists\n"},
       {"blank", {"--new", "  "}, "quillvane envelopes: the layout needs a description\n"},
       {"new and file", {"--new", "X", "--file", f}, "quillvane envelopes: --file does not go with --new\n"},
@@ -149,9 +156,9 @@ TEST_F(EnvelopesCommand, OnePageAnEnvelopeOfTheSelectedRecords) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const auto r = run(args);
     ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.error;
-    EXPECT_EQ(r.output, "envelopes: " + std::to_string(c.names.size()) + " envelopes, " +
-                            std::to_string(c.names.size()) + " pages (9.500 x 4.125 in at 0.000, 0.000) -> " +
-                            pdf.toStdString() + "\n")
+    const std::string many = std::to_string(c.names.size());
+    const std::string made = c.names.size() == 1 ? "1 envelope, 1 page" : many + " envelopes, " + many + " pages";
+    EXPECT_EQ(r.output, "envelopes: " + made + " (9.500 x 4.125 in at 0.000, 0.000) -> " + pdf.toStdString() + "\n")
         << c.what;
     EXPECT_EQ(names(pdf), c.names) << c.what;
   }
@@ -230,9 +237,45 @@ TEST_F(EnvelopesCommand, AFiveLineReturnAddressPrintsWholeOnSmallEnvelopes) {
   }
 }
 
+// A return address of five long lines (up to 46 characters) prints at its
+// own size on a new layout of the common sizes, the small ones too: no
+// envelope is said to print in smaller type because of it.
+TEST_F(EnvelopesCommand, ACommonReturnAddressPrintsAtItsOwnSizeOnEverySize) {
+  data::Settings s;
+  const char* lines[] = {"Margaret Fitzgerald-Johnson Associates Inc", "International Consolidated Widget Distributors",
+                         "12345 North Longwood Boulevard Apartment 1204", "Rancho Santa Margarita Heights CA 92688-1234",
+                         "United States of America"};
+  for (int i = 0; i < 5; ++i) s.writeString("Return Address", "Line" + std::to_string(i + 1), lines[i]);
+  const std::string file = home.addressFile({labeltest::numbered(1)});
+  for (const char* size : {"38", "37", "27", "19", "20"}) {
+    SCOPED_TRACE(size);
+    const std::string name = std::string("Common ") + size;
+    ASSERT_EQ(run({"--new", name, "--size", size}).exitCode, 0);
+    const auto printed = run({"--file", file, "--layout", name, "--pdf", home.dir.file(name + ".pdf")});
+    ASSERT_EQ(printed.exitCode, 0) << printed.error;
+    EXPECT_EQ(printed.error.find("smaller type"), std::string::npos) << printed.error;
+  }
+}
+
+// A return address too long even for the smallest type is said once as the
+// return address; the records, whose addresses print whole, are not blamed.
+TEST_F(EnvelopesCommand, AReturnAddressCutIsSaidAsTheReturnAddress) {
+  data::Settings s;
+  s.writeString("Return Address", "Line1", std::string(110, 'W'));
+  const std::string file = home.addressFile({labeltest::numbered(1), labeltest::numbered(2)});
+  ASSERT_EQ(run({"--new", "Tiny", "--size", "38"}).exitCode, 0);
+  const auto printed = run({"--file", file, "--layout", "Tiny", "--pdf", home.dir.file("tiny.pdf")});
+  ASSERT_EQ(printed.exitCode, 0) << printed.error;
+  EXPECT_NE(printed.error.find("The return address at "), std::string::npos) << printed.error;
+  EXPECT_EQ(printed.error.find("does not fit: part of it is cut off"), printed.error.rfind("does not fit: part of it"))
+      << "said once: " << printed.error;
+  EXPECT_EQ(printed.error.find("Record 1"), std::string::npos) << printed.error;
+  EXPECT_EQ(printed.error.find("records do not fit"), std::string::npos) << printed.error;
+}
+
 // A return address line longer than its element prints smaller on every
 // small envelope a new layout is made for: every word whole, inside the
-// element (the left half of the envelope) and on the page.
+// element and on the page.
 TEST_F(EnvelopesCommand, ALongReturnAddressShrinksIntoItsElement) {
   data::Settings s;
   const char* lines[] = {"Rancho Santa Margarita Heights Historical Society", "Rancho Santa Margarita Heights CA 92688-1234"};
@@ -249,6 +292,7 @@ TEST_F(EnvelopesCommand, ALongReturnAddressShrinksIntoItsElement) {
   for (const char* code : {"38", "37", "31", "20", "27"}) {
     const Size size{code, envelopeSize(std::atoi(code))->width, envelopeSize(std::atoi(code))->height};
     SCOPED_TRACE(size.code);
+    const QRect area = returnAddressArea(QSize(int(std::nearbyint(96 * size.width)), int(std::nearbyint(96 * size.height))));
     const std::string name = std::string("Long return ") + size.code;
     ASSERT_EQ(run({"--new", name, "--size", size.code}).exitCode, 0);
     const std::string pdf = home.dir.file(name + ".pdf");
@@ -261,7 +305,7 @@ TEST_F(EnvelopesCommand, ALongReturnAddressShrinksIntoItsElement) {
         continue;
       words << w.text;
       EXPECT_GE(w.x, 0.25 - 0.02) << w.text.toStdString();
-      EXPECT_LE(w.right, size.width / 2 + 0.01) << w.text.toStdString();
+      EXPECT_LE(w.right, (area.right() + 1) / 96.0 + 0.01) << w.text.toStdString();
       EXPECT_LE(w.bottom, size.height) << w.text.toStdString();
     }
     words.sort();
@@ -333,6 +377,31 @@ TEST_F(EnvelopesCommand, CutAddressesEndInAnEllipsisAndAreNamed) {
 // The calibration kept for the printer the window prints envelopes on moves
 // the headless envelope as it moves the window's: on top of the feed's
 // design offsets, and only that printer's.
+// Offsets that push the address past the edge of a PDF's page cut it there
+// with "…", counted in the run's notice: nothing of it lies past the page.
+TEST_F(EnvelopesCommand, OffsetsPushingTextOffThePageCutItThere) {
+  ASSERT_EQ(run({"--new", "Small", "--size", "38"}).exitCode, 0);
+  labeltest::Address a = labeltest::numbered(1);
+  a.street = "WWWWW Wolfgang Amadeus Mozart Weg WWWWW";  // nearly as long as STREET holds
+  const std::string f = home.addressFile({a});
+  const QString pdf = QString::fromStdString(home.dir.file("off.pdf"));
+  data::Settings settings;
+  settings.writeString("Envelope Printer", "Printer", "PDF file");
+  settings.writeString("Printer Offsets", "PDF file", "1.000,1.000");
+  const auto r = run({"--file", f, "--layout", "Small", "--pdf", pdf.toStdString()});
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  const auto words = labeltest::pageWords(pdf, 1);
+  ASSERT_FALSE(words.empty());
+  QString all;
+  for (const auto& w : words) {
+    all += w.text + ' ';
+    EXPECT_LE(w.right, 6.5 + 0.01) << w.text.toStdString();
+    EXPECT_LE(w.bottom, 3.625 + 0.01) << w.text.toStdString();
+  }
+  EXPECT_TRUE(all.contains(QChar(0x2026))) << all.toStdString();
+  EXPECT_NE(r.error.find("Record 1 (Rec01) does not fit its envelope"), std::string::npos) << r.error << r.output;
+}
+
 TEST_F(EnvelopesCommand, ThePrintersCalibrationMovesTheEnvelopeAsInTheWindow) {
   ASSERT_EQ(run({"--new", "Office"}).exitCode, 0);
   const std::string f = home.addressFile({labeltest::numbered(1)});

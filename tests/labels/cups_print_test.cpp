@@ -180,14 +180,10 @@ TEST(CupsPrint, ALabelSheetComesOutOfACupsPdfQueueWhereTheLabelsBelong) {
   ASSERT_TRUE(data::openAddressFile(addresses, file, indexValid));
   addresses.cursor().setQuery("NOT ISDEL");
   addresses.first();
-  design::TGLabelPanel panel;
-  design::DataSetRecords source(addresses);
-  panel.SetDataSet(&source);
   std::vector<bool> mask;
   bool presortDone = false;
   labels::LabelJobRequest request;
   request.addresses = &addresses;
-  request.panel = &panel;
   request.layoutFile = home.sysdata("BIN00001.L");
   request.records = labels::RecordChoice::All;
   request.presortDone = &presortDone;

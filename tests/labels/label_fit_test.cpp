@@ -73,7 +73,7 @@ TEST(LabelFit, SixLineAddressesPrintWholeOnAvery5160And5163) {
     const char* layout;
     std::string notices;
   } cases[] = {
-      {"Sheet", "quillvane labels: 6 labels were printed in smaller type so that all of their text fits.\n"},
+      {"Sheet", "quillvane labels: 6 labels use smaller type so that all of their text fits.\n"},
       {"Shipping", ""},
   };
   for (const auto& c : cases) {
@@ -344,7 +344,7 @@ TEST(LabelFit, TheCutNoticeCountsExactlyTheLabelsCutOnPaper) {
   ASSERT_LT(cut, long(people.size())) << "the shorter ones print whole";
   const std::string name = people[std::size_t(firstCut - 1)].lname;
   EXPECT_EQ(run.error, "quillvane labels: " + std::to_string(long(people.size()) - cut) +
-                           " labels were printed in smaller type so that all of their text fits.\n"
+                           " labels use smaller type so that all of their text fits.\n"
                            "quillvane labels: " + std::to_string(cut) +
                            " records do not fit their labels even at 6 points: part of their text is cut off, ending in "
                            "\"\u2026\" (the first is record " + std::to_string(firstCut) + " (" + name + ")).\n");

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "design/element_menus.h"
 #include "data/delivered_data.h"
 #include "design/elements/imail_code.h"
 #include "design/elements/imail_element.h"
@@ -46,7 +47,7 @@ Placement addBarcode(const std::string& layoutFile, const QString& mailerId) {
   design::TGGraphicControl* block = panel.elements().front();
   block->SetBounds(block->Left(), block->Top(), block->Width(), 100);
   auto* bar = new design::TGIntelligentMailBarCode(panel.Owner());
-  bar->BuildMenu();
+  design::BuildMenu(bar);
   bar->SetBarcodeIdentifier(QStringLiteral("00"));
   bar->SetServiceType(QStringLiteral("300"));
   bar->SetMailerIdentifier(mailerId);

@@ -4,11 +4,14 @@
 // address file's selection put back afterwards.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTimer>
 
+#include "design/element_menus.h"
 #include "label_home.h"
 #include "design/elements/imail_element.h"
 #include "design/panel_kinds.h"
@@ -42,9 +45,7 @@ class LabelJob : public ::testing::Test {
     addresses.cursor().setQuery("NOT ISDEL .AND. RECNO() > 1");  // the main window's filter
     addresses.cursor().setOrder("LNAME");
     addresses.go(4);
-    panel.SetDataSet(&source);
     request.addresses = &addresses;
-    request.panel = &panel;
     request.layoutFile = home.sysdata("BIN00001.L");
     request.presortDone = &presortDone;
     request.mask = &mask;
@@ -69,8 +70,6 @@ class LabelJob : public ::testing::Test {
   std::string file;
   xbase::Environment env;
   data::DataSet addresses{env};
-  design::DataSetRecords source{addresses};
-  design::TGLabelPanel panel;
   std::vector<bool> mask;
   bool presortDone = false;
   labels::LabelJobRequest request;
@@ -125,7 +124,6 @@ TEST_F(LabelJob, APreviewShowsThePagesInThePreviewWindowAndPutsTheSelectionBack)
   // The main window's view as it was.
   EXPECT_EQ(addresses.cursor().query(), "NOT ISDEL .AND. RECNO() > 1");
   EXPECT_EQ(addresses.recno(), 4u);
-  EXPECT_FALSE(panel.Printing());
   EXPECT_EQ(caption, "Preview Labels");
 }
 
@@ -180,6 +178,75 @@ TEST_F(LabelJob, PrintingToTheBuiltInPdfPrinterEndsWithCompleted) {
   EXPECT_EQ(names, std::vector<QString>{"Rec04"});
 }
 
+// A name shrunk to fit its label shows in the preview, at every zoom, as it
+// prints: its letters where the PDF has them, none of them cut at the
+// label's edge (the preview lays text out as the print does).
+TEST_F(LabelJob, APreviewShowsAShrunkNameAsThePrintHasIt) {
+  ASSERT_EQ(addresses.recno(), 4u);
+  addresses.edit();
+  addresses.setText("FNAME", "Bartholomew-Maximilian");
+  addresses.setText("LNAME", "Worthington-Fairweather");
+  ASSERT_TRUE(addresses.post());
+  request.records = labels::RecordChoice::Current;
+  mask.assign(30, false);
+  mask[0] = true;
+  platform::setModalHandler("labels::TSelectSpecificLabels", [](QDialog&) { return int(QDialog::Accepted); });
+  QString notices;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    runStatus(d);
+    notices = static_cast<labels::TLabelPrinter&>(d).NoticeLabel->text();
+    return int(QDialog::Accepted);
+  });
+  const QString pdf = QString::fromStdString(home.dir.file("printed.pdf"));
+  print::setPdfOutputFile(pdf);
+  EXPECT_TRUE(labels::runLabelJob(request));
+  print::setPdfOutputFile(QString());
+  EXPECT_TRUE(notices.contains("smaller type")) << notices.toStdString();
+  labeltest::PdfWord first, last;
+  for (const auto& w : labeltest::pageWords(pdf, 1)) {
+    if (w.text == "Bartholomew-Maximilian") first = w;
+    if (w.text == "Worthington-Fairweather") last = w;
+  }
+  ASSERT_GT(last.right, first.x) << "the whole name is printed";
+
+  request.printing = false;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    runStatus(d);
+    return int(QDialog::Rejected);
+  });
+  int previews = 0;
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog& d) {
+    auto& preview = static_cast<print::TPreviewForm&>(d);
+    ++previews;
+    for (double zoom : {75.0, 100.0, 118.0, 150.0}) {
+      preview.setZoom(zoom);
+      const double dpi = 96 * zoom / 100;
+      const QImage shown = preview.PageImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+      QProcess p;
+      const QString printed = QString::fromStdString(home.dir.file("printed-" + std::to_string(int(zoom))));
+      p.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, printed});
+      p.waitForFinished(60000);
+      const QImage paper(printed + ".pgm");
+      EXPECT_FALSE(paper.isNull()) << "pdftoppm (poppler-utils) made no picture";
+      if (paper.isNull()) break;
+      // The columns of the name's line that have ink in one picture and not in the other.
+      auto inked = [&](const QImage& image, int x) {
+        for (int y = int(first.y * dpi); y <= int(first.bottom * dpi) && y < image.height(); ++y)
+          if (x < image.width() && qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+      };
+      int columns = 0, differing = 0;
+      for (int x = int(first.x * dpi) - 2; x <= int(last.right * dpi) + 2; ++x, ++columns)
+        differing += inked(shown, x) != inked(paper, x);
+      // Text drawn by two programs differs in a stray column or two.
+      EXPECT_LE(differing, columns / 50) << "at " << zoom << "%: " << differing << " of " << columns << " columns";
+    }
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  EXPECT_EQ(previews, 1);
+}
+
 TEST_F(LabelJob, TheStatusWindowSaysOnceWhatCouldNotBePrinted) {
   // Two barcodes numbered by record: one right, one with a 5-digit mailer
   // identifier; on 4 x 2 inch labels, which take the code.
@@ -195,7 +262,7 @@ TEST_F(LabelJob, TheStatusWindowSaysOnceWhatCouldNotBePrinted) {
     layout.LoadFromFile(request.layoutFile);
     for (const char* mailer : {"123456", "12345"}) {
       auto* bar = new design::TGIntelligentMailBarCode(layout.Owner());
-      bar->BuildMenu();
+      design::BuildMenu(bar);
       bar->SetBarcodeIdentifier(QStringLiteral("00"));
       bar->SetServiceType(QStringLiteral("300"));
       bar->SetMailerIdentifier(QString::fromLatin1(mailer));
@@ -254,7 +321,6 @@ TEST_F(LabelJob, AMissingOrDamagedLayoutFilePrintsNothing) {
   EXPECT_FALSE(labels::runLabelJob(request));
   ASSERT_EQ(home.prompts.shown().size(), 1u);
   EXPECT_EQ(home.prompts.shown()[0].kind, "error");
-  EXPECT_TRUE(panel.elements().empty()) << "nothing of a damaged layout stays on the panel";
   home.prompts.clear();
   std::filesystem::remove(request.layoutFile);
   EXPECT_FALSE(labels::runLabelJob(request));
@@ -297,14 +363,10 @@ TEST(LabelJobPresort, CancellingTheSortAtRecord300LeavesNoListAndPrintsNothing) 
   ASSERT_TRUE(data::openAddressFile(addresses, file, indexValid));
   addresses.cursor().setQuery("NOT ISDEL");
   addresses.first();
-  design::TGLabelPanel panel;
-  design::DataSetRecords source(addresses);
-  panel.SetDataSet(&source);
   std::vector<bool> mask;
   bool presortDone = true;  // stale: the window says a sort was done...
   labels::LabelJobRequest request;
   request.addresses = &addresses;
-  request.panel = &panel;
   request.layoutFile = home.sysdata("BIN00001.L");
   request.records = labels::RecordChoice::All;
   request.presort = true;
@@ -401,14 +463,10 @@ TEST(LabelJobPresort, ThePreviewSaysWhichRecordsThePresortLeftOut) {
   ASSERT_TRUE(data::openAddressFile(addresses, file, indexValid));
   addresses.cursor().setQuery("NOT ISDEL");
   addresses.first();
-  design::TGLabelPanel panel;
-  design::DataSetRecords source(addresses);
-  panel.SetDataSet(&source);
   std::vector<bool> mask;
   bool presortDone = false;
   labels::LabelJobRequest request;
   request.addresses = &addresses;
-  request.panel = &panel;
   request.layoutFile = home.sysdata("BIN00001.L");
   request.records = labels::RecordChoice::All;
   request.presort = true;
@@ -444,4 +502,34 @@ TEST(LabelJobPresort, ThePreviewSaysWhichRecordsThePresortLeftOut) {
             "1 record was not printed: a presorted run takes only US ZIP codes, and it has a ZIP code that is not a US "
             "one.");
   platform::clearModalHandlers();
+}
+
+// The window's run prints from a layout document, as the command does: no
+// design panel exists while it prints.
+TEST_F(LabelJob, TheWindowsRunPrintsFromADocumentWithNoDesignPanel) {
+  request.printing = false;
+  request.records = labels::RecordChoice::All;
+  platform::setModalHandler("labels::TSelectSpecificLabels", [&](QDialog& d) {
+    auto& sheet = static_cast<labels::TSelectSpecificLabels&>(d);
+    sheet.OkButtonClick();
+    return sheet.result();
+  });
+  int panelsWhilePrinting = -1;
+  platform::setModalHandler("labels::TLabelPrinter", [&](QDialog& d) {
+    panelsWhilePrinting = 0;
+    for (QWidget* w : QApplication::allWidgets())
+      if (qobject_cast<design::TGBasePanel*>(w)) ++panelsWhilePrinting;
+    runStatus(d);
+    return int(QDialog::Rejected);
+  });
+  int pages = 0;
+  platform::setModalHandler("print::TPreviewForm", [&](QDialog& d) {
+    auto& preview = static_cast<print::TPreviewForm&>(d);
+    preview.LastPageButtonClick();
+    pages = preview.currentPage() + 1;
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(labels::runLabelJob(request));
+  EXPECT_EQ(panelsWhilePrinting, 0);
+  EXPECT_GE(pages, 1);
 }

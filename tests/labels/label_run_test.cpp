@@ -195,7 +195,7 @@ TEST_F(LabelRun, APresortedRunPrintsBreakLabelsInTheListsOrder) {
   auto run = print(file, {"--presort"});
   ASSERT_EQ(run.exitCode, 0) << run.error;
   EXPECT_EQ(run.output,
-            "labels: 13 records, 15 labels, 2 break labels, 1 pages -> " + pdf().toStdString() + "\n");
+            "labels: 13 records, 15 labels, 2 break labels, 1 page -> " + pdf().toStdString() + "\n");
   EXPECT_EQ(qvtest::readFile(home.dir.file("PRESORT.PSL")),
             "** 5-digit 12345\r\n12345\r\n** ADC ALBANY NY 120\r\n12346\r\n");
   // Position by position: the header, its ten records, the next header, its three.
@@ -230,7 +230,18 @@ TEST_F(LabelRun, BadInputGivesAClearMessageAndNoFile) {
   };
   const QString out = pdf();
   const QString f = QString::fromStdString(file);
+  // A copy whose header puts the records where they are not: told as damage, as every command tells it.
+  const std::string shifted = file.substr(0, file.rfind('/') + 1) + "shifted.DBF";
+  {
+    std::string bytes = qvtest::readFile(file);
+    bytes[8] = char(0xD0);
+    bytes[9] = char(0x07);  // a header of 2,000 bytes
+    qvtest::writeFile(shifted, bytes + std::string(4000, ' '));
+  }
   const Case cases[] = {
+      {"a damaged address file", {"--file", QString::fromStdString(shifted), "--layout", "Address", "--pdf", out}, {},
+       "quillvane labels: Unable to open " + shifted + ": " + shifted +
+           ": not a valid table: the header length runs past its field descriptors\n"},
       {"no address file", {"--file", "nowhere.dbf", "--layout", "Address", "--pdf", out}, {},
        "quillvane labels: File nowhere.dbf not found\n"},
       {"no such layout", {"--file", f, "--layout", "Shipping", "--pdf", out}, {},
@@ -401,7 +412,7 @@ TEST(LabelCommand, TheProgramRunsItWithoutAWindowOrADisplay) {
   auto [printed, printedOut, printedErr] =
       run({"--file", QString::fromStdString(file), "--layout", "Address", "--pdf", pdf});
   EXPECT_EQ(printed, 0) << printedErr.toStdString();
-  EXPECT_EQ(printedOut, "labels: 2 records, 2 labels, 0 break labels, 1 pages -> " + pdf + "\n");
+  EXPECT_EQ(printedOut, "labels: 2 records, 2 labels, 0 break labels, 1 page -> " + pdf + "\n");
   auto [refused, refusedOut, refusedErr] = run({"--file", QString::fromStdString(file), "--layout", "Nothing",
                                                 "--pdf", pdf});
   EXPECT_EQ(refused, 2);
@@ -440,7 +451,7 @@ TEST_F(LabelRun, ARunBesideTheWindowHoldingTheLayoutTablePrints) {
   auto addresses = xbase::Table::open(file, xbase::OpenMode::Exclusive);
   const auto run = print(file);
   ASSERT_EQ(run.exitCode, 0) << run.error;
-  EXPECT_EQ(run.output, "labels: 2 records, 2 labels, 0 break labels, 1 pages -> " + pdf().toStdString() + "\n");
+  EXPECT_EQ(run.output, "labels: 2 records, 2 labels, 0 break labels, 1 page -> " + pdf().toStdString() + "\n");
   const auto placed = placements(pdf(), 1, "Rec");
   EXPECT_EQ(placed.at("Rec01"), std::vector<Placed>{Placed({1, 0})});
   EXPECT_EQ(placed.at("Rec02"), std::vector<Placed>{Placed({1, 1})});

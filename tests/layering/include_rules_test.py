@@ -33,6 +33,10 @@ class IncludeRules(unittest.TestCase):
             ("design/f.cpp", '#include "labels/label_run.h"\n', "src/design/f.cpp:1", "only app/"),
             ("print_run/g.cpp", '\n\n#include "tools/import_run.h"\n', "src/print_run/g.cpp:3", "only app/"),
             ("data/h.cpp", '#include "app/address_main.h"\n', "src/data/h.cpp:1", "below app/"),
+            ("platform/i.h", '#include "data/settings.h"\n', "src/platform/i.h:1", "data/ is not"),
+            ("data/j.cpp", '#include "design/layout_document.h"\n', "src/data/j.cpp:1", "design/ is not"),
+            ("design/k.cpp", '#include "print_run/print_run.h"\n', "src/design/k.cpp:1", "print_run/ is not"),
+            ("platform/print/l.cpp", '#include "data/output_file.h"\n', "src/platform/print/l.cpp:1", "data/ is not"),
         ]
         for name, text, where, rule in cases:
             with self.subTest(name=name):

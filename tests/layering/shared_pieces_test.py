@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """What the print windows and the end-to-end scripts share is written once:
-the "What to Print" group (print_run/what_to_print.h), a button spelled "Ok"
+the "What to Print" group (print_run/what_to_print.h) with the choice
+every print window starts on, a button spelled "Ok"
 (platform/dialog_buttons.h makes the Ok / Cancel rows), and the e2e helpers
 that read a PDF's words and keep screenshots (tests/e2e/quillvane_e2e.py)."""
 import pathlib
@@ -26,6 +27,8 @@ class SharedPieces(unittest.TestCase):
     def test_each_shared_piece_is_written_once(self):
         cases = [
             ("the \"What to Print\" group", "src", r'QStringLiteral\("What to Print"\)', {".cpp", ".h"}),
+            ("the record choice a print window starts on", "src", r"filter->setEnabled\(|rbQFilter->setEnabled\(",
+             {".cpp", ".h"}),
             ("the PDF word reader", "tests/e2e", r"^\s*def pdf_words\(", {".py"}),
             ("the screenshot helper", "tests/e2e", r"^\s*def shot\(", {".py"}),
         ]

@@ -2,24 +2,36 @@
 // letters window's "Import...": documents of Word and Writer (made by
 // LibreOffice here) come in as the letter Writer prints, page count and
 // text; without LibreOffice, and for any other file that is not text, a
-// refusal that names the format and what to do, with nothing stored; a
-// conversion that hangs is stopped at its time limit.
+// refusal that names the format and what to do, with nothing stored; what
+// a file is decided by its content (Unicode text, web pages, pictures
+// named .rtf); the designer's Load and Insert RTF by the same rule; Word's
+// merge fields made tokens; descriptions that name one letter; a
+// conversion that hangs stopped at its time limit or by Cancel, with every
+// process it started.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <atomic>
+#include <csignal>
 #include <memory>
+#include <thread>
 
 #include "../labels/label_home.h"
 #include <QImage>
 #include <QTextBlock>
 #include "../platform/soffice_support.h"
 #include "data/system_files.h"
+#include "letters/letter_design.h"
 #include "letters/letter_import.h"
 #include "letters/letter_rows.h"
 #include "letters/letters_command.h"
@@ -73,7 +85,10 @@ class LetterImport : public ::testing::Test {
     for (bool more = t.first(); more; more = t.next()) {
       std::string d = t.text("DESCRIPT");
       while (!d.empty() && d.back() == ' ') d.pop_back();
-      if (d == description) return LoadRichText(t, doc);
+      if (d == description) {
+        LoadRichText(t, doc);
+        return;
+      }
     }
     FAIL() << "no letter " << description;
   }
@@ -297,5 +312,405 @@ TEST_F(LetterImport, TheWindowImportsAndRefuses) {
   LoadRichText(w.LetterTable(), letter);  // the window holds the table; its current row is the new letter
   EXPECT_EQ(letter.toPlainText(), "Dear [First],\npage two");
   EXPECT_EQ(platform::rtf::pageCount(letter), 2);
+  // A file name with letters LETTER.DBF cannot hold: their closest forms,
+  // said, and never the SUB byte.
+  chosen = QString::fromStdString(file("Zaproszenie \u0141\u00f3d\u017a.rtf", "{\\rtf1\\ansi Hello\\par}"));
+  w.ImportLetterClick();
+  EXPECT_TRUE(w.Letters().contains("Zaproszenie L\u00f3dz")) << w.Letters().join(", ").toStdString();
+  EXPECT_EQ(w.LetterTable().text("DESCRIPT").find('\x1a'), std::string::npos);
+  EXPECT_NE(home.prompts.shown().back().text.find("closest"), std::string::npos) << home.prompts.shown().back().text;
   platform::clearModalHandlers();
+}
+
+namespace {
+
+// A fake LibreOffice that never finishes and starts a helper of its own, as
+// LibreOffice's launcher starts the program that does the work; the pids
+// are written to `pids`.
+QString hangingOffice(const QTemporaryDir& bin, const QString& pids) {
+  QFile script(bin.filePath("soffice"));
+  EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(("#!/bin/sh\n/bin/sleep 300 &\necho $! > '" + pids + "'\necho $$ >> '" + pids +
+                "'\nexec /bin/sleep 301\n")
+                   .toUtf8());
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return bin.path();
+}
+
+// True when the process is gone (or only a zombie nobody has reaped yet).
+bool gone(qint64 pid) {
+  for (int i = 0; i < 50; ++i) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray s = stat.readAll();
+    const qsizetype close = s.lastIndexOf(')');
+    if (close > 0 && s.mid(close + 2, 1) == "Z") return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+std::vector<qint64> pidsIn(const QString& path) {
+  std::vector<qint64> out;
+  for (int i = 0; i < 50 && out.size() < 2; ++i) {
+    out.clear();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) out.push_back(line.trimmed().toLongLong());
+    if (out.size() < 2) QThread::msleep(100);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The designer's "Load RTF" and "Insert RTF" take a file by the rule of
+// Import...: a document to convert or any other file that is no letter is
+// refused and the letter stays as it was; text comes in as text.
+TEST_F(LetterImport, TheDesignersLoadAndInsertFollowTheImportRule) {
+  const std::string address = home.addressFile({labeltest::numbered(1)});
+  xbase::Environment env;
+  data::DataSet addresses(env);
+  bool indexValid = false;
+  ASSERT_TRUE(data::openAddressFile(addresses, address, indexValid));
+  QString chosen;
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    static_cast<QFileDialog&>(d).selectFile(chosen);
+    return int(QDialog::Accepted);
+  });
+  const QByteArray zipHead("PK\x03\x04\x14\x00\x06\x00", 8);
+  const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    std::string refusal;
+  } cases[] = {
+      {"letter.docx", zipHead + "[Content_Types].xml word/document.xml", "is a Word document (.docx). Importing it needs LibreOffice"},
+      {"logo.png", png, "is a PNG picture, not a letter"},
+      {"picture.rtf", png, "is a PNG picture, not a letter"},
+      {"scan.pdf", "%PDF-1.4\n", "is a PDF document, not a letter"},
+  };
+  TLetterDesign d(addresses);
+  d.show();
+  d.Editor->setPlainText(QStringLiteral("Dear [First], the letter as typed."));
+  for (const Case& c : cases) {
+    for (QAction* action : {d.mnuLoadRTF, d.mnuInsertRTF}) {
+      SCOPED_TRACE(std::string(c.name) + " " + action->text().toStdString());
+      chosen = QString::fromStdString(file(c.name, c.bytes));
+      const std::size_t before = home.prompts.shown().size();
+      {
+        PathWithout noOffice("/nonexistent-bin");
+        action->trigger();
+      }
+      ASSERT_EQ(home.prompts.shown().size(), before + 1);
+      EXPECT_EQ(home.prompts.shown().back().kind, "error");
+      EXPECT_EQ(home.prompts.shown().back().text.substr(0, chosen.size() + 1 + c.refusal.size()),
+                chosen.toStdString() + " " + c.refusal);
+      EXPECT_EQ(d.Editor->toPlainText(), "Dear [First], the letter as typed.");
+    }
+  }
+  // Notepad's "Unicode" text loads as its text.
+  QByteArray utf16("\xFF\xFE", 2);
+  for (QChar ch : QStringLiteral("Grüße, [First]!"))
+    utf16 += QByteArray(reinterpret_cast<const char*>(&ch), 2);
+  chosen = QString::fromStdString(file("unicode.txt", utf16));
+  d.mnuLoadRTF->trigger();
+  EXPECT_EQ(d.Editor->toPlainText(), "Grüße, [First]!");
+  EXPECT_EQ(home.prompts.shown().back().text, chosen.toStdString() + " is not RTF; it was imported as plain text");
+  // RTF is inserted where the caret is.
+  chosen = QString::fromStdString(file("more.rtf", "{\\rtf1\\ansi  With thanks.}"));
+  d.Editor->moveCursor(QTextCursor::End);
+  d.mnuInsertRTF->trigger();
+  EXPECT_EQ(d.Editor->toPlainText(), "Grüße, [First]! With thanks.");
+  // A Word letter's letterhead and page number are no part of the text inserted.
+  chosen = QString::fromStdString(
+      file("headed.rtf", "{\\rtf1\\ansi{\\header\\pard Letterhead Ltd\\par}{\\footer\\pard Page 4\\par}\\pard Regards.\\par}"));
+  home.prompts.clear();
+  d.mnuInsertRTF->trigger();
+  EXPECT_EQ(d.Editor->toPlainText(), "Grüße, [First]! With thanks.Regards.");
+  ASSERT_EQ(home.prompts.shown().size(), 1u);
+  EXPECT_EQ(home.prompts.shown().back().text,
+            "The header and footer of " + chosen.toStdString() +
+                " were left out: Insert RTF inserts a document's text; Load RTF takes a document whole, with its "
+                "header and footer.");
+  platform::clearModalHandlers();
+}
+
+// What a file is, is decided by what it holds: text with a byte-order mark
+// is text, a text named .docx is text, a picture named .rtf is a picture, a
+// web page goes to LibreOffice (refused clearly without it).
+TEST_F(LetterImport, FilesAreTakenForWhatTheyHold) {
+  auto utf16 = [](const QString& s, bool bigEndian) {
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (QChar ch : s) {
+      const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+      out += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* text;     // the letter's text when it imports
+    std::string refusal;  // else how it is refused (without LibreOffice)
+  } cases[] = {
+      {"notepad-unicode.txt", utf16(QStringLiteral("Dear [First],\r\nthank you. Grüße"), false),
+       "Dear [First],\nthank you. Grüße", ""},
+      {"big-endian.txt", utf16(QStringLiteral("Dear [Last]"), true), "Dear [Last]", ""},
+      // Without the byte-order mark, as some editors save it.
+      {"no-mark.txt", utf16(QStringLiteral("Dear [First],\r\nthank you. Grüße"), false).mid(2),
+       "Dear [First],\nthank you. Grüße", ""},
+      {"no-mark-big-endian.txt", utf16(QStringLiteral("Dear [Last], \u00e0 bient\u00f4t"), true).mid(2),
+       "Dear [Last], \u00e0 bient\u00f4t", ""},
+      // Numbers of two bytes are no text: their NULs fall on one side, their partners are controls.
+      {"counts.txt", QByteArray("\x01\0\x02\0\x03\0\x04\0\x05\0\x06\0", 12), nullptr, "is a binary file, not a letter"},
+      {"utf8-bom.txt", "\xEF\xBB\xBF" "Dear [First], café", "Dear [First], café", ""},
+      {"unicode.rtf", utf16(QStringLiteral("{\\rtf1\\ansi {\\b Bold} letter\\par}"), false), "Bold letter", ""},
+      {"not-really.docx", "Dear [First], a text saved under the wrong name.", "Dear [First], a text saved under the wrong name.", ""},
+      {"picture.rtf", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), nullptr, "is a PNG picture, not a letter"},
+      {"photo.txt", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), nullptr, "is a JPEG picture, not a letter"},
+      {"page.html", "<!DOCTYPE html><html><body><p>Dear [First]</p></body></html>", nullptr,
+       "is a web page (.html). Importing it needs LibreOffice Writer, which is not installed"},
+      {"saved-page.txt", "  <html><body><p>Dear [First]</p></body></html>", nullptr, "is a web page (.html). Importing it"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = file(c.name, c.bytes);
+    const std::string description = "Letter " + std::to_string(++n);
+    PathWithout noOffice("/nonexistent-bin");
+    const auto out = lettersCommand({"--import-rtf", path, "--description", description});
+    if (c.text) {
+      ASSERT_EQ(out.exitCode, 0) << out.error;
+      EXPECT_EQ(out.error.find("converted"), std::string::npos) << out.error;
+      QTextDocument letter;
+      load(description, letter);
+      EXPECT_EQ(letter.toPlainText(), QString::fromUtf8(c.text));
+    } else {
+      EXPECT_EQ(out.exitCode, 2);
+      EXPECT_EQ(out.error.substr(0, std::string("quillvane letters: ").size() + path.size() + 1 + c.refusal.size()),
+                "quillvane letters: " + path + " " + c.refusal);
+    }
+  }
+}
+
+// A web page is converted by LibreOffice as a Writer document is: its text,
+// not its markup.
+TEST_F(LetterImport, AWebPageIsConvertedByLibreOffice) {
+  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  const std::string path =
+      file("club.html", "<!DOCTYPE html><html><head><title>Club</title></head><body><h1>Garden Club</h1>"
+                        "<p>Dear [First], <b>welcome</b> to the club.</p></body></html>");
+  const auto out = lettersCommand({"--import-rtf", path, "--description", "Club"});
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_NE(out.error.find("is a web page (.html); it was converted to RTF by LibreOffice"), std::string::npos) << out.error;
+  QTextDocument letter;
+  load("Club", letter);
+  EXPECT_FALSE(letter.find(QStringLiteral("Dear [First], welcome to the club.")).isNull()) << letter.toPlainText().toStdString();
+  EXPECT_TRUE(letter.find(QStringLiteral("<p>")).isNull());
+  EXPECT_TRUE(letter.find(QStringLiteral("DOCTYPE")).isNull());
+}
+
+// Word's merge fields whose names are merge tokens become the tokens, said;
+// the others keep their text, with a word of what to do.
+TEST_F(LetterImport, WordsMergeFieldsBecomeTokens) {
+  const std::string path = file(
+      "merge.rtf",
+      "{\\rtf1\\ansi Dear {\\field{\\*\\fldinst { MERGEFIELD First }}{\\fldrslt {\\u171?First\\u187?}}} "
+      "{\\field{\\*\\fldinst MERGEFIELD \"Last\" \\\\* MERGEFORMAT}{\\fldrslt \\u171?Last\\u187?}},\\par "
+      "{\\field{\\*\\fldinst MERGEFIELD Street_2}{\\fldrslt \\u171?Street_2\\u187?}} "
+      "{\\field{\\*\\fldinst MERGEFIELD Shoe_Size}{\\fldrslt \\u171?Shoe_Size\\u187?}} "
+      "{\\field{\\*\\fldinst MERGEFIELD postal_code}}\\par}");
+  const auto out = lettersCommand({"--import-rtf", path, "--description", "Merge"});
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  QTextDocument letter;
+  load("Merge", letter);
+  EXPECT_EQ(letter.toPlainText(), QString::fromUtf8("Dear [First] [Last],\n[Street 2] «Shoe_Size» [Postal Code]"));
+  EXPECT_NE(out.error.find("Merge fields: First became [First], Last became [Last], Street_2 became [Street 2], "
+                           "postal_code became [Postal Code]."),
+            std::string::npos)
+      << out.error;
+  EXPECT_NE(out.error.find("These merge fields are not merge tokens and print as their text: Shoe_Size"), std::string::npos)
+      << out.error;
+}
+
+// Two letters of one name: the window names the second "name (2)" and says
+// so; the command, given the name, refuses it; `--letter` that fits two
+// letters refuses naming both instead of printing either.
+TEST_F(LetterImport, DescriptionsNameOneLetter) {
+  const std::string address = home.addressFile({labeltest::numbered(1)});
+  xbase::Environment env;
+  data::DataSet addresses(env);
+  bool indexValid = false;
+  ASSERT_TRUE(data::openAddressFile(addresses, address, indexValid));
+  {
+    TqVLetters w(addresses);
+    ASSERT_TRUE(w.OpenLetters());
+    w.show();
+    const QString chosen = QString::fromStdString(file("letter.rtf", "{\\rtf1\\ansi Dear [First],\\par}"));
+    platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+      static_cast<QFileDialog&>(d).selectFile(chosen);
+      return int(QDialog::Accepted);
+    });
+    w.ImportLetterClick();
+    w.ImportLetterClick();
+    w.ImportLetterClick();
+    platform::clearModalHandlers();
+    EXPECT_EQ(w.Letters(), QStringList({"letter", "letter (2)", "letter (3)"}));
+    ASSERT_FALSE(home.prompts.shown().empty());
+    EXPECT_EQ(home.prompts.shown().back().text,
+              "A letter \"letter\" already exists: the letter was imported as \"letter (3)\".");
+  }
+  const auto again = lettersCommand({"--import-rtf", file("other.rtf", "{\\rtf1 Other\\par}"), "--description", "LETTER"});
+  EXPECT_EQ(again.exitCode, 2);
+  EXPECT_NE(again.error.find("a letter \"LETTER\" already exists"), std::string::npos) << again.error;
+  // Two rows of one description, as an older program or another copy may leave them.
+  {
+    xbase::Environment e2;
+    data::DataSet t(e2);
+    ASSERT_TRUE(data::openLetterTable(t));
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("The other one"));
+    t.insert();
+    t.setText("DESCRIPT", "Letter");
+    SaveRichText(t, doc);
+    ASSERT_TRUE(t.post());
+  }
+  const std::string pdf = home.dir.file("out.pdf");
+  const auto print = lettersCommand({"--file", address, "--letter", "letter", "--pdf", pdf});
+  EXPECT_EQ(print.exitCode, 2);
+  EXPECT_NE(print.error.find("2 letters are described \"letter\": \"letter\" and \"Letter\"") , std::string::npos)
+      << print.error;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+  const auto one = lettersCommand({"--file", address, "--letter", "letter (2)", "--pdf", pdf});
+  EXPECT_EQ(one.exitCode, 0) << one.error;
+  // Letters beyond A to Z have their case too: "Émile" and "émile" are one name.
+  {
+    xbase::Environment e3;
+    data::DataSet t(e3);
+    ASSERT_TRUE(data::openLetterTable(t));
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Cher Émile"));
+    for (const char* d : {"\xC9mile", "\xE9mile"}) {
+      t.insert();
+      t.setText("DESCRIPT", d);
+      SaveRichText(t, doc);
+      ASSERT_TRUE(t.post());
+    }
+  }
+  const auto accented = lettersCommand({"--file", address, "--letter", "\u00e9mile", "--pdf", pdf});
+  EXPECT_EQ(accented.exitCode, 2);
+  EXPECT_NE(accented.error.find("2 letters are described \"\u00e9mile\": \"\u00c9mile\" and \"\u00e9mile\""),
+            std::string::npos)
+      << accented.error;
+  const auto capitals = lettersCommand({"--import-rtf", file("other.rtf", "{\\rtf1 Other\\par}"), "--description", "\u00c9MILE"});
+  EXPECT_EQ(capitals.exitCode, 2);
+  EXPECT_NE(capitals.error.find("a letter \"\u00c9MILE\" already exists"), std::string::npos) << capitals.error;
+}
+
+// Ctrl+C while LibreOffice converts for the command: the conversion stops
+// at once with everything LibreOffice started, the command says it was
+// interrupted (not that the time limit ran out) and ends with 2, nothing
+// stored; the same when the command was started where Ctrl+C is ignored
+// (in the background of a script) and SIGINT is sent to it.
+TEST_F(LetterImport, AnInterruptedConversionSaysSoAndStopsAllItStarted) {
+  QTemporaryDir bin;
+  const QString pids = QString::fromStdString(home.dir.file("pids"));
+  PathWithout onlyFake(hangingOffice(bin, pids).toLocal8Bit());
+  const std::string path = file("slow.docx", "PK\x03\x04 word/document.xml");
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGINT ignored" : "SIGINT as it comes");
+    QFile::remove(pids);
+    struct sigaction before {}, ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, nullptr, &before);
+    if (ignored) ::sigaction(SIGINT, &ignore, nullptr);
+    std::atomic<bool> returned = false;
+    std::thread ctrlC([&] {
+      if (pidsIn(pids).size() == 2 && !returned) ::kill(::getpid(), SIGINT);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const auto out = lettersCommand({"--import-rtf", path, "--description", "Slow"});
+    returned = true;
+    ctrlC.join();
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_EQ(out.exitCode, 2);
+    EXPECT_NE(out.error.find("The import of " + path + " was interrupted; LibreOffice was stopped and nothing was changed."),
+              std::string::npos)
+        << out.error;
+    EXPECT_EQ(out.error.find("within"), std::string::npos) << out.error;
+    const std::vector<qint64> started = pidsIn(pids);
+    ASSERT_EQ(started.size(), 2u);
+    for (qint64 pid : started) EXPECT_TRUE(gone(pid)) << "left running: " << pid;
+    // The program's own way with the signal is back.
+    struct sigaction now {};
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, ignored ? SIG_IGN : before.sa_handler);
+    if (ignored) ::sigaction(SIGINT, &before, nullptr);
+  }
+  xbase::Environment env;
+  data::DataSet letters(env);
+  ASSERT_TRUE(data::openLetterTable(letters));
+  EXPECT_FALSE(data::findByDescription(letters, "Slow"));
+}
+
+// A conversion that hangs is stopped at its time limit with everything
+// LibreOffice started; in the window a busy window shows while it works and
+// its Cancel stops it the same way, nothing stored.
+TEST_F(LetterImport, AHangingConversionIsStoppedWithAllItStarted) {
+  QTemporaryDir bin;
+  const QString pids = QString::fromStdString(home.dir.file("pids"));
+  PathWithout onlyFake(hangingOffice(bin, pids).toLocal8Bit());
+  const std::string path = file("slow.docx", "PK\x03\x04 word/document.xml");
+  {
+    QElapsedTimer timer;
+    timer.start();
+    const Conversion c = convertToRtf(QString::fromStdString(path), QStringLiteral("docx"), 1500);
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.problem, "LibreOffice did not finish converting it within 1 seconds");
+    const std::vector<qint64> started = pidsIn(pids);
+    ASSERT_EQ(started.size(), 2u);
+    for (qint64 pid : started) EXPECT_TRUE(gone(pid)) << "left running: " << pid;
+  }
+  QFile::remove(pids);
+  // The window: Cancel in the busy window.
+  const std::string address = home.addressFile({labeltest::numbered(1)});
+  xbase::Environment env;
+  data::DataSet addresses(env);
+  bool indexValid = false;
+  ASSERT_TRUE(data::openAddressFile(addresses, address, indexValid));
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    static_cast<QFileDialog&>(d).selectFile(QString::fromStdString(path));
+    return int(QDialog::Accepted);
+  });
+  bool busyShown = false;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* busy = qobject_cast<QProgressDialog*>(top); busy && busy->objectName() == "ConversionBusy" && busy->isVisible()) {
+        busyShown = true;
+        if (pidsIn(pids).size() == 2) busy->cancel();
+      }
+  });
+  press.start(200);
+  QElapsedTimer timer;
+  timer.start();
+  w.ImportLetterClick();
+  press.stop();
+  platform::clearModalHandlers();
+  EXPECT_TRUE(busyShown);
+  EXPECT_LT(timer.elapsed(), 30000);
+  ASSERT_FALSE(home.prompts.shown().empty());
+  EXPECT_EQ(home.prompts.shown().back().text, "The import of " + path + " was cancelled; nothing was changed.");
+  EXPECT_TRUE(w.Letters().isEmpty());
+  const std::vector<qint64> started = pidsIn(pids);
+  ASSERT_EQ(started.size(), 2u);
+  for (qint64 pid : started) EXPECT_TRUE(gone(pid)) << "left running: " << pid;
 }

@@ -6,7 +6,7 @@
   notice, and neither run grows past a few hundred MB;
 - a \\pngblip whose data is really an SVG naming a local picture and a FIFO
   is left out: the import neither hangs on the FIFO nor stores the picture,
-  and says so.
+  and says so; a stored letter holding such pictures says so when printed.
 
 Prints the peak memory of each run.
 usage: letter_pictures_check.py QUILLVANE QVDBF"""
@@ -115,6 +115,25 @@ with tempfile.TemporaryDirectory() as tmp:
                 failures.append(f"printing the letter of the SVG naming a {name}: {r.stderr.strip()}")
         except subprocess.TimeoutExpired:
             failures.append(f"an SVG naming a {name} as a PNG: the print hangs")
+
+    # The same pictures in a letter stored without an import (a LETTER.DBF
+    # from someone else): its print leaves them out too, and says so, naming
+    # the letter.
+    svg = ("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='64' "
+           f"height='64'><image width='64' height='64' xlink:href='{private}'/></svg>").encode()
+    raw = "{\\rtf1\\ansi Hello " + picture(svg) + " and " + picture(svg, "jpegblip") + "\\par}"
+    sysdata = os.path.join(home, "SYSDATA")
+    letter_table = next(os.path.join(sysdata, n) for n in os.listdir(sysdata) if n.upper() == "LETTER.DBF")
+    row = os.path.join(tmp, "row.csv")
+    with open(row, "w") as f:
+        f.write('"Stored as it came","' + raw.replace('"', '""') + '"\r\n')
+    r = subprocess.run([QVDBF, "append-csv", letter_table, row], capture_output=True, encoding="latin-1")
+    assert r.returncode == 0, r.stderr
+    r = subprocess.run([QUILLVANE, "letters", "--file", book, "--letter", "Stored as it came", "--pdf",
+                        os.path.join(tmp, "stored.pdf")], env=env, capture_output=True, encoding="latin-1", timeout=60)
+    print(f"a stored letter of such pictures, printed: exit {r.returncode}: {r.stderr.strip()}")
+    if r.returncode != 0 or 'the letter "Stored as it came": 2 picture(s) were left out' not in r.stderr:
+        failures.append(f"printing a stored letter whose pictures are left out: exit {r.returncode}: {r.stderr.strip()}")
 
 for f in failures:
     print("FAIL:", f)

@@ -1,6 +1,6 @@
-// Printing letters: the printing rectangle's integer arithmetic, and the run
-// over records: pages per record and copies, new pages between, never one
-// after the last.
+// Printing letters: the printing rectangle's integer arithmetic, and the
+// letters' page loop on the run frame's canvas: pages per record and copies,
+// new pages between, never one after the last, and a stop between pages.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +10,7 @@
 
 #include "../labels/label_home.h"
 #include "letters/letter_print.h"
+#include "platform/print/canvas.h"
 #include "platform/rtf/page_painter.h"
 
 using namespace letters;
@@ -46,17 +47,10 @@ void letterOf(QTextDocument& doc, int pages) {
   }
 }
 
+// A canvas whose finished pages are counted.
 struct Recorder {
-  QImage image{85, 110, QImage::Format_RGB32};
-  QPainter painter{&image};
-  std::vector<std::string> events;  // "page" for each new page
-  PageTarget target() {
-    PageTarget t;
-    t.painter = &painter;
-    t.rect = QRect(10, 10, 65, 90);
-    t.newPage = [this] { events.push_back("page"); };
-    return t;
-  }
+  int pages = 0;
+  print::Canvas canvas{QSizeF(8.5, 11), 600, [this](print::Page&&) { ++pages; }};
 };
 
 }  // namespace
@@ -88,20 +82,26 @@ TEST(LetterPrint, RunsOverRecordsWithCopies) {
     QTextDocument letter;
     letterOf(letter, c.pages);
     Recorder rec;
-    PageTarget target = rec.target();
+    // The page counter after each record's last page, read as the next record starts.
     std::vector<int> counters;
-    LetterRun run;
-    run.letter = &letter;
-    run.records = &records;
-    run.copies = c.copies;
-    run.onlyCurrent = c.onlyCurrent;
-    run.afterRecord = [&](int counter) {
-      counters.push_back(counter);
+    int pages = 0;
+    uint32_t printing = records.recno();
+    LetterLoopInput in;
+    in.letter = &letter;
+    in.copies = c.copies;
+    in.oneRecord = c.onlyCurrent;
+    const LetterLoopResult result = composeLetters(rec.canvas, records, in, [&] {
+      // Called after each page, the data set on the record the page was printed for.
+      if (records.recno() != printing) counters.push_back(pages);
+      printing = records.recno();
+      ++pages;
       return true;
-    };
-    EXPECT_EQ(runLetters(run, target), c.letters);
-    EXPECT_EQ(target.pageCounter, c.counter);
-    EXPECT_EQ(int(rec.events.size()), c.newPages);
+    });
+    counters.push_back(pages);
+    rec.canvas.finish();
+    EXPECT_EQ(result.letters, c.letters);
+    EXPECT_EQ(result.pages, c.counter);
+    EXPECT_EQ(rec.pages - 1, c.newPages);
     if (!c.onlyCurrent) {
       EXPECT_EQ(counters, c.counters);
     }
@@ -120,12 +120,11 @@ TEST(LetterPrint, StoppingAfterARecord) {
   QTextDocument letter;
   letterOf(letter, 1);
   Recorder rec;
-  PageTarget target = rec.target();
-  LetterRun run;
-  run.letter = &letter;
-  run.records = &records;
+  LetterLoopInput in;
+  in.letter = &letter;
   int calls = 0;
-  run.afterRecord = [&](int) { return ++calls < 2; };
-  EXPECT_EQ(runLetters(run, target), 2);
-  EXPECT_EQ(target.pageCounter, 2);
+  const LetterLoopResult result = composeLetters(rec.canvas, records, in, [&] { return ++calls < 2; });
+  EXPECT_EQ(result.letters, 2);
+  EXPECT_EQ(result.pages, 2);
+  EXPECT_TRUE(result.stopped);
 }

@@ -3,9 +3,11 @@
 // copies, one record, a run beside an instance holding the letter table, and
 // the refusals with their messages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "../labels/label_home.h"
 #include "data/system_files.h"
@@ -78,7 +80,7 @@ TEST_F(LettersCommand, TwoPageLetterForFiveRecordsGivesTenPages) {
   // one record, three copies: each copy whole, from a new page
   printed = run({"--file", address, "--letter", "Two pages", "--pdf", pdf, "--current", "3", "--copies", "3"});
   ASSERT_EQ(printed.exitCode, 0) << printed.error;
-  EXPECT_EQ(printed.output, "letters: 1 letters, 6 pages -> " + pdf + "\n");
+  EXPECT_EQ(printed.output, "letters: 1 letter, 6 pages -> " + pdf + "\n");
   const auto copies = pages(pdf);
   ASSERT_EQ(copies.size(), 6u);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(copies[size_t(2 * c)], "Dear Ann Rec03, Your number is 3 Main St.");
@@ -139,6 +141,44 @@ TEST_F(LettersCommand, OnePdfPerRecordNamedFromAField) {
   EXPECT_EQ(fileNameFrom(" ..x.. "), "x");
 }
 
+// A run of one PDF a record that meets a name it may not write (here a
+// link to the address file) stops there, and says what it wrote before.
+TEST_F(LettersCommand, APerRecordRunStoppedByARefusalSaysWhatItWrote) {
+  const std::string address = home.addressFile({labeltest::numbered(1), labeltest::numbered(2), labeltest::numbered(3)});
+  ASSERT_EQ(run({"--import-rtf", file("two.rtf", kTwoPages), "--description", "Two pages"}).exitCode, 0);
+  const std::string dir = home.dir.file("out");
+  QDir().mkpath(QString::fromStdString(dir));
+  const std::string third = dir + "/" + labeltest::numbered(3).lname + ".pdf";
+  ASSERT_TRUE(QFile::link(QString::fromStdString(address), QString::fromStdString(third)));
+  const auto printed = run({"--file", address, "--letter", "Two pages", "--pdf-dir", dir, "--name-field", "LNAME"});
+  EXPECT_EQ(printed.exitCode, 2);
+  EXPECT_EQ(printed.error.rfind("quillvane letters: Cannot write " + third + ": it is the address file", 0), 0u)
+      << printed.error;
+  EXPECT_NE(printed.error.find(". The run stopped there; 2 files written before it stay in " + dir + "."),
+            std::string::npos)
+      << printed.error;
+  EXPECT_EQ(printed.error.find("nothing was written"), std::string::npos) << printed.error;
+  EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files, QDir::Name).size(), 3);
+}
+
+// A letter whose text lies past the end of LETTER.FPT (the file cut short)
+// is refused: a blank letter for every record is no success.
+TEST_F(LettersCommand, ALetterPastTheEndOfItsMemoFileIsRefused) {
+  const std::string address = home.addressFile({labeltest::numbered(1)});
+  ASSERT_EQ(run({"--import-rtf", file("two.rtf", kTwoPages), "--description", "Two pages"}).exitCode, 0);
+  std::string memo = home.sysdata("LETTER.FPT");
+  if (!QFileInfo::exists(QString::fromStdString(memo))) memo = home.sysdata("letter.fpt");
+  ASSERT_EQ(::truncate(memo.c_str(), 512), 0);
+  const std::string pdf = home.dir.file("cut.pdf");
+  const auto printed = run({"--file", address, "--letter", "Two pages", "--pdf", pdf});
+  EXPECT_EQ(printed.exitCode, 2);
+  EXPECT_NE(printed.error.find("quillvane letters: The letter \"Two pages\" cannot be read from its memo file; "
+                               "nothing was printed."),
+            std::string::npos)
+      << printed.error;
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf)));
+}
+
 TEST_F(LettersCommand, PlainTextImportsAsALetter) {
   const std::string address = home.addressFile({labeltest::numbered(1)});
   auto made = run({"--import-rtf", file("note.txt", "Hello [First],\nsee you.\n"), "--description", "Note"});
@@ -197,4 +237,51 @@ TEST_F(LettersCommand, Refusals) {
       EXPECT_EQ(out.error.substr(0, out.error.find('\n')), "quillvane letters: " + c.error);
     }
   }
+}
+
+// A letter may come from someone else, as a file or in a shared LETTER.DBF:
+// one beyond what a letter may hold (endless paragraphs or fields, a "word"
+// of megabytes) is refused at import and when a stored one is to print,
+// before any of it is read, so that a print never stalls on it.
+TEST_F(LettersCommand, LettersBeyondWhatALetterMayHoldAreRefused) {
+  const std::string address = home.addressFile({labeltest::numbered(1), labeltest::numbered(2)});
+  const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* says;
+  } cases[] = {
+      {"pars.rtf", head + QByteArray("\\par").repeated(200000) + "}", "200,000 paragraphs (at most 10,000)"},
+      {"fields.rtf", head + QByteArray("{\\field{\\*\\fldinst MERGEFIELD LNAME}{\\fldrslt x }}").repeated(100000) + "}",
+       "100,000 fields (at most 2,000)"},
+      {"tokens.rtf", head + QByteArray("[Last] ").repeated(100000) + "}", "100,000 fields (at most 2,000)"},
+      {"word.rtf", head + QByteArray(1000000, 'A') + "}", "1,000,000 characters without a space or a break"},
+      {"word.txt", QByteArray(1000000, 'A'), "1,000,000 characters without a space or a break"},
+      {"huge.rtf", head + QByteArray("Hello world. ").repeated(3000000) + "}", "bytes (at most 33,554,432)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = file(c.name, c.bytes);
+    const auto out = run({"--import-rtf", path, "--description", c.name});
+    EXPECT_EQ(out.exitCode, 2);
+    EXPECT_NE(out.error.find(path + " holds more than a letter may: "), std::string::npos) << out.error;
+    EXPECT_NE(out.error.find(c.says), std::string::npos) << out.error;
+  }
+  // Stored in the table by someone else, the letter is refused before it prints.
+  ASSERT_EQ(run({"--import-rtf", file("two.rtf", kTwoPages), "--description", "Shared"}).exitCode, 0);
+  {
+    xbase::Environment env;
+    data::DataSet letters(env);
+    ASSERT_TRUE(data::openLetterTable(letters));
+    ASSERT_TRUE(data::findByDescription(letters, "Shared"));
+    letters.edit();
+    letters.setText("RTF", (head + QByteArray("\\par").repeated(200000) + "}").toStdString());
+    ASSERT_TRUE(letters.post());
+  }
+  const std::string pdf = home.dir.file("shared.pdf");
+  const auto printed = run({"--file", address, "--letter", "Shared", "--pdf", pdf});
+  EXPECT_EQ(printed.exitCode, 2);
+  EXPECT_EQ(printed.error.substr(0, printed.error.find('\n')),
+            "quillvane letters: The letter \"Shared\" holds more than a letter may: 200,000 paragraphs (at most 10,000).");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }

@@ -5,7 +5,9 @@
 // family chosen in its dialog) and Ctrl+B/I/U, printing for all records, a filter and the
 // current record (with "Start from current record"), a PDF file asked for
 // once, the print window's status line and its cancel question, and the
-// preview's zoom ("Page" fitting the whole paper), pages and white paper.
+// preview's zoom ("Page" fitting the whole paper), pages, record buttons and
+// white paper: the run frame's status window and preview, with the letters'
+// captions and zoom steps.
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -40,11 +43,12 @@
 #include "data/system_files.h"
 #include "letters/letter_design.h"
 #include "letters/letter_dialogs.h"
-#include "letters/letter_print_form.h"
 #include "letters/letter_rows.h"
+#include "letters/letter_run.h"
+#include "letters/letter_status.h"
 #include "letters/qv_letters.h"
-#include "letters/rtf_preview_form.h"
 #include "platform/modal.h"
+#include "platform/print/preview_form.h"
 #include "platform/print/printers.h"
 #include "platform/rtf/page_painter.h"
 #include "platform/rtf/rtf_reader.h"
@@ -84,19 +88,60 @@ class LettersWindow : public ::testing::Test {
       return d.result();
     });
   }
+  // The status window runs as shown, `during` called whenever it lets its
+  // messages run; returns when the run has ended.
+  static void runStatus(QDialog& d, const std::function<void(TLetterPrint&)>& during = {}) {
+    auto& status = static_cast<TLetterPrint&>(d);
+    QTimer watch;
+    if (during) {
+      QObject::connect(&watch, &QTimer::timeout, [&] { during(status); });
+      watch.start(0);
+    }
+    status.show();
+    while (status.outcome() == print::RunStatusWindow::Outcome::NotRun || status.running())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
   // The print window runs as shown; returns its last status line.
   QString printed(TqVLetters& w) {
     QString status;
     platform::setModalHandler("letters::TLetterPrint", [&status](QDialog& d) {
-      auto& p = static_cast<TLetterPrint&>(d);
-      p.show();
-      while (p.state() != TLetterPrint::State::Finished && p.state() != TLetterPrint::State::Cancelled)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      status = p.StatusLine->text();
+      runStatus(d);
+      status = static_cast<TLetterPrint&>(d).StatusLabel->text();
       return int(QDialog::Accepted);
     });
     w.PrintNowClick();
     return status;
+  }
+  // The preview of `letter` for the address file's record, `look` run on it
+  // once it shows; false when it did not open.
+  bool previewed(const QTextDocument& letter, const std::function<void(print::TPreviewForm&)>& look) {
+    platform::setModalHandler("letters::TLetterPrint", [](QDialog& d) {
+      runStatus(d);
+      return int(QDialog::Rejected);
+    });
+    bool shown = false;
+    platform::setModalHandler("print::TPreviewForm", [&](QDialog& d) {
+      auto& preview = static_cast<print::TPreviewForm&>(d);
+      preview.show();
+      QApplication::processEvents();
+      shown = true;
+      look(preview);
+      return int(QDialog::Accepted);
+    });
+    LetterJobRequest request;
+    request.addresses = &addresses;
+    request.letter = &letter;
+    request.printing = false;
+    runLetterJob(request);
+    return shown;
+  }
+  // The words of the preview's page `page` (from 1), read from a PDF of its pages.
+  QStringList previewWords(const print::TPreviewForm& p, int page) {
+    const QString pdf = QString::fromStdString(home.dir.file("preview-words.pdf"));
+    if (!p.stream() || !p.stream()->writePdf(pdf)) return {};
+    QStringList words;
+    for (const auto& w : labeltest::pageWords(pdf, page)) words << w.text;
+    return words;
   }
   labeltest::LabelHome home;
   std::string file;
@@ -220,6 +265,46 @@ TEST_F(LettersWindow, NewModifyDeleteClone) {
   EXPECT_EQ(shown.back().text, "Delete \"Welcome letter\"?");
 }
 
+// A description names one letter (`letters --letter` finds it by it, in any
+// case): New, Modify and Clone never give a letter one another letter has;
+// they number it as Import... does, and say so. A letter keeps its own.
+TEST_F(LettersWindow, NoTwoLettersShareADescription) {
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  const auto typed = [this](const char* d) { design([d](TLetterDesign& l) { l.Description->setText(d); }); };
+  typed("Welcome");
+  w.NewLetterClick();
+  home.prompts.clear();
+  typed("WELCOME");
+  w.NewLetterClick();
+  EXPECT_EQ(w.Letters(), QStringList({"Welcome", "WELCOME (2)"}));
+  EXPECT_EQ(home.prompts.texts(),
+            std::vector<std::string>{"A letter \"WELCOME\" already exists: the letter was saved as \"WELCOME (2)\"."});
+
+  // Renamed to the other's description: numbered; kept as it is: not.
+  w.SetCurrentLetter(w.Letters().indexOf("WELCOME (2)"));
+  home.prompts.clear();
+  typed("welcome");
+  w.ModifyLetterClick();
+  EXPECT_EQ(w.Letters(), QStringList({"Welcome", "welcome (2)"}));
+  home.prompts.clear();
+  w.SetCurrentLetter(w.Letters().indexOf("Welcome"));
+  typed("Welcome");
+  w.ModifyLetterClick();
+  EXPECT_EQ(w.Letters(), QStringList({"Welcome", "welcome (2)"}));
+  EXPECT_TRUE(home.prompts.texts().empty());
+
+  // Two clones of one letter.
+  w.SetCurrentLetter(w.Letters().indexOf("Welcome"));
+  home.prompts.answer(true);
+  w.CloneButtonClick();
+  w.SetCurrentLetter(w.Letters().indexOf("Welcome"));
+  home.prompts.answer(true);
+  w.CloneButtonClick();
+  EXPECT_EQ(w.Letters(), QStringList({"Clone of Welcome", "Clone of Welcome (2)", "Welcome", "welcome (2)"}));
+}
+
 TEST_F(LettersWindow, PrintingAllFilterAndCurrent) {
   storeLetter("Two pages", kTwoPages);
   TqVLetters w(addresses);
@@ -266,24 +351,69 @@ TEST_F(LettersWindow, PrintingAllFilterAndCurrent) {
   EXPECT_EQ(addresses.recno(), 3u);
 }
 
-TEST_F(LettersWindow, APdfFileGivenInThePrintDialogIsNotAskedForAgain) {
+// The windows bound to the address file (the main window) do not follow the
+// run record by record: they are told once, when the run is over and the
+// address file is back on the record they showed.
+TEST_F(LettersWindow, PrintingLeavesTheBoundWindowsOnTheirRecord) {
   storeLetter("Two pages", kTwoPages);
   TqVLetters w(addresses);
   ASSERT_TRUE(w.OpenLetters());
   w.show();
-  const QString pdf = QString::fromStdString(home.dir.file("from-dialog.pdf"));
-  // The print dialog prints to a file, as a user types it there.
-  platform::setModalHandler("QPrintDialog", [pdf](QDialog& d) {
-    static_cast<QPrintDialog&>(d).printer()->setOutputFileName(pdf);
+  print::setPdfOutputFile(QString::fromStdString(home.dir.file("told.pdf")));
+  addresses.go(2);
+  std::vector<uint32_t> told;
+  addresses.onDataChange = [&told](data::DataSet& d) { told.push_back(d.recno()); };
+  w.rbQAll->setChecked(true);
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  addresses.onDataChange = {};
+  EXPECT_EQ(labeltest::pdfInfo(QString::fromStdString(home.dir.file("told.pdf"))).pages, 8);
+  EXPECT_LE(told.size(), 1u);
+  for (uint32_t recno : told) EXPECT_EQ(recno, 2u);
+  EXPECT_EQ(addresses.recno(), 2u);
+}
+
+// The letter list is the print windows' layout list: a long description is
+// shown whole, the grid as wide as it needs.
+TEST_F(LettersWindow, ALongDescriptionIsShownWhole) {
+  const std::string longest(50, 'W');
+  storeLetter(longest, kTwoPages);
+  storeLetter("Short", kTwoPages);
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(w.Letters(), QStringList({"Short", QString::fromStdString(longest)}));
+  EXPECT_GE(w.LetterGrid->columnWidth(0), w.LetterGrid->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
+}
+
+// On the "PDF file" printer, Print asks for the file as every kind of output
+// does ("Print to PDF file", proposing the letter's name), once, and shows
+// no print dialog.
+TEST_F(LettersWindow, ThePdfPrinterAsksOnceForTheFileWithoutThePrintDialog) {
+  storeLetter("Two pages", kTwoPages);
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  const QString pdf = QString::fromStdString(home.dir.file("chosen.pdf"));
+  int printDialogs = 0, asked = 0;
+  platform::setModalHandler("QPrintDialog", [&printDialogs](QDialog&) {
+    ++printDialogs;
     return int(QDialog::Accepted);
   });
-  int asked = 0;
-  platform::setModalHandler("QFileDialog", [&asked](QDialog&) {
+  QString title, proposed;
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
     ++asked;
-    return int(QDialog::Rejected);
+    auto& chooser = static_cast<QFileDialog&>(d);
+    title = chooser.windowTitle();
+    proposed = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    chooser.selectFile(pdf);
+    return int(QDialog::Accepted);
   });
   EXPECT_EQ(printed(w), "Letter Print Completed!");
-  EXPECT_EQ(asked, 0) << "the file was asked for a second time";
+  EXPECT_EQ(printDialogs, 0);
+  EXPECT_EQ(asked, 1) << "the file is asked for once";
+  EXPECT_EQ(title, "Print to PDF file");
+  EXPECT_EQ(proposed, "Two pages letters.pdf");
   EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 2);
 }
 
@@ -319,28 +449,23 @@ TEST_F(LettersWindow, CancellingThePrintAsks) {
   }
   print::setPdfOutputFile(pdf);
   w.rbQAll->setChecked(true);
-  // No goes on; Yes stops after the record in hand.
+  // No goes on; Yes stops after the page in hand.
   home.prompts.answer(false);
   home.prompts.answer(true);
   std::vector<std::string> statuses;
   platform::setModalHandler("letters::TLetterPrint", [&](QDialog& d) {
-    auto& p = static_cast<TLetterPrint&>(d);
     // Cancel is pressed whenever the run lets the window answer.
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&p] {
-      if (p.state() == TLetterPrint::State::Running) p.CancelButtonClick();
+    runStatus(d, [](TLetterPrint& p) {
+      if (p.running()) p.CancelButtonClick();
     });
-    press.start(0);
-    p.show();
-    while (p.state() != TLetterPrint::State::Finished && p.state() != TLetterPrint::State::Cancelled)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    statuses.push_back(p.StatusLine->text().toStdString());
+    auto& p = static_cast<TLetterPrint&>(d);
+    statuses.push_back(p.StatusLabel->text().toStdString());
     statuses.push_back(p.CancelButton->text().toStdString());
-    statuses.push_back(std::to_string(p.pageCounter()));
+    statuses.push_back(std::to_string(p.pagesMade()));
     return int(QDialog::Accepted);
   });
   w.PrintNowClick();
-  EXPECT_EQ(statuses, std::vector<std::string>({"Letter Print Canceled!", "OK", "4"}));
+  EXPECT_EQ(statuses, std::vector<std::string>({"Letter Print Canceled!", "Ok", "2"}));
   EXPECT_EQ(home.prompts.texts(), std::vector<std::string>({"Cancel print job?", "Cancel print job?"}));
   QFile f(pdf);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -350,82 +475,133 @@ TEST_F(LettersWindow, CancellingThePrintAsks) {
             QStringList());
 }
 
+// Cancel is heard between the pages of one long letter, "Only current
+// record" too, and the status line counts from the first page; the PDF
+// cancelled leaves the earlier file whole.
+TEST_F(LettersWindow, CancelIsHeardBetweenPagesOfOneLetter) {
+  QByteArray longLetter = "{\\rtf1\\ansi Dear [First],";
+  for (int i = 2; i <= 400; ++i) longLetter += "\\page page " + QByteArray::number(i);
+  storeLetter("Long", longLetter + "\\par}");
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  const QString pdf = QString::fromStdString(home.dir.file("long.pdf"));
+  const QByteArray earlier("%PDF-1.4 the earlier file\n%%EOF\n");
+  {
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(earlier);
+  }
+  print::setPdfOutputFile(pdf);
+  w.rbQCurrent->setChecked(true);
+  home.prompts.answer(true);
+  QStringList seen;
+  int pages = 0;
+  platform::setModalHandler("letters::TLetterPrint", [&](QDialog& d) {
+    runStatus(d, [&seen](TLetterPrint& p) {
+      if (!p.StatusLabel->text().isEmpty() && !seen.contains(p.StatusLabel->text())) seen << p.StatusLabel->text();
+      if (p.running() && p.StatusLabel->text() == "Printing page 3") p.CancelButtonClick();
+    });
+    auto& p = static_cast<TLetterPrint&>(d);
+    seen << p.StatusLabel->text();
+    pages = p.pagesMade();
+    return int(QDialog::Accepted);
+  });
+  w.PrintNowClick();
+  EXPECT_EQ(home.prompts.texts(), std::vector<std::string>({"Cancel print job?"}));
+  ASSERT_GE(seen.size(), 3);
+  EXPECT_EQ(seen.first(), "Printing page 1");
+  EXPECT_EQ(seen.last(), "Letter Print Canceled!");
+  EXPECT_LE(pages, 5) << "the letter's 400 pages went on printing";
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), earlier);
+}
+
 TEST_F(LettersWindow, PreviewZoomPagesAndRecords) {
   QTextDocument letter;
   platform::rtf::readRtf(kTwoPages, letter);
-  TRTFPreviewForm p(letter, addresses);
-  p.show();
-  QApplication::processEvents();
-  EXPECT_EQ(p.WorkingCopy().toPlainText(), "Dear Ann Rec01,\nPage two of Rec01");
-  struct Zoom {
-    int from, in, out;
-  } zooms[] = {{149, 186, 111}, {150, 150, 112}, {51, 63, 38}, {50, 62, 50}};
-  for (const Zoom& z : zooms) {
-    p.SetZoom(z.from);
-    p.ZoomInClick();
-    EXPECT_EQ(p.Zoom(), z.in) << z.from;
-    p.SetZoom(z.from);
-    p.ZoomOutClick();
-    EXPECT_EQ(p.Zoom(), z.out) << z.from;
-  }
-  p.PrevPageClick();  // on the first page: nothing
-  EXPECT_EQ(p.PageNumber(), 1);
-  p.NextPageClick();
-  EXPECT_EQ(p.PageNumber(), 2);
-  EXPECT_EQ(p.windowTitle(), "Preview Letters Page 2");
-  p.NextPageClick();  // on the last page: nothing
-  EXPECT_EQ(p.PageNumber(), 2);
-  p.PrevPageClick();
-  EXPECT_EQ(p.PageNumber(), 1);
-  p.NextPageClick();
-  p.NextRecordButton->click();
-  EXPECT_EQ(p.PageNumber(), 1);
-  EXPECT_EQ(p.windowTitle(), "Preview Letters Page 1");
-  EXPECT_EQ(p.WorkingCopy().toPlainText(), "Dear Ann Rec02,\nPage two of Rec02");
+  const bool shown = previewed(letter, [&](print::TPreviewForm& p) {
+    EXPECT_EQ(p.windowTitle(), "Preview Letters");
+    EXPECT_EQ(previewWords(p, 1).join(' ') + " / " + previewWords(p, 2).join(' '), "Dear Ann Rec01, / Page two of Rec01");
+    struct Zoom {
+      int from, in, out;
+    } zooms[] = {{149, 186, 111}, {150, 150, 112}, {51, 63, 38}, {50, 62, 50}};
+    for (const Zoom& z : zooms) {
+      p.setZoom(z.from);
+      p.ZoomInButtonClick();
+      EXPECT_EQ(p.zoom(), z.in) << z.from;
+      p.setZoom(z.from);
+      p.ZoomOutButtonClick();
+      EXPECT_EQ(p.zoom(), z.out) << z.from;
+    }
+    p.PriorPageButtonClick();  // on the first page: nothing
+    EXPECT_EQ(p.currentPage(), 0);
+    p.NextPageButtonClick();
+    EXPECT_EQ(p.currentPage(), 1);
+    EXPECT_EQ(p.windowTitle(), "Preview Letters Page 2");
+    p.NextPageButtonClick();  // on the last page: nothing
+    EXPECT_EQ(p.currentPage(), 1);
+    p.PriorPageButtonClick();
+    EXPECT_EQ(p.currentPage(), 0);
+    p.NextPageButtonClick();
+    ASSERT_TRUE(p.NextRecordButton->isVisible());
+    p.NextRecordButton->click();
+    EXPECT_EQ(p.currentPage(), 0);
+    EXPECT_EQ(p.windowTitle(), "Preview Letters Page 1");
+    EXPECT_EQ(previewWords(p, 1).join(' ') + " / " + previewWords(p, 2).join(' '), "Dear Ann Rec02, / Page two of Rec02");
+    // The paper follows the zoom, its text inside the margins.
+    p.setZoom(100);
+    EXPECT_EQ(p.PageImage->width(), 816);
+    const QImage page = p.PageImage->pixmap().toImage();
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(QRect(96, 96, 624, 864).contains(ink)) << ink.x() << "," << ink.y();
+    // "Page" shows the whole paper in the view at the window's size, and after a resize
+    for (QSize size : {p.size(), QSize(900, 500)}) {
+      p.resize(size);
+      QApplication::processEvents();
+      p.WholePageButton->click();
+      QApplication::processEvents();
+      const QRect view = p.ScrollBox->viewport()->rect();
+      EXPECT_LE(p.PageImage->height(), view.height()) << size.width() << "x" << size.height();
+      EXPECT_LE(p.PageImage->width(), view.width()) << size.width() << "x" << size.height();
+      EXPECT_FALSE(p.ScrollBox->verticalScrollBar()->isVisible());
+    }
+  });
+  ASSERT_TRUE(shown);
   EXPECT_EQ(addresses.recno(), 2u) << "the record buttons move the address file";
-  // Paper and text area follow the zoom and the margins.
-  p.SetZoom(100);
-  EXPECT_EQ(p.Paper->width(), 816);
-  EXPECT_EQ(p.TextArea->geometry(), QRect(96, 96, 624, 864));
-  // "Page" shows the whole paper in the view at the window's size, and after a resize
-  for (QSize size : {p.size(), QSize(900, 500)}) {
-    p.resize(size);
-    QApplication::processEvents();
-    p.WholePageButton->click();
-    QApplication::processEvents();
-    const QRect view = p.ScrollBox->viewport()->rect();
-    EXPECT_LE(p.Paper->height(), view.height()) << size.width() << "x" << size.height();
-    EXPECT_LE(p.Paper->width(), view.width()) << size.width() << "x" << size.height();
-    EXPECT_FALSE(p.ScrollBox->verticalScrollBar()->isVisible());
-  }
+  EXPECT_EQ(addresses.cursor().query(), "NOT ISDEL");
 }
 
 TEST_F(LettersWindow, ThePreviewShowsWhitePaperOnGrey) {
   QTextDocument letter;
   platform::rtf::readRtf(kTwoPages, letter);
-  TRTFPreviewForm p(letter, addresses);
-  p.show();
-  QApplication::processEvents();
-  p.SetZoom(50);  // smaller than the window: grey all around
-  QApplication::processEvents();
-  QWidget* box = p.ScrollBox->viewport();
-  const QImage shot = box->grab().toImage();
-  struct Spot {
-    const char* where;
-    QPoint at;
-    QColor color;
-  } spots[] = {
-      {"the paper's top margin", p.Paper->mapTo(box, QPoint(p.Paper->width() / 2, 5)), Qt::white},
-      {"the paper's left margin", p.Paper->mapTo(box, QPoint(5, p.Paper->height() / 2)), Qt::white},
-      {"beside the paper", p.Paper->mapTo(box, QPoint(p.Paper->width() + 10, 10)), QColor(0x80, 0x80, 0x80)},
-      {"under the paper", QPoint(box->width() / 2, std::min(box->height() - 2, p.Paper->height() + 10)),
-       QColor(0x80, 0x80, 0x80)},
-  };
-  for (const Spot& s : spots) {
-    SCOPED_TRACE(s.where);
-    ASSERT_TRUE(shot.rect().contains(s.at));
-    EXPECT_EQ(shot.pixelColor(s.at).name(), s.color.name());
-  }
+  ASSERT_TRUE(previewed(letter, [](print::TPreviewForm& p) {
+    p.setZoom(50);  // smaller than the window: grey all around
+    QApplication::processEvents();
+    QWidget* box = p.ScrollBox->viewport();
+    QWidget* paper = p.PageImage;
+    const QImage shot = box->grab().toImage();
+    struct Spot {
+      const char* where;
+      QPoint at;
+      QColor color;
+    } spots[] = {
+        {"the paper's top margin", paper->mapTo(box, QPoint(paper->width() / 2, 5)), Qt::white},
+        {"the paper's left margin", paper->mapTo(box, QPoint(5, paper->height() / 2)), Qt::white},
+        {"beside the paper", paper->mapTo(box, QPoint(paper->width() + 10, 10)), QColor(0x80, 0x80, 0x80)},
+        {"under the paper", paper->mapTo(box, QPoint(paper->width() / 2, paper->height() + 10)), QColor(0x80, 0x80, 0x80)},
+    };
+    for (const Spot& s : spots) {
+      SCOPED_TRACE(s.where);
+      ASSERT_TRUE(shot.rect().contains(s.at));
+      EXPECT_EQ(shot.pixelColor(s.at).name(), s.color.name());
+    }
+  }));
 }
 
 // The thumbs stand where the page is shown and are painted darker than
@@ -433,12 +609,11 @@ TEST_F(LettersWindow, ThePreviewShowsWhitePaperOnGrey) {
 TEST_F(LettersWindow, ThePreviewsScrollThumbsShowWhereThePageIs) {
   QTextDocument letter;
   platform::rtf::readRtf(kTwoPages, letter);
-  TRTFPreviewForm p(letter, addresses);
-  p.show();
-  QApplication::processEvents();
-  p.SetZoom(150);  // the paper larger than the view both ways
-  QApplication::processEvents();
-  qvtest::expectThumbsShowWhereThePaperIs(*p.ScrollBox, p.Paper);
+  ASSERT_TRUE(previewed(letter, [](print::TPreviewForm& p) {
+    p.setZoom(150);  // the paper larger than the view both ways
+    QApplication::processEvents();
+    qvtest::expectThumbsShowWhereThePaperIs(*p.ScrollBox, p.PageImage);
+  }));
 }
 
 TEST_F(LettersWindow, TheDesignersMenusTakeEachAccessKeyOnce) {
@@ -900,32 +1075,30 @@ TEST_F(LettersWindow, HeadersAndFootersSurviveTheDesignerAndShowInThePreview) {
                 ->toPlainText(),
             "Page 2");
 
-  TRTFPreviewForm p(stored, addresses);
-  p.show();
-  QApplication::processEvents();
-  p.SetZoom(100);
-  QApplication::processEvents();
-  // Ink in the top and bottom margins of the paper: none on the title page
-  // (its first header is empty, and it has no first footer), some on page 2.
-  auto inkIn = [&p](int top, int bottom) {
-    const QImage shot = p.Paper->grab().toImage();
-    int dark = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 128;
-    return dark;
-  };
-  const QRect text = p.TextArea->geometry();
-  EXPECT_EQ(inkIn(0, text.top()), 0);
-  EXPECT_EQ(inkIn(text.bottom() + 1, p.Paper->height()), 0);
-  p.NextPageClick();
-  QApplication::processEvents();
-  EXPECT_GT(inkIn(0, text.top()), 20);
-  EXPECT_GT(inkIn(text.bottom() + 1, p.Paper->height()), 20);
-  // the header's token is merged with the record
-  const QTextDocument* header =
-      platform::rtf::runningText(p.WorkingCopy(), RunningKind::Header, RunningPages::All);
-  ASSERT_TRUE(header);
-  EXPECT_EQ(header->toPlainText(), "HEAD Rec01");
+  ASSERT_TRUE(previewed(stored, [&](print::TPreviewForm& p) {
+    p.setZoom(100);
+    QApplication::processEvents();
+    // Ink in the top and bottom margins of the paper: none on the title page
+    // (its first header is empty, and it has no first footer), some on page 2.
+    auto inkIn = [&p](int top, int bottom) {
+      const QImage shot = p.PageImage->pixmap().toImage();
+      int dark = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 128;
+      return dark;
+    };
+    const QRect text = platform::rtf::textArea(stored, 96, 96).toRect();
+    EXPECT_EQ(inkIn(0, text.top()), 0);
+    EXPECT_EQ(inkIn(text.bottom() + 1, p.PageImage->height()), 0);
+    p.NextPageButtonClick();
+    QApplication::processEvents();
+    EXPECT_GT(inkIn(0, text.top()), 20);
+    EXPECT_GT(inkIn(text.bottom() + 1, p.PageImage->height()), 20);
+    // the header's token is merged with the record
+    const QStringList words = previewWords(p, 2);
+    EXPECT_TRUE(words.contains("HEAD") && words.contains("Rec01")) << words.join(' ').toStdString();
+    EXPECT_FALSE(words.contains("[Last]"));
+  }));
 }
 
 // However the check ends, the caret is back at the start with nothing selected.
@@ -1076,6 +1249,48 @@ TEST_F(LettersWindow, SpellCheckGivesTheFocusToTheLetter) {
   }
 }
 
+// Text typed after an imported page-number field (its result the number
+// the word processor last showed) is text of its own: stored outside the
+// field and printed, the field giving each page's number.
+TEST_F(LettersWindow, TextTypedAfterAnImportedPageFieldIsKept) {
+  using platform::rtf::RunningKind;
+  using platform::rtf::RunningPages;
+  storeLetter("Numbered", "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}"
+                          "{\\header \\pard\\f0 page {\\field{\\*\\fldinst  PAGE }{\\fldrslt 4}}\\par}"
+                          "\\pard\\f0 Dear [First],\\page Page two\\par}");
+  TqVLetters w(addresses);
+  ASSERT_TRUE(w.OpenLetters());
+  w.show();
+  design([](TLetterDesign& d) {
+    d.HeaderEditor->setFocus();
+    QApplication::processEvents();
+    d.HeaderEditor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(d.HeaderEditor, " [Last] / ");
+    d.PageFieldClick(1);
+    QTest::keyClicks(d.HeaderEditor, " pages");
+    // The field is shown as one, with the page's number rather than the 4
+    // the word processor left in it; the number of pages is the letter's.
+    ASSERT_FALSE(d.HeaderEditor->extraSelections().isEmpty());
+    EXPECT_EQ(d.HeaderEditor->extraSelections().first().cursor.selectedText(), "1");
+    EXPECT_EQ(d.HeaderEditor->toPlainText(), "page 1 [Last] / 2 pages");
+  });
+  w.ModifyLetterClick();
+  QTextDocument stored;
+  LoadRichText(w.LetterTable(), stored);
+  const QTextDocument* header = platform::rtf::runningText(stored, RunningKind::Header, RunningPages::All);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(platform::rtf::withPageNumbers(*header, 2, 2)->toPlainText(), "page 2 [Last] / 2 pages");
+  const QString pdf = QString::fromStdString(home.dir.file("numbered.pdf"));
+  print::setPdfOutputFile(pdf);
+  EXPECT_EQ(printed(w), "Letter Print Completed!");
+  ASSERT_EQ(labeltest::pdfInfo(pdf).pages, 2);
+  for (int page = 1; page <= 2; ++page) {
+    QStringList words;
+    for (const auto& word : labeltest::pageWords(pdf, page)) words << word.text;
+    EXPECT_TRUE(words.join(' ').startsWith(QStringLiteral("page %1 Rec01 / 2 pages").arg(page))) << words.join(' ').toStdString();
+  }
+}
+
 // The designer shows a letter's header and footer above and below the text
 // and lets them be edited: typed, a merge token and page-number fields put
 // in, and they are stored, read back the next time, and printed merged and
@@ -1121,7 +1336,8 @@ TEST_F(LettersWindow, HeadersAndFootersAreEditedInTheDesigner) {
   // Read back the next time, and printed merged and numbered.
   design([](TLetterDesign& d) {
     EXPECT_EQ(d.HeaderEditor->toPlainText(), "HEAD for [Last]");
-    EXPECT_EQ(d.FooterEditor->toPlainText(), "Page 1 of 1");
+    // The number of pages is the letter's (two), as it prints on its first page.
+    EXPECT_EQ(d.FooterEditor->toPlainText(), "Page 1 of 2");
   });
   w.ModifyLetterClick();
   const QString pdf = QString::fromStdString(home.dir.file("headed.pdf"));
@@ -1190,4 +1406,74 @@ TEST_F(LettersWindow, TheFirstPagesHeaderIsEditedToo) {
   ASSERT_EQ(labeltest::pdfInfo(pdf).pages, 2);
   EXPECT_EQ(labeltest::pageWords(pdf, 1).front().text, "FIRST");
   EXPECT_EQ(labeltest::pageWords(pdf, 2).front().text, "EVERY");
+}
+
+// A stored letter beyond what a letter may hold (LETTER.DBF may come from
+// someone else) is refused by every button that would read it, with the
+// reason, and nothing opens.
+TEST_F(LettersWindow, AStoredLetterBeyondWhatALetterMayHoldIsRefused) {
+  storeLetter("Shared", kTwoPages);
+  {
+    xbase::Environment env;
+    data::DataSet t(env);
+    ASSERT_TRUE(data::openLetterTable(t));
+    ASSERT_TRUE(data::findByDescription(t, "Shared"));
+    t.edit();
+    t.setText("RTF", "{\\rtf1\\ansi " + std::string(30000, 'A') + "}");
+    ASSERT_TRUE(t.post());
+  }
+  bool opened = false;
+  {
+    TqVLetters w(addresses);
+    ASSERT_TRUE(w.OpenLetters());
+    w.show();
+    for (const char* window : {"letters::TLetterPrint", "print::TPreviewForm", "letters::TLetterDesign"})
+      platform::setModalHandler(window, [&opened](QDialog&) {
+        opened = true;
+        return int(QDialog::Rejected);
+      });
+    const std::string refusal =
+        "The letter \"Shared\" holds more than a letter may: 30,000 characters without a space or a break (at most 20,000).";
+    for (auto click : {&TqVLetters::PrintNowClick, &TqVLetters::PreviewButtonClick, &TqVLetters::ModifyLetterClick,
+                       &TqVLetters::CloneButtonClick}) {
+      home.prompts.clear();
+      home.prompts.answer(true);  // the clone's question
+      (w.*click)();
+      ASSERT_FALSE(home.prompts.texts().empty());
+      EXPECT_EQ(home.prompts.texts().back(), refusal);
+    }
+  }
+  EXPECT_FALSE(opened);
+  xbase::Environment env;
+  data::DataSet t(env);
+  ASSERT_TRUE(data::openLetterTable(t));
+  int rows = 0;
+  for (bool more = t.first(); more; more = t.next()) ++rows;
+  EXPECT_EQ(rows, 1) << "nothing was cloned";
+}
+
+// Save as RTF writes by the output rule: named as the open address file it
+// is refused with a message, and the file keeps its records; a new name
+// gets the letter.
+TEST_F(LettersWindow, SaveAsRtfNeverWritesOverTheOpenAddressFile) {
+  TLetterDesign d(addresses);
+  d.SetNewLetter(true);
+  d.Editor->insertPlainText("Dear friend");
+  const std::string before = qvtest::readFile(file);
+  std::string chosen = file;
+  platform::setModalHandler("QFileDialog", [&](QDialog& dialog) {
+    static_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(chosen));
+    return int(QDialog::Accepted);
+  });
+  d.mnuSaveRTFClick();
+  EXPECT_EQ(qvtest::readFile(file), before);
+  ASSERT_FALSE(home.prompts.shown().empty());
+  EXPECT_EQ(home.prompts.shown().back().kind, "error");
+  EXPECT_EQ(home.prompts.shown().back().text.rfind("Cannot write " + file + ": it is ", 0), 0u)
+      << home.prompts.shown().back().text;
+  home.prompts.clear();
+  chosen = home.dir.file("letter.rtf");
+  d.mnuSaveRTFClick();
+  EXPECT_TRUE(home.prompts.shown().empty());
+  EXPECT_NE(qvtest::readFile(chosen).find("Dear friend"), std::string::npos);
 }

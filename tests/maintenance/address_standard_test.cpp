@@ -10,10 +10,12 @@
 #include <sstream>
 
 #include "maintenance/address_standard.h"
+#include "maintenance/case_conversion.h"
 #include "maintenance/check_command.h"
 #include "maintenance/standardize.h"
 #include "maintenance/standardize_window.h"
 #include "maintenance/undo_store.h"
+#include "maintenance/write_ahead.h"
 #include "maintenance_test_support.h"
 #include "xbase/cursor.h"
 
@@ -51,12 +53,16 @@ TEST(AddressStandard, SecondaryUnitDesignators) {
       {"55 Sylvan Boulevard Room 18", "55 SYLVAN BLVD RM 18"},
       {"425 Flower Blvd #72", "425 FLOWER BLVD # 72"},  // designator unknown: "#"
       {"102 Main St Apt #101", "102 MAIN ST APT 101"},  // designator known: no "#"
+      {"12 Oak St Apt. 7 B", "12 OAK ST APT 7B"},        // number and letter typed apart
+      {"12 Oak St # 25 D", "12 OAK ST # 25D"},
       {"Apt 101, 102 Main St", "102 MAIN ST APT 101"},  // a unit typed first goes last
       {"1600 Central Pl Basement", "1600 CENTRAL PL BSMT"},
       {"55 Sylvan Blvd Rear", "55 SYLVAN BLVD REAR"},
       {"102 Main St Penthouse", "102 MAIN ST PH"},
       {"1356 Executive Dr Floor 3", "1356 EXECUTIVE DR FL 3"},
       {"1600 Central Pl Lobby", "1600 CENTRAL PL LBBY"},
+      {"101 Main St Office 12", "101 MAIN ST OFC 12"},  // a number after a designator that needs none
+      {"101 Main St Office", "101 MAIN ST OFC"},
   });
   // A unit on Address 2 stays there, in its standard form.
   AddressLines in{"102 Main Street", "Apartment 101", "", "", ""};
@@ -140,7 +146,60 @@ TEST(AddressStandard, PostOfficeBoxes) {
       {"POB 4867", "PO BOX 4867"},
       {"Box 4867", "PO BOX 4867"},
       {"PO Box #4867", "PO BOX 4867"},
+      // The other words a box is written with are changed to PO BOX.
+      {"Caller 1234", "PO BOX 1234"},
+      {"Firm Caller 1234", "PO BOX 1234"},
+      {"Drawer 55", "PO BOX 55"},
+      {"Lockbox 9", "PO BOX 9"},
+      {"Lock Box 9", "PO BOX 9"},
+      {"Bin 7", "PO BOX 7"},
   });
+  // Without a number they are no box: left as typed, not "could not be read".
+  AddressLines in{"12 Drawer St", "", "", "", ""};
+  EXPECT_EQ(standardizeAddress(in, tables(), true).lines.street, "12 DRAWER ST");
+}
+
+// A line of words always written in capitals (POB, PO, NE) shows nothing of
+// the case the address was typed in: it takes the case of the rest, so that
+// POB and P.O. Box come out alike.
+TEST(AddressStandard, OneCaseRuleForBoxesAndCodes) {
+  struct Case {
+    const char *street, *city, *standard;
+  };
+  const std::vector<Case> cases = {
+      {"POB 14225", "Springfield", "PO Box 14225"},
+      {"P.O. Box 43864", "Springfield", "PO Box 43864"},
+      {"PO BOX 9", "Springfield", "PO BOX 9"},  // BOX typed in capitals
+      {"POB 14225", "SPRINGFIELD", "PO BOX 14225"},
+      {"POB 14225", "", "PO BOX 14225"},
+      {"Caller 1234", "Springfield", "PO Box 1234"},
+      {"101 Main St Office 12", "Springfield", "101 Main St Ofc 12"},
+      {"101 MAIN ST OFFICE 12", "Springfield", "101 MAIN ST OFC 12"},
+  };
+  for (const Case& c : cases) {
+    AddressLines in{c.street, "", c.city, "", ""};
+    EXPECT_EQ(standardizeAddress(in, tables(), false).lines.street, c.standard) << c.street << " / " << c.city;
+  }
+}
+
+// "First letter capitalized" and standardizing without capitals write a
+// street line's words in one case: what the conversion writes, the
+// standard leaves as it is (APT typed in capitals is Apt for both).
+TEST(AddressStandard, ConvertedCaseIsTheStandardsCase) {
+  const std::vector<std::pair<const char*, const char*>> lines = {
+      {"12 MAIN ST APT 5C", ""},        {"12 Main St APT 5C", ""},     {"PO BOX 9", ""},
+      {"po box 9", ""},                 {"RR 2 BOX 152", ""},         {"HC 68 BOX 23A", ""},
+      {"12 NW MAIN ST STE 200", ""},    {"12 ELM ST NE FL 2", ""},    {"101 MAIN ST OFC 12", ""},
+      {"100 US HIGHWAY 1 BLDG 4", ""},  {"12 MAIN ST", "STE 200"},    {"12 MAIN ST", "APT 5C"},
+      {"12 Main St # 5", ""},           {"1500 E MAIN AVE UNIT 201", ""},
+  };
+  for (const auto& [street, street2] : lines) {
+    const AddressLines converted{convertCase(street, CaseKind::FirstCapital, "STREET"),
+                                 convertCase(street2, CaseKind::FirstCapital, "STREET2"), "Springfield", "NY", "12201"};
+    const StandardAddress s = standardizeAddress(converted, tables(), false);
+    EXPECT_EQ(s.verdict, AddressVerdict::Unchanged) << converted.street << " / " << converted.street2 << " -> "
+                                                    << s.lines.street << " / " << s.lines.street2;
+  }
 }
 
 TEST(AddressStandard, PunctuationKeptOnlyWhereTheStandardKeepsIt) {
@@ -287,11 +346,79 @@ TEST(StandardizeAddresses, WindowPreviewsAndAppliesTheTickedOnes) {
   EXPECT_EQ(column(dataSet.table(), "STREET")[0], "102 MAIN ST APT 101");
   EXPECT_EQ(column(dataSet.table(), "STREET")[3], "P.O. Box 4867");
   EXPECT_EQ(home.prompts.texts(),
-            (std::vector<std::string>{"Standardize 1 addresses?\r\n\r\nThis can be undone with \"Undo last bulk change\" in "
+            (std::vector<std::string>{"Standardize 1 address?\r\n\r\nThis can be undone with \"Undo last bulk change\" in "
                                       "the Utilities menu.",
-                                      "Standardized 1 addresses"}));
+                                      "Standardized 1 address"}));
   EXPECT_TRUE(undo.available(dataSet.path()));
   EXPECT_EQ(undo.description(), "Standardize Addresses");
+}
+
+// A change that stops on an error says so, with how many addresses it had
+// written, and no word of success follows.
+TEST(StandardizeAddresses, AnErrorIsToldAloneWithWhatWasWritten) {
+  qvtest::MaintenanceHome home;
+  home.add(kAddresses);
+  home.copyAddressTables();
+  xbase::Environment env;
+  data::DataSet dataSet(env);
+  dataSet.declare(data::DataSet::addressRecordView());
+  ASSERT_TRUE(dataSet.openTableFile(home.address));
+  dataSet.first();
+  UndoStore undo(home.dir.file("no such folder/_UNDO.DBF"));  // cannot be started
+  TStandardizeAddresses window(dataSet, "", &undo);
+  window.FindButtonClick();
+  home.prompts.answer(true);
+  window.ApplyButtonClick();
+  EXPECT_EQ(window.applied(), 0u);
+  ASSERT_EQ(home.prompts.shown().size(), 2u) << home.prompts.texts().back();
+  EXPECT_EQ(home.prompts.shown()[1].kind, "error");
+  EXPECT_EQ(home.prompts.shown()[1].text.rfind("Standardizing stopped: ", 0), 0u) << home.prompts.shown()[1].text;
+  EXPECT_EQ(column(dataSet.table(), "STREET")[0], "102 Main Street Apartment 101");
+
+  struct Case {
+    uint32_t records;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "Standardizing stopped: the disk is full"},
+                        Case{1, "Standardizing stopped after 1 address: the disk is full"},
+                        Case{1272, "Standardizing stopped after 1,272 addresses: the disk is full"}}) {
+    BulkOutcome o;
+    o.records = c.records;
+    o.error = "the disk is full";
+    EXPECT_EQ(stoppedText("Standardizing", o, "address", "addresses"), c.text);
+  }
+}
+
+// A row the user unticked stays unticked when the list is read again (the
+// capitals box ticked or unticked, "Find Again"); the rows are matched by
+// record number, and only the others are written.
+TEST(StandardizeAddresses, UntickedRowsSurviveTheListReadAgain) {
+  qvtest::MaintenanceHome home;
+  home.add(kAddresses);
+  home.copyAddressTables();
+  xbase::Environment env;
+  data::DataSet dataSet(env);
+  dataSet.declare(data::DataSet::addressRecordView());
+  ASSERT_TRUE(dataSet.openTableFile(home.address));
+  dataSet.first();
+  UndoStore undo(home.dir.file("_UNDO.DBF"));
+  TStandardizeAddresses window(dataSet, "", &undo);
+  window.FindButtonClick();
+  ASSERT_EQ(window.Grid->rowCount(), 3);
+  ASSERT_EQ(window.proposals()[0].recno, 1u);
+  window.setTicked(0, false);  // record 1 left as it is
+  window.UpperCaseBox->setChecked(true);
+  ASSERT_EQ(window.Grid->rowCount(), 3);
+  EXPECT_FALSE(window.ticked(0));
+  EXPECT_TRUE(window.ticked(2));
+  window.FindButtonClick();
+  EXPECT_FALSE(window.ticked(0));
+  EXPECT_TRUE(window.ticked(2));
+  home.prompts.answer(true);
+  window.ApplyButtonClick();
+  EXPECT_EQ(window.applied(), 1u);
+  EXPECT_EQ(column(dataSet.table(), "STREET")[0], "102 Main Street Apartment 101");
+  EXPECT_EQ(column(dataSet.table(), "STREET")[3], "PO BOX 4867");
 }
 
 TEST(StandardizeAddresses, CheckCommandListsAndApplies) {
@@ -312,6 +439,21 @@ TEST(StandardizeAddresses, CheckCommandListsAndApplies) {
   EXPECT_EQ(out.exitCode, 0) << out.error;
   EXPECT_EQ(out.output, "Standardized 2 addresses; 1 could not be read\n");
   EXPECT_EQ(column(*home.open(), "STREET")[0], "102 Main St Apt 101");
+  // Written as the window writes it: "Undo last bulk change" (the next
+  // start reads the store) takes it back, and the help says the file is
+  // written.
+  {
+    UndoStore undo;
+    EXPECT_EQ(undo.recover(), "");
+    ASSERT_TRUE(undo.available(home.address));
+    EXPECT_EQ(undo.description(), "Standardize Addresses");
+    auto table = home.open();
+    EXPECT_EQ(undo.undo(*table).records, 2u);
+    EXPECT_EQ(column(*table, "STREET")[0], "102 Main Street Apartment 101");
+    EXPECT_EQ(column(*table, "STREET")[3], "P.O. Box 4867");
+  }
+  EXPECT_EQ(checkCommandHelp().summary.find("opened read-only:"), std::string::npos) << checkCommandHelp().summary;
+  EXPECT_NE(checkCommandHelp().summary.find("except with --apply"), std::string::npos);
   EXPECT_EQ(checkCommand({"--file", home.address, "--state-zip", "--apply"}).exitCode, 2);
   // Without the delivered tables it says which is missing.
   std::filesystem::remove(home.sysdata("P28SUFFX.DBF"));

@@ -34,8 +34,8 @@ TEST(CaseConversion, TheThreeKinds) {
       {"1ST AVE", CaseKind::FirstCapital, "1st Ave"},
       {"", CaseKind::FirstCapital, ""},
       {"  two  blanks", CaseKind::FirstCapital, "  Two  Blanks"},
-      {"mcdonald's 3rd \xe9t\xe9", CaseKind::Upper, "MCDONALD'S 3RD \xe9T\xe9"},
-      {"\xc9" "COLE Street", CaseKind::Lower, "\xc9" "cole street"},
+      {"mcdonald's 3rd \xe9t\xe9", CaseKind::Upper, "MCDONALD'S 3RD \xc9T\xc9"},
+      {"\xc9" "COLE Street", CaseKind::Lower, "\xe9" "cole street"},
   };
   for (const Case& c : cases) EXPECT_EQ(convertCase(c.in, c.kind), c.out) << c.in;
 }
@@ -69,14 +69,14 @@ TEST(CaseConversion, FirstCapitalsKnowNamesAndAddresses) {
       {"STATE", "ny", "NY"},
       {"STATE", "N.Y.", "N.Y."},
       {"STATE", "NEW YORK", "New York"},
-      {"STREET", "PO BOX 123", "PO BOX 123"},
-      {"STREET", "P.O. BOX 123", "P.O. BOX 123"},
-      {"STREET", "Po Box 123", "PO BOX 123"},
+      {"STREET", "PO BOX 123", "PO Box 123"},
+      {"STREET", "P.O. BOX 123", "P.O. Box 123"},
+      {"STREET", "Po Box 123", "PO Box 123"},
       {"STREET", "12 ELM ST NE", "12 Elm St NE"},
       {"STREET", "12 NW MAIN ST", "12 NW Main St"},
-      {"STREET", "12 MAIN ST APT 5C", "12 Main St APT 5C"},
-      {"STREET2", "STE 200", "STE 200"},
-      {"STREET2", "BLDG 4, FL 2", "BLDG 4, FL 2"},
+      {"STREET", "12 MAIN ST APT 5C", "12 Main St Apt 5C"},
+      {"STREET2", "STE 200", "Ste 200"},
+      {"STREET2", "BLDG 4, FL 2", "Bldg 4, Fl 2"},
       {"STREET", "RR 2 BOX 152", "RR 2 Box 152"},
       {"STREET", "HC 68 BOX 23A", "HC 68 Box 23A"},
       {"STREET", "1ST AVE", "1st Ave"},
@@ -94,6 +94,75 @@ TEST(CaseConversion, FirstCapitalsKnowNamesAndAddresses) {
   EXPECT_EQ(convertCase("MAIL Ann.Lee@Example.com", CaseKind::Lower, "USER1"), "mail Ann.Lee@Example.com");
 }
 
+// Names of several parts, Roman numerals, the code page's accented letters
+// and the unit designators: each part of a hyphenated name is capitalized as
+// the first is; a numeral keeps its capitals; É and é, Ü and ü change in all
+// three kinds (ß has no capital and stays); a unit designator or the BOX of
+// a PO box takes a capital first, whatever case it was typed in; a numeral
+// is one after another word or on a street line, and a first name (Vi)
+// otherwise.
+TEST(CaseConversion, PartsNumeralsAccentsAndDesignators) {
+  struct Case {
+    const char* field;
+    const char* in;
+    CaseKind kind;
+    const char* out;
+  };
+  const CaseKind F = CaseKind::FirstCapital, U = CaseKind::Upper, L = CaseKind::Lower;
+  const std::vector<Case> cases = {
+      {"LNAME", "SMITH-O'BRIEN", F, "Smith-O'Brien"},
+      {"LNAME", "MCINTYRE-O'BRIEN", F, "McIntyre-O'Brien"},
+      {"LNAME", "MCDONALD-MACLEOD", F, "McDonald-MacLeod"},
+      {"LNAME", "O'BRIEN-SMITH", F, "O'Brien-Smith"},
+      {"LNAME", "D'ANGELO", F, "D'Angelo"},
+      {"LNAME", "SMITH-D'ANGELO", F, "Smith-D'Angelo"},
+      {"STREET", "P.O.BOX 6", F, "P.O.Box 6"},
+      {"STREET", "p.o.box 57901", F, "P.O.Box 57901"},
+      {"FNAME", "J.R.", F, "J.R."},
+      {"LNAME", "MACHADO-MACK", F, "Machado-Mack"},
+      {"FNAME", "LOUIS XIV", F, "Louis XIV"},
+      {"LNAME", "KING GEORGE VI", F, "King George VI"},
+      {"LNAME", "POPE JOHN XXIII", F, "Pope John XXIII"},
+      {"LNAME", "SMITH XL", F, "Smith XL"},
+      {"LNAME", "SMITH IIII", F, "Smith Iiii"},  // no numeral
+      {"LNAME", "VIC IXV", F, "Vic Ixv"},
+      {"LNAME", "LI", F, "Li"},  // a name
+      {"LNAME", "XI", F, "Xi"},
+      {"FNAME", "LIV", F, "Liv"},
+      {"FNAME", "CIVIL", F, "Civil"},
+      {"FNAME", "JOS\xc9", F, "Jos\xe9"},
+      {"LNAME", "LEF\xc8VRE", F, "Lef\xe8vre"},
+      {"LNAME", "M\xdcLLER J\xdcRGEN", F, "M\xfcller J\xfcrgen"},
+      {"LNAME", "\xe9mile \xf6zil", F, "\xc9mile \xd6zil"},
+      {"LNAME", "stra\xdf" "e", F, "Stra\xdf" "e"},
+      {"LNAME", "jos\xe9 m\xfcller \x9a\xff", U, "JOS\xc9 M\xdcLLER \x8a\x9f"},
+      {"LNAME", "JOS\xc9 M\xdcLLER \x8a\x9f \xdf", L, "jos\xe9 m\xfcller \x9a\xff \xdf"},
+      {"LNAME", "STRASSE \xd7 \xf7", L, "strasse \xd7 \xf7"},  // no letters
+      {"STREET", "12 Main St Apt 5C", F, "12 Main St Apt 5C"},
+      {"STREET", "12 MAIN ST APT 5C", F, "12 Main St Apt 5C"},
+      {"STREET", "12 main st apt. 7b", F, "12 Main St Apt. 7B"},
+      {"STREET", "12 Main St Apt. 7B", F, "12 Main St Apt. 7B"},
+      {"STREET", "PO Box 9", F, "PO Box 9"},
+      {"STREET", "PO BOX 9", F, "PO Box 9"},
+      {"STREET", "po box 9", F, "PO Box 9"},
+      {"STREET", "RR 1 BOX 7", F, "RR 1 Box 7"},
+      {"STREET", "rr 1 box 7", F, "RR 1 Box 7"},
+      {"STREET", "BOX ELDER RD", F, "Box Elder Rd"},
+      {"STREET2", "Office 12", F, "Office 12"},
+      {"STREET2", "OFC 12", F, "Ofc 12"},
+      {"STREET", "12 NW 5TH ST", F, "12 NW 5th St"},
+      {"STREET", "12 US HIGHWAY 1", F, "12 US Highway 1"},
+      {"FNAME", "VI", F, "Vi"},
+      {"FNAME", "VI ANN", F, "Vi Ann"},
+      {"MIDDLE", "IV", F, "Iv"},
+      {"LNAME", "SMITH VI", F, "Smith VI"},
+      {"ORG", "LOCAL XIV", F, "Local XIV"},
+      {"STREET2", "BLDG IV", F, "Bldg IV"},
+      {"STREET", "XII OAKS DR", F, "XII Oaks Dr"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(convertCase(c.in, c.kind, c.field), c.out) << c.field << " " << c.in;
+}
+
 // Converted with every field ticked, a record still passes the state and
 // ZIP check: its state keeps its capitals.
 TEST(CaseConversion, ConvertedRecordsKeepTheirStateCodes) {
@@ -107,7 +176,7 @@ TEST(CaseConversion, ConvertedRecordsKeepTheirStateCodes) {
   convertRecords(view, all, CaseKind::FirstCapital, 0);
   EXPECT_EQ(column(*table, "STATE"), std::vector<std::string>{"NY"});
   EXPECT_EQ(column(*table, "LNAME"), std::vector<std::string>{"McDonald"});
-  EXPECT_EQ(column(*table, "STREET"), std::vector<std::string>{"PO BOX 12"});
+  EXPECT_EQ(column(*table, "STREET"), std::vector<std::string>{"PO Box 12"});
   EXPECT_EQ(column(*table, "CITY"), std::vector<std::string>{"New York"});
 }
 
@@ -444,9 +513,9 @@ TEST(UndoBulkChange, SaysWhatBecameOfRecordsEditedOrDeletedSince) {
   };
   for (const Case& c : std::vector<Case>{
            {{.records = 2535, .changedSince = 1, .partlyRestored = 1},
-            "Restored 2535 records; 1 record kept the fields changed in it since the bulk change"},
+            "Restored 2,535 records; 1 record kept the fields changed in it since the bulk change"},
            {{.records = 2535, .changedSince = 1},
-            "Restored 2535 records; 1 record changed since the bulk change was left as it is"},
+            "Restored 2,535 records; 1 record changed since the bulk change was left as it is"},
            {{.records = 9, .changedSince = 5, .partlyRestored = 3, .markedDeleted = 1},
             "Restored 9 records; 1 of them is marked deleted; 3 records kept the fields changed in them since the "
             "bulk change; 2 records changed since the bulk change were left as they are"},

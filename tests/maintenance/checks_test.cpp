@@ -226,6 +226,12 @@ TEST(StateZipCheck, QuestionableRecords) {
       {"NY", "1A000", false, true},       // a letter sorts above the digits
       {"N", "12000", false, true},        // no state begins-with match
       {"GA", "31000", false, false},      {"GA", "39850", false, false},  {"GA", "35000", false, true},
+      // Too short, or not five digits first, for a range of five-digit ZIP codes.
+      {"NY", "1234", false, true},        {"NY", "12", false, true},      {"NY", "1234-5678", false, true},
+      {"NY", "12A45", false, true},       {"NY", "12345", false, false},
+      // A ZIP+4 cut short or run on is no ZIP, even where its first five digits are in range.
+      {"NY", "12203-12", false, true},    {"NY", "12203-", false, true},  {"NY", "122031", false, true},
+      {"NY", "12203-12345", false, true}, {"NY", "12203 12", false, true}, {"NY", "12203-1234", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.state) + "/" + c.zip);
@@ -335,6 +341,10 @@ TEST(MaintenanceMessages, CountsAgreeWithTheirNouns) {
     EXPECT_EQ(replacedText(c.n), c.replaced);
   }
   EXPECT_EQ(restoredText({1, 0, false, {}}), "Restored 1 record");
+  // Large counts have their thousands grouped, as the question before them has.
+  EXPECT_EQ(deletedText(1272), "Deleted 1,272 records");
+  EXPECT_EQ(replacedText(1272), "Replaced 1,272 records");
+  EXPECT_EQ(restoredText({1272, 0, false, {}}), "Restored 1,272 records");
 }
 
 TEST(ZipCount, KeysClassesAndLines) {

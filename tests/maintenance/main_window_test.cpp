@@ -22,6 +22,7 @@
 #include "maintenance_test_support.h"
 #include "platform/home.h"
 #include "platform/modal.h"
+#include "xbase/file.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(UtilitiesMenu, ConvertCaseThenUndo) {
   home_.prompts.answer(true);
   undo->trigger();
   EXPECT_EQ(home_.prompts.texts(),
-            (std::vector<std::string>{"Undo the last bulk change (Convert Case)?", "Restored 3 records"}));
+            (std::vector<std::string>{"Undo the last bulk change (Convert Case in add0001.DBF)?", "Restored 3 records"}));
   EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
   EXPECT_FALSE(undo->isEnabled());
 }
@@ -146,7 +147,7 @@ TEST_F(UtilitiesMenu, UndoKeepsLaterEditsAndSurvivesAReplaceOfNothing) {
   home_.prompts.answer(true);
   undo->trigger();
   EXPECT_EQ(home_.prompts.texts(),
-            (std::vector<std::string>{"Undo the last bulk change (Search and Replace)?",
+            (std::vector<std::string>{"Undo the last bulk change (Search and Replace in add0001.DBF)?",
                                       "Restored 2 records; 1 record changed since the bulk change was left as it is"}));
   EXPECT_EQ(qvtest::column(window_->TableQVW().table(), "FNAME"), (std::vector<std::string>{"mary", "mary", "Realname"}));
   EXPECT_FALSE(undo->isEnabled());
@@ -200,13 +201,77 @@ TEST_F(UtilitiesMenu, DeleteAllRecordsIsUndoneByteForByte) {
   home_.prompts.answer(true);
   undo->trigger();
   EXPECT_EQ(home_.prompts.texts(),
-            (std::vector<std::string>{"Undo the last bulk change (Delete Records)?", "Restored 3 records"}));
+            (std::vector<std::string>{"Undo the last bulk change (Delete Records in add0001.DBF)?", "Restored 3 records"}));
   EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
   EXPECT_FALSE(undo->isEnabled());
   window_.reset();
   EXPECT_TRUE(bytes(address_) == before);
   for (const auto& e : std::filesystem::directory_iterator(home_.dir.path()))
     EXPECT_NE(e.path().filename().string().rfind("_UNDO", 0), 0u) << e.path();
+}
+
+// A bulk change, the file emptied by "Delete All Records" as much as a case
+// conversion, stays undoable after the program is closed and started
+// again: the next start opens the file, "Undo last bulk change" is offered
+// (on an emptied file too, where the rest of the Utilities menu is off) and
+// puts the file back byte for byte.
+TEST_F(UtilitiesMenu, TheUndoOutlivesAClosedProgram) {
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  };
+  const std::string cdx = xbase::companionPath(address_, ".cdx");
+  const std::string before[] = {bytes(address_), bytes(cdx)};
+  struct Case {
+    const char* window;
+    const char* action;
+    uint32_t records;  // in the file after the change
+  };
+  const std::vector<Case> cases = {{"maintenance::TConvertToUpper", "Convert Case", 3},
+                                   {"maintenance::TDeleteRecords", "Delete Records", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    platform::setModalHandler("maintenance::TConvertToUpper", [](QDialog& d) {
+      auto& w = static_cast<maintenance::TConvertToUpper&>(d);
+      w.rbAll->setChecked(true);
+      w.ConvertButtonClick();
+      return int(QDialog::Accepted);
+    });
+    platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
+      auto& w = static_cast<maintenance::TDeleteRecords&>(d);
+      w.DeleteAll->setChecked(true);
+      w.DeleteNowButtonClick();
+      return int(QDialog::Accepted);
+    });
+    window_ = std::make_unique<app::TAddressMain>();
+    window_->FormActivate();
+    home_.prompts.clear();
+    home_.prompts.answer(true);
+    window_->actions.at(c.action)->trigger();
+    ASSERT_EQ(window_->TableQVW().table().recordCount(), c.records);
+    ASSERT_NE(bytes(address_), before[0]);
+    window_->close();
+    window_.reset();
+
+    window_ = std::make_unique<app::TAddressMain>();
+    window_->FormActivate();
+    QAction* undo = window_->actions.at("Undo last bulk change");
+    ASSERT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(window_->UtilitiesMenu->isEnabled());
+    home_.prompts.clear();
+    home_.prompts.answer(true);
+    undo->trigger();
+    EXPECT_EQ(home_.prompts.texts(), (std::vector<std::string>{std::string("Undo the last bulk change (") + c.action +
+                                                                   " in add0001.DBF)?",
+                                                               "Restored 3 records"}));
+    EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
+    window_->close();
+    window_.reset();
+    EXPECT_TRUE(bytes(address_) == before[0]);
+    if (c.records == 0) EXPECT_TRUE(bytes(cdx) == before[1]);
+  }
 }
 
 // A bulk change killed before it finished is told at the next start, with
@@ -317,3 +382,37 @@ TEST_F(UtilitiesMenu, DuplicateCheckHandsOverAndCleansUp) {
 }
 
 }  // namespace
+
+// A rebuild removes deleted records for good, and with them what the kept
+// bulk change could bring back: asked first, No by default; No keeps the undo.
+TEST_F(UtilitiesMenu, RebuildingAfterABulkDeletionAsksFirst) {
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  window_->filter().values.entries[0] = "smith";
+  window_->ApplyFilter();
+  window_->SetButtons();
+  platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
+    auto& w = static_cast<maintenance::TDeleteRecords&>(d);
+    w.DeleteFilter->setChecked(true);
+    w.DeleteNowButtonClick();
+    return int(QDialog::Accepted);
+  });
+  home_.prompts.answer(true);
+  window_->actions.at("Delete Records")->trigger();
+  bool reindexed = false;
+  platform::setModalHandler("maintenance::TQVReindex", [&](QDialog&) {
+    reindexed = true;
+    return int(QDialog::Rejected);
+  });
+  home_.prompts.clear();
+  home_.prompts.answer(false);
+  window_->mnuRebuildIndexesClick();
+  ASSERT_EQ(home_.prompts.shown().size(), 1u);
+  EXPECT_EQ(home_.prompts.shown()[0].caption, "Rebuild Indexes");
+  EXPECT_NE(home_.prompts.shown()[0].text.find("Undo last bulk change"), std::string::npos);
+  EXPECT_FALSE(reindexed);
+  EXPECT_TRUE(window_->actions.at("Undo last bulk change")->isEnabled());
+  home_.prompts.answer(true);
+  window_->mnuRebuildIndexesClick();
+  EXPECT_TRUE(reindexed);
+}

@@ -143,7 +143,7 @@ TEST(RecordMerge, TwoTaggedRecordsFromTheRecordMenu) {
   home.prompts.answer(true);
   window->actions.at("Undo last bulk change")->trigger();
   EXPECT_EQ(home.prompts.texts(),
-            (std::vector<std::string>{"Undo the last bulk change (Merge)?", "Restored 1 record"}));
+            (std::vector<std::string>{"Undo the last bulk change (Merge in add0001.DBF)?", "Restored 1 record"}));
   EXPECT_EQ(window->filterStatus(), "3 records (no filter)");  // the kept record was left as it was
   platform::clearModalHandlers();
 }

@@ -133,6 +133,8 @@ TEST(SimilarNames, WhatPeopleWriteAndWhoLivesTogether) {
        R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Elm Street"}, {"STREET2", "Apt 4"}}, true},
       {"5-C", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave Apt. 5-C"}},
        R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave Apt 5C"}}, true},
+      {"7 B on line 2", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave"}, {"STREET2", "Apt. 7 B"}},
+       R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave"}, {"STREET2", "Apt 7B"}}, true},
       {"# and Unit", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave #7"}},
        R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Oak Ave Unit 7"}}, true},
       {"Mt", R{{"LNAME", "Hale"}, {"FNAME", "Ann"}, {"STREET", "12 Mt Vernon Rd"}},
@@ -186,6 +188,97 @@ TEST(SimilarNames, WhatPeopleWriteAndWhoLivesTogether) {
     findSimilar(view, [&](uint32_t x, uint32_t y) { found.insert({x, y}); }, nullptr, &tables);
     EXPECT_EQ(found.count({1, 3}), c.pair ? 1u : 0u);
     EXPECT_EQ(found.size(), c.pair ? 1u : 0u);
+  }
+}
+
+// A first initial, a house number with two digits swapped, nicknames the
+// table lacked, ordinal words; and two places told apart by ZIP code or
+// state however alike their street lines. Each case two records, paired or
+// not.
+TEST(SimilarNames, InitialsSwappedDigitsNicknamesAndPlaces) {
+  struct Case {
+    const char* what;
+    qvtest::Row a, b;
+    bool pair;
+  };
+  using R = qvtest::Row;
+  auto person = [](const char* first, const char* street, const char* zip, const char* phone = "",
+                   const char* state = "NY") {
+    return R{{"LNAME", "Parker"}, {"FNAME", first}, {"STREET", street}, {"ZIP", zip}, {"STATE", state},
+             {"PHONE", phone}};
+  };
+  const std::vector<Case> cases = {
+      {"R. and Robert, one phone", person("R.", "3 Elm St", "10001", "555-1000"),
+       person("Robert", "3 Elm St", "10001", "(555) 1000"), true},
+      {"R and Robert, one e-mail",
+       R{{"LNAME", "Parker"}, {"FNAME", "R"}, {"STREET", "3 Elm St"}, {"ZIP", "10001"}, {"EMAIL", "rp@x.org"}},
+       R{{"LNAME", "Parker"}, {"FNAME", "Robert"}, {"STREET", "3 Elm St"}, {"ZIP", "10001"}, {"EMAIL", "RP@x.org"}},
+       true},
+      {"R. and Robert, nothing more", person("R.", "3 Elm St", "10001"), person("Robert", "3 Elm St", "10001"), false},
+      {"R. and Robert, two phones", person("R.", "3 Elm St", "10001", "555-1000"),
+       person("Robert", "3 Elm St", "10001", "555-2000"), false},
+      {"J. and Robert", person("J.", "3 Elm St", "10001", "555-1000"),
+       person("Robert", "3 Elm St", "10001", "555-1000"), false},
+      {"6549 and 5649", person("Ann", "6549 Oak Ave", "10001", "555-1000"),
+       person("Ann", "5649 Oak Ave", "10001", "555-1000"), true},
+      {"6549 and 5649, no phone", person("Ann", "6549 Oak Ave", "10001"), person("Ann", "5649 Oak Ave", "10001"),
+       false},
+      {"6549 and 5694", person("Ann", "6549 Oak Ave", "10001", "555-1000"),
+       person("Ann", "5694 Oak Ave", "10001", "555-1000"), false},
+      {"6549 and 5649, another ZIP", person("Ann", "6549 Oak Ave", "10001", "555-1000"),
+       person("Ann", "5649 Oak Ave", "10002", "555-1000"), false},
+      {"6549 and 5649, a nickname", person("Bob", "6549 Oak Ave", "10001", "555-1000"),
+       person("Robert", "5649 Oak Ave", "10001", "555-1000"), false},
+      {"Vince", person("Vince", "3 Elm St", "10001"), person("Vincent", "3 Elm St", "10001"), true},
+      {"Ted", person("Ted", "3 Elm St", "10001"), person("Theodore", "3 Elm St", "10001"), true},
+      {"Ted and Edward", person("Ted", "3 Elm St", "10001"), person("Edward", "3 Elm St", "10001"), true},
+      {"Nate", person("Nate", "3 Elm St", "10001"), person("Nathan", "3 Elm St", "10001"), true},
+      {"Nate and Nathaniel", person("Nate", "3 Elm St", "10001"), person("Nathaniel", "3 Elm St", "10001"), true},
+      {"Josie", person("Josie", "3 Elm St", "10001"), person("Josephine", "3 Elm St", "10001"), true},
+      {"Doug", person("Doug", "3 Elm St", "10001"), person("Douglas", "3 Elm St", "10001"), true},
+      {"Walt", person("Walt", "3 Elm St", "10001"), person("Walter", "3 Elm St", "10001"), true},
+      {"1 First Ave", person("Ann", "1 First Ave", "10001"), person("Ann", "1 1st Ave", "10001"), true},
+      {"Three Oaks", person("Ann", "12 Three Oaks Rd", "10001"), person("Ann", "12 3 Oaks Rd", "10001"), true},
+      {"Eleventh", person("Ann", "1 Eleventh Ave", "10001"), person("Ann", "1 11th Ave", "10001"), true},
+      {"Twelfth", person("Ann", "1 Twelfth St", "10001"), person("Ann", "1 12th St", "10001"), true},
+      {"Twentieth", person("Ann", "5 Twentieth St", "10001"), person("Ann", "5 20th St", "10001"), true},
+      {"Twenty-First", person("Ann", "5 Twenty-First St", "10001"), person("Ann", "5 21st St", "10001"), true},
+      {"Twenty First", person("Ann", "5 Twenty First St", "10001"), person("Ann", "5 21st St", "10001"), true},
+      {"Ninety-Third", person("Ann", "5 W Ninety-Third St", "10001"), person("Ann", "5 W 93rd St", "10001"), true},
+      {"Eleventh and 12th", person("Ann", "1 Eleventh Ave", "10001"), person("Ann", "1 12th Ave", "10001"), false},
+      {"Twenty-First and 22nd", person("Ann", "5 Twenty-First St", "10001"), person("Ann", "5 22nd St", "10001"),
+       false},
+      {"14A and 14 A", person("Ann", "14A Oak Ave", "10001"), person("Ann", "14 A Oak Ave", "10001"), true},
+      {"14 A and 14B", person("Ann", "14 A Oak Ave", "10001"), person("Ann", "14B Oak Ave", "10001"), false},
+      {"14 E and 14E", person("Ann", "14 E Oak Ave", "10001"), person("Ann", "14E Oak Ave", "10001"), false},
+      {"14 B St and 14B St", person("Ann", "14 B St", "10001"), person("Ann", "14B St", "10001"), false},
+      {"Springfield IL and MA", person("John", "100 Main St", "62701", "217-555-1000", "IL"),
+       person("John", "100 Main St", "01101", "413-555-2000", "MA"), false},
+      {"another state, no ZIP", person("John", "100 Main St", "", "", "IL"), person("John", "100 Main St", "", "", "MA"),
+       false},
+      {"another ZIP, one phone", person("John", "100 Main St", "62701", "555-1000"),
+       person("John", "100 Main St", "62702", "555-1000"), false},
+      {"ZIP+4 and ZIP", person("John", "100 Main St", "62701-1234"), person("John", "100 Main St", "62701"), true},
+      {"one state left out", person("John", "100 Main St", "62701", "", "IL"), person("John", "100 Main St", "62701", "", ""),
+       true},
+      {"a state by its name", person("John", "100 Main St", "12201", "", "New York"),
+       person("John", "100 Main St", "12201", "", "N.Y."), true},
+  };
+  static const AddressTables tables = AddressTables::read(QV_SYSDATA "/");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const AddressTables* t : {&tables, static_cast<const AddressTables*>(nullptr)}) {
+      SCOPED_TRACE(t ? "with the postal tables" : "without them");
+      qvtest::MaintenanceHome home;
+      home.add({c.a, {{"LNAME", "Other"}, {"FNAME", "Person"}, {"STREET", "9 Far Rd"}, {"ZIP", "10001"}}, c.b});
+      auto table = home.open();
+      xbase::Environment env;
+      xbase::Cursor view(*table, env);
+      std::set<std::pair<uint32_t, uint32_t>> found;
+      findSimilar(view, [&](uint32_t x, uint32_t y) { found.insert({x, y}); }, nullptr, t);
+      EXPECT_EQ(found.count({1, 3}), c.pair ? 1u : 0u);
+      EXPECT_EQ(found.size(), c.pair ? 1u : 0u);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/address_file.h"
 #include "maintenance/delete_records.h"
 #include "maintenance/reindex.h"
 #include "maintenance/search_replace.h"
@@ -17,6 +18,7 @@
 #include "maintenance_test_support.h"
 #include "platform/home.h"
 #include "xbase/error.h"
+#include "xbase/index_check.h"
 
 namespace {
 
@@ -284,7 +286,7 @@ TEST_F(UndoRecovery, DeleteAllIsUndoneByteForByte) {
     ASSERT_TRUE(undo.keepsWholeFile());
     const BulkOutcome o = undo.restoreWholeFile();  // the table is closed
     EXPECT_EQ(o.error, "");
-    EXPECT_EQ(restoredText(o), "Restored 1500 records");
+    EXPECT_EQ(restoredText(o), "Restored 1,500 records");
     expectAsBefore();
     EXPECT_FALSE(undo.available(dbf));
     EXPECT_TRUE(undoFiles().empty());
@@ -310,6 +312,102 @@ TEST_F(UndoRecovery, DeleteAllIsUndoneByteForByte) {
   }
   EXPECT_EQ(undoFiles(), std::vector<std::string>{"_UNDO.DBF"});
   EXPECT_FALSE(undo.keepsWholeFile());
+}
+
+// Records typed into the emptied file before its undo are kept, after the
+// records put back (with their memos and deletion marks), and the message
+// says so; the records put back are as they were byte for byte. What is
+// kept outlives the store that kept it (the program closed and started
+// again).
+TEST_F(UndoRecovery, DeleteAllUndoKeepsRecordsAddedSinceAndOutlivesARun) {
+  const std::string dbf = home.address;
+  const std::string before = slurp(dbf);
+  uint32_t length = 0, headerLength = 0;
+  {
+    auto table = home.open();
+    length = table->recordLength();
+    headerLength = table->header().headerLength;
+  }
+  {
+    UndoStore undo(store());
+    auto table = home.open();
+    undo.begin(table->path(), "Delete Records");
+    deleteRecords(*table, DeleteScope::All, "", nullptr, &undo);
+    undo.finish();
+  }  // the run ends here
+  EXPECT_EQ(undoFiles().size(), 4u);
+  {
+    auto table = home.open();
+    for (const char* last : {"Newperson", "Gone"}) {
+      xbase::Record r = table->blankRecord();
+      r.setText("LNAME", last);
+      r.setText("ISDEL", "F");
+      r.setText("MEMO", std::string("typed for ") + last);
+      const uint32_t n = table->append(r);
+      if (std::string(last) == "Gone") table->setDeleted(n, true);
+    }
+  }
+  UndoStore undo(store());
+  EXPECT_EQ(undo.recover(), "");
+  ASSERT_TRUE(undo.available(dbf));
+  ASSERT_TRUE(undo.keepsWholeFile());
+  const BulkOutcome o = undo.restoreWholeFile();
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.addedSince, 2u);
+  EXPECT_EQ(restoredText(o), "Restored 1,500 records; 2 records added since were kept");
+  auto table = home.open();
+  ASSERT_EQ(table->recordCount(), uint32_t(kRecords + 2));
+  std::vector<std::string> expected = original;
+  expected.push_back("Newperson");
+  expected.push_back("*Gone");
+  EXPECT_EQ(column(*table, "LNAME"), expected);
+  EXPECT_EQ(table->read(kRecords + 1).text("MEMO"), "typed for Newperson");
+  EXPECT_EQ(table->read(kRecords + 2).text("MEMO"), "typed for Gone");
+  EXPECT_TRUE(slurp(dbf).compare(headerLength, size_t(kRecords) * length, before, headerLength,
+                                 size_t(kRecords) * length) == 0);
+  EXPECT_EQ(xbase::checkIndexes(*table), std::vector<std::string>{});
+  EXPECT_TRUE(undoFiles().empty());
+  BulkOutcome one;
+  one.records = 3;
+  one.addedSince = 1;
+  EXPECT_EQ(restoredText(one), "Restored 3 records; 1 record added since was kept");
+}
+
+// A change another run kept since in the same home, of another file (the
+// headless standardizing beside an open window), is neither undone on this
+// window's file nor dropped by it.
+TEST_F(UndoRecovery, AStoreReplacedByAnotherRunIsNotUndoneHere) {
+  const std::string other = home.data("OTHER.DBF");
+  ASSERT_TRUE(data::createAddressFile(other, data::defaultFieldWidths()));
+  {
+    auto t = xbase::Table::open(other);
+    xbase::Record r = t->blankRecord();
+    r.setText("LNAME", "Reed");
+    t->append(r);
+  }
+  UndoStore window(store());
+  {
+    auto table = home.open();
+    window.begin(table->path(), "Search and Replace");
+    searchAndReplace(*table, eToY(), "", nullptr, &window);
+    window.finish();
+  }
+  {
+    UndoStore headless(store());
+    auto t = xbase::Table::open(other);
+    headless.begin(t->path(), "Search and Replace");
+    EXPECT_EQ(searchAndReplace(*t, eToY(), "", nullptr, &headless).records, 1u);
+    headless.finish();
+  }
+  auto table = home.open();
+  const BulkOutcome o = window.undo(*table);
+  EXPECT_EQ(o.error, kUndoReplacedText);
+  EXPECT_EQ(o.records, 0u);
+  EXPECT_FALSE(window.available(home.address));
+  EXPECT_NE(column(*table, "LNAME"), original);
+  UndoStore next(store());
+  EXPECT_EQ(next.recover(), "");
+  EXPECT_TRUE(next.available(other));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // questions answered through the scripted prompts, and the address file
 // read back afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include "maintenance/convert_case_window.h"
 #include "maintenance/count_zip_window.h"
 #include "maintenance/delete_records_window.h"
+#include "maintenance/record_merge.h"
 #include "maintenance/dup_check_window.h"
 #include "maintenance/reindex_windows.h"
 #include "maintenance/search_replace_window.h"
@@ -87,6 +89,36 @@ TEST(DupCheckWindow, FindsShowsDeletesAndLeavesNoIndex) {
                                                            doomedQuestion, doomedQuestion}));
 }
 
+// A value typed into the grid and not saved is asked about when the window
+// is closed with Escape: saved or dropped as the user says, and the address
+// file is left browsing either way.
+TEST(DupCheckWindow, AnEditInHandIsAskedAboutWhenTheWindowCloses) {
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save ? "saved" : "dropped");
+    qvtest::MaintenanceHome home;
+    home.add(kPeople);
+    Open open(home);
+    open.dataSet.cursor().setQuery("!ISDEL");
+    uint32_t edited = 0;
+    std::string before;
+    {
+      TDupCheck window(open.dataSet, {[] {}, [] {}});
+      window.PerformButtonClick();
+      edited = open.dataSet.recno();
+      before = open.dataSet.table().read(edited).text("LNAME");
+      open.dataSet.edit();
+      open.dataSet.setText("LNAME", "Quimby");
+      home.prompts.answer(save);
+      window.reject();
+      EXPECT_EQ(home.prompts.texts(), std::vector<std::string>{"Save changes to this record?"});
+    }
+    EXPECT_EQ(open.dataSet.state(), data::DataSet::State::Browse);
+    const std::string now = open.dataSet.table().read(edited).text("LNAME");
+    if (save) EXPECT_EQ(now.substr(0, 6), "Quimby");
+    else EXPECT_EQ(now, before);
+  }
+}
+
 // Among near twins the question says which one goes: name, address and
 // record number, each on a line; what is empty is left out.
 TEST(DupCheckWindow, DeleteQuestionNamesTheRecord) {
@@ -118,6 +150,70 @@ TEST(DupCheckWindow, DeleteQuestionNamesTheRecord) {
             (std::vector<std::string>{"Delete this record?\r\n\r\nMARY JONES\r\n1 OAK ST\r\nRecord 2",
                                       "Delete this record?\r\n\r\nMary Jones\r\n1 Oak St, Apt 2, Albany NY 12201\r\nRecord 1"}));
   window.OkButtonClick();
+}
+
+// "Merge" makes one record of the two rows selected, or of the current
+// record and the first it pairs with; the record merged away leaves the grid
+// and pairs with no one. With no pair to take, it says how to choose one.
+TEST(DupCheckWindow, MergeTakesTheSelectedPairOrTheCurrentRecordsPartner) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Jones"}, {"FNAME", "Mary"}, {"ZIP", "12000"}},
+            {{"LNAME", "Smith"}, {"FNAME", "Al"}},
+            {{"LNAME", "JONES"}, {"FNAME", "MARY"}, {"STREET", "1 Oak St"}},
+            {{"LNAME", "Adams"}, {"FNAME", "Bob"}},
+            {{"LNAME", "ADAMS"}, {"FNAME", "BOB"}, {"CITY", "Salem"}}});
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  std::vector<std::pair<uint32_t, uint32_t>> asked;
+  TagActions actions;
+  actions.merge = [&](uint32_t a, uint32_t b, QWidget*) -> uint32_t {
+    asked.emplace_back(a, b);
+    xbase::Table& table = open.dataSet.table();
+    EXPECT_TRUE(applyMerge(table, a, b, proposeMerge(table, a, b), nullptr).error.empty());
+    return b;
+  };
+  TDupCheck window(open.dataSet, actions);
+  EXPECT_FALSE(window.MergeButton->isHidden());
+  window.PerformButtonClick();
+  RecordGrid& grid = *window.Results->Grid;
+  ASSERT_EQ(grid.model()->rowCount(), 4);
+  // The two Adams rows selected (the grid sorts by name: Adams first).
+  grid.selectRow(0);
+  grid.selectionModel()->select(grid.model()->index(1, 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  window.MergeButtonClick();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], std::make_pair(4u, 5u));
+  EXPECT_EQ(grid.model()->rowCount(), 3);
+  EXPECT_EQ(open.dataSet.textOf(4, "CITY"), "Salem");  // the fuller value kept
+  EXPECT_TRUE(open.dataSet.table().isDeleted(5));
+  // One row: the current record and its partner.
+  ASSERT_TRUE(open.dataSet.go(3));
+  grid.followRecord();
+  window.MergeButtonClick();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], std::make_pair(3u, 1u));
+  EXPECT_EQ(grid.model()->rowCount(), 2);
+  EXPECT_EQ(open.dataSet.textOf(3, "ZIP"), "12000");
+  // Adams stands alone now: nothing to merge it with.
+  ASSERT_TRUE(open.dataSet.go(4));
+  grid.followRecord();
+  home.prompts.clear();
+  window.MergeButtonClick();
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(home.prompts.texts(),
+            std::vector<std::string>{"Select the two records to merge: click one, then Shift+click the other."});
+  window.OkButtonClick();
+}
+
+// Without a merge lent by the main window, and on a file open for viewing,
+// there is no Merge to press.
+TEST(DupCheckWindow, NoMergeWithoutTheMainWindowsMerge) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  Open open(home);
+  TDupCheck window(open.dataSet, {});
+  EXPECT_TRUE(window.MergeButton->isHidden());
 }
 
 // Similar names sort apart in the grid: its first column names each
@@ -307,6 +403,31 @@ TEST(StateZipWindow, ChecksBesideTheAddressFileAndEditsTheTable) {
   EXPECT_EQ(column(*csz, "STATE"), (std::vector<std::string>{"NY", "NJ"}));
 }
 
+// An address file in a folder others may write in (as /tmp): anyone could
+// have placed a link at the work index's name beside it, so the index goes
+// to the home and a name placed there is left alone.
+TEST(StateZipWindow, ChecksAFileInASharedFolderWithItsIndexInTheHome) {
+  qvtest::MaintenanceHome home;
+  home.add(kPeople);
+  home.writeCsz({{"New York", "NY", "10000", "14999"}});
+  ASSERT_EQ(::chmod(home.data("").c_str(), 01777), 0);
+  const std::string victim = home.dir.file("secret.txt");
+  qvtest::writeFile(victim, "keep");
+  std::filesystem::create_symlink(victim, home.data("_chksz.idx"));
+  {
+    Open open(home);
+    open.dataSet.cursor().setQuery("!ISDEL");
+    TStateZipCheck window(open.dataSet, {});
+    window.PerformButtonClick();
+    EXPECT_EQ(window.count(), 2u);
+    EXPECT_EQ(window.tempIndexPath(), home.dir.file("_chksz.idx"));
+    window.CloseButtonClick();
+  }
+  EXPECT_EQ(qvtest::readFile(victim), "keep");
+  EXPECT_TRUE(std::filesystem::is_symlink(home.data("_chksz.idx")));
+  EXPECT_TRUE(home.prompts.shown().empty());
+}
+
 // What the user sees of the two grids: the results show STATE and ZIP in
 // view with whole headings; the table face has the captions of its
 // columns, a name column wide enough for its names, rows headed by the
@@ -452,7 +573,10 @@ TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
     window.DeleteNowButtonClick();
     EXPECT_EQ(window.deleted(), 2u);
   }
-  EXPECT_EQ(home.prompts.texts(), (std::vector<std::string>{"Are you sure?", "Deleted 2 records",
+  EXPECT_EQ(home.prompts.texts(), (std::vector<std::string>{"Delete the 2 records that do not match the filter? Only "
+                                                           "\"Undo last bulk change\" brings them back, until the "
+                                                           "next bulk change or rebuild.",
+                                                           "Deleted 2 records",
                                                            "For optimum space usage, please select\r\n[Rebuild Indexes] from the File menu"}));
   EXPECT_EQ(column(open.dataSet.table(), "ISDEL"), (std::vector<std::string>{"*T", "F", "*T"}));
   undo.undo(open.dataSet.table());
@@ -520,6 +644,54 @@ TEST(BulkWindows, DeleteRecordsStartsOnTheFilterAndAsksForAllByCount) {
   EXPECT_EQ(deleteAllQuestion(3), "Delete all 3 records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild.");
   EXPECT_EQ(deleteAllQuestion(1000000), "Delete all 1,000,000 records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild.");
   EXPECT_EQ(deleteAllQuestion(1), "Delete the one record? Only \"Undo last bulk change\" brings it back, until the next bulk change or rebuild.");
+}
+
+// Deleting by the filter, or by what it does not match, is asked as
+// deleting everything is: the question names how many records go and
+// Return answers No, even when the filter matches every record.
+TEST(BulkWindows, EveryDeletionQuestionNamesItsCountAndDefaultsToNo) {
+  qvtest::MaintenanceHome home;
+  std::vector<Row> many(5000, kPeople[1]);
+  many.push_back(kPeople[0]);
+  home.add(many);
+  Open open(home);
+  UndoStore undo;
+  struct Case {
+    const char* filter;
+    bool notMatching;
+    const char* question;
+  };
+  const std::vector<Case> cases = {
+      {"LNAME = 'Smith'", false,
+       "Delete the 5,000 records matching the filter? Only \"Undo last bulk change\" brings them back, until the next "
+       "bulk change or rebuild."},
+      {"LNAME = 'Smith'", true,
+       "Delete the one record that does not match the filter? Only \"Undo last bulk change\" brings it back, until the "
+       "next bulk change or rebuild."},
+      {"LNAME > ' '", false,
+       "Delete the 5,001 records matching the filter? Only \"Undo last bulk change\" brings them back, until the next "
+       "bulk change or rebuild."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    DefaultsNoted prompts;
+    platform::ScopedPrompts scope(prompts);
+    TDeleteRecords window(open.dataSet, c.filter, &undo);
+    (c.notMatching ? window.DeleteNotFilter : window.DeleteFilter)->setChecked(true);
+    window.DeleteNowButtonClick();  // Return in the question: No
+    EXPECT_EQ(window.deleted(), 0u);
+    EXPECT_EQ(prompts.shown(),
+              (std::vector<platform::ScriptedPrompts::Shown>{{"ask", "DELETE", c.question}}));
+    EXPECT_EQ(prompts.defaultNo_, std::vector<bool>{true});
+  }
+  EXPECT_EQ(column(open.dataSet.table(), "ISDEL")[0], "F");
+  // Nothing to delete: said, and nothing asked.
+  DefaultsNoted prompts;
+  platform::ScopedPrompts scope(prompts);
+  TDeleteRecords window(open.dataSet, "LNAME = 'Nobody'", &undo);
+  window.DeleteNowButtonClick();
+  EXPECT_EQ(prompts.texts(), std::vector<std::string>{"There are no records to delete."});
+  EXPECT_EQ(deleteQuestion(DeleteScope::Filtered, 2, false), "Delete the 2 records matching the filter? This cannot be undone.");
 }
 
 TEST(BulkWindows, ReplaceSaysHowManyValuesWereCutToTheField) {

@@ -96,6 +96,107 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// Space before and after paragraphs, in inches as Writer keeps them.
+struct TableSpacing {
+  QByteArray cellBefore = "0in", cellAfter = "0in";  // of the paragraphs in the cells
+  QByteArray beforeTable = "0in";                     // after the paragraph before the table
+  QByteArray afterTable = "0in";                      // before the paragraph after it
+  int rows = 70;
+};
+
+// A statement table as Writer makes one: borders, cell padding, a cell
+// whose text wraps every seventh row; 70 rows run over onto further pages.
+QByteArray tableDocument(const TableSpacing& spacing) {
+  QByteArray rows;
+  for (int i = 1; i <= spacing.rows; ++i) {
+    const QByteArray note = i % 7 == 0 ? "a longer note that does not fit on one line of its cell and so wraps onto a "
+                                         "second line as Writer wraps it"
+                                       : "paid";
+    rows += "<table:table-row><table:table-cell table:style-name=\"C1\"><text:p text:style-name=\"Cell\">Row" + QByteArray::number(i) +
+            "</text:p></table:table-cell><table:table-cell table:style-name=\"C1\"><text:p text:style-name=\"Cell\">" + note +
+            "</text:p></table:table-cell></table:table-row>\n";
+  }
+  return
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+      "<office:font-face-decls><style:font-face style:name=\"Liberation Serif\" svg:font-family=\"'Liberation Serif'\"/>"
+      "</office:font-face-decls>\n"
+      "<office:styles><style:default-style style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:margin-top=\"0in\" fo:margin-bottom=\"0in\"/><style:text-properties style:font-name=\"Liberation Serif\" "
+      "fo:font-size=\"12pt\"/></style:default-style><style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+      "<style:style style:name=\"Cell\" style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
+      spacing.cellBefore + "\" fo:margin-bottom=\"" + spacing.cellAfter + "\"/></style:style>"
+      "<style:style style:name=\"Lead\" style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"0in\" "
+      "fo:margin-bottom=\"" + spacing.beforeTable + "\"/></style:style>"
+      "<style:style style:name=\"Close\" style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
+      spacing.afterTable + "\" fo:margin-bottom=\"0in\"/></style:style>"
+      "</office:styles>\n"
+      "<office:automatic-styles><style:style style:name=\"T1\" style:family=\"table\"><style:table-properties "
+      "style:width=\"6.5in\" table:align=\"left\"/></style:style>"
+      "<style:style style:name=\"A\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"2in\"/></style:style>"
+      "<style:style style:name=\"B\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"4.5in\"/></style:style>"
+      "<style:style style:name=\"C1\" style:family=\"table-cell\"><style:table-cell-properties fo:padding=\"0.04in\" "
+      "fo:border=\"0.5pt solid #000000\"/></style:style>"
+      "<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\" "
+      "fo:margin-top=\"1in\" fo:margin-bottom=\"1in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\"/></style:page-layout>"
+      "</office:automatic-styles>\n"
+      "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/></office:master-styles>\n"
+      "<office:body><office:text><text:p text:style-name=\"Lead\">Statement</text:p>\n"
+      "<table:table table:name=\"T\" table:style-name=\"T1\"><table:table-column table:style-name=\"A\"/>"
+      "<table:table-column table:style-name=\"B\"/>\n" +
+      rows + "</table:table><text:p text:style-name=\"Close\">Closing</text:p></office:text></office:body></office:document>\n";
+}
+
+// A document written by Writer (a flat OpenDocument text), converted by it
+// to RTF and to PDF: read here, it prints as Writer prints the document,
+// every word on the same page and within a point of where Writer puts it;
+// written back and read again, it prints the same.
+void printsAsWriter(const QByteArray& fodt, int leastPages) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath("table.fodt");
+  ASSERT_TRUE(writeFile(source, fodt));
+  const QString out = dir.filePath("out");
+  QDir().mkpath(out);
+  ASSERT_TRUE(qvtest::sofficeConvert({source}, QStringLiteral("rtf"), out));
+  ASSERT_TRUE(qvtest::sofficeConvert({source}, QStringLiteral("pdf"), out));
+  QFile f(out + "/table.rtf");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray rtf = f.readAll();
+  const std::vector<qvtest::PdfWord> there = qvtest::pdfWords(out + "/table.pdf");
+  ASSERT_GE(qvtest::pdfPages(out + "/table.pdf"), leastPages);
+  for (int trip = 0; trip < 2; ++trip) {
+    SCOPED_TRACE(trip == 0 ? "as Writer wrote it" : "written back");
+    QTextDocument doc;
+    readRtf(rtf, doc);
+    if (trip == 1) {
+      const QByteArray again = writeRtf(doc);
+      readRtf(again, doc);
+    }
+    const QString ours = dir.filePath(QStringLiteral("ours%1.pdf").arg(trip));
+    ASSERT_TRUE(writePdf(doc, ours));
+    EXPECT_EQ(qvtest::pdfPages(ours), qvtest::pdfPages(out + "/table.pdf"));
+    const std::vector<qvtest::PdfWord> here = qvtest::pdfWords(ours);
+    ASSERT_EQ(here.size(), there.size());
+    double worst = 0;
+    for (size_t i = 0; i < here.size(); ++i) {
+      ASSERT_EQ(here[i].text, there[i].text);
+      ASSERT_EQ(here[i].page, there[i].page) << here[i].text.toStdString();
+      // within the page, from the first word of the document's first page
+      const double off = std::abs(here[i].top - there[i].top);
+      worst = std::max(worst, off);
+      EXPECT_LE(off, 1.0) << here[i].text.toStdString();
+      EXPECT_LE(std::abs(here[i].x - there[i].x), 1.0) << here[i].text.toStdString();
+    }
+    std::printf("table: %zu words, at most %.2f pt from LibreOffice\n", here.size(), worst);
+  }
+}
+
 }  // namespace
 
 TEST(RtfLibreOffice, WhatWeWriteHasTheSameTextPagesAndPaperThere) {
@@ -219,4 +320,36 @@ TEST(RtfLibreOffice, ParagraphSpacingMeasuresAsThere) {
     EXPECT_LE(off, 1.0) << here[i].text.toStdString();
   }
   std::printf("paragraph spacing: %zu lines, at most %.2f pt from LibreOffice\n", here.size(), worst);
+}
+
+// A table as Writer makes one (borders, cell padding, a cell whose text
+// wraps, rows running over onto further pages), exported by Writer as RTF:
+// read here, it prints as Writer prints the document, every row on the
+// same page and within a point of where Writer puts it; written back and
+// read again, it prints the same.
+TEST(RtfLibreOffice, TablesPrintAsWriterPrintsThem) {
+  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  printsAsWriter(tableDocument({}), 3);
+}
+
+// The same with space before and after the paragraphs in the cells: rows
+// as tall as Writer makes them, padding and spacing added, over three
+// pages; and a table on one page with space before and after it too.
+// (Not tried: a table that goes on to another page with space above it,
+// which gets that space again at the top of each further page here.)
+TEST(RtfLibreOffice, TablesWithSpacedParagraphsPrintAsWriterPrintsThem) {
+  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  // Space after only, as the letters people make in Writer have it.
+  TableSpacing after;
+  after.cellAfter = "0.0833in";
+  after.afterTable = "0.0833in";
+  printsAsWriter(tableDocument(after), 3);
+  // Before and after, and around a table of one page.
+  TableSpacing around;
+  around.cellBefore = "0.0417in";
+  around.cellAfter = "0.0833in";
+  around.beforeTable = "0.1667in";
+  around.afterTable = "0.1667in";
+  around.rows = 15;
+  printsAsWriter(tableDocument(around), 1);
 }

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextTable>
 
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/page_painter.h"
@@ -227,12 +228,11 @@ TEST(RtfReader, HeadersFootersAndNotesKeepTheirText) {
   const QTextDocument* header = runningText(doc, RunningKind::Header, RunningPages::All);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->toPlainText(), "Head");
-  // inserted into another document, their text joins the body: headers
-  // before it (each different one once), footers after it
-  for (const Case& c : {Case{"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\header head}{\\footer foot}body}", "head\nbody\nfoot"},
+  // inserted into another document, they are left out: only the body goes in
+  for (const Case& c : {Case{"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\header head}{\\footer foot}body}", "body"},
                         Case{"{\\rtf1{\\headerl\\pard Same\\par}{\\headerr\\pard Same\\par}{\\headerf\\pard First\\par}"
                              "\\pard\\qc Title\\par}",
-                             "Same\nFirst\nTitle"}}) {
+                             "Title"}}) {
     SCOPED_TRACE(c.rtf);
     QTextDocument into;
     QTextCursor cursor(&into);
@@ -262,16 +262,18 @@ TEST(RtfReader, LaidOutAsWordProcessorsPrintIt) {
     readRtf("{\\rtf1 x\\par}", doc);
     EXPECT_EQ(defaultTabStop(doc), 720);
   }
-  // A row's cells start where its definition puts them; merged cells add no column.
+  // A row's columns are where its definition puts them; merged cells add no column.
   {
     QTextDocument doc;
     readRtf("{\\rtf1\\trowd\\trgaph0\\cellx1728\\clmrg\\cellx1728\\cellx3456\\cellx5184"
             "\\pard\\intbl a\\cell\\cell b\\cell c\\cell\\row}", doc);
-    EXPECT_EQ(doc.toPlainText(), "a\tb\tc\t");
-    const auto tabs = doc.begin().blockFormat().tabPositions();
-    ASSERT_EQ(tabs.size(), 2);
-    EXPECT_EQ(twipsFromUnits(tabs[0].position), 1728);
-    EXPECT_EQ(twipsFromUnits(tabs[1].position), 3456);
+    ASSERT_EQ(doc.rootFrame()->childFrames().size(), 1);
+    auto* table = qobject_cast<QTextTable*>(doc.rootFrame()->childFrames().first());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->columns(), 3);
+    EXPECT_EQ(doc.toPlainText(), "\na\nb\nc\n");
+    for (const QTextLength& w : table->format().columnWidthConstraints())
+      EXPECT_EQ(twipsFromUnits(w.rawValue()), 1728);
   }
   // Contextual spacing: no space between paragraphs of one style.
   {
@@ -392,4 +394,89 @@ TEST(RtfReader, ListLabelsKeepTheirText) {
       if (!b.text().isEmpty()) paragraphs << b.text();
     EXPECT_EQ(paragraphs, c.paragraphs);
   }
+}
+
+// A merge field's result carries the field's name (for the letters to make
+// a token of); a merge field without a result shows its name in chevrons;
+// other fields' results are plain text.
+TEST(RtfReader, MergeFieldsCarryTheirNames) {
+  struct Case {
+    const char* field;
+    const char* text;
+    const char* name;
+  } cases[] = {
+      {"{\\field{\\*\\fldinst { MERGEFIELD First }}{\\fldrslt {\\u171?First\\u187?}}}", "\u00abFirst\u00bb", "First"},
+      {"{\\field{\\*\\fldinst MERGEFIELD \"Street 2\" \\\\* MERGEFORMAT}{\\fldrslt x}}", "x", "Street 2"},
+      {"{\\field{\\*\\fldinst  MERGEFIELD\tCity }}", "\u00abCity\u00bb", "City"},
+      {"{\\field{\\*\\fldinst DATE \\\\@ \"d MMMM yyyy\"}{\\fldrslt 1 January 2020}}", "1 January 2020", ""},
+      {"{\\field{\\*\\fldinst MERGEFIELDX First}{\\fldrslt y}}", "y", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    QTextDocument doc;
+    readRtf(QByteArray("{\\rtf1\\ansi A ") + c.field + " B\\par}", doc);
+    EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("A ") + QString::fromUtf8(c.text) + " B");
+    EXPECT_EQ(formatAt(doc, QString::fromUtf8(c.text)).stringProperty(kMergeFieldProperty), QString::fromUtf8(c.name));
+    EXPECT_FALSE(formatAt(doc, QStringLiteral(" B")).hasProperty(kMergeFieldProperty)) << "the text after it";
+  }
+}
+
+namespace {
+
+QString cellText(const QTextTableCell& cell) {
+  QTextCursor c = cell.firstCursorPosition();
+  c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+  return c.selectedText().replace(QChar::ParagraphSeparator, QChar('\n'));
+}
+
+}  // namespace
+
+// Rows of a table become a table: columns as wide as \cellx says, the
+// cells' borders and padding (the row's gap where a cell gives none), a
+// cell of several paragraphs, an empty cell; rows of another number of
+// cells make a table of their own. Cells without a row definition stay
+// tabbed text.
+TEST(RtfReader, TableRowsBecomeATable) {
+  QTextDocument doc;
+  readRtf("{\\rtf1\\ansi Before\\par"
+          "\\trowd\\trgaph108\\clbrdrt\\brdrs\\brdrw20\\clbrdrb\\brdrs\\clpadfl3\\clpadl60\\cellx2880\\cellx5760"
+          "\\pard\\intbl A1\\cell\\pard\\intbl B1 one\\par B1 two\\cell\\row"
+          "\\trowd\\trgaph108\\cellx2880\\cellx5760\\pard\\intbl\\cell\\pard\\intbl B2\\cell\\row"
+          "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl x\\cell y\\cell z\\cell\\row"
+          "\\pard After\\par}",
+          doc);
+  std::vector<QTextTable*> tables;
+  for (QTextFrame* f : doc.rootFrame()->childFrames())
+    if (auto* t = qobject_cast<QTextTable*>(f)) tables.push_back(t);
+  ASSERT_EQ(tables.size(), 2u);
+  QTextTable& first = *tables[0];
+  ASSERT_EQ(first.rows(), 2);
+  ASSERT_EQ(first.columns(), 2);
+  EXPECT_EQ(cellText(first.cellAt(0, 0)), "A1");
+  EXPECT_EQ(cellText(first.cellAt(0, 1)), "B1 one\nB1 two");
+  EXPECT_EQ(cellText(first.cellAt(1, 0)), "");
+  EXPECT_EQ(cellText(first.cellAt(1, 1)), "B2");
+  const QList<QTextLength> widths = first.format().columnWidthConstraints();
+  ASSERT_EQ(widths.size(), 2);
+  EXPECT_EQ(widths[0], QTextLength(QTextLength::FixedLength, unitsFromTwips(2880)));
+  EXPECT_EQ(widths[1], QTextLength(QTextLength::FixedLength, unitsFromTwips(2880)));
+  const QTextTableCellFormat a1 = first.cellAt(0, 0).format().toTableCellFormat();
+  EXPECT_DOUBLE_EQ(a1.topBorder(), unitsFromTwips(20));
+  EXPECT_DOUBLE_EQ(a1.bottomBorder(), unitsFromTwips(10));
+  EXPECT_EQ(a1.leftBorderStyle(), QTextFrameFormat::BorderStyle_None);
+  // \clpadl is the top padding where Word and Writer print it (they swap
+  // \clpadl and \clpadt); the left comes from \trgaph.
+  EXPECT_DOUBLE_EQ(a1.topPadding(), unitsFromTwips(60));
+  EXPECT_DOUBLE_EQ(a1.leftPadding(), unitsFromTwips(108));
+  EXPECT_DOUBLE_EQ(a1.rightPadding(), unitsFromTwips(108));
+  ASSERT_EQ(tables[1]->columns(), 3);
+  EXPECT_EQ(cellText(tables[1]->cellAt(0, 2)), "z");
+  const QString text = doc.toPlainText();
+  EXPECT_TRUE(text.startsWith("Before\n")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\nAfter")) << text.toStdString();
+  // Cells without a row definition are tabbed text.
+  QTextDocument tabbed;
+  readRtf("{\\rtf1\\pard\\intbl X\\cell Y\\cell\\row\\pard}", tabbed);
+  EXPECT_TRUE(tabbed.rootFrame()->childFrames().isEmpty());
+  EXPECT_EQ(tabbed.toPlainText(), "X\tY\t");
 }

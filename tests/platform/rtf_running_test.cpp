@@ -204,12 +204,17 @@ TEST(RtfRunning, CopiesCarryThemAndInsertedRtfKeepsTheirText) {
   EXPECT_EQ(runningText(*copy, RunningKind::Header, RunningPages::All)->toPlainText(), QStringLiteral("Head"));
   EXPECT_EQ(pageLayoutOf(*copy), pageLayoutOf(doc));
 
-  // RTF inserted into a letter brings no headers of its own: their text joins the body
+  // RTF inserted into a letter brings no headers of its own, nor their text
+  // into the body: the letter keeps its own, and the caller hears of it.
   QTextDocument letter;
   QTextCursor c(&letter);
-  insertRtf(twoPages("", kRunning), c);
+  EXPECT_TRUE(insertRtf(twoPages("", kRunning), c).runningLeftOut);
   EXPECT_FALSE(hasRunningText(letter));
-  EXPECT_TRUE(letter.toPlainText().startsWith(QStringLiteral("Head\n")));
+  EXPECT_FALSE(letter.toPlainText().contains(QStringLiteral("Head")));
+  EXPECT_FALSE(letter.toPlainText().isEmpty());
+  QTextDocument plain;
+  QTextCursor p(&plain);
+  EXPECT_FALSE(insertRtf("{\\rtf1 body\\par}", p).runningLeftOut);
 }
 
 // A header taller than its line (a logo in it) moves the text down on every

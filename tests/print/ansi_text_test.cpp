@@ -35,6 +35,8 @@ TEST(AnsiText, ClosestFormOfCharactersOutsideTheCodePage) {
       {"M\u00fcller \u20ac", "M\xfcller \x80", 0},   // in the code page: as it is
       {"a\u263Az\U0001F600", "a?z?", 2},              // no plain form at all
       {"\u2212 \u00a0", "- \xa0", 1},                 // minus sign; the no-break space is in the page
+      {"5 \u03bcm", "5 \xb5m", 1},                     // Greek mu: the code page's micro sign
+      {"1\u20442 a\u2215b \u2219 \u22c5", "1/2 a/b \xb7 \xb7", 4},  // slashes and dots of typesetting
   };
   for (const auto& c : cases) {
     std::size_t approximated = 0;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -100,6 +101,43 @@ TEST(Canvas, ThePreviewShowsWhatTheFileGets) {
     for (int x = 0; x < preview.width(); ++x)
       differing += std::abs(qGray(preview.pixel(x, y)) - qGray(fromPdf.pixel(x, y))) > 96;
   EXPECT_LT(differing, preview.width() * preview.height() / 1000) << differing << " pixels differ";
+}
+
+// A line ends on a preview's page (and on any device of a lower resolution
+// than text is measured at) where it ends in the file: a name shrunk to fit
+// its box exactly is not cut there, at any size and zoom.
+TEST(Canvas, ThePreviewEndsEachLineWhereTheFileEndsIt) {
+  const QString name = QStringLiteral("Bartholomew-Maximilian Worthington-Fairweather");
+  for (double size : {6.5, 7.0, 8.0, 10.0}) {
+    PageStream stream;
+    PrintJob job;
+    job.setPaper({8.5, 3});
+    double width = 0;
+    job.onPrint = [&](Canvas& c) {
+      FontSpec f;
+      f.size = size;
+      c.setFont(f);
+      width = c.textWidth(name);
+      c.heldText(0.5, 0.5, 0.5 + width, 1.0, 0.5, 0.5, name, width);  // held to exactly its width
+      c.textAt(0.5, 1.5, name);
+    };
+    ASSERT_TRUE(job.runToStream(stream));
+    for (double dpi : {72.0, 96.0, 113.28, 150.0, 300.0}) {
+      const QImage page = stream.image(0, dpi).convertToFormat(QImage::Format_RGB32);
+      // The right end of the ink between two heights (inches), in dots.
+      auto rightEnd = [&](double top, double bottom) {
+        int right = -1;
+        for (int y = int(top * dpi); y < int(bottom * dpi); ++y)
+          for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 160) right = std::max(right, x);
+        return right;
+      };
+      const int held = rightEnd(0.5, 1.0), free = rightEnd(1.5, 2.0);
+      const std::string what = std::to_string(size) + " pt at " + std::to_string(dpi) + " dpi";
+      EXPECT_NEAR(free, (0.5 + width) * dpi, 2.0) << what;
+      EXPECT_GE(held, free - 1) << what << ": cut at its box";
+    }
+  }
 }
 
 // Text in a box is cut at the box's edge whether or not its width was given;

@@ -262,6 +262,8 @@ TEST(Printers, ThePdfPrinterIsAlwaysThereAndPaperCodesMap) {
 
 TEST(Printers, ThePdfPrinterAsksForAFileUnlessGivenOne) {
   QTemporaryDir dir;
+  QTemporaryDir settingsHome;  // where the chosen folder is kept
+  platform::setHomeFolder(settingsHome.path().toStdString() + "/");
   PrintJob job;
   job.onPrint = [](Canvas& c) { c.textAt(1, 1, "PDF printer"); };
   setCurrentPrinter(kPdfPrinter);
@@ -284,6 +286,7 @@ TEST(Printers, ThePdfPrinterAsksForAFileUnlessGivenOne) {
   EXPECT_TRUE(runOnCurrentPrinter(job));
   EXPECT_TRUE(QFile::exists(given));
   setPdfOutputFile(QString());
+  platform::setHomeFolder("");
 }
 
 // A PDF over a file another copy of the program holds (its window's address
@@ -364,6 +367,8 @@ TEST(Printers, APdfNeverGoesOverAFileHeldHereOrElsewhere) {
 // the user chooses again; a file given beforehand ends the print.
 TEST(Printers, ThePdfPrinterRefusesAFileTheProgramHasOpen) {
   QTemporaryDir dir;
+  QTemporaryDir settingsHome;  // where the chosen folder is kept
+  platform::setHomeFolder(settingsHome.path().toStdString() + "/");
   const std::string table = dir.filePath("messy.dbf").toStdString();
   xbase::Table::create(table, {{"NAME", 'C', 10}, {"NOTES", 'M', 10}});
   ASSERT_TRUE(QFile::exists(dir.filePath("messy.fpt")));
@@ -426,6 +431,7 @@ TEST(Printers, ThePdfPrinterRefusesAFileTheProgramHasOpen) {
   // Once closed, the file is the user's to overwrite.
   open.close();
   EXPECT_TRUE(runOnCurrentPrinter(job, nullptr, dir.filePath("messy.dbf")));
+  platform::setHomeFolder("");
 }
 
 // Nor over a layout file (a report's, a label layout's) in the system folder,
@@ -584,6 +590,43 @@ TEST(SingleInstance, AFailedListenIsReported) {
   platform::SingleInstance none{QString()};
   EXPECT_FALSE(none.anotherIsRunning());
   EXPECT_FALSE(none.problem().isEmpty());
+}
+
+// A start removes the sockets killed copies left beside its own (nobody
+// listens on them); a running copy's socket, another file of such a name,
+// and sockets of other names stay.
+TEST(SingleInstance, SocketsKilledCopiesLeftAreSweptAtStart) {
+  QTemporaryDir dir;
+  const QString ours = dir.filePath(QStringLiteral("Quillvane-%1-").arg(::getuid()));
+  const auto leftBehind = [](const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", QFile::encodeName(path).constData());
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(s, 1), 0);
+    ::close(s);  // as a kill leaves it: the socket file with nobody behind it
+  };
+  const auto there = [](const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+  };
+  platform::SingleInstance running(ours + QStringLiteral("1111222233334444"));
+  ASSERT_FALSE(running.anotherIsRunning());
+  const QString dead = ours + QStringLiteral("aaaabbbbccccdddd"), notOurs = dir.filePath(QStringLiteral("other.sock")),
+                plain = ours + QStringLiteral("plainfile");
+  leftBehind(dead);
+  leftBehind(notOurs);
+  QFile file(plain);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ASSERT_TRUE(there(dead));
+  platform::SingleInstance start(ours + QStringLiteral("5555666677778888"));
+  EXPECT_FALSE(start.anotherIsRunning());
+  EXPECT_FALSE(there(dead));
+  EXPECT_TRUE(there(ours + QStringLiteral("1111222233334444")));
+  EXPECT_TRUE(there(notOurs));
+  EXPECT_TRUE(there(plain));
 }
 
 // The socket's folder: the runtime folder when it is private to the user;

@@ -117,6 +117,12 @@ TEST_F(RecordChoiceTest, HeadlessRunsSelectByFilterFileOrRecordAndReadOnly) {
     print_run::HeadlessRun tagged({path_, flt, 0, false});
     EXPECT_EQ(tagged.records().cursor().count(), 2u);
   }
+  // The identifier as typed in lower case finds the same tags, as the window's does.
+  ASSERT_TRUE(data::Settings().writeString("Misc", "GlobalTagId", "t1"));
+  {
+    print_run::HeadlessRun tagged({path_, flt, 0, false});
+    EXPECT_EQ(tagged.records().cursor().count(), 2u);
+  }
   {
     print_run::HeadlessRun one({path_, "", 4, false});
     EXPECT_EQ(one.records().cursor().count(), 1u);

@@ -1,7 +1,10 @@
 // The "What to Print" group the print windows share: its controls under the
-// names the windows give them, the window's own first choice, a box of the
-// window's own below the others, and the record choice each button makes.
+// names the windows give them, the choice every kind of window starts on with
+// and without a filter, a box of the window's own below the others, and the
+// record choice each button makes.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <QCheckBox>
 #include <QDialog>
@@ -12,13 +15,46 @@
 
 namespace {
 
+using print_run::PrintKind;
 using print_run::RecordChoice;
 using print_run::WhatToPrint;
 
-TEST(WhatToPrintGroup, EachButtonMakesItsRecordChoice) {
-  for (RecordChoice initial : {RecordChoice::All, RecordChoice::Filter, RecordChoice::Current}) {
+TEST(WhatToPrintGroup, EveryWindowStartsOnTheFilterOrItsKindsChoice) {
+  const struct {
+    PrintKind kind;
+    bool filterSet;
+    RecordChoice starts;
+  } cases[] = {
+      {PrintKind::Labels, true, RecordChoice::Filter},     {PrintKind::Labels, false, RecordChoice::All},
+      {PrintKind::Reports, true, RecordChoice::Filter},    {PrintKind::Reports, false, RecordChoice::All},
+      {PrintKind::Letters, true, RecordChoice::Filter},    {PrintKind::Letters, false, RecordChoice::Current},
+      {PrintKind::Envelopes, true, RecordChoice::Filter},  {PrintKind::Envelopes, false, RecordChoice::Current},
+  };
+  for (const auto& c : cases) {
+    const std::string what = "kind " + std::to_string(int(c.kind)) + (c.filterSet ? " with a filter" : " without");
+    EXPECT_EQ(print_run::startingChoice(c.kind, c.filterSet), c.starts) << what;
     QDialog window;
-    const WhatToPrint w = WhatToPrint::make(&window, initial);
+    const WhatToPrint w = WhatToPrint::make(&window, c.kind);
+    // Whatever was chosen before, offering the filter (or not) puts the group on the rule's choice.
+    for (QRadioButton* before : {w.all, w.filter, w.current}) {
+      before->setChecked(true);
+      w.offerFilter(c.filterSet);
+      EXPECT_EQ(w.choice(), c.starts) << what;
+      EXPECT_EQ(w.filter->isEnabled(), c.filterSet) << what;
+      EXPECT_TRUE(w.all->isEnabled() && w.current->isEnabled()) << what;
+    }
+    // Told of no filter at all, a window stands as without one.
+    const WhatToPrint fresh = WhatToPrint::make(&window, c.kind);
+    EXPECT_EQ(fresh.choice(), print_run::startingChoice(c.kind, false)) << what;
+    EXPECT_FALSE(fresh.filter->isEnabled()) << what;
+  }
+}
+
+TEST(WhatToPrintGroup, EachButtonMakesItsRecordChoice) {
+  for (PrintKind kind : {PrintKind::Labels, PrintKind::Envelopes, PrintKind::Letters, PrintKind::Reports}) {
+    QDialog window;
+    const WhatToPrint w = WhatToPrint::make(&window, kind);
+    const RecordChoice initial = print_run::startingChoice(kind, false);
     EXPECT_EQ(w.choice(), initial);
     EXPECT_EQ(w.box->title(), "What to Print");
     EXPECT_EQ(window.findChild<QGroupBox*>("WhatToPrintBox"), w.box);

@@ -90,6 +90,10 @@ class ReportWindowSelection : public labelstest::WithAddresses {
       return int(QDialog::Accepted);
     });
   }
+  void TearDown() override {
+    print::setPdfOutputFile(QString());
+    labelstest::WithAddresses::TearDown();
+  }
   QString pdf(const char* name) { return QString::fromStdString(home_.dir.file(name)); }
   static constexpr const char* kOutOfRange = "Current record is out of range. Starting with first record";
 };
@@ -100,10 +104,7 @@ TEST_F(ReportWindowSelection, AllRecordsFromARecordSetAsideStartsWithTheFirst) {
   TReportSetup w(addresses(), window_.get());
   ASSERT_TRUE(w.OpenReports());
   const QString out = pdf("b1.pdf");
-  platform::setModalHandler("QPrintDialog", [out](QDialog& d) {
-    static_cast<QPrintDialog&>(d).printer()->setOutputFileName(out);
-    return int(QDialog::Accepted);
-  });
+  print::setPdfOutputFile(out);
   runStatus<TBuiltInReportPrint>();
   addresses().go(2);
   w.rbQAll->setChecked(true);
@@ -152,6 +153,38 @@ TEST_F(ReportWindowSelection, UserReportPrintsAllRecordsButTheOneSetAside) {
     EXPECT_TRUE(runUserReport(r, "Empty bands", binary, true));
     EXPECT_EQ(labeltest::pdfInfo(r.pdfFile).pages, c.pages);
     EXPECT_EQ(home_.prompts.texts(), c.said);
+  }
+}
+
+// A grouped report started from the current record prints from it on, in
+// the group's order, as the ungrouped one does in the main window's.
+TEST_F(ReportWindowSelection, AGroupedReportStartsFromTheCurrentRecordWhenAsked) {
+  runStatus<TUserDefinedReportPrint>();
+  const std::string binary = print_run::nextLayoutFileName(print_run::LayoutKind::Report);
+  TReportRecord settings = newReportRecord(96);
+  settings.group.field = "LNAME";
+  {
+    design::ElementListPanel h, d, f;
+    saveReportFile(print_run::layoutFilePath(print_run::LayoutKind::Report, binary), h, d, f, settings, 96);
+  }
+  struct Case {
+    bool fromCurrent;
+    bool bakerPrinted;
+  };
+  int n = 0;
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.fromCurrent);
+    addresses().go(3);  // Dunn
+    ReportRunRequest r;
+    r.addresses = &addresses();
+    r.records = RecordChoice::All;
+    r.startFromCurrent = c.fromCurrent;
+    r.pdfFile = pdf(("g" + std::to_string(++n) + ".pdf").c_str());
+    EXPECT_TRUE(runUserReport(r, "Grouped", binary, false));
+    const QStringList printed = words(r.pdfFile);
+    EXPECT_TRUE(printed.join(' ').contains("Dunn")) << printed.join(' ').toStdString();
+    EXPECT_EQ(printed.join(' ').contains("Baker"), c.bakerPrinted) << printed.join(' ').toStdString();
+    EXPECT_EQ(addresses().recno(), 3u) << "the current record is back";
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "design/element_menus.h"
 #include "../labels/labels_test_support.h"
 #include "../print/scroll_thumbs_check.h"
 #include "design/elements/base_label.h"
@@ -219,7 +220,7 @@ TEST_F(ReportDesignerTest, ABandIsNeverShorterThanItsElements) {
     d.Settings() = newReportRecord(96);
     d.Settings().detailHeight = c.storedHeight;
     auto* box = new design::TGLabelShapes(d.DetailPanel->Owner());
-    box->BuildMenu();
+    design::BuildMenu(box);
     d.DetailPanel->SetSheetSize(QSize(600, 200));
     d.DetailPanel->PlaceNewElement(box, QRect(40, 10, 100, 28));
     d.FormActivate();
@@ -285,18 +286,26 @@ TEST_F(ReportDesignerTest, ABandGrowsToHoldWhatIsPlacedOrGrownInIt) {
 }
 
 // A data field placed on the detail band is as wide as its field's
-// characters in the band's font, within the band, whatever the value of the
-// record shown when it was placed ("Baker" here).
+// characters in the band's font, within the band (moved left, else
+// narrowed), whatever the value of the record shown when it was placed:
+// a short one ("Baker") or one as long as its field.
 TEST_F(ReportDesignerTest, ADataFieldPlacedIsAsWideAsItsField) {
+  addresses().first();
+  addresses().edit();
+  addresses().setText("STREET", std::string(40, 'W'));
+  ASSERT_TRUE(addresses().post());
+  addresses().first();
   TReportDesigner d(&addresses());
   d.Settings() = newReportRecord(96);
   d.FormActivate();
   design::TReportPanel* band = d.Band(DetailBand);
   struct Case {
     const char* field;
+    const char* name;
     int left;
   };
-  const Case cases[] = {{"Last Name", 10}, {"City", 10}, {"Last Name", 600}};
+  const Case cases[] = {{"Last Name", "LNAME", 10},  {"City", "CITY", 10},       {"Last Name", "LNAME", 600},
+                        {"Address 1", "STREET", 10}, {"Address 1", "STREET", 649}, {"City", "CITY", 690}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.field << " at " << c.left);
     Answer<design::TFieldSelectionBox> choose([&c](design::TFieldSelectionBox& f) {
@@ -312,13 +321,61 @@ TEST_F(ReportDesignerTest, ADataFieldPlacedIsAsWideAsItsField) {
     auto* e = static_cast<design::TGBaseLabel*>(band->elements().back());
     int size = 0;
     for (const data::DataField& f : addresses().fields())
-      if (f.name == (std::string(c.field) == "City" ? "CITY" : "LNAME")) size = f.size;
+      if (f.name == c.name) size = f.size;
     ASSERT_GT(size, 5);
-    const int wide = e->TextWidth(QString(size, QLatin1Char('n')));
-    const int room = band->SheetSize().width() - e->Left();
-    EXPECT_GE(e->Width(), std::min(wide, room));
-    EXPECT_LE(e->Left() + e->Width(), band->SheetSize().width());
+    const int wide = e->TextWidthAt(QString(size, QLatin1Char('n')), 1.0f);
+    const int sheet = band->SheetSize().width();
+    const QRect at = e->StoredBounds();
+    EXPECT_EQ(at.width(), std::min(wide, sheet));
+    EXPECT_GE(at.left(), 0);
+    EXPECT_LE(at.left() + at.width(), sheet);
+    // Where it fits as placed, it stays there.
+    if (c.left + wide <= sheet) EXPECT_EQ(at.left(), c.left);
   }
+}
+
+// Each data field shows how far its box reaches (a faint frame), and a field
+// placed over another's box is said in the status line: their text would
+// print one over the other.
+TEST_F(ReportDesignerTest, ADataFieldPlacedOverAnotherIsSaid) {
+  TReportDesigner d(&addresses());
+  d.Settings() = newReportRecord(96);
+  d.FormActivate();
+  design::TReportPanel* band = d.Band(DetailBand);
+  auto place = [&](const char* field, int left) {
+    Answer<design::TFieldSelectionBox> choose([field](design::TFieldSelectionBox& f) {
+      const auto found = f.FieldList->findItems(QString::fromLatin1(field), Qt::MatchExactly);
+      if (!found.isEmpty()) f.FieldList->setCurrentItem(found.front());
+      return int(QDialog::Accepted);
+    });
+    d.SetState(TReportDesigner::DataField);
+    band->CreateElementInRect(QRect(left, 2, 0, 0));
+    return band->elements().back();
+  };
+  place("Last Name", 0);
+  const design::TGGraphicControl* city = place("City", 229);
+  EXPECT_TRUE(d.StatusLine->text().isEmpty()) << d.StatusLine->text().toStdString();
+  ASSERT_GT(city->StoredBounds().right(), 409) << "the case needs City to reach past 409";
+  place("State", 409);
+  EXPECT_TRUE(d.StatusLine->text().contains("overlaps")) << d.StatusLine->text().toStdString();
+  EXPECT_TRUE(d.StatusLine->text().contains("City")) << d.StatusLine->text().toStdString();
+  EXPECT_TRUE(d.StatusLine->text().contains("State")) << d.StatusLine->text().toStdString();
+  // The print asks about it too, in the same words, naming the band.
+  UserReportInput in;
+  in.settings = d.Settings();
+  in.header = d.HeaderPanel;
+  in.detail = d.DetailPanel;
+  in.footer = d.FooterPanel;
+  const std::vector<std::string> changes = userReportChanges(in);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes.front(), "In the detail band: " + d.StatusLine->text().toStdString());
+  // City's frame shows where its box ends, past the shown value.
+  band->Handle()->ClearSelection();
+  const QImage shown = band->grab().toImage();
+  const QRect r = city->BoundsRect();
+  int framed = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y) framed += QColor(shown.pixel(r.right(), y)) == QColor(176, 196, 222) ? 1 : 0;
+  EXPECT_GT(framed, 0);
 }
 
 // The group line prints one line of the default font high at least: a group

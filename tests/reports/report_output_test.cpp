@@ -122,7 +122,7 @@ TEST_F(ReportOutput, TheCommandSaysTableTextInUtf8) {
   const std::string path = home.userReport(platform::toFileText(name), newReportRecord(96), {{"Last Name", 0, 2}});
   const auto out = home.report({"--file", file(), "--report", name, "--pdf", pdf("d.pdf")});
   ASSERT_EQ(out.exitCode, 0) << out.error;
-  EXPECT_EQ(out.output.rfind("report: \"" + utf8 + "\", 1 records", 0), 0u) << out.output;
+  EXPECT_EQ(out.output.rfind("report: \"" + utf8 + "\", 1 record", 0), 0u) << out.output;
   std::ofstream(path, std::ios::trunc) << "TPF0garbage";
   const auto damaged = home.report({"--file", file(), "--report", name, "--pdf", pdf("d.pdf")});
   EXPECT_EQ(damaged.exitCode, 2);

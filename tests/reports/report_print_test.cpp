@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
@@ -214,6 +216,40 @@ TEST_F(Reports, ValuesWiderThanTheirColumnEndInAnEllipsis) {
   EXPECT_NE(r.error.find("2 records do not fit their columns: part of their text is cut off, ending in \"\u2026\" "
                          "(the first is record 2 (Martin))."),
             std::string::npos)
+      << r.error;
+}
+
+// A data field whose box reaches past its band (as a field placed near the
+// band's end by an older designer does) is cut at the band's end with "…":
+// nothing of it is in the PDF past what shows, and the run counts it.
+TEST_F(Reports, TextReachingPastItsBandIsCutAtTheBandsEnd) {
+  home.addressFile({person("Able", "Ann", {{"STREET", "9 Elm"}}), person("Wide", "Wes", {{"STREET", std::string(40, 'W')}})});
+  TReportRecord s = newReportRecord(96);
+  // The band is 696 pixels wide on Letter; the box reaches 1158.
+  home.userReport("Past the band", s, {{"Address 1", 649, 5, true, 509}});
+  const QString file = QString::fromStdString(home.data("ADD0001.DBF"));
+  const QString out = pdf("past.pdf");
+  const auto r = home.report({"--file", file, "--report", "Past the band", "--pdf", out});
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  const double bandEnd = 8.5 - 0.5 - 0.125;
+  const auto words = labeltest::pageWords(out, 1);
+  QString all;
+  for (const PdfWord& w : words) {
+    all += w.text + ' ';
+    EXPECT_LE(w.right, bandEnd + 0.02) << w.text.toStdString();
+  }
+  EXPECT_TRUE(all.contains("9 Elm")) << all.toStdString();  // fits: whole
+  EXPECT_EQ(all.count(QChar(0x2026)), 1) << all.toStdString();
+  // Another reader of the PDF finds no more of the long value than shows.
+  const QString gs = QStandardPaths::findExecutable("gs");
+  if (!gs.isEmpty()) {
+    QProcess p;
+    p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite", "-sOutputFile=-", out});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count('W'), all.count('W')) << text.toStdString();
+  }
+  EXPECT_NE(r.error.find("Record 2 (Wide) does not fit its report line: part of its text is cut off"), std::string::npos)
       << r.error;
 }
 
@@ -589,9 +625,10 @@ TEST_F(Reports, GroupsOfValuesDifferingOnlyInCaseAreOne) {
   }
 }
 
-// A detail band as tall as the designer allows leaves a group's heading on
-// the page of its first record and its count on the page of its last: no
-// page holds a group line alone.
+// A detail band as tall as the designer allows, or one record a page,
+// leaves a group's heading on the page of its first record and its count on
+// the page of its last: no page holds a group line alone, and no count
+// stands on the next group's first page.
 TEST_F(Reports, GroupLinesStayWithTheirRecordsUnderATallDetailBand) {
   std::vector<Address> people;
   const char* states[] = {"ID", "ID", "ID", "TX", "WA", "WA", "OR", "OR", "OR", "OR"};
@@ -601,35 +638,41 @@ TEST_F(Reports, GroupLinesStayWithTheirRecordsUnderATallDetailBand) {
     people.push_back(a);
   }
   home.addressFile(people);
-  TReportRecord s = newReportRecord(96);
-  s.useFooter = true;
-  // The designer's limit: the three bands fill the page between its margins.
-  s.detailHeight = s.paperHeight - s.marginTop - s.marginBottom - s.headerHeight - s.footerHeight;
-  home.userReport("Tall grouped", s, {{"Last Name", 20, 5}}, {{"Headtext", 0, 0, false}}, {{"Foottext", 0, 0, false}});
-  const auto r = home.report({"--file", QString::fromStdString(home.data("ADD0001.DBF")), "--report", "Tall grouped",
-                              "--group", "state", "--pdf", pdf("tall.pdf")});
-  ASSERT_EQ(r.exitCode, 0) << r.error;
-  const int pages = labeltest::pdfInfo(pdf("tall.pdf")).pages;
-  EXPECT_EQ(pages, 10);
-  QStringList headings;
-  for (int p = 1; p <= pages; ++p) {
-    SCOPED_TRACE(p);
-    const QStringList words = texts(labeltest::pageWords(pdf("tall.pdf"), p));
-    int records = 0;
-    for (const QString& w : words) records += w.startsWith("Rec") ? 1 : 0;
-    EXPECT_EQ(records, 1) << words.join(' ').toStdString();
-    for (const char* state : {"ID", "TX", "WA", "OR"})
-      if (words.contains(state)) headings << QString("%1 %2").arg(state).arg(words.filter("Rec").join(""));
+  for (const bool onePerPage : {false, true}) {
+    SCOPED_TRACE(onePerPage ? "one record per page" : "a tall detail band");
+    TReportRecord s = newReportRecord(96);
+    s.useFooter = true;
+    // The designer's limit: the three bands fill the page between its margins.
+    if (!onePerPage) s.detailHeight = s.paperHeight - s.marginTop - s.marginBottom - s.headerHeight - s.footerHeight;
+    const std::string name = onePerPage ? "Page grouped" : "Tall grouped";
+    home.userReport(name, s, {{"Last Name", 20, 5}}, {{"Headtext", 0, 0, false}}, {{"Foottext", 0, 0, false}});
+    QStringList args = {"--file", QString::fromStdString(home.data("ADD0001.DBF")), "--report", QString::fromStdString(name),
+                        "--group", "state", "--pdf", pdf("tall.pdf")};
+    if (onePerPage) args << "--one-per-page";
+    const auto r = home.report(args);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    const int pages = labeltest::pdfInfo(pdf("tall.pdf")).pages;
+    EXPECT_EQ(pages, 10);
+    QStringList headings;
+    for (int p = 1; p <= pages; ++p) {
+      SCOPED_TRACE(p);
+      const QStringList words = texts(labeltest::pageWords(pdf("tall.pdf"), p));
+      int records = 0;
+      for (const QString& w : words) records += w.startsWith("Rec") ? 1 : 0;
+      EXPECT_EQ(records, 1) << words.join(' ').toStdString();
+      for (const char* state : {"ID", "TX", "WA", "OR"})
+        if (words.contains(state)) headings << QString("%1 %2").arg(state).arg(words.filter("Rec").join(""));
+    }
+    // Each heading with its group's first record; each count with its last.
+    EXPECT_EQ(headings, QStringList({"ID Rec01", "OR Rec07", "TX Rec04", "WA Rec05"}));
+    QStringList counts;
+    for (int p = 1; p <= pages; ++p) {
+      const QStringList words = texts(labeltest::pageWords(pdf("tall.pdf"), p));
+      const int at = words.indexOf("records") >= 0 ? words.indexOf("records") : words.indexOf("record");
+      if (at > 0) counts << words[at - 1] + " " + words.filter("Rec").join("");
+    }
+    EXPECT_EQ(counts, QStringList({"3 Rec03", "4 Rec10", "1 Rec04", "2 Rec06"}));
   }
-  // Each heading with its group's first record; each count with its last.
-  EXPECT_EQ(headings, QStringList({"ID Rec01", "OR Rec07", "TX Rec04", "WA Rec05"}));
-  QStringList counts;
-  for (int p = 1; p <= pages; ++p) {
-    const QStringList words = texts(labeltest::pageWords(pdf("tall.pdf"), p));
-    const int at = words.indexOf("records") >= 0 ? words.indexOf("records") : words.indexOf("record");
-    if (at > 0) counts << words[at - 1] + " " + words.filter("Rec").join("");
-  }
-  EXPECT_EQ(counts, QStringList({"3 Rec03", "4 Rec10", "1 Rec04", "2 Rec06"}));
 }
 
 TEST_F(Reports, GroupNamedOnTheCommandOverridesTheStoredOne) {

@@ -3,6 +3,7 @@
 // and modal seams, and the main window's hand-over to them.
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <filesystem>
@@ -66,7 +67,9 @@ TEST_F(ReportWindow, BuiltInTabAsItOpens) {
   EXPECT_EQ(w->ReportTitle->text(), "Report 1");
   w->ReportList->setCurrentRow(3);
   EXPECT_EQ(w->ReportTitle->text(), "Report 4");
+  w->OfferFilter(true);
   EXPECT_TRUE(w->rbQFilter->isChecked());
+  EXPECT_TRUE(w->rbQFilter->isEnabled());
   w->OfferFilter(false);
   EXPECT_TRUE(w->rbQAll->isChecked());
   EXPECT_FALSE(w->rbQFilter->isEnabled());
@@ -219,19 +222,25 @@ TEST_F(ReportWindow, CurrentRecordAllBox) {
   for (QCheckBox* c : w.FieldChecks) EXPECT_TRUE(c->isChecked());
 }
 
-TEST_F(ReportWindow, APdfFileGivenInThePrintDialogIsNotAskedForAgain) {
+// On the "PDF file" printer, Print asks for the file as every kind of output
+// does ("Print to PDF file", proposing the report's title), once, and shows
+// no print dialog.
+TEST_F(ReportWindow, ThePdfPrinterAsksOnceForTheFileWithoutThePrintDialog) {
   auto w = open();
   print::setPdfOutputFile(QString());
-  const QString pdf = QString::fromStdString(home_.dir.file("from-dialog.pdf"));
-  // The print dialog prints to a file, as a user types it there.
-  platform::setModalHandler("QPrintDialog", [pdf](QDialog& d) {
-    static_cast<QPrintDialog&>(d).printer()->setOutputFileName(pdf);
+  const QString pdf = QString::fromStdString(home_.dir.file("chosen.pdf"));
+  int printDialogs = 0, asked = 0;
+  platform::setModalHandler("QPrintDialog", [&printDialogs](QDialog&) {
+    ++printDialogs;
     return int(QDialog::Accepted);
   });
-  int asked = 0;
-  platform::setModalHandler("QFileDialog", [&asked](QDialog&) {
+  QString proposed;
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
     ++asked;
-    return int(QDialog::Rejected);
+    auto& chooser = static_cast<QFileDialog&>(d);
+    proposed = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    chooser.selectFile(pdf);
+    return int(QDialog::Accepted);
   });
   QString ended;
   Answer<TBuiltInReportPrint> status([&ended](TBuiltInReportPrint& s) {
@@ -243,15 +252,17 @@ TEST_F(ReportWindow, APdfFileGivenInThePrintDialogIsNotAskedForAgain) {
   });
   w->rbQAll->setChecked(true);
   w->PrintNowClick();
-  EXPECT_EQ(asked, 0) << "the file was asked for a second time";
+  EXPECT_EQ(printDialogs, 0);
+  EXPECT_EQ(asked, 1) << "the file is asked for once";
+  EXPECT_EQ(proposed, "Report 1.pdf");
   EXPECT_TRUE(ended.contains("Report Print Completed!")) << ended.toStdString();
   EXPECT_EQ(labeltest::pdfInfo(pdf).pages, 1);
 }
 
-// The address file named in the print dialog is refused before anything
-// starts: said once, and "Print to PDF file" asks for another; choosing none
-// ends it with no run at all.
-TEST_F(ReportWindow, AnOpenFileNamedInThePrintDialogIsRefusedBeforeTheRun) {
+// The address file chosen for the PDF is refused before anything starts:
+// said once, and "Print to PDF file" asks for another; choosing none ends it
+// with no run at all.
+TEST_F(ReportWindow, AnOpenFileChosenForThePdfIsRefusedBeforeTheRun) {
   auto w = open();
   print::setPdfOutputFile(QString());
   const QString table = QString::fromStdString(addresses().table().path());
@@ -260,16 +271,16 @@ TEST_F(ReportWindow, AnOpenFileNamedInThePrintDialogIsRefusedBeforeTheRun) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   };
   const QByteArray before = bytesOf(table);
-  platform::setModalHandler("QPrintDialog", [table](QDialog& d) {
-    static_cast<QPrintDialog&>(d).printer()->setOutputFileName(table);
-    return int(QDialog::Accepted);
-  });
   const QString fine = QString::fromStdString(home_.dir.file("fine.pdf"));
   QString answer = fine;
   int asked = 0, runs = 0;
   platform::setModalHandler("QFileDialog", [&](QDialog& d) {
     ++asked;
     EXPECT_EQ(runs, 0) << "the run started before the file was chosen";
+    if (asked % 2 == 1) {  // the address file first, as a user might pick it
+      static_cast<QFileDialog&>(d).selectFile(table);
+      return int(QDialog::Accepted);
+    }
     if (answer.isEmpty()) return int(QDialog::Rejected);
     static_cast<QFileDialog&>(d).selectFile(answer);
     return int(QDialog::Accepted);
@@ -285,7 +296,7 @@ TEST_F(ReportWindow, AnOpenFileNamedInThePrintDialogIsRefusedBeforeTheRun) {
   });
   w->rbQAll->setChecked(true);
   w->PrintNowClick();
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(home_.prompts.texts(),
             std::vector<std::string>{data::outputRefusal(table.toStdString(), "the open file " + table.toStdString())});
@@ -296,7 +307,7 @@ TEST_F(ReportWindow, AnOpenFileNamedInThePrintDialogIsRefusedBeforeTheRun) {
   answer.clear();
   home_.prompts.clear();
   w->PrintNowClick();
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(runs, 0);
   EXPECT_EQ(home_.prompts.texts().size(), 1u);
   EXPECT_EQ(bytesOf(table), before);

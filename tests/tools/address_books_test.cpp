@@ -415,6 +415,79 @@ TEST(AddressBooks, EachBooksExportImportsWithTheFieldsAUserExpects) {
   }
 }
 
+// A street of several lines comes in the same from every book: its first
+// line is Address 1, the others (joined with ", ", before a second line the
+// book keeps apart) Address 2. A vCard 3.0 or 4.0 lists the lines with
+// commas; an escaped comma, and any comma of a 2.1 card, is a comma.
+TEST(AddressBooks, AStreetOfSeveralLinesIsTheSameTwoAddressLinesFromEveryBook) {
+  const std::string card21 = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Pine;Pat\r\n";
+  const std::string card30 = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Pine;Pat;;;\r\n";
+  const std::string card40 = "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Pine;Pat;;;\r\n";
+  const std::string end = "END:VCARD\r\n";
+  const struct {
+    std::string name, bytes, street, street2;
+  } books[] = {
+      {"google.csv",
+       "First Name,Last Name,Address 1 - Label,Address 1 - Street,Address 1 - City,Address 1 - Region,"
+       "Address 1 - Postal Code,Address 1 - Country\r\n"
+       "Zo\xC3\xAB,Bront\xC3\xAB-Smith,Home,\"77 Rue de l'\xC3\x89glise\nApt 5B\",New York,NY,10014,US\r\n",
+       "77 Rue de l'\xC9glise", "Apt 5B"},
+      {"outlook.csv",
+       "First Name,Last Name,Company,Business Street,Business City,Business State,Business Postal Code\r\n"
+       "Fran\xC3\xA7ois,Lef\xC3\xA8vre,Lef\xC3\xA8vre & Fils,\"1000 Rue Sherbrooke O\r\nBureau 2100\",Montr\xC3\xA9" "al,QC,"
+       "H3A 3G4\r\n",
+       "1000 Rue Sherbrooke O", "Bureau 2100"},
+      {"outlook-street2.csv",
+       "First Name,Last Name,Business Street,Business Street 2,Business Street 3,Business City\r\n"
+       "Paul,Kent,\"1 Harbor Way\r\n\r\nBuilding 2  \",Floor 3,Room 4,Seattle\r\n",
+       "1 Harbor Way", "Building 2, Floor 3, Room 4"},
+      {"thunderbird.csv",
+       "First Name,Last Name,Display Name,Primary Email,Work Address,Work Address 2,Work City,Work State,"
+       "Work ZipCode,Work Country\r\n"
+       "Pat,Pine,Pat Pine,pat@example.com,\"500 Pine St\nFloor 3\nAttn: Receiving\",,Seattle,WA,98101,USA\r\n",
+       "500 Pine St", "Floor 3, Attn: Receiving"},
+      {"v21.vcf",
+       card21 + "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;500 Pine St=0D=0AFloor 3=0D=0AAttn: Receiving;Seattle;WA;"
+                "98101;USA\r\n" + end,
+       "500 Pine St", "Floor 3, Attn: Receiving"},
+      {"v21-comma.vcf", card21 + "ADR;HOME:;;Silicon Alley 5, Rear;New York;NY;10001;USA\r\n" + end,
+       "Silicon Alley 5, Rear", ""},
+      {"v21-version-last.vcf",  // as Thunderbird writes it: the version after the address
+       "BEGIN:VCARD\r\nn:Pine;Pat\r\nadr:;;3 Elm St, Rear;Salem;OR;97301;USA\r\nversion:2.1\r\n" + end,
+       "3 Elm St, Rear", ""},
+      {"v30.vcf",
+       card30 + "item1.ADR;type=HOME;type=pref:;;500 Pine St\\nFloor 3\\nAttn: Receiving;Seattle;WA;98101;"
+                "United States\r\n" + end,
+       "500 Pine St", "Floor 3, Attn: Receiving"},
+      {"v30-extended.vcf", card30 + "ADR;TYPE=WORK:;Suite 9;500 Pine St\\nFloor 3;Seattle;WA;98101;USA\r\n" + end,
+       "500 Pine St", "Floor 3, Suite 9"},
+      {"v40.vcf", card40 + "ADR;TYPE=home:;;2 Ivy Lane,Building C;Portland;OR;97205;USA\r\n" + end,
+       "2 Ivy Lane", "Building C"},
+      {"v40-three.vcf", card40 + "ADR:;;2 Ivy Lane,Building C,,Floor 2,;Portland;OR;97205;USA\r\n" + end,
+       "2 Ivy Lane", "Building C, Floor 2"},
+      {"v40-escaped.vcf", card40 + "ADR:;;1 Main St\\, Unit 4;Portland;OR;97205;USA\r\n" + end, "1 Main St, Unit 4",
+       ""},
+  };
+  for (const auto& book : books) {
+    qvtest::AddressHome home;
+    const Imported got = importFile(home, home.write(book.name, book.bytes));
+    ASSERT_TRUE(got.ok) << book.name << ": " << got.message;
+    ASSERT_EQ(got.records.size(), 1u) << book.name;
+    expectRecord(got.records[0], {{"STREET", book.street}, {"STREET2", book.street2}}, book.name);
+    EXPECT_EQ(got.counts.shortened, 0u) << book.name;
+  }
+
+  // A second line longer than its field is cut, and said to be.
+  qvtest::AddressHome home;
+  const std::string longLine(50, 'x');
+  const Imported got = importFile(home, home.write("long.vcf", card30 + "ADR:;;1 Main St\\n" + longLine + "\\nLast;Salem;"
+                                                                          "OR;97301;USA\r\n" + end));
+  ASSERT_EQ(got.records.size(), 1u);
+  EXPECT_EQ(got.records[0].at("STREET2"), longLine.substr(0, 40));
+  EXPECT_EQ(got.counts.shortened, 1u);
+  EXPECT_EQ(got.counts.firstShortenedField, "STREET2");
+}
+
 // The first line is taken for headings when it reads as headings and the
 // second does not; a list of names and towns is not headings.
 TEST(AddressBooks, HeadingLineDetected) {
@@ -622,6 +695,9 @@ TEST(RealWorldContacts, EveryFileImportsWithTheExpectedFields) {
                                           {"STREET", "222 Broadway"}, {"CITY", "New York"}, {"STATE", "NY"},
                                           {"ZIP", "99999"}}},
       {"ezvcard-rfc2426.vcf", 0, 1, {{"LNAME", "Dawson"}, {"ORG", "Lotus Development Corporation"}}},
+      // A 3.0 street's comma ends a line (here the only one); a street of lines is two address lines.
+      {"ezvcard-iphone.vcf", 1, 1, {{"STREET", "Silicon Alley 5"}, {"STREET2", ""}, {"CITY", "New York"}}},
+      {"ezvcard-lotus-notes.vcf", 1, 1, {{"STREET", "25334"}, {"STREET2", "South cresent drive, Building 5, 3rd flo"}}},
   };
   std::ifstream in(manifest);
   std::string line;

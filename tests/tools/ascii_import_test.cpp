@@ -267,6 +267,39 @@ TEST(AsciiImport, SpreadsheetFileWithHeadingsAndUtf8) {
   EXPECT_EQ(qvtest::column(*table, "ZIP"), (Values{"10115", "80-001"}));
 }
 
+// A quote that is never closed takes no other line with it: every line is a
+// record, and the end message names the line whose values ran together.
+TEST(AsciiImport, AnUnclosedQuoteIsNamedAndLosesNoLine) {
+  qvtest::AddressHome home;
+  const std::string file = home.write("open.csv",
+                                      "Last Name,First Name,City\r\n"
+                                      "Smith,\"Bob,Boston\r\n"
+                                      "Jones,Ann,Salem\r\n"
+                                      "Young,\"Mary\r\nJo\",Dover\r\n"  // a line break inside quotes, closed
+                                      "Baker,Sam,Lynn\r\n");
+  tools::AsciiFormat format = tools::guessFormat(file);
+  format.header = true;
+  tools::ImportCounts counts = importInto(home, file, {"LNAME", "FNAME", "CITY"}, format);
+  EXPECT_EQ(counts.end, tools::ImportCounts::End::Complete);
+  EXPECT_EQ(counts.imported, 4u);
+  EXPECT_EQ(tools::importMessage(counts),
+            "Import complete. Imported 4 records.\r\nLine 2 has a quote that is never closed: it was imported as a "
+            "record of its own, without the lines after it; check how its values were split.");
+  auto table = home.open();
+  EXPECT_EQ(qvtest::column(*table, "LNAME"), (Values{"Smith", "Jones", "Young", "Baker"}));
+  EXPECT_EQ(qvtest::column(*table, "FNAME"), (Values{"Bob,Boston", "Ann", "Mary Jo", "Sam"}));
+  // Two such lines, told by their count and the first.
+  qvtest::AddressHome second;
+  const std::string two = second.write("two.csv", "Last Name,First Name\r\nA,\"x\r\nB,y\r\nC,\"z\r\n");
+  format = tools::guessFormat(two);
+  format.header = true;
+  counts = importInto(second, two, {"LNAME", "FNAME"}, format);
+  EXPECT_EQ(counts.imported, 3u);
+  EXPECT_NE(tools::importMessage(counts).find("\r\n2 lines have a quote that is never closed (the first: line 2): "),
+            std::string::npos)
+      << tools::importMessage(counts);
+}
+
 // A sheet saved by LibreOffice Calc as CSV, made in the test.
 TEST(AsciiImport, LibreOfficeCalcCsvWithHeadings) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -342,3 +375,23 @@ TEST(AsciiImport, ThreeHundredColumnsAndLineBreakFreeBinaryDoNotHang) {
 }
 
 }  // namespace
+
+// A text file that turns into NUL bytes past its first lines (a sparse file
+// of gigabytes, a disk image) ends the import at the line where they begin,
+// said as such; the rows before it are kept, none with a NUL in it.
+TEST(AsciiImport, NulBytesEndTheInputWithAMessageNamingTheLine) {
+  qvtest::AddressHome home;
+  std::string text;
+  for (int i = 1; i <= 5000; ++i) text += "Name" + std::to_string(i) + ",City\r\n";  // past the first 64 KB
+  text += std::string("Late,Ci\0ty\r\n", 12) + std::string(100000, '\0') + "After,City\r\n";
+  const std::string file = home.write("sparse.csv", text);
+  tools::ImportCounts counts = importInto(home, file, {"LNAME", "CITY"});
+  EXPECT_EQ(counts.end, tools::ImportCounts::End::ReadError);
+  EXPECT_EQ(counts.imported, 5000u);
+  EXPECT_EQ(tools::importMessage(counts),
+            "Unable to read the source file after importing 5000 records: " + file +
+                ": it is not a text file from line 5001 (a NUL byte there); nothing from that line on was imported");
+  auto table = home.open();
+  EXPECT_EQ(table->recordCount(), 5000u);
+  EXPECT_EQ(qvtest::column(*table, "LNAME").back(), "Name5000");
+}

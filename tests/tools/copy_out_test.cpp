@@ -1,9 +1,15 @@
 // Export of a view: text lines, the DBF copy, vCards and their way back in.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include "data/filters.h"
 #include "tools/ascii_import.h"
@@ -216,3 +222,121 @@ TEST_F(CopyOutTest, VCardRoundTripGivesTheSameRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another user than this one and root.
+constexpr uid_t kOtherUser = 65534;
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Another user at work in a folder the export writes to: as each file of a
+// name of ours (".quillvane-out-*.dbf") appears, plants a link at the memo
+// file's name it gives, or swaps the table itself for a link, both leading
+// to `victim`.
+class Planter {
+ public:
+  Planter(const std::string& folder, const std::string& victim, bool swapTable)
+      : folder_(folder), victim_(victim), swap_(swapTable), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Planter() {
+    stop_ = true;
+    thread_.join();
+    ::close(watch_);
+  }
+
+ private:
+  void plant(const std::string& name) {
+    if (name.rfind(".quillvane-out-", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".dbf") return;
+    const std::string table = folder_ + "/" + name;
+    const std::string link = swap_ ? table : table.substr(0, table.size() - 4) + ".fpt";
+    if (swap_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ::unlink(table.c_str());
+    }
+    if (::symlink(victim_.c_str(), link.c_str()) == 0) ::lchown(link.c_str(), kOtherUser, kOtherUser);
+  }
+  void run() {
+    alignas(inotify_event) char buffer[4096];
+    while (!stop_) {
+      const ssize_t n = ::read(watch_, buffer, sizeof buffer);
+      if (n <= 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        continue;
+      }
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (e->len) plant(e->name);
+        at += ssize_t(sizeof(inotify_event) + e->len);
+      }
+    }
+  }
+  std::string folder_, victim_;
+  bool swap_;
+  int watch_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+// An export to a table in a folder another user may write in: the files the
+// copy is made in are none that user can name or swap beforehand, so a link
+// planted at the memo's name, or put in place of the table while it is
+// written, leads nowhere: the user's file keeps its bytes and permissions.
+TEST_F(CopyOutTest, DbfCopyInAFolderOthersWriteInWritesNothingThroughTheirLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving links to another user needs root";
+  std::vector<std::vector<std::pair<std::string, std::string>>> records;
+  for (int i = 0; i < 300; ++i) records.push_back({{"LNAME", "Name" + std::to_string(i)}, {"MEMO", "note"}});
+  add(records);
+  auto table = home.open();
+  const std::string pub = home.dir.file("pub");
+  std::filesystem::create_directory(pub);
+  ASSERT_EQ(::chmod(pub.c_str(), 0777), 0);
+  const std::string victim = home.dir.file("victim.txt");
+  qvtest::writeFile(victim, "keep");
+  ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+  for (bool swap : {false, true})
+    for (int run = 0; run < 10; ++run) {
+      {
+        Planter planter(pub, victim, swap);
+        xbase::Cursor view(*table, env);
+        tools::copyToDbf(view, pub + "/px" + std::to_string(run) + ".DBF", nullptr);
+      }
+      ASSERT_EQ(qvtest::readFile(victim), "keep") << (swap ? "table swapped" : "memo planted") << ", run " << run;
+      ASSERT_EQ(modeOf(victim), 0600u) << (swap ? "table swapped" : "memo planted") << ", run " << run;
+    }
+}
+
+// The copy replacing another user's table in a folder open to all takes its
+// permissions from the umask, never from that user's file: a copy of the
+// user's addresses made writable to all by someone else is theirs to change.
+TEST_F(CopyOutTest, DbfCopyOverAnotherUsersTableTakesNoPermissionsFromIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  add({{{"LNAME", "Ames"}, {"MEMO", "private"}}});
+  auto table = home.open();
+  const std::string pub = home.dir.file("pub");
+  std::filesystem::create_directory(pub);
+  ASSERT_EQ(::chmod(pub.c_str(), 0777), 0);
+  const std::string target = pub + "/contacts.DBF", memo = pub + "/contacts.FPT";
+  for (const std::string& f : {target, memo}) {
+    qvtest::writeFile(f, "x");
+    ASSERT_EQ(::chown(f.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+  }
+  const mode_t was = ::umask(022);
+  xbase::Cursor view(*table, env);
+  const tools::CopyCounts counts = tools::copyToDbf(view, target, nullptr);
+  ::umask(was);
+  EXPECT_FALSE(counts.failed) << counts.error;
+  EXPECT_EQ(modeOf(target), 0644u);
+  EXPECT_EQ(modeOf(memo), 0644u);
+  // Nothing of ours is left beside it.
+  for (const auto& e : std::filesystem::directory_iterator(pub))
+    EXPECT_EQ(e.path().filename().string().rfind(".quillvane-out-", 0), std::string::npos) << e.path();
+}

@@ -160,6 +160,25 @@ TEST_F(DbfImportTest, DamagedOrHeldSourcesAreRefused) {
   EXPECT_LE(counts.imported, 3u);
 }
 
+TEST_F(DbfImportTest, AMemoTheSourceCannotGiveIsTheSourcesFault) {
+  const std::string path = source("memos.dbf", "LNAME:C:20,NOTE:M", {{"a", "first note"}, {"b", "second note"}});
+  // The second record's memo pointer leads far past the end of its memo file.
+  std::string bytes = qvtest::readFile(path);
+  const std::size_t headerLength = std::size_t(uint8_t(bytes[8])) | std::size_t(uint8_t(bytes[9])) << 8;
+  const std::size_t recordLength = std::size_t(uint8_t(bytes[10])) | std::size_t(uint8_t(bytes[11])) << 8;
+  bytes.replace(headerLength + recordLength + 21, 10, "2000000000");
+  home.write("memos.dbf", bytes);
+  auto from = xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
+  tools::ImportCounts counts = run(*from, {"LNAME", "MEMO"});
+  EXPECT_EQ(counts.end, tools::ImportCounts::End::ReadError);
+  EXPECT_EQ(counts.imported, 1u);
+  const std::string message = tools::importMessage(counts);
+  EXPECT_NE(message.find(home.dir.file("memos.fpt")), std::string::npos) << message;
+  EXPECT_EQ(message.find("writing to data file"), std::string::npos) << message;
+  auto table = home.open();
+  EXPECT_EQ(qvtest::column(*table, "LNAME"), (Values{"a"}));
+}
+
 TEST_F(DbfImportTest, OlderVersionOne) {
   xbase::setTodayFunction([] { return xbase::CalendarDate{2026, 12, 12}; });
   const std::string common = "LNAME:C:20,FNAME:C:20,PREFIX:C:5,MIDDLE:C:1,TITLE:C:20,ORG:C:20,STREET:C:20,CITY:C:20,"

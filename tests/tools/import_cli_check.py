@@ -266,6 +266,40 @@ with tempfile.TemporaryDirectory() as tmp:
     out = run(QUILLVANE, "labels", "--file", latin, "--layout", "Address", "--pdf", pdf, env=env)
     check("labels to a name that is not UTF-8", out.returncode == 0 and os.path.getsize(pdf) > 1000, out.stderr)
 
+    # An address file whose memo or index leads away from it, or that is
+    # reached through a link another user placed, is not opened: the file the
+    # link leads to stays as it was.
+    with tempfile.TemporaryDirectory() as away:
+        thesis = os.path.join(away, "thesis.txt")
+        with open(thesis, "wb") as f:
+            f.write(b"Chapter one." * 1000)
+        linked = os.path.join(away, "linked")
+        os.mkdir(linked)
+        for ext in ("DBF", "CDX"):
+            shutil.copyfile(os.path.join(tmp, "BOOK." + ext), os.path.join(linked, "L." + ext))
+        os.symlink(thesis, os.path.join(linked, "L.FPT"))
+        cases = {"a memo linked out of the address file's folder": (os.path.join(linked, "L.DBF"), "away from the folder")}
+        data = os.path.join(tmp, "DATA")
+        os.makedirs(data, exist_ok=True)
+        os.symlink(os.path.join(linked, "L.DBF"), os.path.join(data, "OUT.DBF"))
+        cases["an address file in DATA linked out of the home"] = (os.path.join(data, "OUT.DBF"), "outside the home")
+        if os.geteuid() == 0:
+            shared = os.path.join(away, "shared")
+            os.mkdir(shared)
+            os.chmod(shared, 0o1777)
+            os.symlink(tmp, os.path.join(shared, "dl"))
+            os.lchown(os.path.join(shared, "dl"), 65534, 65534)
+            cases["an address file behind another user's folder link"] = (os.path.join(shared, "dl", "BOOK.DBF"),
+                                                                         "a link another user (nobody) placed")
+        before = records(book, "LNAME,FNAME,ZIP,CITY")
+        for what, (path, said) in cases.items():
+            out = qv("import", "--file", path, "--csv", sheet, "--header")
+            check(what + ": refused", out.returncode == 2 and "Unable to open " + path in out.stderr and
+                  said in out.stderr, (out.returncode, out.stdout, out.stderr))
+        with open(thesis, "rb") as f:
+            check("the linked memo unchanged", f.read() == b"Chapter one." * 1000)
+        check("the address file behind another user's link unchanged", records(book, "LNAME,FNAME,ZIP,CITY") == before)
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

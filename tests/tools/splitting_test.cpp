@@ -96,13 +96,36 @@ TEST(TextLines, QuotedLineBreaksJoinOnlyForSpreadsheetFiles) {
   const std::string text = "\"Main St\r\nApt 2\",Boston\r\nx,y\r\n";
   EXPECT_EQ(lines(text, {',', true}), (Values{"\"Main St\nApt 2\",Boston", "x,y"}));
   EXPECT_EQ(lines(text).size(), 3u);
-  // An unclosed quote takes lines in only up to the line limit.
+  // A quote never closed takes no line in: each line is read as it stands,
+  // whether the file or the room of a line ends first.
   std::string runaway = "\"open";
   for (int i = 0; i < 1000; ++i) runaway += "\nline" + std::to_string(i);
   Values got = lines(runaway, {',', true});
-  ASSERT_FALSE(got.empty());
-  EXPECT_LE(got[0].size(), 2048u);
-  EXPECT_GT(got.size(), 1u);
+  ASSERT_EQ(got.size(), 1001u);
+  EXPECT_EQ(got[0], "\"open");
+  EXPECT_EQ(got[1], "line0");
+  EXPECT_EQ(got[1000], "line999");
+  std::string farClosed = "a,\"open\n";
+  for (int i = 0; i < 300; ++i) farClosed += "line " + std::to_string(i) + " of a long run of text\n";
+  farClosed += "closed\",b\nlast\n";
+  got = lines(farClosed, {',', true});
+  ASSERT_EQ(got.size(), 303u);
+  EXPECT_EQ(got[0], "a,\"open");
+  EXPECT_EQ(got[301], "closed\",b");
+}
+
+// The number of the line each line began on, joined lines counted.
+TEST(TextLines, LineNumbers) {
+  qvtest::TempDir dir;
+  const std::string path = dir.file("in.txt");
+  qvtest::writeFile(path, "a\n\"b\nc\",d\n\"open\ne\n");
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  tools::TextLines reader(f, {',', true});
+  std::string line;
+  std::vector<long> numbers;
+  while (reader.next(line)) numbers.push_back(reader.lineNumber());
+  std::fclose(f);
+  EXPECT_EQ(numbers, (std::vector<long>{1, 2, 4, 5}));
 }
 
 TEST(TextLines, SniffingDelimiterAndEncoding) {

@@ -2,6 +2,9 @@
 // with the modal runner answering for the user and the prompts recorded.
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <filesystem>
 
@@ -10,6 +13,7 @@
 #include "tools/dbf_import.h"
 #include "tools/import_targets.h"
 #include "app/address_main.h"
+#include "data/settings.h"
 #include "platform/modal.h"
 #include "tools/ascii_import_window.h"
 #include "tools/ascii_match_window.h"
@@ -130,6 +134,48 @@ TEST_F(ImportWindows, AsciiFileOfOneLineImportsAndBlankLinesAreRefused) {
   EXPECT_EQ(lastNames(), (Values{"Baker", "Zorn"}));
 }
 
+// A long list of columns not imported is shown whole: the box is a few
+// lines high, its text starts at its top and scrolls to its last line.
+TEST_F(ImportWindows, TheColumnsNotImportedAreShownWhole) {
+  const std::string file = write(
+      "google.csv",
+      "First Name,Middle Name,Last Name,Phonetic First Name,Phonetic Middle Name,Phonetic Last Name,Name Prefix,"
+      "Name Suffix,Nickname,File As,Organization Name,Organization Title,Organization Department,Birthday,Notes,Photo,"
+      "Labels,E-mail 1 - Label,E-mail 1 - Value,E-mail 2 - Label,E-mail 2 - Value,Phone 1 - Label,Phone 1 - Value,"
+      "Phone 2 - Label,Phone 2 - Value,Address 1 - Label,Address 1 - Formatted,Address 1 - Street,Address 1 - City,"
+      "Address 1 - PO Box,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country,"
+      "Address 1 - Extended Address\r\n"
+      "Ann,,Baker,,,,,,,,,,,,,,* myContacts,Home,ann@example.com,Work,ab@example.org,Mobile,555-0101,,,Home,,"
+      "1 Elm St,Boston,,MA,02108,US,\r\n");
+  chooseFile(QString::fromStdString(file));
+  platform::setModalHandler("tools::TAsciiImport", [&](QDialog& d) {
+    auto& w = static_cast<tools::TAsciiImport&>(d);
+    w.show();
+    w.SelectButtonClick();
+    QApplication::processEvents();
+    QLabel* label = w.UnmatchedLabel;
+    EXPECT_TRUE(label->isVisibleTo(&w));
+    EXPECT_TRUE(label->text().startsWith("Not imported (no field matched): Field 4 (Phonetic First Name)"));
+    // All of the text has room in the label, and at least four lines of it are in sight at once.
+    const int lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+    EXPECT_GE(lines, 4) << label->text().toStdString();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    const QRect seen = label->visibleRegion().boundingRect();
+    EXPECT_GE(seen.height(), std::min(lines, 4) * label->fontMetrics().lineSpacing());
+    EXPECT_EQ(seen.top(), 0) << "the first line is seen";
+    EXPECT_TRUE(label->alignment() & Qt::AlignTop);
+    // What is not in sight is reached by scrolling.
+    auto* box = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget());
+    EXPECT_NE(box, nullptr) << "no scrolling box";
+    if (box) {
+      EXPECT_EQ(box->verticalScrollBar()->maximum(), std::max(0, label->height() - box->viewport()->height()));
+    }
+    w.hide();
+    return int(QDialog::Rejected);
+  });
+  window_->actions.at("Import from ASCII File")->trigger();
+}
+
 // A file whose first line holds headings: the box ticks itself, the columns
 // come matched (a whole address from one group), the rest are listed, and
 // the user can still untick the box.
@@ -148,7 +194,8 @@ TEST_F(ImportWindows, HeadingsTickTheBoxAndMatchTheColumns) {
   platform::setModalHandler("tools::TAsciiImport", [&](QDialog& d) {
     auto& w = static_cast<tools::TAsciiImport&>(d);
     w.SelectButtonClick();
-    EXPECT_EQ(filters, (QStringList{"Text and CSV (*.txt *.csv *.prn)", "vCard (*.vcf *.vcard)", "All files (*)"}));
+    EXPECT_EQ(filters, (QStringList{"Text, CSV and vCard (*.txt *.csv *.prn *.vcf *.vcard)",
+                                    "Text and CSV (*.txt *.csv *.prn)", "vCard (*.vcf *.vcard)", "All files (*)"}));
     EXPECT_TRUE(w.HeaderBox->isChecked());
     EXPECT_TRUE(w.ImportButton->isEnabled());  // nothing to match by hand
     EXPECT_TRUE(w.UnmatchedLabel->isVisibleTo(&w));
@@ -172,6 +219,50 @@ TEST_F(ImportWindows, HeadingsTickTheBoxAndMatchTheColumns) {
   t.next();
   EXPECT_EQ(t.text("STREET"), "9 Work Rd");
   EXPECT_EQ(t.text("CITY"), "Salem");
+}
+
+// Return presses the next step: the select button, then "Match Fields" while
+// nothing is matched, then "Import". The chooser lists vCards with the text
+// files and opens where the last file was chosen, the next run of the
+// program too.
+TEST_F(ImportWindows, AsciiImportLeadsFromStepToStepAndRemembersItsFolder) {
+  std::filesystem::create_directories(home_.dir.file("books"));
+  const std::string card = write("books/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Baker;Ann;;;\r\nEND:VCARD\r\n");
+  const std::string plain = write("books/plain.txt", "Baker,Ann\r\nCole,Bob\r\n");
+  QStringList folders;
+  bool cardListed = false;
+  QString next;
+  platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+    auto& dialog = static_cast<QFileDialog&>(d);
+    folders << dialog.directory().absolutePath();
+    const QString first = dialog.nameFilters().value(0);
+    cardListed = first.contains(QStringLiteral("*.vcf")) && dialog.selectedNameFilter() == first;
+    dialog.selectFile(next);
+    return int(QDialog::Accepted);
+  });
+  const QString books = QFileInfo(QString::fromStdString(card)).absolutePath();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    platform::setModalHandler("tools::TAsciiImport", [&](QDialog& d) {
+      auto& w = static_cast<tools::TAsciiImport&>(d);
+      EXPECT_TRUE(w.SelectButton->isDefault());
+      next = QString::fromStdString(plain);
+      w.SelectButtonClick();
+      EXPECT_TRUE(w.MatchButton->isDefault());  // a file without headings: its columns are matched by hand
+      EXPECT_FALSE(w.SelectButton->isDefault());
+      next = QString::fromStdString(card);
+      w.SelectButtonClick();
+      EXPECT_TRUE(w.ImportButton->isDefault());  // a vCard comes matched
+      EXPECT_FALSE(w.MatchButton->isDefault());
+      return int(QDialog::Rejected);
+    });
+    window_->actions.at("Import from ASCII File")->trigger();
+  }
+  EXPECT_TRUE(cardListed);
+  ASSERT_EQ(folders.size(), 4);
+  EXPECT_NE(folders[0], books);  // the first time: where the program is
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(folders[i], books) << i;
+  EXPECT_EQ(data::Settings().readString(tools::kImportSection, tools::kLastImportFolderKey, ""), books.toStdString());
 }
 
 TEST_F(ImportWindows, DbfImportGuessesAndRefusesTheOpenFile) {

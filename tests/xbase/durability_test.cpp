@@ -438,25 +438,31 @@ TEST(Durability, PackRefusesMemosItCannotReadAndChangesNothing) {
   EXPECT_FALSE(Table::open(path)->indexOutOfStep());
 }
 
-TEST(Durability, AMemoNextFreePointerPastTheEndIsRepairedToTheEnd) {
+// A next-free pointer past the end is not a memo file's header: whatever
+// the file is, nothing is written into it, and the record is not added.
+TEST(Durability, AMemoNextFreePointerPastTheEndIsDamageAndNothingIsWritten) {
   TempDir dir;
   const std::string path = dir.file("t.dbf"), fpt = dir.file("t.fpt");
   makeTable(path, 3);
   std::string memo = qvtest::readFile(fpt);
-  const uint64_t sizeBefore = memo.size();
   putBE32(memo.data(), 0x7FFFFFFF);
   qvtest::writeFile(fpt, memo);
+  const std::string tableBefore = qvtest::readFile(path);
   {
     auto t = Table::open(path);
     Record r = t->blankRecord();
     r.setText("NAME", "N4");
     r.setText("NOTE", "memo of N4");
-    t->append(r);
-    EXPECT_TRUE(memosPaired(*t));
+    try {
+      t->append(r);
+      ADD_FAILURE() << "appended";
+    } catch (const CorruptFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("t.fpt"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(t->recordCount(), 3u);
   }
-  EXPECT_LT(fs::file_size(fpt), sizeBefore + 1024);
-  memo = qvtest::readFile(fpt);
-  EXPECT_EQ(uint64_t(getBE32(memo.data())) * 64, memo.size());  // the header says where the file ends
+  EXPECT_EQ(qvtest::readFile(fpt), memo);
+  EXPECT_EQ(qvtest::readFile(path).size(), tableBefore.size());
 }
 
 TEST(Durability, ChangingRecordsOfABulkRunKeepsOneKeyEach) {

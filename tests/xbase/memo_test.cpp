@@ -79,6 +79,43 @@ TEST(Memo, DamagedMemoFilesGiveErrorsNamingTheFile) {
   EXPECT_THROW(openMemoFile(dir.file("short.fpt"), MemoKind::Fpt, File::Mode::SharedReadOnly), CorruptFileError);
 }
 
+TEST(Memo, AFileWhoseHeaderIsNotAMemoHeaderIsNeverWrittenInto) {
+  TempDir dir;
+  std::string good;
+  {
+    auto memo = createFpt(dir.file("m.fpt"));
+    memo->write(0, "hello");
+  }
+  good = qvtest::readFile(dir.file("m.fpt"));
+  std::string beyond = good;
+  putBE32(beyond.data(), 5000);  // a next free block far past the end
+  std::string inside = good;
+  putBE32(inside.data(), 2);  // a next free block inside the header
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a text document", "This is my thesis, chapter one.\n" + std::string(2000, 'x')},
+      {"a short document", std::string("Dear reader,\n")},
+      {"next free beyond the end", beyond},
+      {"next free inside the header", inside},
+  };
+  for (const auto& c : cases) {
+    qvtest::writeFile(dir.file("x.fpt"), c.bytes);
+    try {
+      auto memo = openMemoFile(dir.file("x.fpt"), MemoKind::Fpt, File::Mode::Exclusive);
+      memo->write(0, "new text");
+      ADD_FAILURE() << c.name << ": written";
+    } catch (const CorruptFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("x.fpt"), std::string::npos) << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(qvtest::readFile(dir.file("x.fpt")), c.bytes) << c.name;
+  }
+  // A sound memo file takes writes as before.
+  auto memo = openMemoFile(dir.file("m.fpt"), MemoKind::Fpt, File::Mode::Exclusive);
+  EXPECT_GT(memo->write(0, "more"), 8u);
+}
+
 TEST(Memo, ARecordWithABadMemoPointerStillReadsItsOtherFields) {
   TempDir dir;
   Table::create(dir.file("t.dbf"), parseFieldList("NAME:C:5,NOTE:M"));

@@ -127,6 +127,12 @@ TEST(Reader, UntrustedFilesFailWithAClearErrorNamingTheFile) {
       {"zero width", [](std::string b) { return patched(b, 32 + 16, 0); }, "width 0"},
       {"header length beyond the file",
        [](std::string b) { putLE16(b.data() + 8, 60000); return b; }, "ends inside its header"},
+      // A file long enough for the header it claims, whose records would be
+      // read from the wrong place.
+      {"header length past the descriptors",
+       [](std::string b) { putLE16(b.data() + 8, 2000); b.append(3000, ' '); return b; }, "header length"},
+      {"record count far beyond the file",
+       [](std::string b) { putLE32(b.data() + 4, 0xFFFFFFFFu); return b; }, "record count"},
   };
   for (const Case& c : cases) {
     std::string path = dir.file(std::string(c.name) + ".dbf");
@@ -142,10 +148,10 @@ TEST(Reader, UntrustedFilesFailWithAClearErrorNamingTheFile) {
   }
 }
 
-TEST(Reader, ARecordCountBeyondTheFileIsCutToTheRecordsPresent) {
+TEST(Reader, ARecordCountJustBeyondTheFileIsCutToTheRecordsPresent) {
   TempDir dir;
   std::string bytes = goodTable(dir);
-  putLE32(bytes.data() + 4, 1000000);
+  putLE32(bytes.data() + 4, 50);
   qvtest::writeFile(dir.file("big.dbf"), bytes);
   auto t = Table::open(dir.file("big.dbf"), OpenMode::SharedReadOnly);
   EXPECT_EQ(t->recordCount(), 3u);

@@ -1,11 +1,7 @@
 #include "address_label.h"
 
-#include <QMenu>
-
-#include "design/forms/multiline_forms.h"
 #include "design/layout_stream.h"
 #include "platform/ansi_text.h"
-#include "platform/modal.h"
 
 namespace design {
 
@@ -111,26 +107,6 @@ bool TGDMultiLineAddressLabel::ReadProperty(const StoredProperty& p) {
     return true;
   }
   return TGMultiLineBaseLabel::ReadProperty(p);
-}
-
-void TGDMultiLineAddressLabel::BuildMenu() {
-  if (Menu()) return;
-  TGMultiLineBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Address Layout"), this, [this] {
-    if (!EditLayout()) return;
-    if (Panel()) Panel()->refreshData();
-    NotifyChanged();
-  });
-  // A label-printer roll's label is long and narrow: the address runs along it.
-  AddRotationMenu();
-}
-
-bool TGDMultiLineAddressLabel::EditLayout() {
-  TAddressLayout form(options_);
-  if (platform::runModal(form) != QDialog::Accepted) return false;
-  options_ = form.Options();
-  return true;
 }
 
 void TGDMultiLineAddressLabel::RefreshData() {

@@ -40,11 +40,8 @@ class TGDMultiLineAddressLabel : public TGMultiLineBaseLabel {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
   void RefreshData() override;
   void ClearData() override { SetItemsQuietly({}); }
-  // The address layout form; true when it closed with Ok.
-  bool EditLayout();
 
  protected:
   // An address that does not fit prints smaller rather than lose a line;

@@ -1,23 +1,16 @@
 #include "base_label.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "design/fonts.h"
-#include "design/forms/form_support.h"
 #include "design/elements/elide_line.h"
-#include "design/forms/text_forms.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
-#include "platform/modal.h"
 #include "platform/print/canvas.h"
-#include "platform/typed_text.h"
 
 namespace design {
 
@@ -141,7 +134,6 @@ void TGBaseLabel::SetFont(const ElementFont& font) {
 void TGBaseLabel::SetTransparent(bool value) {
   transparent_ = value;
   if (!Reading()) NotifyChanged();
-  if (transparentEntry_) transparentEntry_->setChecked(transparent_);
   Repaint();
 }
 
@@ -185,65 +177,9 @@ bool TGBaseLabel::ReadProperty(const StoredProperty& p) {
   return true;
 }
 
-void TGBaseLabel::BuildMenu() {
-  if (Menu()) return;
-  TGGraphicControl::BuildMenu();
-  QMenu* menu = Menu();
-  menu->addSeparator();
-  if (OffersFontEntries()) menu->addAction(QStringLiteral("Font"), this, [this] { ChooseFont(); });
-  menu->addAction(QStringLiteral("3D Effects"), this, [this] {
-    if (EditEffects()) NotifyChanged();
-  });
-  if (OffersFontEntries())
-    AddAlignmentMenu(menu, this, alignEntries_, [this](TextAlignment v) {
-      SetAlignment(v);
-      NotifyChanged();
-    });
-  menu->addAction(QStringLiteral("Background Color"), this, [this] {
-    if (auto c = chooseColor(backColor_)) {
-      SetBackColor(*c);
-      SetTransparent(false);
-      Repaint();
-    }
-  });
-  transparentEntry_ = menu->addAction(QStringLiteral("Transparent"));
-  transparentEntry_->setCheckable(true);
-  transparentEntry_->setChecked(transparent_);
-  connect(transparentEntry_, &QAction::triggered, this, [this] { SetTransparent(!transparent_); });
-}
-
-void TGBaseLabel::AddRotationMenu() {
-  Menu()->addSeparator();
-  QMenu* rotation = Menu()->addMenu(QStringLiteral("Rotation"));
-  const char* captions[] = {"No Rotation", "90 Degrees", "180 Degrees", "270 Degrees"};
-  for (int i = 0; i < 4; ++i)
-    rotation->addAction(QString::fromLatin1(captions[i]), this, [this, i] { SetAngle(i * 90); });
-}
-
-void TGBaseLabel::MenuOpening() {
-  for (int i = 0; i < 3; ++i)
-    if (alignEntries_[i]) alignEntries_[i]->setChecked(int(alignment_) == i);
-  if (transparentEntry_) transparentEntry_->setChecked(transparent_);
-}
-
 void TGBaseLabel::ApplyFont(const ElementFont& font) {
   font_ = font;
   dirty_ = true;
-}
-
-void TGBaseLabel::ChooseFont() {
-  if (auto chosen = chooseFont(font_.dialogFont())) {
-    font_.takeDialogFont(*chosen);
-    dirty_ = true;
-    Repaint();
-  }
-}
-
-bool TGBaseLabel::EditEffects() {
-  TGFont3DEffects form(*this);
-  if (platform::runModal(form) != QDialog::Accepted) return false;
-  form.ApplyTo(*this);
-  return true;
 }
 
 void TGBaseLabel::BoundsChanged() {
@@ -425,13 +361,22 @@ void TGBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) {
   // A caption longer than its box even at its smallest ends in "…" at the
   // box's edge: what is cut is not printed under a clip, where a search of
   // the PDF would find what the reader cannot see.
+  // So is a caption reaching past the room the page gives its text (the
+  // page's edge, a report's band).
   QString shown = shownText();
   if (angle_ == 0) {
-    const double room = (main_.right - main.x()) / ppi;
-    if (fit.outcome == FitOutcome::Cut && !fit.lines.isEmpty()) {
-      shown = fit.lines.front();
-    } else if (fit.outcome == FitOutcome::AsDesigned && room > 0 &&
-               print::measureTextWidth(printed, TrimRight(shown)) > room + 1e-6) {
+    const QRectF page = target.textRoom();
+    const double pageRight = (page.right() - left) * ppi;
+    const bool held = pageRight < main_.right;  // the page ends before the box
+    const double room = (std::min<double>(main_.right, pageRight) - main.x()) / ppi;
+    if (fit.outcome == FitOutcome::Cut && !fit.lines.isEmpty()) shown = fit.lines.front();
+    const bool measure = fit.outcome == FitOutcome::AsDesigned || held;
+    if (!TrimRight(shown).isEmpty() &&
+        (top + main.y() / ppi + print::measureAscent(printed) > page.bottom() ||
+         (measure && room <= 0))) {
+      shown.clear();  // past the page's foot or its edge: nothing of it shows
+      lastFit_ = FitOutcome::Cut;
+    } else if (measure && room > 0 && print::measureTextWidth(printed, TrimRight(shown)) > room + 1e-6) {
       shown = ElideLine(shown, printed, room);
       lastFit_ = FitOutcome::Cut;
     }
@@ -452,28 +397,6 @@ void TGBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) {
   printed.rotation = 0;
   printed.size = font_.printFont().size;
   target.setFont(printed);
-}
-
-void TGPLabel::BuildMenu() {
-  if (Menu()) return;
-  TGBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Text"), this, &TGPLabel::EditText);
-  AddRotationMenu();
-}
-
-void TGPLabel::ChooseFont() {
-  TGBaseLabel::ChooseFont();
-  AutoSize();
-}
-
-void TGPLabel::EditText() {
-  TGetLabelText form(Caption());
-  if (platform::runModal(form) != QDialog::Accepted) return;
-  // The layout file keeps the files' code page: a letter it lacks shows and is kept in its closest form.
-  SetCaption(platform::keptAsTyped(form.Text->text(), QStringLiteral("The text")));
-  AutoSize();
-  Repaint();
 }
 
 }  // namespace design

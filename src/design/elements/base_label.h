@@ -10,8 +10,6 @@
 #include "design/elements/text_alignment.h"
 #include "design/graphic_control.h"
 
-class QActionGroup;
-
 namespace design {
 
 // Left, top, right, bottom with the right and bottom edges outside, as the
@@ -60,8 +58,6 @@ class TGBaseLabel : public TGGraphicControl {
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
 
-  void BuildMenu() override;
-  void MenuOpening() override;
   void ApplyFont(const ElementFont& font) override;
   void BoundsChanged() override;
   void Paint(QPainter& painter) override;
@@ -78,9 +74,6 @@ class TGBaseLabel : public TGGraphicControl {
   void MarkLayoutDirty() { dirty_ = true; }
   // Grows the element to fit its caption (unrotated text only).
   void AutoSize();
-  virtual void ChooseFont();
-  // The 3D effects form; true when it closed with Ok.
-  bool EditEffects();
 
   // The layout's results, in element coordinates.
   EdgeRect MainRect() const { return main_; }
@@ -95,15 +88,13 @@ class TGBaseLabel : public TGGraphicControl {
   // The same in the screen font at another zoom.
   int TextWidthAt(const QString& text, float scale) const;
   int TextHeightAt(const QString& text, float scale) const;
-
-  QAction* TransparentEntry() const { return transparentEntry_; }
+  // Whether the menu offers "Font" and "Alignment" (symbols do not).
+  virtual bool OffersFontEntries() const { return true; }
 
  protected:
   // Kinds that make their own text set the caption here before painting
   // (`printingOn` null) and before printing on a target.
   virtual void UpdateCaption(const print::Canvas* printingOn) { (void)printingOn; }
-  // Whether the menu offers "Font" and "Alignment" (symbols do not).
-  virtual bool OffersFontEntries() const { return true; }
   // Whether a caption longer than the element prints smaller (down to 6
   // points) rather than being cut at the element's end.
   virtual bool ShrinksToFit() const { return false; }
@@ -112,8 +103,6 @@ class TGBaseLabel : public TGGraphicControl {
     caption_ = value;
     dirty_ = true;
   }
-  // The "Rotation" submenu of free text and counters.
-  void AddRotationMenu();
 
  private:
   QString shownText() const;  // the caption as drawn in the element's font
@@ -134,8 +123,6 @@ class TGBaseLabel : public TGGraphicControl {
   int sx_ = 0, sy_ = 0, hx_ = 0, hy_ = 0;
   EdgeRect main_, shadow_, highlight_;
   QPoint mainOrigin_, shadowOrigin_, highlightOrigin_;
-  QAction* transparentEntry_ = nullptr;
-  QAction* alignEntries_[3] = {nullptr, nullptr, nullptr};
 };
 
 class TGPLabel : public TGBaseLabel {
@@ -144,12 +131,6 @@ class TGPLabel : public TGBaseLabel {
  public:
   explicit TGPLabel(QObject* owner) : TGBaseLabel(owner) {}
   QString ClassName() const override { return QStringLiteral("TGPLabel"); }
-
-  void BuildMenu() override;
-  void ChooseFont() override;
-  // The text entry form; on Ok the new caption, then AutoSize.
-  void EditText();
-  void EditAfterCreate() { EditText(); }
 };
 
 }  // namespace design

@@ -1,12 +1,7 @@
 #include "counter_label.h"
 
-#include <QMenu>
-
-#include "design/forms/counter_form.h"
 #include "design/layout_stream.h"
 #include "platform/ansi_text.h"
-#include "platform/modal.h"
-#include "platform/typed_text.h"
 
 namespace design {
 
@@ -87,36 +82,6 @@ bool TGCounterLabel::ReadProperty(const StoredProperty& p) {
   else if (p.name == "RepeatEach") SetRepeatEach(integerIn(p.value, 1, 999));
   else if (p.name == "LeadingZeros") SetLeadingZeros(integerIn(p.value, 0, 9));
   else return TGBaseLabel::ReadProperty(p);
-  return true;
-}
-
-void TGCounterLabel::BuildMenu() {
-  if (Menu()) return;
-  TGBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Counter Settings"), this, [this] { EditSettings(); });
-  AddRotationMenu();
-}
-
-bool TGCounterLabel::EditSettings() {
-  TGetCounter form(*this);
-  if (platform::runModal(form) != QDialog::Accepted) return false;
-  SetStartingnumber(form.StartingNumber->value());
-  SetRepeatEach(form.RepeatEach->value());
-  // The layout file keeps the files' code page: a letter it lacks shows and is kept in its closest form.
-  const QString kept = platform::keptAsTyped(form.TextBefore->text() + QLatin1Char('\n') + form.TextAfter->text(),
-                                             QStringLiteral("The text"));
-  SetTextBefore(kept.section(QLatin1Char('\n'), 0, 0));
-  SetTextAfter(kept.section(QLatin1Char('\n'), 1));
-  SetLeadingZeros(form.LeadingZeros->value());
-  rebuild();
-  if (Angle() == 0) {
-    // Shrinks to the new text: AutoSize only ever grows.
-    SetWidth(10);
-    AutoSize();
-  }
-  Repaint();
-  NotifyChanged();
   return true;
 }
 

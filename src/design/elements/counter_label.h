@@ -31,11 +31,8 @@ class TGCounterLabel : public TGBaseLabel {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
   void Advance() override;
   void ResetCount() override;
-  // The counter settings form; true when it closed with Ok.
-  bool EditSettings();
 
  protected:
   void UpdateCaption(const print::Canvas*) override { rebuild(); }

@@ -1,9 +1,6 @@
 #include "data_label.h"
 
-#include <QMenu>
-
 #include "design/fonts.h"
-#include "design/forms/field_selection_box.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
@@ -40,15 +37,6 @@ bool TGPDLabel::ReadProperty(const StoredProperty& p) {
   else if (p.name == "LengthOfText") lengthOfText_ = integerIn(p.value, 0, 254);
   else return TGBaseLabel::ReadProperty(p);
   return true;
-}
-
-void TGPDLabel::BuildMenu() {
-  if (Menu()) return;
-  TGBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Field"), this, &TGPDLabel::ChooseField);
-  // On a label-printer roll the field runs along the label's long side.
-  AddRotationMenu();
 }
 
 void TGPDLabel::RefreshData() {
@@ -90,21 +78,6 @@ void TGPDLabel::PrintOn(print::Canvas& target, double originLeft, double originT
   constexpr double kTolerance = 0.005;
   const double width = target.textWidth(TrimRight(glyphText(Font().name, Caption())));
   cut_ = width > 0 && double(MainOrigin().x() - MainRect().right) / PixelsPerInch() + width > kTolerance;
-}
-
-void TGPDLabel::ChooseField() {
-  ElementPanel* panel = Panel();
-  if (!panel) return;
-  QString name = fieldName_, descript = fieldDescript_;
-  const bool chosen = ChooseDataField(
-      panel->dataFields(), [](const DataField& f) { return f.type == 'C' && f.tag >= 0 && f.visible; }, name,
-      descript);
-  if (chosen) {
-    SetDataFieldName(name);
-    SetDataFieldDescript(descript);
-    NotifyChanged();
-  }
-  panel->refreshData();
 }
 
 }  // namespace design

@@ -23,16 +23,12 @@ class TGPDLabel : public TGBaseLabel {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
   void RefreshData() override;
   void ClearData() override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
   // Whether the value last printed kept its size (on a report band) and ran
   // past the field's end, where it is cut.
   bool LastValueCut() const { return cut_; }
-
-  // The field selection form over the panel's visible character fields.
-  void ChooseField();
 
  protected:
   // A value longer than the field's box prints smaller rather than cut,

@@ -1,7 +1,5 @@
 #include "fim_element.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -36,26 +34,6 @@ bool TGFIMBarCode::ReadProperty(const StoredProperty& p) {
   if (p.name != "FIMType") return TGGraphicControl::ReadProperty(p);
   SetFIMType(FimType(enumOf(p.value, kTypeNames, 3)));
   return true;
-}
-
-void TGFIMBarCode::BuildMenu() {
-  if (Menu()) return;
-  TGGraphicControl::BuildMenu();
-  Menu()->addSeparator();
-  const char* captions[] = {"Set FIM to Type A", "Set FIM to Type B", "Set FIM to Type C"};
-  for (int i = 0; i < 3; ++i) {
-    typeEntries_[i] = Menu()->addAction(QString::fromLatin1(captions[i]));
-    typeEntries_[i]->setCheckable(true);
-    connect(typeEntries_[i], &QAction::triggered, this, [this, i] {
-      NotifyChanged();
-      SetFIMType(FimType(i));
-    });
-  }
-}
-
-void TGFIMBarCode::MenuOpening() {
-  for (int i = 0; i < 3; ++i)
-    if (typeEntries_[i]) typeEntries_[i]->setChecked(int(type_) == i);
 }
 
 void TGFIMBarCode::Paint(QPainter& painter) {

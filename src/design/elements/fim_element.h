@@ -5,8 +5,6 @@
 #include "design/elements/fim_marks.h"
 #include "design/graphic_control.h"
 
-class QAction;
-
 namespace design {
 
 class TGFIMBarCode : public TGGraphicControl {
@@ -21,14 +19,11 @@ class TGFIMBarCode : public TGGraphicControl {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
-  void MenuOpening() override;
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
 
  private:
   FimType type_ = FimType::A;
-  QAction* typeEntries_[3] = {};
 };
 
 }  // namespace design

@@ -1,14 +1,9 @@
 #include "image_element.h"
 
-#include <QAction>
-#include <QDir>
-#include <QMenu>
 #include <QPainter>
 
-#include "design/forms/image_browser.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
-#include "platform/modal.h"
 #include "platform/print/canvas.h"
 #include "platform/prompts.h"
 
@@ -56,31 +51,6 @@ bool TGImage::ReadProperty(const StoredProperty& p) {
   return true;
 }
 
-void TGImage::BuildMenu() {
-  if (Menu()) return;
-  TGGraphicControl::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Load Image From Disk"), this, &TGImage::LoadImageFromDisk);
-  Menu()->addSeparator();
-  stretchEntry_ = Menu()->addAction(QStringLiteral("Stretch to Fit"));
-  stretchEntry_->setCheckable(true);
-  connect(stretchEntry_, &QAction::triggered, this, [this] {
-    SetStretch(!stretch_);
-    Repaint();
-  });
-  autoSizeEntry_ = Menu()->addAction(QStringLiteral("AutoSize"));
-  autoSizeEntry_->setCheckable(true);
-  connect(autoSizeEntry_, &QAction::triggered, this, [this] {
-    SetAutoSize(!autoSize_);
-    Repaint();
-  });
-}
-
-void TGImage::MenuOpening() {
-  if (stretchEntry_) stretchEntry_->setChecked(stretch_);
-  if (autoSizeEntry_) autoSizeEntry_->setChecked(autoSize_);
-}
-
 bool TGImage::LoadFile(const QString& path) {
   std::string why;
   auto loaded = LayoutPicture::fromFile(path, &why);
@@ -93,19 +63,13 @@ bool TGImage::LoadFile(const QString& path) {
   return true;
 }
 
-void TGImage::LoadImageFromDisk() {
-  const QString remembered = QDir::currentPath();
-  TGImageBrowser form(stretch_, autoSize_);
-  if (platform::runModal(form) == QDialog::Accepted && !form.SelectedFile().isEmpty()) {
-    if (LoadFile(form.SelectedFile())) {
-      // The two boxes already exclude each other.
-      stretch_ = form.StretchBox->isChecked();
-      autoSize_ = form.AutoSizeBox->isChecked();
-      pictureChanged();
-      NotifyChanged();
-    }
-  }
-  QDir::setCurrent(remembered);
+bool TGImage::TakeChosenFile(const QString& path, bool stretch, bool autoSize) {
+  if (!LoadFile(path)) return false;
+  stretch_ = stretch;
+  autoSize_ = autoSize;
+  pictureChanged();
+  NotifyChanged();
+  return true;
 }
 
 void TGImage::Paint(QPainter& painter) {
@@ -126,6 +90,16 @@ void TGImage::Paint(QPainter& painter) {
   }
   painter.restore();
   DrawMarks(painter);
+}
+
+QString TGImage::WhyNotPrinted() const {
+  switch (picture_.kind) {
+    case LayoutPicture::Kind::Bitmap: return {};
+    case LayoutPicture::Kind::None: return QStringLiteral("it holds no picture");
+    case LayoutPicture::Kind::Icon: return QStringLiteral("it is an icon, and only bitmap pictures print");
+    case LayoutPicture::Kind::Metafile: return QStringLiteral("it is a metafile drawing, and only bitmap pictures print");
+  }
+  return {};
 }
 
 void TGImage::PrintOn(print::Canvas& target, double x0, double y0) {

@@ -26,14 +26,16 @@ class TGImage : public TGGraphicControl {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
-  void MenuOpening() override;
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
+  // Why the element prints nothing ("it holds no picture", an icon or a
+  // metafile); "" when it prints its picture.
+  QString WhyNotPrinted() const;
   bool PrintsInsideBounds() const override { return true; }
 
-  // "Load Image From Disk": the image browser, then the chosen file.
-  void LoadImageFromDisk();
+  // A file chosen in the image browser, with its two switches; false (and
+  // the element unchanged but for losing its picture) when it cannot be loaded.
+  bool TakeChosenFile(const QString& path, bool stretch, bool autoSize);
   // Loads `path`; on failure "Error loading file!" and no picture. True when loaded.
   bool LoadFile(const QString& path);
 
@@ -42,7 +44,6 @@ class TGImage : public TGGraphicControl {
 
   bool autoSize_ = false, stretch_ = true, opaque_ = false;
   LayoutPicture picture_;
-  QAction *stretchEntry_ = nullptr, *autoSizeEntry_ = nullptr;
 };
 
 }  // namespace design

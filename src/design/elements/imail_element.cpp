@@ -1,18 +1,15 @@
 #include "imail_element.h"
 
 #include <QFont>
-#include <QMenu>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 
 #include "data/imail_settings.h"
-#include "design/forms/intelligent_mail_form.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
-#include "platform/modal.h"
 
 namespace design {
 
@@ -149,12 +146,6 @@ bool TGIntelligentMailBarCode::ReadProperty(const StoredProperty& p) {
   return true;
 }
 
-void TGIntelligentMailBarCode::BuildMenu() {
-  TGGraphicControl::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Intelligent Mail Settings"), this, [this] { EditSettings(); });
-}
-
 void TGIntelligentMailBarCode::RefreshData() {
   if (!Panel()) return;
   auto field = [&](const QString& name) { return Panel()->fieldText(fileText(name)).value_or(std::string()); };
@@ -240,19 +231,14 @@ void TGIntelligentMailBarCode::PrintOn(print::Canvas& target, double originLeft,
            humanReadable_ ? imbReadable(code.tracking, code.routing) : std::string());
 }
 
-bool TGIntelligentMailBarCode::EditSettings() {
-  TIntelligentMailForm form(*this);
-  if (platform::runModal(form) != QDialog::Accepted) return false;
-  form.ApplyTo(*this);
-  // The box takes the readable line in or leaves it out at once, not at the
-  // next paint, and a taller box is kept on the label.
+void TGIntelligentMailBarCode::SettingsEdited() {
+  // Not at the next paint: a taller box is kept on the label now.
   TakePictureSize((humanReadable_ ? ReadablePicture() : BarcodePicture()).size());
   KeepInsideLabel();
   data::Settings settings;
   data::writeIntelligentMailDefaults(settings, {fileText(barcodeId_), fileText(serviceType_), fileText(mailerId_)});
   RefreshData();
   NotifyChanged();
-  return true;
 }
 
 }  // namespace design

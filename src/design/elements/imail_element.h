@@ -64,16 +64,16 @@ class TGIntelligentMailBarCode : public TGGraphicControl {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
   void RefreshData() override;
   void Advance() override { ++printed_; }
   void ResetCount() override { printed_ = 0; }
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
 
-  // The barcode dialog; true when it closed with Ok. Ok also keeps the
-  // identifiers as the defaults of new barcodes.
-  bool EditSettings();
+  // After the barcode dialog's Ok: the box takes the readable line in or
+  // leaves it out at once, stays on the label, the identifiers become the
+  // defaults of new barcodes, and the record's code is made again.
+  void SettingsEdited();
 
   // The 283 x 14 picture shown on screen, and with the readable line below.
   static const QImage& BarcodePicture();

@@ -1,23 +1,17 @@
 #include "multiline_label.h"
 
-#include <QAction>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <cmath>
 
+#include "design/elements/elide_line.h"
 #include "design/elements/text_fit.h"
-#include "design/forms/field_selection_box.h"
-#include "design/forms/form_support.h"
-#include "design/forms/multiline_forms.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
-#include "platform/modal.h"
 #include "platform/print/canvas.h"
-#include "platform/typed_text.h"
 
 namespace design {
 
@@ -90,17 +84,6 @@ void TGMultiLineBaseLabel::SetAngle(int value) {
   if (!Reading()) NotifyChanged();
 }
 
-void TGMultiLineBaseLabel::AddRotationMenu() {
-  Menu()->addSeparator();
-  QMenu* rotation = Menu()->addMenu(QStringLiteral("Rotation"));
-  const struct {
-    const char* caption;
-    int angle;
-  } entries[] = {{"No Rotation", 0}, {"90 Degrees", 90}, {"270 Degrees", 270}};
-  for (const auto& e : entries)
-    rotation->addAction(QString::fromLatin1(e.caption), this, [this, angle = e.angle] { SetAngle(angle); });
-}
-
 QRectF TGMultiLineBaseLabel::TextBox() const {
   const double ppi = PixelsPerInch();
   // Text that shrinks to fit has the stretch of its box on the label: what
@@ -162,42 +145,10 @@ bool TGMultiLineBaseLabel::ReadProperty(const StoredProperty& p) {
   return true;
 }
 
-void TGMultiLineBaseLabel::BuildMenu() {
-  if (Menu()) return;
-  TGGraphicControl::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Font"), this, &TGMultiLineBaseLabel::ChooseFont);
-  AddAlignmentMenu(Menu(), this, alignEntries_, [this](TextAlignment v) {
-    SetAlignment(v);
-    NotifyChanged();
-  });
-}
-
-void TGMultiLineBaseLabel::AddWordWrapEntry() {
-  wordWrapEntry_ = Menu()->addAction(QStringLiteral("Word Wrap"));
-  wordWrapEntry_->setCheckable(true);
-  connect(wordWrapEntry_, &QAction::triggered, this, [this] { SetWordWrap(!wordWrap_); });
-}
-
-void TGMultiLineBaseLabel::MenuOpening() {
-  for (int i = 0; i < 3; ++i)
-    if (alignEntries_[i]) alignEntries_[i]->setChecked(int(alignment_) == i);
-  if (wordWrapEntry_) wordWrapEntry_->setChecked(wordWrap_);
-}
-
 void TGMultiLineBaseLabel::ApplyFont(const ElementFont& font) {
   font_ = font;
   RefreshData();
   if (wordWrap_) Rewrap();
-}
-
-void TGMultiLineBaseLabel::ChooseFont() {
-  if (auto chosen = chooseFont(font_.dialogFont())) {
-    font_.takeDialogFont(*chosen);
-    RefreshData();
-    if (wordWrap_) Rewrap();
-    Repaint();
-  }
 }
 
 void TGMultiLineBaseLabel::SizeToContents() {
@@ -351,9 +302,14 @@ void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) 
   const bool upright = angle_ == 90 || angle_ == 270;
   // In text space: along the lines, and from one line to the next.
   const double length = upright ? rb - rt : rr - rl, depth = upright ? rr - rl : rb - rt;
+  // The page's room for text (its edge, a report's band), in dots: a line
+  // reaching past it is cut there with "…", one below its foot is left out.
+  const QRectF page = target.textRoom();
+  const double pageRight = page.right() * dpi, pageBottom = page.bottom() * dpi;
+  const double ascent = print::measureAscent(printed) * dpi;
   double v = 0;
   for (qsizetype i = 0; i < fit.lines.size(); ++i) {
-    const QString& line = fit.lines[i];
+    QString line = fit.lines[i];
     const double top = v;
     double bottom = top + lineH;
     v = bottom;
@@ -384,30 +340,25 @@ void TGMultiLineBaseLabel::PrintOn(print::Canvas& target, double x0, double y0) 
         target.textRect((rr - bottom) / dpi, rt / dpi, (rr - top) / dpi, rb / dpi, (rr - top) / dpi,
                         (rt + u) / dpi, line);
         break;
-      default:
-        target.textRect(rl / dpi, (rt + top) / dpi, rr / dpi, (rt + bottom) / dpi,
-                        exact ? (rl + u) / dpi : x0 + box.left() + u / dpi, (rt + top) / dpi, line, width);
+      default: {
+        const double x = exact ? (rl + u) / dpi : x0 + box.left() + u / dpi;
+        double shownWidth = width;
+        if (!TrimRight(line).isEmpty()) {
+          if (rt + top + ascent > pageBottom || x * dpi >= pageRight) {
+            lastFit_ = FitOutcome::Cut;
+            continue;
+          }
+          if ((x + width) * dpi > pageRight + 0.5) {
+            line = ElideLine(line, printed, (pageRight - x * dpi) / dpi);
+            shownWidth = target.textWidth(line);
+            lastFit_ = FitOutcome::Cut;
+          }
+        }
+        target.textRect(rl / dpi, (rt + top) / dpi, rr / dpi, (rt + bottom) / dpi, x, (rt + top) / dpi, line,
+                        shownWidth);
+      }
     }
   }
-}
-
-void TGMultiLineLabel::BuildMenu() {
-  if (Menu()) return;
-  TGMultiLineBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Text"), this, [this] { EditText(); });
-  AddWordWrapEntry();
-}
-
-bool TGMultiLineLabel::EditText() {
-  TMultiLineTextEditor form(Items(), Font());
-  if (platform::runModal(form) != QDialog::Accepted) return false;
-  // The layout file keeps the files' code page: a letter it lacks shows and is kept in its closest form.
-  SetItems(platform::keptAsTyped(form.Lines().join(QLatin1Char('\n')), QStringLiteral("The text")).split(QLatin1Char('\n')));
-  Repaint();
-  if (WordWrap()) Rewrap();
-  NotifyChanged();
-  return true;
 }
 
 void TGDMultiLineLabel::WriteProperties(LayoutWriter& w) const {
@@ -421,14 +372,6 @@ bool TGDMultiLineLabel::ReadProperty(const StoredProperty& p) {
   else if (p.name == "DataFieldDescript") fieldDescript_ = platform::fromFileText(stringOf(p.value));
   else return TGMultiLineBaseLabel::ReadProperty(p);
   return true;
-}
-
-void TGDMultiLineLabel::BuildMenu() {
-  if (Menu()) return;
-  TGMultiLineBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Memo Field"), this, &TGDMultiLineLabel::ChooseMemoField);
-  AddWordWrapEntry();
 }
 
 void TGDMultiLineLabel::RefreshData() {
@@ -454,18 +397,6 @@ void TGDMultiLineLabel::RefreshData() {
   SetItemsQuietly(lines);
   if (WordWrap()) SetWrappedLines(lines);
   if (!printing) Repaint();
-}
-
-void TGDMultiLineLabel::ChooseMemoField() {
-  ElementPanel* panel = Panel();
-  if (!panel) return;
-  QString name = fieldName_, descript = fieldDescript_;
-  if (ChooseDataField(panel->dataFields(), [](const DataField& f) { return f.type == 'M'; }, name, descript)) {
-    fieldName_ = name;
-    fieldDescript_ = descript;
-    NotifyChanged();
-  }
-  panel->refreshData();
 }
 
 }  // namespace design

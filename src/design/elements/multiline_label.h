@@ -43,8 +43,6 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
-  void MenuOpening() override;
   void ApplyFont(const ElementFont& font) override;
   void BoundsChanged() override;
   void Paint(QPainter& painter) override;
@@ -54,7 +52,6 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
 
   virtual void Rewrap();
   void SizeToContents();
-  void ChooseFont();
   // The lines painted and printed: the wrapped ones when wrapping.
   QStringList ShownLines() const { return wordWrap_ ? wrapped_ : items_; }
   // The lines and size they print at: kinds that shrink to fit their box
@@ -74,9 +71,6 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
   // Lines wrap a pixel inside each edge, as in an edit box, so that
   // right-aligned and centred lines keep clear of the element's edges.
   int WrapWidth() const { return (angle_ == 90 || angle_ == 270 ? Height() : Width()) - 2; }
-  void AddWordWrapEntry();
-  // The "Rotation" submenu: along the width, or turned to run up or down.
-  void AddRotationMenu();
   // Whether lines that do not fit print smaller (down to 6 points) rather
   // than being cut, and which line gives way last when even that is not enough.
   virtual bool ShrinksToFit() const { return false; }
@@ -91,8 +85,6 @@ class TGMultiLineBaseLabel : public TGGraphicControl {
   bool wordWrap_ = false;
   int angle_ = 0;
   FitOutcome lastFit_ = FitOutcome::AsDesigned;
-  QAction* alignEntries_[3] = {nullptr, nullptr, nullptr};
-  QAction* wordWrapEntry_ = nullptr;
 };
 
 class TGMultiLineLabel : public TGMultiLineBaseLabel {
@@ -101,9 +93,6 @@ class TGMultiLineLabel : public TGMultiLineBaseLabel {
  public:
   explicit TGMultiLineLabel(QObject* owner) : TGMultiLineBaseLabel(owner) {}
   QString ClassName() const override { return QStringLiteral("TGMultiLineLabel"); }
-  void BuildMenu() override;
-  // The multi-line text editor; true when it closed with Ok.
-  bool EditText();
 };
 
 class TGDMultiLineLabel : public TGMultiLineBaseLabel {
@@ -120,12 +109,9 @@ class TGDMultiLineLabel : public TGMultiLineBaseLabel {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
   void RefreshData() override;
   void ClearData() override { SetItemsQuietly({}); }
   void Rewrap() override { RefreshData(); }
-  // The field selection form over the panel's memo fields.
-  void ChooseMemoField();
 
  protected:
   QString Placeholder() const override { return QStringLiteral("<blank memo>"); }

@@ -1,9 +1,6 @@
 #include "return_address_label.h"
 
-#include <QMenu>
-
 #include "data/return_address.h"
-#include "design/forms/return_address_form.h"
 #include "platform/ansi_text.h"
 
 namespace design {
@@ -13,14 +10,6 @@ QStringList TGReturnAddressLabel::storedLines() const {
   for (const std::string& l : data::printedReturnAddress(data::readReturnAddress(data::Settings())))
     lines << platform::fromFileText(l);
   return lines;
-}
-
-void TGReturnAddressLabel::BuildMenu() {
-  if (Menu()) return;
-  TGMultiLineBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Return Address..."), this, [this] { EditReturnAddress(); });
-  AddWordWrapEntry();
 }
 
 void TGReturnAddressLabel::RefreshData() {
@@ -46,15 +35,6 @@ void TGReturnAddressLabel::PrintOn(print::Canvas& target, double originLeft, dou
   // A panel without a record source never refreshed the lines.
   if (!read_) RefreshData();
   TGMultiLineBaseLabel::PrintOn(target, originLeft, originTop);
-}
-
-bool TGReturnAddressLabel::EditReturnAddress() {
-  if (!editReturnAddress()) return false;
-  read_ = false;
-  RefreshData();
-  // Other return addresses on the panel print the same lines.
-  if (Panel()) Panel()->refreshData();
-  return true;
 }
 
 }  // namespace design

@@ -16,13 +16,10 @@ class TGReturnAddressLabel : public TGMultiLineBaseLabel {
   explicit TGReturnAddressLabel(QObject* owner) : TGMultiLineBaseLabel(owner) {}
   QString ClassName() const override { return QStringLiteral("TGReturnAddressLabel"); }
 
-  void BuildMenu() override;
   // The lines of the settings file; read once a run while printing.
   void RefreshData() override;
   void ClearData() override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
-  // The "Return Address" form; the new lines show at once.
-  bool EditReturnAddress();
 
  protected:
   QString Placeholder() const override { return QStringLiteral("<return address>"); }

@@ -1,11 +1,8 @@
 #include "shape_elements.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPainter>
 #include <cmath>
 
-#include "design/forms/form_support.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
 #include "platform/print/canvas.h"
@@ -19,18 +16,6 @@ const char* const kLineNames[] = {"stHorizontal", "stVertical", "stAngleSlopingU
 
 bool rounded(ShapeType s) { return s == ShapeType::RoundRect || s == ShapeType::RoundSquare; }
 
-// "Line Thickness": ten entries "1 Point" to "10 Point", each setting the pen width.
-void addThicknessMenu(QMenu* menu, QObject* context, QAction** entries, const std::function<void(int)>& set) {
-  QMenu* sub = menu->addMenu(QStringLiteral("Line Thickness"));
-  for (int i = 1; i <= 10; ++i) {
-    QAction* entry = sub->addAction(QString::number(i) + QStringLiteral(" Point"));
-    entry->setCheckable(true);
-    entry->setData(i);
-    entries[i - 1] = entry;
-    QObject::connect(entry, &QAction::triggered, context, [set, i] { set(i); });
-  }
-}
-
 }  // namespace
 
 TGLabelShapes::TGLabelShapes(QObject* owner) : TGGraphicControl(owner) { SetInitialSize(25, 25); }
@@ -39,7 +24,6 @@ void TGLabelShapes::SetTransparent(bool value) {
   if (value == transparent_) return;
   transparent_ = value;
   brush_.style = value ? 1 : 0;
-  if (transparentEntry_) transparentEntry_->setChecked(value);
   Repaint();
 }
 
@@ -81,54 +65,6 @@ bool TGLabelShapes::ReadProperty(const StoredProperty& p) {
   else if (p.name == "Shape") SetShape(ShapeType(enumOf(p.value, kShapeNames, 6)));
   else return TGGraphicControl::ReadProperty(p);
   return true;
-}
-
-void TGLabelShapes::BuildMenu() {
-  if (Menu()) return;
-  TGGraphicControl::BuildMenu();
-  QMenu* menu = Menu();
-  menu->addSeparator();
-  menu->addAction(QStringLiteral("Background Color"), this, [this] {
-    if (auto c = chooseColor(brush_.color)) {
-      brush_.color = *c;
-      NotifyChanged();
-      SetTransparent(false);
-      Repaint();
-    }
-  });
-  menu->addAction(QStringLiteral("Line Color"), this, [this] {
-    if (auto c = chooseColor(pen_.color)) {
-      pen_.color = *c;
-      NotifyChanged();
-      Repaint();
-    }
-  });
-  addThicknessMenu(menu, this, thicknessEntries_, [this](int width) {
-    pen_.width = width;
-    Repaint();
-    NotifyChanged();
-  });
-  menu->addSeparator();
-  transparentEntry_ = menu->addAction(QStringLiteral("Transparent"));
-  transparentEntry_->setCheckable(true);
-  transparentEntry_->setChecked(transparent_);
-  connect(transparentEntry_, &QAction::triggered, this, [this] { SetTransparent(!transparent_); });
-  // Only shapes that are rounded when the menu is built get the rounding entries.
-  if (rounded(shape_)) {
-    menu->addSeparator();
-    QMenu* rounding = menu->addMenu(QStringLiteral("Degree of Rounding"));
-    for (int p = 20; p <= 80; p += 10)
-      rounding->addAction(QString::number(p) + QStringLiteral(" %"), this, [this, p] {
-        SetRoundPerc(p);
-        NotifyChanged();
-      });
-  }
-}
-
-void TGLabelShapes::MenuOpening() {
-  if (transparentEntry_) transparentEntry_->setChecked(transparent_);
-  for (int i = 0; i < 10; ++i)
-    if (thicknessEntries_[i]) thicknessEntries_[i]->setChecked(pen_.width == i + 1);
 }
 
 void TGLabelShapes::Paint(QPainter& painter) {
@@ -201,44 +137,6 @@ bool TGLineShape::ReadProperty(const StoredProperty& p) {
   else if (pen_.read(p)) Repaint();
   else return TGGraphicControl::ReadProperty(p);
   return true;
-}
-
-void TGLineShape::BuildMenu() {
-  if (Menu()) return;
-  TGGraphicControl::BuildMenu();
-  QMenu* menu = Menu();
-  menu->addSeparator();
-  QMenu* styles = menu->addMenu(QStringLiteral("Style"));
-  const char* captions[] = {"Horizontal", "Vertical", "Angled Sloping Up", "Angled Sloping Down"};
-  for (int i = 0; i < 4; ++i) {
-    styleEntries_[i] = styles->addAction(QString::fromLatin1(captions[i]));
-    styleEntries_[i]->setCheckable(true);
-    connect(styleEntries_[i], &QAction::triggered, this, [this, i] {
-      NotifyChanged();
-      SetLineStyle(LineStyle(i));
-    });
-  }
-  menu->addAction(QStringLiteral("Color"), this, [this] {
-    if (auto c = chooseColor(pen_.color)) {
-      NotifyChanged();
-      pen_.color = *c;
-      Repaint();
-    }
-  });
-  addThicknessMenu(menu, this, thicknessEntries_, [this](int width) {
-    pen_.width = width;
-    Repaint();
-    NotifyChanged();
-  });
-  menu->addSeparator();
-  menu->addAction(QStringLiteral("Stretch To Edges"), this, &TGLineShape::StretchToEdges);
-}
-
-void TGLineShape::MenuOpening() {
-  for (int i = 0; i < 4; ++i)
-    if (styleEntries_[i]) styleEntries_[i]->setChecked(int(style_) == i);
-  for (int i = 0; i < 10; ++i)
-    if (thicknessEntries_[i]) thicknessEntries_[i]->setChecked(pen_.width == i + 1);
 }
 
 void TGLineShape::StretchToEdges() {

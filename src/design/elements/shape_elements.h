@@ -31,8 +31,6 @@ class TGLabelShapes : public TGGraphicControl {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
-  void MenuOpening() override;
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
 
@@ -42,8 +40,6 @@ class TGLabelShapes : public TGGraphicControl {
   ElementPen pen_;
   int roundPerc_ = 25;
   ShapeType shape_ = ShapeType::Rectangle;
-  QAction* transparentEntry_ = nullptr;
-  QAction* thicknessEntries_[10] = {};
 };
 
 class Trpshapes : public TGLabelShapes {
@@ -68,8 +64,6 @@ class TGLineShape : public TGGraphicControl {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
-  void MenuOpening() override;
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
 
@@ -79,8 +73,6 @@ class TGLineShape : public TGGraphicControl {
  private:
   LineStyle style_ = LineStyle::Horizontal;
   ElementPen pen_;
-  QAction* styleEntries_[4] = {};
-  QAction* thicknessEntries_[10] = {};
 };
 
 }  // namespace design

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QMenu>
 
 #include "design/layout_stream.h"
 #include "platform/home.h"
@@ -53,20 +52,6 @@ bool TGDateTimeLabel::ReadProperty(const StoredProperty& p) {
   else if (p.name == "TimeFormat") SetTimeFormat(TimeFormat(enumOf(p.value, kTimeNames, 3)));
   else return TGBaseLabel::ReadProperty(p);
   return true;
-}
-
-void TGDateTimeLabel::BuildMenu() {
-  if (Menu()) return;
-  TGBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  QMenu* dates = Menu()->addMenu(QStringLiteral("Date Format"));
-  const char* dateCaptions[] = {"No Date", "Windows Short Date", "Windows Long Date"};
-  for (int i = 0; i < 3; ++i)
-    dates->addAction(QString::fromLatin1(dateCaptions[i]), this, [this, i] { SetDateFormat(DateFormat(i)); });
-  QMenu* times = Menu()->addMenu(QStringLiteral("Time Format"));
-  const char* timeCaptions[] = {"No Time", "Windows Short Time", "Windows Long Time"};
-  for (int i = 0; i < 3; ++i)
-    times->addAction(QString::fromLatin1(timeCaptions[i]), this, [this, i] { SetTimeFormat(TimeFormat(i)); });
 }
 
 TGPageNumberLabel::TGPageNumberLabel(QObject* owner) : TGBaseLabel(owner) { UpdateCaption(nullptr); }

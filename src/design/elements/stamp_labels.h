@@ -28,7 +28,6 @@ class TGDateTimeLabel : public TGBaseLabel {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
 
  protected:
   void UpdateCaption(const print::Canvas*) override { SetCaptionQuietly(DateTimeText(date_, time_)); }

@@ -1,16 +1,13 @@
 #include "symbol_element.h"
 
 #include <QFont>
-#include <QMenu>
 #include <QPainter>
 #include <cmath>
 
 #include "design/elements/text_fit.h"
-#include "design/forms/symbol_barcode_form.h"
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
-#include "platform/modal.h"
 #include "platform/print/canvas.h"
 
 namespace design {
@@ -69,13 +66,6 @@ bool TGSymbolBarCode::ReadProperty(const StoredProperty& p) {
   return true;
 }
 
-void TGSymbolBarCode::BuildMenu() {
-  if (Menu()) return;
-  TGGraphicControl::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Barcode Settings"), this, [this] { EditSettings(); });
-}
-
 void TGSymbolBarCode::RefreshData() {
   ElementPanel* panel = Panel();
   if (!panel) return;
@@ -86,15 +76,6 @@ void TGSymbolBarCode::RefreshData() {
   if (source_ == SymbolSource::Field) value_ = field(fieldName_.toStdString().c_str());
   else if (source_ == SymbolSource::VCard && cardWriter()) value_ = cardWriter()(field);
   if (!panel->printing()) Repaint();
-}
-
-bool TGSymbolBarCode::EditSettings() {
-  TSymbolBarcodeForm form(*this);
-  if (platform::runModal(form) != QDialog::Accepted) return false;
-  form.ApplyTo(*this);
-  RefreshData();
-  NotifyChanged();
-  return true;
 }
 
 TGSymbolBarCode::Picture TGSymbolBarCode::Layout(const QRectF& box) const {

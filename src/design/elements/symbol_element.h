@@ -41,14 +41,10 @@ class TGSymbolBarCode : public TGGraphicControl {
 
   void WriteProperties(LayoutWriter& writer) const override;
   bool ReadProperty(const StoredProperty& property) override;
-  void BuildMenu() override;
   void RefreshData() override;
   void Paint(QPainter& painter) override;
   void PrintOn(print::Canvas& target, double originLeft, double originTop) override;
   bool PrintsInsideBounds() const override { return true; }
-
-  // The barcode settings form; true when it closed with Ok.
-  bool EditSettings();
 
   // The current record's symbol laid into a box (inches): what prints, and
   // what the designer draws, scaled to the screen.

@@ -1,23 +1,13 @@
 #include "symbol_label.h"
 
-#include <QMenu>
 #include <cmath>
 
-#include "design/forms/symbol_selector.h"
-#include "platform/modal.h"
 
 namespace design {
 
 TGSymbolLabel::TGSymbolLabel(QObject* owner) : TGBaseLabel(owner) {
   SetFont(ElementFont::of(QStringLiteral("WingDings"), 24));
   SetCaptionQuietly(QStringLiteral("["));
-}
-
-void TGSymbolLabel::BuildMenu() {
-  if (Menu()) return;
-  TGBaseLabel::BuildMenu();
-  Menu()->addSeparator();
-  Menu()->addAction(QStringLiteral("Symbol Selector"), this, [this] { SelectSymbol(); });
 }
 
 void TGSymbolLabel::BoundsChanged() {
@@ -36,16 +26,6 @@ void TGSymbolLabel::BoundsChanged() {
     fitting_ = false;
   }
   Panel()->postRefit();
-}
-
-bool TGSymbolLabel::SelectSymbol() {
-  TGetSymbol form(Font(), Caption());
-  if (platform::runModal(form) != QDialog::Accepted) return false;
-  SetFont(form.SampleFont());
-  SetCaption(form.SelectedCharacter());
-  BoundsChanged();
-  Repaint();
-  return true;
 }
 
 }  // namespace design

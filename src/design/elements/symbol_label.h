@@ -13,12 +13,9 @@ class TGSymbolLabel : public TGBaseLabel {
   explicit TGSymbolLabel(QObject* owner);
   QString ClassName() const override { return QStringLiteral("TGSymbolLabel"); }
 
-  void BuildMenu() override;
   // The panel's "Font" command leaves symbols alone.
   void ApplyFont(const ElementFont&) override {}
   void BoundsChanged() override;
-  // The symbol selector; true when it closed with Ok.
-  bool SelectSymbol();
 
  protected:
   bool OffersFontEntries() const override { return false; }

@@ -16,14 +16,6 @@ TFieldSelectionBox::TFieldSelectionBox(QWidget* parent) : QDialog(parent) {
   connect(FieldList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 
-std::optional<DataField> FindDataField(const std::vector<DataField>& fields, const QString& descript) {
-  if (descript.isEmpty()) return std::nullopt;
-  std::optional<DataField> found;
-  for (const DataField& f : fields)
-    if (f.label == descript) found = f;
-  return found;
-}
-
 bool ChooseDataField(const std::vector<DataField>& fields, const std::function<bool(const DataField&)>& listed,
                      QString& name, QString& descript) {
   TFieldSelectionBox form;

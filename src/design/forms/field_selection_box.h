@@ -20,10 +20,6 @@ class TFieldSelectionBox : public QDialog {
   FormButtons Buttons;
 };
 
-// The field of `fields` an element names by its description: the last one
-// whose label equals `descript` exactly; nothing for an empty description.
-std::optional<DataField> FindDataField(const std::vector<DataField>& fields, const QString& descript);
-
 // Lists the labels of the fields `listed` accepts, the one equal to
 // `descript` (or else the first) selected. On Ok, `name` and `descript`
 // take the last field of all whose label equals the chosen line; true then.

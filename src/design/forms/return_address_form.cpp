@@ -38,7 +38,8 @@ void TReturnAddressForm::accept() {
   QStringList typed;
   for (QLineEdit* e : Lines) typed << e->text();
   const QString what = QStringLiteral("The return address");
-  if (!platform::mayStoreLettersAsQuestionMarks(what, typed.join(QLatin1Char('\n')))) return;
+  bool asked = false;
+  if (!platform::mayStoreLettersAsQuestionMarks(what, typed.join(QLatin1Char('\n')), &asked)) return;
   std::vector<std::string> lines;
   QStringList changes;
   for (const QString& line : typed) {
@@ -52,7 +53,7 @@ void TReturnAddressForm::accept() {
     platform::prompts().info("The return address could not be written to " + settings.path());
     return;
   }
-  platform::sayClosestForm(what, changes);
+  if (!asked) platform::sayClosestForm(what, changes);  // else the question said them
   QDialog::accept();
 }
 

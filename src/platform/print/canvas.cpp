@@ -9,7 +9,7 @@ namespace print {
 
 namespace {
 
-constexpr double kMetricDpi = 1200;
+constexpr double kMetricDpi = kMeasureDpi;
 
 // Font metrics are taken on a fixed high-resolution device, so that layout
 // is the same whatever the job's destination.
@@ -150,6 +150,9 @@ void Canvas::fillRects(std::vector<QRectF> rects, const QColor& color) {
 }
 void Canvas::setClip(double x1, double y1, double x2, double y2) { record(op::Clip{box(x1, y1, x2, y2)}); }
 void Canvas::clearClip() { record(op::Clip{}); }
+void Canvas::paint(op::PaintPage paint) {
+  record(op::Painted{std::make_shared<const op::PaintPage>(std::move(paint))});
+}
 void Canvas::stretchDraw(double x1, double y1, double x2, double y2, const QImage& image) {
   record(op::Image{box(x1, y1, x2, y2), std::make_shared<const QImage>(image)});
 }
@@ -187,6 +190,11 @@ void Canvas::heldText(double x1, double y1, double x2, double y2, double x, doub
                       double width) {
   const QRectF clip = box(x1, y1, x2, y2);
   record(op::ClippedText{clip, baselineFor(x, y), text, inside(clip, x, y, width)});
+}
+
+QRectF Canvas::textRoom() const {
+  const QRectF page(0, 0, pageWidth(), pageHeight());
+  return textRoom_.isEmpty() ? page : textRoom_.intersected(page);
 }
 
 void Canvas::baselineText(double left, const QString& text) { record(op::Text{{left, y_ + ascent()}, text}); }

@@ -81,10 +81,21 @@ class Canvas {
   // Solid rectangles of one colour (inches), drawn as one: bar codes.
   void fillRects(std::vector<QRectF> rects, const QColor& color);
   void stretchDraw(double x1, double y1, double x2, double y2, const QImage& image);
+  // What lays itself out and paints itself at the device's resolution when
+  // the page is drawn (a page of rich text); see op::Painted.
+  void paint(op::PaintPage paint);
   // Cuts everything drawn from now on at the rectangle, until clearClip():
   // what crosses its edge is drawn up to the edge and no further.
   void setClip(double x1, double y1, double x2, double y2);
   void clearClip();
+
+  // The room an element's text has on the page (inches), until
+  // clearTextRoom(): the page, or less (a report's band). Text reaching past
+  // it is cut with "…" at its edge by the element that prints it, and counted
+  // as cut; nothing of it is recorded past the edge.
+  void setTextRoom(const QRectF& room) { textRoom_ = room; }
+  void clearTextRoom() { textRoom_ = QRectF(); }
+  QRectF textRoom() const;
 
   // Text. Metrics are those of the current font, in inches.
   double ascent() const;
@@ -189,6 +200,7 @@ class Canvas {
   Page page_;
   int pageNumber_ = 1;
   double offsetLeft_ = 0, offsetTop_ = 0;
+  QRectF textRoom_;  // empty: the page
 
   const QFontMetricsF& metrics() const;
   FontMeasures& measures() const;

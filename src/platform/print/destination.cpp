@@ -1,14 +1,14 @@
 #include "destination.h"
 
-#include <QFile>
-#include <QFileDialog>
+#include <QCompleter>
+#include <QDir>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "data/files_read.h"
+#include "pdf_chooser.h"
 #include "platform/modal.h"
-#include "platform/prompts.h"
 #include "printers.h"
 
 namespace print {
@@ -23,70 +23,58 @@ std::unique_ptr<QPrinter> makePrinter() {
   return printer;
 }
 
-// Says so and returns true when `path` is a file the program has open, or
-// one another program holds (a running copy's address file).
-bool refusedAsOpen(const QString& path) {
-  const std::string name = QFile::encodeName(path).toStdString();
-  const std::string clash = data::FilesRead::openTables().outputClash(name);
-  if (clash.empty()) return false;
-  platform::prompts().error(data::outputRefusal(name, clash));
-  return true;
-}
-
-// "Print to PDF file", refusing a file the program has open before the
-// question whether to replace it is asked.
-class PdfFileDialog : public QFileDialog {
- public:
-  explicit PdfFileDialog(QWidget* parent)
-      : QFileDialog(parent, QStringLiteral("Print to PDF file"), QString(), QStringLiteral("PDF files (*.pdf)")) {
-    setAcceptMode(QFileDialog::AcceptSave);
-    setDefaultSuffix(QStringLiteral("pdf"));
-    setOption(QFileDialog::DontUseNativeDialog);
-  }
-  void accept() override {
-    const QStringList files = selectedFiles();
-    if (!files.isEmpty() && refusedAsOpen(files.first())) return;
-    QFileDialog::accept();
-  }
-};
-
 }  // namespace
 
-QString pdfFileToWrite(QWidget* parent, const QString& given) {
-  if (!given.isEmpty()) return refusedAsOpen(given) ? QString() : given;
+QString pdfFileToWrite(QWidget* parent, const QString& given, const QString& proposedName) {
+  if (!given.isEmpty()) return refusedAsPdfFile(given) ? QString() : given;
   for (;;) {
-    PdfFileDialog dialog(parent);
+    PdfFileDialog dialog(parent, proposedName);
     if (platform::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     const QString path = dialog.selectedFiles().first();
-    if (!refusedAsOpen(path)) return path;
+    if (!refusedAsPdfFile(path)) {
+      rememberPdfFolder(path);
+      return path;
+    }
   }
 }
 
-bool choosePdfFileBeforeRun(QWidget* parent, QString& pdfFile) {
+bool choosePdfFileBeforeRun(QWidget* parent, QString& pdfFile, const QString& proposedName) {
   if (pdfFile.isEmpty() && currentPrinter() != kPdfPrinter) return true;
   QString given = pdfFile.isEmpty() ? pdfOutputFile() : pdfFile;
-  if (!given.isEmpty() && refusedAsOpen(given)) given.clear();
-  pdfFile = pdfFileToWrite(parent, given);
+  if (!given.isEmpty() && refusedAsPdfFile(given)) given.clear();
+  pdfFile = pdfFileToWrite(parent, given, proposedName);
   return !pdfFile.isEmpty();
 }
 
-bool runOnCurrentPrinter(PrintJob& job, QWidget* parent, const QString& pdfFile) {
+bool chooseWhereToPrint(QWidget* parent, QString& pdfFile, const QString& proposedName) {
+  pdfFile.clear();
+  if (currentPrinter() != kPdfPrinter && !showPrintDialog(parent, &pdfFile, proposedName)) return false;
+  return choosePdfFileBeforeRun(parent, pdfFile, proposedName);
+}
+
+bool runOnCurrentPrinter(PrintJob& job, QWidget* parent, const QString& pdfFile, const QString& proposedName) {
   if (pdfFile.isEmpty() && currentPrinter() != kPdfPrinter) {
     auto printer = makePrinter();
     return job.runToPrinter(*printer);
   }
-  const QString path = pdfFileToWrite(parent, pdfFile.isEmpty() ? pdfOutputFile() : pdfFile);
+  const QString path = pdfFileToWrite(parent, pdfFile.isEmpty() ? pdfOutputFile() : pdfFile, proposedName);
   return !path.isEmpty() && job.runToPdf(path);
 }
 
-bool showPrintDialog(QWidget* parent, QString* pdfFile) {
+bool showPrintDialog(QWidget* parent, QString* pdfFile, const QString& proposedName) {
   auto printer = makePrinter();
   QPrintDialog dialog(printer.get(), parent);
-  if (platform::runModal(dialog) != QDialog::Accepted) return false;
-  if (pdfFile) {
-    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
-    *pdfFile = toFile ? printer->outputFileName() : QString();
+  // The dialog's own "print to file" starts where "Print to PDF file" does,
+  // and takes the name as typed on Return, as that does.
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+    edit->setCompleter(nullptr);
+    if (edit->objectName() == QStringLiteral("filename") && !proposedName.isEmpty())
+      edit->setText(QDir(lastPdfFolder()).filePath(proposedName));
   }
+  if (platform::runModal(dialog) != QDialog::Accepted) return false;
+  const bool toFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
+  if (toFile) rememberPdfFolder(printer->outputFileName());
+  if (pdfFile) *pdfFile = toFile ? printer->outputFileName() : QString();
   return true;
 }
 

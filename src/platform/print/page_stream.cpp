@@ -129,6 +129,8 @@ struct Renderer {
   bool textPen = false;
   // The cut every drawing is held to (op::Clip); empty for none.
   QRectF cut;
+  // The font as it is drawn below the measuring resolution (laidOutLarger()).
+  QFont measuredFont;
 
   void forShapes() {
     if (!textPen) return;
@@ -171,6 +173,12 @@ struct Renderer {
     fontColor = o.font.color;
     font = o.font;
     rotation = o.font.rotation;
+    if (laidOutLarger()) {
+      // Sized so that the device gives it the pixels it has at the measuring resolution.
+      const int deviceDpi = p.device() ? p.device()->logicalDpiY() : 0;
+      measuredFont = qfontFor(o.font);
+      if (deviceDpi > 0) measuredFont.setPointSizeF(o.font.size * kMeasureDpi / deviceDpi);
+    }
   }
   void operator()(const op::Rect& o) {
     forShapes();
@@ -188,12 +196,28 @@ struct Renderer {
     forShapes();
     p.drawLine(pt(o.from), pt(o.to));
   }
+  // A device of a lower resolution than the one text is measured at (a
+  // preview's page on the screen, a printer) rounds a font to its whole
+  // pixels, and a line comes out up to a tenth wider or narrower than it was
+  // measured: cut at its box where the print shows it whole. There the text
+  // is laid out at the measuring resolution and drawn scaled down, so that
+  // every line ends where it ends on paper.
+  bool laidOutLarger() const { return dpi < kMeasureDpi - 0.5; }
+
   void text(QPointF baseline, const QString& s) {
     if (!textPen) {
       p.setPen(fontColor);
       textPen = true;
     }
-    if (rotation != 0) {
+    if (laidOutLarger()) {
+      p.save();
+      p.translate(pt(baseline));
+      p.scale(dpi / kMeasureDpi, dpi / kMeasureDpi);
+      p.rotate(-rotation);
+      p.setFont(measuredFont);
+      if (rotation != 0 || !shapedLines().draw(p, font, QPointF(0, 0), s)) p.drawText(QPointF(0, 0), s);
+      p.restore();
+    } else if (rotation != 0) {
       p.save();
       p.translate(pt(baseline));
       p.rotate(-rotation);
@@ -226,6 +250,14 @@ struct Renderer {
     if (cut.isEmpty()) p.setClipping(false);
     else p.setClipRect(rect(cut));
   }
+  void operator()(const op::Painted& o) {
+    if (!o.paint || !*o.paint) return;
+    p.save();
+    (*o.paint)(p, dpi);
+    p.restore();
+    textPen = false;  // the painting set pens of its own
+    p.setPen(shapePen);
+  }
   void operator()(const op::Fills& o) {
     // One call for the lot: a PDF then holds one fill of many rectangles, not one each.
     std::vector<QRectF> device;
@@ -254,8 +286,8 @@ void PageStream::render(const Page& page, QPainter& painter, double dpi) {
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::NoBrush);
-  painter.setFont(qfontFor(FontSpec()));
   Renderer r{painter, dpi};
+  r(op::Font{FontSpec()});
   r.shapePen = painter.pen();
   for (const Op& o : page.ops) std::visit(r, o);
   painter.restore();

@@ -1,5 +1,6 @@
 // Recorded pages: every drawing call of a print job, in inches from the
-// physical page's top-left corner, kept per page. The same recording is
+// physical page's top-left corner, kept per page (or, for what lays itself
+// out, as rich text does, the call that paints it at the device's resolution). The same recording is
 // rendered onto the printer, into a PDF file, or into the preview's images,
 // so the preview shows exactly what the printer gets.
 #pragma once
@@ -12,6 +13,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -47,6 +49,10 @@ struct FontSpec {
 // The QFont for a font description (size in points).
 QFont qfontFor(const FontSpec& font);
 
+// The resolution text is measured at (canvas.h: the same on every
+// destination) and laid out at when a page is drawn, whatever the device.
+inline constexpr double kMeasureDpi = 1200;
+
 namespace op {
 struct Pen { PenSpec pen; };
 struct Brush { BrushSpec brush; };
@@ -66,10 +72,15 @@ struct Fills { std::vector<QRectF> r; QColor color; };    // solid areas of one 
 // Everything drawn after it is cut at the rectangle (a label's own cell);
 // an empty rectangle lifts the cut again.
 struct Clip { QRectF r; };
+// What paints itself (a letter's page of rich text): called with a painter
+// whose origin is the page's top-left corner and the device's dots per inch,
+// each time the page is drawn; what it holds lives as long as the page.
+using PaintPage = std::function<void(QPainter& painter, double dpi)>;
+struct Painted { std::shared_ptr<const PaintPage> paint; };
 }  // namespace op
 
 using Op = std::variant<op::Pen, op::Brush, op::Font, op::Rect, op::RoundRect, op::Ellipse, op::Line, op::Text,
-                        op::ClippedText, op::Image, op::Fill, op::Fills, op::Clip>;
+                        op::ClippedText, op::Image, op::Fill, op::Fills, op::Clip, op::Painted>;
 
 struct Page {
   QSizeF size;  // inches

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/prompts.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr double kScreenDpi = 96;
 constexpr double kMarginShare = 0.025;  // space kept around the page, each side
-constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 10, kMaxZoom = 400;
 
 QPushButton* button(QWidget* parent, QLayout* layout, const QString& name, const QString& text, const QString& tip) {
@@ -28,6 +28,9 @@ QPushButton* button(QWidget* parent, QLayout* layout, const QString& name, const
   b->setObjectName(name);
   b->setToolTip(tip);
   b->setAutoDefault(false);
+  // A sign ("+", ">|") needs no button of a word's width: the row of them
+  // stays narrower than the screen.
+  if (text.size() <= 3) b->setMaximumWidth(std::max(32, b->fontMetrics().horizontalAdvance(text) + 20));
   layout->addWidget(b);
   return b;
 }
@@ -53,6 +56,13 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
   setFont(QFont(QStringLiteral("Arial")));
   ScrollBox = new QScrollArea(this);
   ScrollBox->setAlignment(Qt::AlignCenter);
+  // A grey of its own around the white paper, whatever the style's dark is.
+  QPalette grey = ScrollBox->viewport()->palette();
+  grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+  grey.setColor(QPalette::Base, QColor(0x80, 0x80, 0x80));
+  grey.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+  ScrollBox->viewport()->setPalette(grey);
+  ScrollBox->viewport()->setAutoFillBackground(true);
   ScrollBox->setBackgroundRole(QPalette::Dark);
   platform::markScrollThumbs(*ScrollBox);  // the stock thumb, nearly white, reads as part of the page
   PageImage = new QLabel;
@@ -71,6 +81,10 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
   PriorPageButton = button(this, bar, "PriorPageButton", tr("<"), tr("Previous page"));
   NextPageButton = button(this, bar, "NextPageButton", tr(">"), tr("Next page"));
   LastPageButton = button(this, bar, "LastPageButton", tr(">|"), tr("Last page"));
+  FirstRecordButton = button(this, bar, "FirstRecordButton", tr("|<<"), tr("First record"));
+  PriorRecordButton = button(this, bar, "PriorRecordButton", tr("<<"), tr("Previous record"));
+  NextRecordButton = button(this, bar, "NextRecordButton", tr(">>"), tr("Next record"));
+  LastRecordButton = button(this, bar, "LastRecordButton", tr(">>|"), tr("Last record"));
   HelpButton = button(this, bar, "HelpButton", tr("Help"), tr("Help"));
   MouseHelpButton = button(this, bar, "MouseHelpButton", tr("?"), tr("Click the page to zoom in, right-click to zoom out"));
   OkButton->setDefault(true);
@@ -91,6 +105,31 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
   connect(PriorPageButton, &QPushButton::clicked, this, &TPreviewForm::PriorPageButtonClick);
   connect(NextPageButton, &QPushButton::clicked, this, &TPreviewForm::NextPageButtonClick);
   connect(LastPageButton, &QPushButton::clicked, this, &TPreviewForm::LastPageButtonClick);
+  const std::pair<QPushButton*, RecordStep> records[] = {{FirstRecordButton, RecordStep::First},
+                                                          {PriorRecordButton, RecordStep::Prior},
+                                                          {NextRecordButton, RecordStep::Next},
+                                                          {LastRecordButton, RecordStep::Last}};
+  for (const auto& [b, step] : records)
+    connect(b, &QPushButton::clicked, this, [this, step = step] { RecordButtonClick(step); });
+}
+
+void TPreviewForm::setCaption(const QString& format, const QString& first) {
+  captionFormat_ = format;
+  firstCaption_ = first;
+}
+
+void TPreviewForm::showPageButtons() {
+  const bool several = stream_ && stream_->pageCount() >= 2;
+  for (QPushButton* b : {FirstPageButton, PriorPageButton, NextPageButton, LastPageButton}) b->setVisible(several);
+}
+
+void TPreviewForm::RecordButtonClick(RecordStep step) {
+  if (!stepRecord) return;
+  stepRecord(step);
+  firstCaption_.clear();
+  page_ = 0;
+  showPageButtons();
+  redraw();
 }
 
 void TPreviewForm::setStream(const PageStream* stream) {
@@ -121,10 +160,11 @@ void TPreviewForm::showEvent(QShowEvent* event) {
   if (activated_) return;
   activated_ = true;
   if (restorePlacement) restorePlacement(*this);
-  bool several = stream_ && stream_->pageCount() >= 2;
-  for (QPushButton* b : {FirstPageButton, PriorPageButton, NextPageButton, LastPageButton}) b->setVisible(several);
-  if (zoomMode_ == kWholePage) zoom_ = wholePageZoom();
-  else if (zoomMode_ == kPageWidth) zoom_ = pageWidthZoom();
+  showPageButtons();
+  for (QPushButton* b : {FirstRecordButton, PriorRecordButton, NextRecordButton, LastRecordButton})
+    b->setVisible(bool(stepRecord));
+  if (zoomMode_ == kWholePage) zoom_ = stepped(wholePageZoom());
+  else if (zoomMode_ == kPageWidth) zoom_ = stepped(pageWidthZoom());
   else zoom_ = zoomMode_;
   redraw();
   if (!notices_.isEmpty()) QTimer::singleShot(0, this, [this] { sayNotices(0); });
@@ -154,7 +194,10 @@ void TPreviewForm::setZoom(double percent) {
 
 void TPreviewForm::goToPage(int page) {
   if (!stream_ || stream_->pageCount() == 0) return;
-  page_ = std::clamp(page, 0, stream_->pageCount() - 1);
+  const int wanted = std::clamp(page, 0, stream_->pageCount() - 1);
+  if (wanted == page_) return;
+  page_ = wanted;
+  firstCaption_.clear();
   redraw();
 }
 
@@ -168,15 +211,26 @@ void TPreviewForm::redraw() {
 }
 
 void TPreviewForm::updateCaption() {
-  int count = stream_ ? stream_->pageCount() : 0;
-  setWindowTitle(QStringLiteral("Preview Page ") + QString::number(page_ + 1) + QStringLiteral(" of ") +
-                 QString::number(count) + QStringLiteral(" ( ") + QString::number(qRound(zoom_)) + QStringLiteral("% )"));
+  if (!firstCaption_.isEmpty()) {
+    setWindowTitle(firstCaption_);
+    return;
+  }
+  const int count = stream_ ? stream_->pageCount() : 0;
+  QString caption = captionFormat_;
+  caption.replace(QStringLiteral("%p"), QString::number(page_ + 1));
+  caption.replace(QStringLiteral("%n"), QString::number(count));
+  caption.replace(QStringLiteral("%z"), QString::number(qRound(zoom_)));
+  setWindowTitle(caption);
 }
 
-void TPreviewForm::ZoomInButtonClick() { setZoom(zoom_ * kZoomStep); }
-void TPreviewForm::ZoomOutButtonClick() { setZoom(zoom_ / kZoomStep); }
-void TPreviewForm::PageWidthButtonClick() { setZoom(pageWidthZoom()); }
-void TPreviewForm::WholePageButtonClick() { setZoom(wholePageZoom()); }
+void TPreviewForm::ZoomInButtonClick() {
+  if (zoom_ < steps_.inBelow) setZoom(stepped(zoom_ * steps_.in));
+}
+void TPreviewForm::ZoomOutButtonClick() {
+  if (zoom_ > steps_.outAbove) setZoom(stepped(zoom_ / steps_.out));
+}
+void TPreviewForm::PageWidthButtonClick() { setZoom(stepped(pageWidthZoom())); }
+void TPreviewForm::WholePageButtonClick() { setZoom(stepped(wholePageZoom())); }
 void TPreviewForm::Zoom100ButtonClick() { setZoom(100); }
 void TPreviewForm::FirstPageButtonClick() { goToPage(0); }
 void TPreviewForm::PriorPageButtonClick() { goToPage(page_ - 1); }

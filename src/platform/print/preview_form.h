@@ -1,12 +1,16 @@
 // The print preview window (TPreviewForm): shows a page stream page by page
-// with zoom and page navigation. It only shows; printing starts again from
-// the window that made the preview.
+// on white paper in a grey box, with zoom and page navigation, and for a kind
+// that previews one record at a time (letters) the record buttons, which ask
+// the kind for the pages of another record. A kind may give its caption and
+// its zoom steps. It only shows; printing starts again from the window that
+// made the preview.
 #pragma once
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <cmath>
 #include <functional>
 
 #include "page_stream.h"
@@ -25,6 +29,29 @@ class TPreviewForm : public QDialog {
 
   // The stream must outlive the window.
   void setStream(const PageStream* stream);
+  const PageStream* stream() const { return stream_; }
+
+  // The caption: "%p" the page shown (from 1), "%n" the pages, "%z" the zoom
+  // in percent. With `first`, that caption stands until the page or the
+  // record is first changed.
+  void setCaption(const QString& format, const QString& first = QString());
+
+  // How the zoom buttons and clicks step: times `in` only while the zoom is
+  // below `inBelow`, divided by `out` only while above `outAbove`; `whole`: the
+  // zoom is a whole percentage, the fraction cut off (the zoom to the page
+  // width and to the whole page too).
+  struct ZoomSteps {
+    double in = 1.25, out = 1.25;
+    double inBelow = 400, outAbove = 10;
+    bool whole = false;
+  };
+  void setZoomSteps(const ZoomSteps& steps) { steps_ = steps; }
+
+  // The record buttons, shown when set: the kind moves the address file's
+  // record and makes the stream's pages again for it; the first page of the
+  // record moved to is then shown.
+  enum class RecordStep { First, Prior, Next, Last };
+  std::function<void(RecordStep)> stepRecord;
   void setZoomMode(int mode) { zoomMode_ = mode; }
   // What could not be printed as designed: said in a message box once the
   // window and its first page are on the screen, so that the user sees what
@@ -43,7 +70,8 @@ class TPreviewForm : public QDialog {
   double pageWidthZoom() const;
 
   QPushButton *OkButton, *ZoomInButton, *ZoomOutButton, *PageWidthButton, *WholePageButton, *Zoom100Button,
-      *FirstPageButton, *PriorPageButton, *NextPageButton, *LastPageButton, *HelpButton, *MouseHelpButton;
+      *FirstPageButton, *PriorPageButton, *NextPageButton, *LastPageButton, *HelpButton, *MouseHelpButton,
+      *FirstRecordButton, *PriorRecordButton, *NextRecordButton, *LastRecordButton;
   QScrollArea* ScrollBox;
   QLabel* PageImage;
 
@@ -57,6 +85,7 @@ class TPreviewForm : public QDialog {
   void PriorPageButtonClick();
   void NextPageButtonClick();
   void LastPageButtonClick();
+  void RecordButtonClick(RecordStep step);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -68,8 +97,14 @@ class TPreviewForm : public QDialog {
   void redraw();
   void updateCaption();
   void sayNotices(int tries);
+  // The page buttons, shown for a stream of two pages or more.
+  void showPageButtons();
+  double stepped(double zoom) const { return steps_.whole ? std::floor(zoom) : zoom; }
 
   const PageStream* stream_ = nullptr;
+  QString captionFormat_ = QStringLiteral("Preview Page %p of %n ( %z% )");
+  QString firstCaption_;
+  ZoomSteps steps_;
   int zoomMode_ = kWholePage;
   double zoom_ = 75;  // the component's starting factor
   int page_ = 0;

@@ -7,7 +7,6 @@
 // and its "Cancel" aborts the job.
 #pragma once
 
-#include <QPrinter>
 #include <QSizeF>
 #include <QString>
 #include <functional>
@@ -16,6 +15,8 @@
 #include "canvas.h"
 #include "page_stream.h"
 #include "xbase/progress.h"
+
+class QPrinter;
 
 namespace data {
 class FilesRead;

@@ -11,6 +11,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -135,26 +136,84 @@ double paintCarriedLines(QTextDocument& doc, QPainter& painter, int start, int i
   return box.bottom() + 0.01;
 }
 
+// Space in a table's cells as word processors give it: the paragraphs'
+// spaces add up as in the text flow, and the first paragraph's space before
+// and the last one's space after lie inside the cell, between its padding
+// and its text (the text layout keeps no paragraph's margin at a cell's
+// edge: they become padding).
+void addCellSpacing(QTextTable& table) {
+  for (int row = 0; row < table.rows(); ++row)
+    for (int column = 0; column < table.columns(); ++column) {
+      QTextTableCell cell = table.cellAt(row, column);
+      if (!cell.isValid() || cell.row() != row || cell.column() != column) continue;  // a merged cell once
+      const QTextBlock first = cell.firstCursorPosition().block(), last = cell.lastCursorPosition().block();
+      const double top = first.blockFormat().topMargin();
+      double after = 0;
+      for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        const double ownAfter = f.bottomMargin();
+        f.setTopMargin(b == first ? 0 : f.topMargin() + after);
+        f.setBottomMargin(0);
+        QTextCursor(b).setBlockFormat(f);
+        after = ownAfter;
+        if (b == last) break;
+      }
+      if (top == 0 && after == 0) continue;
+      QTextTableCellFormat f = cell.format().toTableCellFormat();
+      f.setTopPadding(f.topPadding() + top);
+      f.setBottomPadding(f.bottomPadding() + after);
+      cell.setFormat(f);
+    }
+}
+
 // Space between paragraphs as word processors give it: the space after one
 // paragraph and the space before the next add up (the text layout takes
 // only the larger of the two). Each paragraph of the text flow gets the
 // sum as its space before and none after; a paragraph after a hard page
-// break keeps only its own.
+// break keeps only its own. The text layout keeps no paragraph's margin
+// next to a table: the space after the paragraph before a table becomes
+// the table's space above, the space before the paragraph after it the
+// table's space below; and its cells get theirs.
 void addParagraphSpacing(QTextDocument& doc) {
   QTextCursor c(&doc);
   double after = 0;           // the previous paragraph's space after
   bool previousInFlow = false;  // the previous paragraph is one of the text flow
   bool broken = false;        // the previous paragraph breaks the page after it
+  QTextTable* tableBefore = nullptr;  // the table the text flow goes on after
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    if (doc.frameAt(b.position()) != doc.rootFrame()) {  // a table's cell keeps its spacing
+    if (QTextFrame* frame = doc.frameAt(b.position()); frame != doc.rootFrame()) {
+      auto* table = qobject_cast<QTextTable*>(frame);
+      if (table && table != tableBefore) {
+        // The empty paragraph a table stands in front of passes no margin on
+        // to it: its space above is the table's own. (The layout gives that
+        // space again at the top of each page the table goes on to.)
+        QTextTableFormat f = table->format();
+        if (previousInFlow && !broken && after > 0 && !f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore)) {
+          f.setTopMargin(f.topMargin() + after);
+          table->setFormat(f);
+        }
+        addCellSpacing(*table);
+        tableBefore = table;
+      }
       previousInFlow = false;
       continue;
     }
+    // That empty paragraph: the space before the table is the table's.
+    if (b.length() == 1 && b.next().isValid() && doc.frameAt(b.next().position()) != doc.rootFrame()) continue;
     QTextBlockFormat f = b.blockFormat();
     const double ownAfter = f.bottomMargin();
     double before = f.topMargin();
-    if (previousInFlow && !broken && !f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore))
+    if (tableBefore) {
+      if (before != 0 && !f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore)) {
+        QTextTableFormat t = tableBefore->format();
+        t.setBottomMargin(t.bottomMargin() + before);
+        tableBefore->setFormat(t);
+        before = 0;
+      }
+      tableBefore = nullptr;
+    } else if (previousInFlow && !broken && !f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore)) {
       before += after;
+    }
     if (before != f.topMargin() || ownAfter != 0) {
       f.setTopMargin(before);
       f.setBottomMargin(0);

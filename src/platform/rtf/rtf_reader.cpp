@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <array>
 #include <algorithm>
 #include <map>
@@ -74,6 +75,16 @@ PageField pageFieldOf(const QString& instruction) {
   return PageField::None;
 }
 
+// The name a merge field's instruction gives ("MERGEFIELD First \\* MERGEFORMAT",
+// "MERGEFIELD \"Street 2\""); empty for any other field.
+QString mergeFieldOf(const QString& instruction) {
+  const QString s = instruction.simplified();
+  if (s.section(QChar(' '), 0, 0).toUpper() != QLatin1String("MERGEFIELD")) return {};
+  const QString rest = s.section(QChar(' '), 1);
+  if (rest.startsWith(QChar('"'))) return rest.mid(1).section(QChar('"'), 0, 0).trimmed();
+  return rest.section(QChar(' '), 0, 0);
+}
+
 Region regionOf(const QByteArray& w) {
   if (w == "header" || w == "headerl" || w == "headerr" || w == "headerf") return Region::Header;
   if (w == "footer" || w == "footerl" || w == "footerr" || w == "footerf") return Region::Footer;
@@ -96,6 +107,7 @@ struct CharState {
   int color = 0, background = 0;
   int vertical = 0;  // 1 super, -1 sub
   PageField field = PageField::None;  // the text is a page-number field's
+  QString mergeField;                 // the text is the result of the merge field of this name
   QFont::Capitalization caps = QFont::MixedCase;  // \caps, \scaps
 };
 
@@ -286,12 +298,18 @@ class Reader {
     stack_.reserve(kMaxStateDepth + 1);
   }
 
-  // Headers and footers join the body rather than becoming the document's.
-  void keepRunningInBody() { runningApart_ = false; }
   // The pictures shown, by the names the document's images have.
   const std::vector<std::pair<QString, QImage>>& pictures() const { return pictureImages_; }
 
   ReadResult run() {
+    // One edit: outside of one every insertion lays the whole paragraph
+    // out again (to place the cursor), which makes a long paragraph built
+    // of many pieces cost the square of its length.
+    struct EditBlock {
+      QTextCursor& c;
+      explicit EditBlock(QTextCursor& cursor) : c(cursor) { c.beginEditBlock(); }
+      ~EditBlock() { c.endEditBlock(); }
+    } edit(cursor_);
     ReadResult result;
     result.wasRtf = true;
     stack_.push_back(GroupState{});
@@ -416,9 +434,9 @@ class Reader {
     out_ = &a->cursor;
   }
 
-  // Headers and footers become the document's own; or, inserted into
-  // another document, headers (each different text once) go before the body
-  // and footers after it. Then the notes under a short rule after it.
+  // Headers and footers become the document's own: for each kind of page
+  // the first one given (a letter prints on the pages of its first
+  // section). Then the notes under a short rule after the body.
   void mergeAsides() {
     QTextDocument& doc = *cursor_.document();
     for (const auto& a : asides_) {
@@ -427,66 +445,30 @@ class Reader {
       c.movePosition(QTextCursor::End);
       while (c.block().length() == 1 && c.block().previous().isValid()) c.deletePreviousChar();
     }
-    if (runningApart_) {
-      // The document's own headers and footers: for each kind of page the
-      // first one given (a letter prints on the pages of its first section).
-      for (const auto& a : asides_) {
-        if (a->part == Region::Note || a->part == Region::Body) continue;
-        const RunningKind kind = a->part == Region::Header ? RunningKind::Header : RunningKind::Footer;
-        if (runningText(doc, kind, a->pages)) continue;
-        QTextDocument& running = makeRunningText(doc, kind, a->pages);
-        for (const auto& [name, image] : pictureImages_) running.addResource(QTextDocument::ImageResource, QUrl(name), image);
-        if (!a->doc.toPlainText().trimmed().isEmpty()) {
-          QTextCursor(&running).insertFragment(QTextDocumentFragment(&a->doc));
-        }
-      }
-      RunningSetup setup;
-      setup.titlePage = titlePage_;
-      setup.facingPages = facingPages_;
-      if (headerY_ >= 0) setup.headerY = headerY_;
-      if (footerY_ >= 0) setup.footerY = footerY_;
-      if (hasRunningText(doc)) setRunningSetup(doc, setup);
-    }
-    std::vector<QString> seen;
-    auto wanted = [&](const Aside& a, Region part) {
-      if (runningApart_ && part != Region::Note) return false;
-      if (a.part != part) return false;
-      const QString text = a.doc.toPlainText().trimmed();
-      if (text.isEmpty()) return false;
-      if (part == Region::Note) return true;
-      if (std::find(seen.begin(), seen.end(), text) != seen.end()) return false;
-      seen.push_back(text);
-      return true;
-    };
-    QTextCursor top(&doc);
-    top.movePosition(QTextCursor::Start);
-    bool first = true;
     for (const auto& a : asides_) {
-      if (!wanted(*a, Region::Header)) continue;
-      if (first) {
-        // A paragraph for the headers ahead of the body's first one, which keeps its format.
-        top.insertBlock(top.blockFormat(), top.blockCharFormat());
-        top.movePosition(QTextCursor::PreviousBlock);
-        top.setBlockFormat(QTextBlockFormat());
-        first = false;
-      } else {
-        top.insertBlock(QTextBlockFormat(), top.charFormat());
+      if (a->part == Region::Note || a->part == Region::Body) continue;
+      const RunningKind kind = a->part == Region::Header ? RunningKind::Header : RunningKind::Footer;
+      if (runningText(doc, kind, a->pages)) continue;
+      QTextDocument& running = makeRunningText(doc, kind, a->pages);
+      for (const auto& [name, image] : pictureImages_) running.addResource(QTextDocument::ImageResource, QUrl(name), image);
+      if (!a->doc.toPlainText().trimmed().isEmpty()) {
+        QTextCursor(&running).insertFragment(QTextDocumentFragment(&a->doc));
       }
-      top.insertFragment(QTextDocumentFragment(&a->doc));
     }
-    QTextCursor end(&doc);
-    end.movePosition(QTextCursor::End);
-    auto append = [&](const QTextDocument& part) {
-      if (!doc.isEmpty()) end.insertBlock(QTextBlockFormat(), end.charFormat());
-      end.insertFragment(QTextDocumentFragment(&part));
-    };
-    for (const auto& a : asides_)
-      if (wanted(*a, Region::Footer)) append(a->doc);
-    if (notes_ && wanted(*notes_, Region::Note)) {
+    RunningSetup setup;
+    setup.titlePage = titlePage_;
+    setup.facingPages = facingPages_;
+    if (headerY_ >= 0) setup.headerY = headerY_;
+    if (footerY_ >= 0) setup.footerY = footerY_;
+    if (hasRunningText(doc)) setRunningSetup(doc, setup);
+    if (notes_ && !notes_->doc.toPlainText().trimmed().isEmpty()) {
+      QTextCursor end(&doc);
+      end.movePosition(QTextCursor::End);
       if (!doc.isEmpty()) end.insertBlock(QTextBlockFormat(), end.charFormat());
       end.insertBlock(QTextBlockFormat(), end.charFormat());
       end.insertText(QStringLiteral("__________"));
-      append(notes_->doc);
+      if (!doc.isEmpty()) end.insertBlock(QTextBlockFormat(), end.charFormat());
+      end.insertFragment(QTextDocumentFragment(&notes_->doc));
     }
   }
 
@@ -560,7 +542,11 @@ class Reader {
       return;
     }
     if (!emitting()) return;
-    if (g.ch.field != PageField::None) fieldTextSeen_ = true;
+    if (inBody()) {
+      leaveTable();
+      enterCell();
+    }
+    if (g.ch.field != PageField::None || !g.ch.mergeField.isEmpty()) fieldTextSeen_ = true;
     if (g.listText) {
       listTextSeen_ = true;
       if (!s.trimmed().isEmpty()) listLabelSeen_ = true;
@@ -585,7 +571,7 @@ class Reader {
       return ch.font == o.ch.font && ch.halfPoints == o.ch.halfPoints && ch.bold == o.ch.bold &&
              ch.italic == o.ch.italic && ch.underline == o.ch.underline && ch.strike == o.ch.strike &&
              ch.color == o.ch.color && ch.background == o.ch.background && ch.vertical == o.ch.vertical &&
-             ch.field == o.ch.field && ch.caps == o.ch.caps;
+             ch.field == o.ch.field && ch.caps == o.ch.caps && ch.mergeField == o.ch.mergeField;
     }
   };
   Key charStateKey() const { return Key{stack_.back().ch}; }
@@ -609,6 +595,7 @@ class Reader {
     if (c.vertical > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     if (c.vertical < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     if (c.field != PageField::None) f.setProperty(kPageFieldProperty, int(c.field));
+    if (!c.mergeField.isEmpty()) f.setProperty(kMergeFieldProperty, c.mergeField);
     return f;
   }
 
@@ -638,7 +625,7 @@ class Reader {
     if (!p.tabs.empty()) {
       QList<QTextOption::Tab> tabs(p.tabs.begin(), p.tabs.end());
       f.setTabPositions(tabs);
-    } else if (p.inTable && cellRight_.size() > 1) {
+    } else if (p.inTable && !inCell_ && cellRight_.size() > 1) {
       // Each cell starts where the row's definition puts it, not at the
       // next default tab stop.
       QList<QTextOption::Tab> tabs;
@@ -717,8 +704,136 @@ class Reader {
     QTextCursor(out().block()).insertText(label, f);
   }
 
+  // Rows of a table (\\trowd ... \\cell ... \\row) in the body become a
+  // QTextTable: its columns as wide as the row's \\cellx say, its cells'
+  // borders and padding; rows that follow each other with as many cells
+  // are one table.
+  // A cell without a width of its own (\\clmrg, a \\cellx no further
+  // right) is merged into the one before it: the row's columns are the
+  // right edges that go further right.
+  std::vector<int> columnEdges() const {
+    std::vector<int> edges;
+    for (int right : cellRight_)
+      if (right > (edges.empty() ? rowLeft_ : edges.back())) edges.push_back(right);
+    return edges;
+  }
+  // The column the definition's cell `i` is part of.
+  int columnOf(size_t i) const {
+    int column = -1, edge = rowLeft_;
+    for (size_t k = 0; k <= i && k < cellRight_.size(); ++k)
+      if (cellRight_[k] > edge) {
+        edge = cellRight_[k];
+        ++column;
+      }
+    return std::max(0, column);
+  }
+  bool tableFits() const { return !columnEdges().empty(); }
+
+  QTextTableFormat tableFormat() const {
+    QTextTableFormat f;
+    f.setBorderCollapse(true);
+    f.setBorder(0);
+    f.setCellSpacing(0);
+    f.setCellPadding(0);
+    f.setMargin(0);
+    f.setAlignment(Qt::AlignLeft);
+    QList<QTextLength> widths;
+    int left = rowLeft_;
+    for (int right : columnEdges()) {
+      widths << QTextLength(QTextLength::FixedLength, unitsFromTwips(std::clamp(right - left, 0, 1440 * 50)));
+      left = right;
+    }
+    f.setColumnWidthConstraints(widths);
+    if (rowLeft_ > 0) f.setLeftMargin(unitsFromTwips(std::min(rowLeft_, 1440 * 50)));
+    if (pageBreakBefore_ || stack_.back().para.breakBefore) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    return f;
+  }
+
+  // The format of column `column`: its first cell's in the definition.
+  QTextTableCellFormat cellFormat(int column) const {
+    size_t c = 0;
+    while (c < cellDefs_.size() && columnOf(c) < column) ++c;
+    const CellDef d = c < cellDefs_.size() ? cellDefs_[c] : CellDef{};
+    auto pad = [&](size_t side) {
+      const int v = d.pad[side] >= 0 ? d.pad[side] : rowPad_[side] >= 0 ? rowPad_[side] : (side % 2 == 1 ? cellGap_ : 0);
+      return unitsFromTwips(v);
+    };
+    QTextTableCellFormat f;
+    f.setTopPadding(pad(0));
+    f.setLeftPadding(pad(1));
+    f.setBottomPadding(pad(2));
+    f.setRightPadding(pad(3));
+    const auto solid = QTextFrameFormat::BorderStyle_Solid, none = QTextFrameFormat::BorderStyle_None;
+    f.setTopBorder(unitsFromTwips(d.border[0]));
+    f.setTopBorderStyle(d.border[0] > 0 ? solid : none);
+    f.setLeftBorder(unitsFromTwips(d.border[1]));
+    f.setLeftBorderStyle(d.border[1] > 0 ? solid : none);
+    f.setBottomBorder(unitsFromTwips(d.border[2]));
+    f.setBottomBorderStyle(d.border[2] > 0 ? solid : none);
+    f.setRightBorder(unitsFromTwips(d.border[3]));
+    f.setRightBorderStyle(d.border[3] > 0 ? solid : none);
+    f.setBorderBrush(QBrush(Qt::black));
+    return f;
+  }
+
+  // Text of a table's paragraph goes into its cell: the table (or its next
+  // row) is made at the row's first text.
+  void enterCell() {
+    if (inCell_ || !inBody() || !st().para.inTable || !tableFits()) return;
+    flushText();
+    const std::vector<int> edges = columnEdges();
+    const int columns = int(edges.size());
+    // A row of other columns is a table of its own.
+    if (table_ && cursor_.position() == table_->lastPosition() + 1 && edges == tableEdges_ && rowLeft_ == tableLeft_) {
+      table_->appendRows(1);
+      ++tableRow_;
+    } else {
+      table_ = cursor_.insertTable(1, columns, tableFormat());
+      tableRow_ = 0;
+      tableEdges_ = edges;
+      tableLeft_ = rowLeft_;
+    }
+    for (int c = 0; c < columns; ++c) table_->cellAt(tableRow_, c).setFormat(cellFormat(c));
+    tableCell_ = 0;
+    cellIndex_ = 0;
+    cursor_ = table_->cellAt(tableRow_, 0).firstCursorPosition();
+    inCell_ = true;
+  }
+
+  // A paragraph outside any table ends the one in hand.
+  void leaveTable() {
+    if (table_ && !inCell_ && inBody() && !st().para.inTable) table_ = nullptr;
+  }
+
+  void nextCell() {
+    enterCell();  // a row may start with an empty cell
+    flushBytes();
+    flushText();
+    listLabel();
+    out().setBlockFormat(blockFormat());
+    if (out().block().length() == 1) out().setBlockCharFormat(charFormat());
+    paragraphHasText_ = false;
+    // The next cell of the definition, unless it is merged into this one;
+    // cells beyond the definition go on in the row's last.
+    const size_t next = size_t(++cellIndex_);
+    if (next < cellRight_.size() && columnOf(next) != tableCell_ && columnOf(next) < table_->columns()) {
+      tableCell_ = columnOf(next);
+      cursor_ = table_->cellAt(tableRow_, tableCell_).firstCursorPosition();
+    }
+  }
+
+  void endRow() {
+    flushBytes();
+    flushText();
+    inCell_ = false;
+    cellIndex_ = 0;
+    cursor_.setPosition(table_->lastPosition() + 1);
+  }
+
   // Ends the paragraph in hand; with `next` a new one follows.
   void finishParagraph(bool next) {
+    enterCell();
+    leaveTable();
     flushBytes();
     flushText();
     listLabel();
@@ -897,11 +1012,17 @@ class Reader {
     }
     if (g.dest == Dest::FieldInstruction && parent.dest != Dest::FieldInstruction && parent.field) {
       parent.ch.field = pageFieldOf(fieldInstruction_);
+      parent.ch.mergeField = mergeFieldOf(fieldInstruction_);
       fieldInstruction_.clear();
     }
     if (g.field && g.ch.field != PageField::None && !fieldTextSeen_) {
       // A page number without a result still shows one.
       appendText(QStringLiteral("1"));
+      flushText();
+    }
+    if (g.field && !g.ch.mergeField.isEmpty() && !fieldTextSeen_) {
+      // A merge field without a result shows its name as Word does.
+      appendText(QChar(0x00AB) + g.ch.mergeField + QChar(0x00BB));
       flushText();
     }
     if (g.dest == Dest::Picture && parent.dest != Dest::Picture) {
@@ -1149,8 +1270,10 @@ class Reader {
     // Characters
     if (w == "plain") {
       const PageField field = ch.field;  // \plain resets formatting, not what the text is
+      const QString mergeField = ch.mergeField;
       ch = CharState{};
       ch.field = field;
+      ch.mergeField = mergeField;
       ch.halfPoints = plainChar_.halfPoints;
       ch.font = plainChar_.font >= 0 ? plainChar_.font : defaultFont_;
       return;
@@ -1176,7 +1299,7 @@ class Reader {
     if (w == "sub") { ch.vertical = -1; return; }
     if (w == "nosupersub") { ch.vertical = 0; return; }
     // Paragraphs
-    if (w == "pard") { para = ParaState{}; return; }
+    if (w == "pard") { para = ParaState{}; borderSide_ = -1; return; }
     if (w == "ql") { para.align = Qt::AlignLeft; return; }
     if (w == "qr") { para.align = Qt::AlignRight; return; }
     if (w == "qc") { para.align = Qt::AlignHCenter; return; }
@@ -1193,10 +1316,48 @@ class Reader {
     if (w == "contextualspace") { para.contextual = on; return; }
     if (w == "ls") { para.list = v; return; }
     if (w == "ilvl") { para.level = std::clamp(v, 0, 8); return; }
-    if (w == "trowd") { cellRight_.clear(); rowLeft_ = 0; cellGap_ = 0; return; }
+    if (w == "trowd") {
+      cellRight_.clear();
+      cellDefs_.clear();
+      cellDef_ = CellDef{};
+      rowPad_ = {-1, -1, -1, -1};
+      rowLeft_ = 0;
+      cellGap_ = 0;
+      borderSide_ = -1;
+      return;
+    }
+    if (w == "clbrdrt" || w == "clbrdrl" || w == "clbrdrb" || w == "clbrdrr") {
+      borderSide_ = w == "clbrdrt" ? 0 : w == "clbrdrl" ? 1 : w == "clbrdrb" ? 2 : 3;
+      cellDef_.border[size_t(borderSide_)] = 10;  // a single line of half a point unless \brdrw says
+      return;
+    }
+    if (w == "brdrt" || w == "brdrl" || w == "brdrb" || w == "brdrr" || w == "box" || w == "brdrbtw") {
+      borderSide_ = -1;  // a paragraph's border, not read
+      return;
+    }
+    if (w == "brdrw") { if (borderSide_ >= 0) cellDef_.border[size_t(borderSide_)] = std::clamp(v, 0, 150); return; }
+    if (w == "brdrnone" || w == "brdrnil") { if (borderSide_ >= 0) cellDef_.border[size_t(borderSide_)] = 0; return; }
+    if (w == "clpadt" || w == "clpadl" || w == "clpadb" || w == "clpadr") {
+      // Word writes a cell's left padding as \clpadt and its top padding as
+      // \clpadl, and Writer reads them so: read as they print there.
+      cellDef_.pad[size_t(w == "clpadt" ? 1 : w == "clpadl" ? 0 : w == "clpadb" ? 2 : 3)] = std::clamp(v, 0, 1440 * 5);
+      return;
+    }
+    if (w == "trpaddt" || w == "trpaddl" || w == "trpaddb" || w == "trpaddr") {
+      rowPad_[size_t(w == "trpaddt" ? 0 : w == "trpaddl" ? 1 : w == "trpaddb" ? 2 : 3)] = std::clamp(v, 0, 1440 * 5);
+      return;
+    }
     if (w == "trleft") { rowLeft_ = v; return; }
     if (w == "trgaph") { cellGap_ = std::max(0, v); return; }
-    if (w == "cellx") { if (cellRight_.size() < 256) cellRight_.push_back(v); return; }
+    if (w == "cellx") {
+      if (cellRight_.size() < 256) {
+        cellRight_.push_back(v);
+        cellDefs_.push_back(cellDef_);
+      }
+      cellDef_ = CellDef{};
+      borderSide_ = -1;
+      return;
+    }
     if (w == "slmult") { para.lineMultiple = v != 0; return; }
     if (w == "tqr") { para.nextTabType = QTextOption::RightTab; return; }
     if (w == "tqc") { para.nextTabType = QTextOption::CenterTab; return; }
@@ -1215,6 +1376,14 @@ class Reader {
     if (!emitting()) return;
     // Breaks and special characters
     if (w == "par") { finishParagraph(true); return; }
+    if (w == "row" && inCell_) {
+      endRow();
+      return;
+    }
+    if (w == "cell" && inBody() && para.inTable && tableFits()) {
+      nextCell();
+      return;
+    }
     if (w == "row" || w == "nestrow") { cellIndex_ = 0; finishParagraph(true); return; }
     if (w == "cell" || w == "nestcell") {
       // Cells merged into this one (no width of their own) add no column.
@@ -1289,7 +1458,6 @@ class Reader {
   bool sectionBreakPending_ = false;
   int paragraphs_ = 0;
   int footnotes_ = 0;  // the automatic footnote numbers given so far
-  bool runningApart_ = true;  // headers and footers become the document's own
   bool titlePage_ = false, facingPages_ = false;
   int headerY_ = -1, footerY_ = -1;
   QString fieldInstruction_;   // the instruction of the field in hand
@@ -1304,6 +1472,19 @@ class Reader {
   int sections_ = 0;        // \sect seen so far
   int previousStyle_ = -1;  // the style of the body's last paragraph
   CharState plainChar_;     // what \plain gives: the document's default size and font
+  struct CellDef {
+    std::array<int, 4> border{0, 0, 0, 0};    // top, left, bottom, right, in twips
+    std::array<int, 4> pad{-1, -1, -1, -1};   // the same sides; -1: the row's
+  };
+  std::vector<CellDef> cellDefs_;  // the cells of the row definition in hand
+  CellDef cellDef_;                // the cell being defined
+  std::array<int, 4> rowPad_{-1, -1, -1, -1};
+  int borderSide_ = -1;            // the cell border \brdrw and \brdrnone speak of
+  QTextTable* table_ = nullptr;    // the table rows go into while they follow each other
+  int tableRow_ = 0, tableCell_ = 0;
+  std::vector<int> tableEdges_;    // the right edges of its columns
+  int tableLeft_ = 0;
+  bool inCell_ = false;            // the body's text goes into the cell (tableRow_, tableCell_)
   std::vector<int> cellRight_;  // the right edges of the cells of the row in hand
   int rowLeft_ = 0, cellGap_ = 0;
   int cellIndex_ = 0;  // the cell of the row the text is in
@@ -1350,8 +1531,9 @@ ReadResult insertRtf(const QByteArray& bytes, QTextCursor& cursor) {
   QTextDocument scratch;
   QTextCursor c(&scratch);
   Reader r(bytes, c, true);
-  r.keepRunningInBody();
   ReadResult res = r.run();
+  // Its headers and footers are the scratch document's: the letter's own stay.
+  res.runningLeftOut = hasRunningText(scratch);
   // The pictures' names are the scratch document's: made unique in the target.
   QTextDocument& target = *cursor.document();
   static int insertions = 0;

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QImage>
 #include <QUrl>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextFragment>
+#include <QTextTable>
 #include <cmath>
 #include <vector>
 
@@ -123,8 +123,17 @@ class Paragraphs {
       const QTextBlockFormat bf = b.blockFormat();
       if (!first && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) body += "\\page\n";
       if (first && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) body += "\\pard\\page\n";
+      // The empty paragraph a table stands on (its frame's start) is no paragraph of the text.
+      if (b.length() == 1 && doc.characterAt(b.position()) == QChar(0xFDD0) /* a frame begins */) continue;
       first = false;
-      body += "\\pard";
+      // A table's paragraph: its row's definition before the row's first.
+      const auto* table = qobject_cast<const QTextTable*>(doc.frameAt(b.position()));
+      QTextTableCell cell;
+      if (table) {
+        cell = table->cellAt(b.position());
+        if (cell.column() == 0 && b.position() == cell.firstPosition()) body += rowDefinition(*table, cell.row());
+      }
+      body += table ? "\\pard\\intbl" : "\\pard";
       const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
       if (a & Qt::AlignRight) body += "\\qr";
       else if (a & Qt::AlignHCenter) body += "\\qc";
@@ -169,6 +178,15 @@ class Paragraphs {
       // empty paragraph's own format gives its height.
       const QTextBlock next = b.next();
       const QTextCharFormat mark = b.length() > 1 && next.isValid() ? next.charFormat() : b.charFormat();
+      if (table && b.position() + b.length() - 1 == cell.lastPosition()) {
+        // A cell's last paragraph ends the cell, the row's last cell the row.
+        QTextCharFormat last = b.charFormat();
+        for (auto it = b.begin(); !it.atEnd(); ++it) last = it.fragment().charFormat();
+        body += '{' + charProps(last) + "\\cell}";
+        if (cell.column() + cell.columnSpan() >= table->columns()) body += "\\row";
+        body += '\n';
+        continue;
+      }
       body += '{' + charProps(mark) + "\\par}\n";
     }
     return body;
@@ -213,6 +231,41 @@ class Paragraphs {
     if (f.hasProperty(QTextFormat::BackgroundBrush))
       s += "\\highlight" + QByteArray::number(colorIndex(colors, f.background().color()));
     return s;
+  }
+
+  // \\trowd and the cells of a table's row: their borders, padding and
+  // right edges.
+  static QByteArray rowDefinition(const QTextTable& table, int row) {
+    const QTextTableFormat tf = table.format();
+    QByteArray d = "\\trowd\\trgaph0";
+    const double left = tf.leftMargin();
+    if (left != 0) d += "\\trleft" + num(left * kTwipsPerUnit);
+    const QList<QTextLength> widths = tf.columnWidthConstraints();
+    double right = left;
+    for (int c = 0; c < table.columns(); ++c) {
+      const QTextTableCellFormat f = table.cellAt(row, c).format().toTableCellFormat();
+      const struct {
+        const char* word;
+        double width;
+        QTextFrameFormat::BorderStyle style;
+      } borders[] = {{"\\clbrdrt", f.topBorder(), f.topBorderStyle()},
+                     {"\\clbrdrl", f.leftBorder(), f.leftBorderStyle()},
+                     {"\\clbrdrb", f.bottomBorder(), f.bottomBorderStyle()},
+                     {"\\clbrdrr", f.rightBorder(), f.rightBorderStyle()}};
+      for (const auto& b : borders)
+        if (b.width > 0 && b.style != QTextFrameFormat::BorderStyle_None)
+          d += QByteArray(b.word) + "\\brdrs\\brdrw" + num(b.width * kTwipsPerUnit);
+      // Left as \clpadt and top as \clpadl, as Word writes them and Writer reads them.
+      d += "\\clpadft3\\clpadt" + num(f.leftPadding() * kTwipsPerUnit) + "\\clpadfl3\\clpadl" +
+           num(f.topPadding() * kTwipsPerUnit) + "\\clpadfb3\\clpadb" + num(f.bottomPadding() * kTwipsPerUnit) +
+           "\\clpadfr3\\clpadr" + num(f.rightPadding() * kTwipsPerUnit);
+      const double width = c < widths.size() && widths[c].type() == QTextLength::FixedLength
+                               ? widths[c].rawValue()
+                               : 9360.0 / kTwipsPerUnit / table.columns();
+      right += width;
+      d += "\\cellx" + num(right * kTwipsPerUnit);
+    }
+    return d + '\n';
   }
 
   const QTextDocument& main_;
@@ -273,15 +326,6 @@ QByteArray writeRtf(const QTextDocument& doc) {
   out += body;
   out += "}";
   return out;
-}
-
-bool saveFile(const QString& path, const QTextDocument& doc, QString* message) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(writeRtf(doc)) < 0 || !f.commit()) {
-    if (message) *message = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace platform::rtf

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace data {
+namespace platform {
 
 std::string placementSection(const std::string& className, int pixelsPerInch) {
   std::string s = className + "_Placement";
@@ -10,7 +10,7 @@ std::string placementSection(const std::string& className, int pixelsPerInch) {
   return s;
 }
 
-Placement restorePlacement(const Settings& settings, const std::string& className, int pixelsPerInch,
+Placement restorePlacement(const KeyStore& settings, const std::string& className, int pixelsPerInch,
                            int screenWidth, int screenHeight, bool currentlyMaximized, const Rect& centred) {
   const std::string section = placementSection(className, pixelsPerInch);
   Placement p;
@@ -49,7 +49,7 @@ Placement restorePlacement(const Settings& settings, const std::string& classNam
   return p;
 }
 
-void savePlacement(Settings& settings, const std::string& className, int pixelsPerInch, const Rect& normal,
+void savePlacement(KeyStore& settings, const std::string& className, int pixelsPerInch, const Rect& normal,
                    bool maximized) {
   const std::string section = placementSection(className, pixelsPerInch);
   settings.writeInteger(section, "Left", normal.left);
@@ -75,4 +75,4 @@ Rect centreDialog(const Rect& window, const Rect& mainWindow, bool mainMaximized
   return r;
 }
 
-}  // namespace data
+}  // namespace platform

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "settings.h"
+#include "key_store.h"
 
-namespace data {
+namespace platform {
 
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -29,14 +29,14 @@ struct Placement {
 // and bottom edges (cut to the screen when bigger, brought back when wholly
 // off the left or top), or `centred` when none was saved; maximized as saved
 // (default: `currentlyMaximized`). The caller applies it, then saves.
-Placement restorePlacement(const Settings& settings, const std::string& className, int pixelsPerInch,
+Placement restorePlacement(const KeyStore& settings, const std::string& className, int pixelsPerInch,
                            int screenWidth, int screenHeight, bool currentlyMaximized, const Rect& centred);
 // SavePlacement: writes Left, Top, Right, Bottom and Maximized.
-void savePlacement(Settings& settings, const std::string& className, int pixelsPerInch, const Rect& normal,
+void savePlacement(KeyStore& settings, const std::string& className, int pixelsPerInch, const Rect& normal,
                    bool maximized);
 // CentreDialog: on the screen for the main window itself or while the main
 // window is maximized, else over the main window (div truncating toward zero).
 Rect centreDialog(const Rect& window, const Rect& mainWindow, bool mainMaximized, bool isMainWindow,
                   int screenWidth, int screenHeight);
 
-}  // namespace data
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "layout_document.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "label_object_filer.h"
+
+namespace design {
+
+void FixedRecord::set(std::map<std::string, std::string> record, std::vector<DataField> fields) {
+  record_ = std::move(record);
+  fields_ = std::move(fields);
+  if (fields_.empty())
+    for (const auto& [name, value] : record_) fields_.push_back({name, 'C', QString::fromStdString(name), 0, true});
+}
+
+std::optional<std::string> FixedRecord::fieldText(const std::string& name) const {
+  auto it = record_.find(name);
+  if (it == record_.end()) return std::nullopt;
+  return it->second;
+}
+
+LayoutDocument::LayoutDocument(QSize sheet, QObject* owner)
+    : ownOwner_(owner ? nullptr : new QObject), owner_(owner ? owner : ownOwner_.get()), sheet_(sheet) {}
+
+LayoutDocument::~LayoutDocument() = default;
+
+void LayoutDocument::LoadFromFile(const std::string& path) {
+  TGLabelObjectFiler::LoadLayout(owner_, view(), path);
+  layoutFile_ = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+  RefreshDataValues();
+}
+
+bool LayoutDocument::LoadForRun(const std::string& path, std::string& problem) {
+  try {
+    LoadFromFile(path);
+    return true;
+  } catch (const std::exception& e) {
+    DeleteAll();
+    problem = e.what();
+    return false;
+  }
+}
+
+void LayoutDocument::Read(LayoutReader& reader) {
+  TGLabelObjectFiler::ReadElements(reader, owner_, view());
+  RefreshDataValues();
+}
+
+void LayoutDocument::SaveToFile(const std::string& path) {
+  ClearDataValues();
+  try {
+    TGLabelObjectFiler::SaveLayout(*this, path);
+  } catch (...) {
+    RefreshDataValues();
+    throw;
+  }
+  RefreshDataValues();
+}
+
+std::string LayoutDocument::Bytes() {
+  ClearDataValues();
+  std::string bytes = TGLabelObjectFiler::ElementList(elements_);
+  RefreshDataValues();
+  return bytes;
+}
+
+void LayoutDocument::ToFront(TGGraphicControl* e) {
+  auto it = std::find(elements_.begin(), elements_.end(), e);
+  if (it == elements_.end()) return;
+  elements_.erase(it);
+  elements_.push_back(e);
+}
+
+void LayoutDocument::ToBack(TGGraphicControl* e) {
+  auto it = std::find(elements_.begin(), elements_.end(), e);
+  if (it == elements_.end()) return;
+  elements_.erase(it);
+  elements_.insert(elements_.begin(), e);
+}
+
+void LayoutDocument::Remove(TGGraphicControl* e) { std::erase(elements_, e); }
+
+void LayoutDocument::DeleteAll() {
+  const std::vector<TGGraphicControl*> all = std::move(elements_);
+  elements_.clear();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
+}
+
+void LayoutDocument::RefreshDataValues() {
+  if (!source_ || !source_->isOpen()) return;
+  for (TGGraphicControl* e : elements_) e->RefreshData();
+}
+
+void LayoutDocument::ClearDataValues() {
+  for (TGGraphicControl* e : elements_) e->ClearData();
+}
+
+void LayoutDocument::PrintElements(print::Canvas& target, double originLeft, double originTop) {
+  for (TGGraphicControl* e : elements_) e->PrintOn(target, originLeft, originTop);
+}
+
+void LayoutDocument::AdvanceAll() {
+  for (TGGraphicControl* e : elements_) e->Advance();
+}
+
+void LayoutDocument::ResetAll() {
+  for (TGGraphicControl* e : elements_) e->ResetCount();
+}
+
+std::optional<std::string> LayoutDocument::fieldText(const std::string& name) const {
+  if (!source_ || !source_->isOpen()) return std::nullopt;
+  return source_->fieldText(name);
+}
+
+std::vector<DataField> LayoutDocument::dataFields() const {
+  if (!source_ || !source_->isOpen()) return {};
+  return source_->fields();
+}
+
+std::optional<long> LayoutDocument::recordNumber() const {
+  if (!source_ || !source_->isOpen()) return std::nullopt;
+  return source_->recordNumber();
+}
+
+}  // namespace design
