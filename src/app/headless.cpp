@@ -6,6 +6,7 @@
 
 #include "data/delivered_data.h"
 #include "data/read_alongside.h"
+#include "data/system_files.h"
 #include "envelopes/envelopes_command.h"
 #include "labels/labels_command.h"
 #include "letters/letters_command.h"
@@ -102,6 +103,8 @@ int runHeadless(const platform::CommandArgs& args) {
   // the command as any failure does, never as a crash.
   try {
     data::sweepCopiesLeftBehind();
+    // Commands run side by side from a script take turns at the home's tables.
+    data::waitForBusySystemTables(std::chrono::seconds(5));
     if (command->usesHome) data::prepareHome();
     return command->run(options);
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 // and tags, opening them with the messages of each, and FIELDS.LST.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ bool openEnvelopeTable(DataSet& dataSet);
 bool openLabelTable(DataSet& dataSet);
 bool openTemplateTable(DataSet& dataSet);
 bool openStateTable(DataSet& dataSet);
+
+// How long the opens above keep trying a table another copy holds before
+// saying it is in use (none by default: a window tells at once and never
+// freezes). A headless command waits a little, so that scripts running
+// several commands side by side take turns instead of failing.
+void waitForBusySystemTables(std::chrono::milliseconds longest);
 
 // True when `table` has the fields the program reads from `t` (their type
 // and width; a delivered table's numbers may be of any width), as opening

@@ -340,6 +340,9 @@ void TGBasePanel::PanelMouseUp(QPoint p, Qt::KeyboardModifiers modifiers, Qt::Mo
   } else {
     CreateElementInRect(rect);
     if (DroppedObjectEvent) DroppedObjectEvent(rect);
+    // A kind that asks for its settings as it is placed leaves the keys with
+    // its closed dialog's window otherwise: Esc, Delete and the arrows belong here.
+    setFocus(Qt::OtherFocusReason);
   }
   if (pointing_) SetScreenCursor(Default);
   if (OnMouseUp) OnMouseUp(button, modifiers, p);

@@ -4,7 +4,10 @@
 #include <QButtonGroup>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -434,6 +437,15 @@ bool TDesignScreen::eventFilter(QObject* watched, QEvent* event) {
   if (watched == panel_ && event->type() == QEvent::KeyRelease &&
       zoom_->KeyReleased(*static_cast<QKeyEvent*>(event)))
     return true;
+  // A click that selects, a drag the selection frame holds and an arrow key
+  // move what the captions show; they are read once the panel has acted.
+  const QEvent::Type type = event->type();
+  if (watched == panel_ && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                            type == QEvent::MouseButtonRelease || type == QEvent::MouseMove)) {
+    const QPoint at = type == QEvent::KeyPress ? panel_->mapFromGlobal(QCursor::pos())
+                                               : static_cast<QMouseEvent*>(event)->position().toPoint();
+    QTimer::singleShot(0, this, [this, at] { UpdateCoordinates(at); });
+  }
   return QDialog::eventFilter(watched, event);
 }
 

@@ -113,6 +113,28 @@ void capitalizePart(std::string& word, std::size_t from, std::size_t to) {
   }
 }
 
+// Name prefixes after which people write a capital of their own
+// (OConnell, DeVito, LaSalle, VanDyke, FitzGerald): kept where the value
+// already has it, since a name typed in capitals says nothing either way.
+constexpr std::string_view kWrittenPrefixes[] = {"O", "D", "DA", "DE", "DI", "DU", "DEL", "DELA", "LA", "LE",
+                                                 "VAN", "VON", "FITZ", "ST"};
+
+// `word` (converted) takes back the capital `original` has after such a
+// prefix of its part [from, to), when the part was written in mixed case.
+void keepWrittenCapital(std::string& word, std::string_view original, std::size_t from, std::size_t to) {
+  while (from < to && !isLetter(original[from])) ++from;
+  if (from >= to || upper1252(original[from]) != original[from]) return;
+  const std::string_view part = original.substr(from, to - from);
+  const bool mixed = std::any_of(part.begin(), part.end(), [](char c) { return isLetter(c) && upper1252(c) != c; });
+  if (!mixed) return;
+  for (std::string_view prefix : kWrittenPrefixes) {
+    const std::size_t at = from + prefix.size();
+    if (at + 1 >= to || upper1252(original.substr(from, prefix.size())) != prefix) continue;
+    const char next = original[at];
+    if (isLetter(next) && lower1252(next) != next) word[at] = next;
+  }
+}
+
 }  // namespace
 
 bool isEmailWord(std::string_view word) { return word.find('@') != std::string_view::npos; }
@@ -175,6 +197,7 @@ std::string addressCapitals(std::string_view value, std::string_view field) {
         std::size_t next = word.find_first_of("-.", part);
         if (next == std::string::npos || next > to) next = to;
         capitalizePart(word, part, next);
+        keepWrittenCapital(word, original, part, next);
         part = next + 1;
       }
     }

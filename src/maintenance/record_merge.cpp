@@ -22,6 +22,13 @@ std::string trim(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
+// A state or province as the post writes it: two letters.
+bool postalCode(const std::string& value) {
+  return value.size() == 2 && std::all_of(value.begin(), value.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+         });
+}
+
 // Codes are words (or letters) set apart by blanks or commas: the other
 // record's words that the kept one lacks are added after its own.
 std::string unite(const std::string& kept, const std::string& other, std::size_t width) {
@@ -74,6 +81,11 @@ std::vector<MergeField> proposeMerge(const xbase::Table& table, uint32_t kept, u
       f.joinable = true;
       f.merged = unite(f.kept, f.other, std::size_t(table.field(index).width));
       f.choice = 2;
+    } else if (field == "STATE" && (postalCode(f.kept) || postalCode(f.other))) {
+      // The field holds the two-letter code the post and the state/ZIP check
+      // read: "PA" rather than "Pennsylvania", though shorter.
+      f.merged = f.kept;
+      f.choice = postalCode(f.kept) ? 0 : 1;
     } else {
       f.merged = f.kept;
       f.choice = f.other.size() > f.kept.size() ? 1 : 0;

@@ -334,6 +334,14 @@ bool swappedHouseDigits(const std::string& a, const std::string& b) {
   return closeSpelling(na, nb);
 }
 
+// Two codes alike but for two neighbouring characters swapped (19103, 19130).
+bool swappedNeighbours(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.compare(i + 2, std::string::npos, b, i + 2) == 0;
+}
+
 // A first initial ("R." or "R") against a first name it begins.
 bool initialOf(const std::string& a, const std::string& b) {
   return (a.size() == 1 && b.size() > 1 && b[0] == a[0]) || (b.size() == 1 && a.size() > 1 && a[0] == b[0]);
@@ -346,7 +354,10 @@ bool similar(const PersonForm& a, const PersonForm& b) {
   // places, whatever their street lines say (100 Main St in Springfield IL
   // and in Springfield MA).
   const std::string zipA = fiveDigits(a.zip), zipB = fiveDigits(b.zip);
-  if (!zipA.empty() && !zipB.empty() && zipA != zipB) return false;
+  // Two neighbouring digits swapped are a slip, not a place, but only for
+  // the same whole name at the same street (checked below).
+  const bool zipSlip = !zipA.empty() && !zipB.empty() && zipA != zipB && swappedNeighbours(zipA, zipB);
+  if (!zipA.empty() && !zipB.empty() && zipA != zipB && !zipSlip) return false;
   if (!a.state.empty() && !b.state.empty() && a.state != b.state) return false;
   // Each name part both records have must agree; a part one of them lacks
   // says nothing either way. At least one part must agree: two records
@@ -392,6 +403,8 @@ bool similar(const PersonForm& a, const PersonForm& b) {
     return false;
   }
   if (needsSign && !sameSign(a, b)) return false;
+  if (zipSlip && (weak || swapped || a.last != b.last || ga != gb || a.street.empty() || a.street != b.street))
+    return false;
   return !weak || !toldApart(a, b);
 }
 

@@ -61,8 +61,10 @@ struct PersonForm {
 // misspelling agrees only at the same street with nothing telling them apart;
 // a first initial against a first name it begins needs the same phone or
 // e-mail besides. Two ZIP codes (five digits) or two states that differ part
-// any two records; a house number with two neighbouring digits swapped pairs
-// only when the names, the ZIP code and a phone or e-mail agree.
+// any two records, unless two neighbouring digits of the ZIP are swapped and
+// the whole name and the street agree; a house number with two neighbouring
+// digits swapped pairs only when the names, the ZIP code and a phone or
+// e-mail agree.
 bool similar(const PersonForm& a, const PersonForm& b);
 
 // The form an address is compared in: the postal standard's delivery line

@@ -14,6 +14,7 @@
 #include "design/elements/multiline_label.h"
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
+#include "platform/counted.h"
 #include "platform/print/canvas.h"
 #include "print_run/fit_notices.h"
 #include "report_settings_stream.h"
@@ -194,6 +195,30 @@ class Run {
     xbase::upperInPlace(upper.data(), upper.size());
     return groupValue(platform::fromFileText(upper), s_.group.length);
   }
+  // The heading of the group the current record starts: the spelling most
+  // of its records have, so that a stray "il" first in the tag's order does
+  // not name the IL group; of spellings as frequent, the one with more
+  // capitals (as a name or a code is written). The current record stays current.
+  QString groupHeading(data::DataSet& records, const QString& key) {
+    const uint32_t start = records.recno();
+    std::vector<std::pair<QString, long>> spellings;
+    do {
+      const QString value = groupValue(platform::fromFileText(records.text(s_.group.field)), s_.group.length);
+      auto same = std::find_if(spellings.begin(), spellings.end(), [&](const auto& s) { return s.first == value; });
+      if (same == spellings.end())
+        spellings.emplace_back(value, 1);
+      else
+        ++same->second;
+    } while (records.next() && !records.eof() && groupKey(records) == key);
+    records.go(start);
+    if (spellings.size() == 1) return spellings.front().first;
+    auto capitals = [](const QString& v) { return std::count_if(v.begin(), v.end(), [](QChar c) { return c.isUpper(); }); };
+    return std::max_element(spellings.begin(), spellings.end(),
+                            [&](const auto& a, const auto& b) {
+                              return a.second != b.second ? a.second < b.second : capitals(a.first) < capitals(b.first);
+                            })
+        ->first;
+  }
   // Whether the next record starts another group (or there is none); the
   // current record stays current.
   bool lastOfGroup(data::DataSet& records, const QString& key) {
@@ -237,10 +262,9 @@ class Run {
     data::DataSet& records = *in_.records;
     const bool grouped = s_.group.used() && records.fieldIndex(s_.group.field) >= 0;
     QString group;  // the group's key: its value as the tag orders it (case-blind)
-    long inGroup = 0;
+    long inGroup = 0, groups = 0;
     auto groupFoot = [&] {
-      groupLine(QString::number(inGroup) + (inGroup == 1 ? QStringLiteral(" record") : QStringLiteral(" records")),
-                false);
+      groupLine(QString::fromStdString(platform::counted(std::uint64_t(inGroup), "record")), false);
     };
     while (!records.eof()) {
       bool starts = false;
@@ -249,17 +273,19 @@ class Run {
       // bands allow it (after a memo, which may run over pages, it simply follows).
       double footRoom = 0;
       if (grouped) {
-        const QString value = groupValue(platform::fromFileText(records.text(s_.group.field)), s_.group.length);
         const QString key = groupKey(records);
         starts = inGroup == 0 || key != group;
+        QString heading;
         if (starts) {
           if (inGroup > 0) groupFoot();
           group = key;
           inGroup = 0;
+          ++groups;
+          heading = groupHeading(records, key);
         }
         lastInGroup = lastOfGroup(records, key);
         if (s_.useDetail && !s_.useMemo && lastInGroup) footRoom = groupLineRoom(false);
-        if (starts) groupLine(value.isEmpty() ? QStringLiteral("(blank)") : value, true, firstRecordRoom() + footRoom);
+        if (starts) groupLine(heading.isEmpty() ? QStringLiteral("(blank)") : heading, true, firstRecordRoom() + footRoom);
         ++inGroup;
       }
       // Below its heading the record stays: the heading kept room for it.
@@ -282,7 +308,14 @@ class Run {
         newPage();
       }
     }
-    if (grouped && inGroup > 0 && !result.stopped) groupFoot();
+    if (grouped && inGroup > 0 && !result.stopped) {
+      groupFoot();
+      // The whole list's count under the last group's, as the groups' counts add up.
+      if (groups > 1)
+        groupLine(QString::fromStdString("Total: " + platform::counted(std::uint64_t(result.records), "record") +
+                                         " in " + platform::counted(std::uint64_t(groups), "group")),
+                  true);
+    }
     fit_.say(c_);
     c_.setNewPageHandler({});
     return result;

@@ -42,6 +42,13 @@ bool looksLikeVCard(const std::string& path) {
   return first == "BEGIN:VCARD";
 }
 
+// What a NUL byte at `line` (0: none) did to the reading.
+std::string nulFault(uint64_t line) {
+  if (!line) return {};
+  return "it is not a text file from line " + std::to_string(line) +
+         " (a NUL byte there); nothing from that line on was imported";
+}
+
 class TextRows final : public RowSource {
  public:
   TextRows(FilePtr file, const AsciiFormat& format) : file_(std::move(file)), lines_(file_.get(), format.split()), split_(format.split()) {}
@@ -58,11 +65,7 @@ class TextRows final : public RowSource {
   bool readError() const override { return lines_.readError(); }
   std::size_t unclosedQuotes() const override { return unclosed_; }
   long firstUnclosedQuoteLine() const override { return firstUnclosed_; }
-  std::string readFault() const override {
-    if (!lines_.nulLine()) return {};
-    return "it is not a text file from line " + std::to_string(lines_.nulLine()) +
-           " (a NUL byte there); nothing from that line on was imported";
-  }
+  std::string readFault() const override { return nulFault(lines_.nulLine()); }
 
  private:
   FilePtr file_;
@@ -79,6 +82,7 @@ class CardRows final : public RowSource {
   bool next(std::vector<std::string>& values) override { return reader_.next(values); }
   bool readError() const override { return reader_.readError(); }
   std::size_t damaged() const override { return reader_.damaged(); }
+  std::string readFault() const override { return nulFault(reader_.nulLine()); }
   uint64_t position() const { return reader_.position(); }
   const std::vector<std::string>& passedOver() const { return reader_.passedOver(); }
 

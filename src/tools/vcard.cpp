@@ -381,7 +381,10 @@ bool nextCard(LineSource& lines, std::vector<std::string>& values, std::size_t& 
       ++damaged;
     }
   }
-  if (inCard) ++damaged;
+  // A card cut short where a NUL byte ended the reading is told as that, not as damaged.
+  bool cutByNul = false;
+  if constexpr (requires { lines.nulLine(); }) cutByNul = lines.nulLine() != 0;
+  if (inCard && !cutByNul) ++damaged;
   return false;
 }
 
@@ -439,13 +442,20 @@ int VCardReader::peekByte() {
 
 bool VCardReader::physical(std::string& out) {
   out.clear();
-  if (peekByte() == EOF) return false;
+  if (nulLine_ || peekByte() == EOF) return false;
+  ++physicalLines_;
   for (;;) {
     if (peekByte() == EOF) break;
     const char* begin = buffer_.data() + pos_;
     const std::size_t avail = buffer_.size() - pos_;
     const char* nl = static_cast<const char*>(std::memchr(begin, '\n', avail));
     const std::size_t take = nl ? std::size_t(nl - begin) : avail;
+    if (std::memchr(begin, '\0', take)) {
+      // Nothing from here on is taken: a NUL never belongs to a name or an address.
+      nulLine_ = physicalLines_;
+      out.clear();
+      return false;
+    }
     if (out.size() < kMaxVCardLine) out.append(begin, std::min(take, kMaxVCardLine - out.size()));
     pos_ += take;
     consumed_ += take;

@@ -43,7 +43,10 @@ class VCardReader {
   bool next(std::vector<std::string>& values);
   // Cards begun but never ended, or lines that were not properties.
   std::size_t damaged() const { return damaged_; }
-  bool readError() const { return error_; }
+  bool readError() const { return error_ || nulLine_ != 0; }
+  // The physical line (from 1) where a NUL byte ended the reading, 0 when
+  // none did: a card file holds none, so what follows is no text.
+  uint64_t nulLine() const { return nulLine_; }
   uint64_t position() const { return consumed_; }
   // What the cards read so far hold that no column takes ("NICKNAME", "a
   // second e-mail (EMAIL WORK)"), each named once, in the order first met.
@@ -61,6 +64,8 @@ class VCardReader {
   uint64_t consumed_ = 0;
   bool eof_ = false;
   bool error_ = false;
+  uint64_t physicalLines_ = 0;
+  uint64_t nulLine_ = 0;
   std::size_t damaged_ = 0;
   std::vector<std::string> passedOver_;
   bool firstLine_ = true;    // a byte-order mark may open it

@@ -87,6 +87,14 @@ TEST(CaseConversion, FirstCapitalsKnowNamesAndAddresses) {
       {"USER1", "write to Mary.Smith@Example.COM today", "Write To Mary.Smith@Example.COM Today"},
       {"USER1", "ORDERS@SHOP.COM", "ORDERS@SHOP.COM"},
       {"LNAME", "MCDONALD'S", "McDonald's"},
+      // A capital the user wrote after a name prefix stays; capitals alone say nothing.
+      {"LNAME", "OConnell", "OConnell"},
+      {"LNAME", "OCONNELL", "Oconnell"},
+      {"LNAME", "DeVito", "DeVito"},
+      {"LNAME", "Smith-VanDyke", "Smith-VanDyke"},
+      {"LNAME", "LaSALLE", "LaSalle"},
+      {"LNAME", "dEVITO", "Devito"},
+      {"FNAME", "MAry", "Mary"},
   };
   for (const Case& c : cases) EXPECT_EQ(convertCase(c.in, CaseKind::FirstCapital, c.field), c.out) << c.field << " " << c.in;
   // No kind changes an e-mail address.

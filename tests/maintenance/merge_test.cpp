@@ -38,9 +38,11 @@ std::map<std::string, std::string> snapshot(const xbase::Table& table, uint32_t 
 TEST(RecordMerge, ProposesTheFullerValueJoinsMemosAndUnitesCodes) {
   qvtest::MaintenanceHome home;
   const auto n = home.add({{{"LNAME", "Adams"}, {"FNAME", "Ann"}, {"STREET", "12 Oak St"}, {"PHONE", ""},
-                            {"CODES", "A B"}, {"MEMO", "Met at the fair"}, {"TAG", ""}},
+                            {"CODES", "A B"}, {"MEMO", "Met at the fair"}, {"TAG", ""}, {"STATE", "Pennsylvania"},
+                            {"ZIP", "19103"}},
                            {{"LNAME", "Adams"}, {"FNAME", "Annabel"}, {"STREET", "12 Oak"}, {"PHONE", "555-0101"},
-                            {"CODES", "B C"}, {"MEMO", "Prefers e-mail"}, {"TAG", "ME"}}});
+                            {"CODES", "B C"}, {"MEMO", "Prefers e-mail"}, {"TAG", "ME"}, {"STATE", "PA"},
+                            {"ZIP", "19103-2021"}}});
   auto table = home.open();
   const auto fields = maintenance::proposeMerge(*table, n[0], n[1]);
   struct Case {
@@ -49,7 +51,9 @@ TEST(RecordMerge, ProposesTheFullerValueJoinsMemosAndUnitesCodes) {
   };
   for (const Case& c : {Case{"LNAME", "Adams"}, Case{"FNAME", "Annabel"}, Case{"STREET", "12 Oak St"},
                         Case{"PHONE", "555-0101"}, Case{"CODES", "A B C"}, Case{"TAG", "ME"},
-                        Case{"MEMO", "Met at the fair\r\nPrefers e-mail"}})
+                        Case{"MEMO", "Met at the fair\r\nPrefers e-mail"},
+                        // The state the post reads, though shorter; the ZIP with its four more digits.
+                        Case{"STATE", "PA"}, Case{"ZIP", "19103-2021"}})
     EXPECT_EQ(maintenance::chosenValue(fieldNamed(fields, c.field)), c.chosen) << c.field;
   EXPECT_TRUE(fieldNamed(fields, "MEMO").joinable);
   EXPECT_FALSE(fieldNamed(fields, "STREET").joinable);

@@ -554,8 +554,9 @@ TEST_F(Reports, GroupedListHeadsAndCountsEachGroup) {
 }
 
 // Groups follow the case-blind tag the list walks: values that differ only
-// in case are one group with one heading and one count, and every count
-// equals a count of the table made here.
+// in case are one group with one heading (the spelling most of its records
+// have) and one count, every count equals a count of the table made here,
+// and the list ends with the total of them all.
 TEST_F(Reports, GroupsOfValuesDifferingOnlyInCaseAreOne) {
   struct Case {
     const char* what;
@@ -563,6 +564,7 @@ TEST_F(Reports, GroupsOfValuesDifferingOnlyInCaseAreOne) {
     std::function<std::string(int)> lname, state;
     int records;
     std::function<std::string(const Address&)> key;  // the group an address belongs to, counted here
+    std::set<QString> headings;                          // as printed
   };
   auto upper = [](std::string v) {
     for (char& c : v) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -576,13 +578,14 @@ TEST_F(Reports, GroupsOfValuesDifferingOnlyInCaseAreOne) {
          if (i < 42) return std::string(i % 11 == 3 ? variants[i % 4] : "IL");
          return std::string(i % 2 ? "tx" : "TX");
        },
-       50, [&](const Address& a) { return upper(a.state); }},
+       50, [&](const Address& a) { return upper(a.state); }, {"IL", "TX"}},
       {"first letter of the last name", "lname:1",
        [](int i) {
          static const char* names[] = {"Carter", "cole", "Cruz", "adams", "Baker", "Avery", "bell", "cobb", "Chan"};
          return std::string(names[i % 9]) + std::to_string(i);
        },
-       [](int) { return std::string("ID"); }, 27, [&](const Address& a) { return upper(a.lname.substr(0, 1)); }},
+       [](int) { return std::string("ID"); }, 27, [&](const Address& a) { return upper(a.lname.substr(0, 1)); },
+       {"A", "B", "C"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -606,7 +609,12 @@ TEST_F(Reports, GroupsOfValuesDifferingOnlyInCaseAreOne) {
     for (int p = 1; p <= labeltest::pdfInfo(out).pages; ++p) words << texts(labeltest::pageWords(out, p));
     // Heading, its records, "n records"; the headings are what is neither.
     std::map<std::string, int> printed;
+    std::set<QString> headings;
     QString heading;
+    const int total = int(words.indexOf("Total:"));
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(words.mid(total).join(' '), QString("Total: %1 records in %2 groups").arg(c.records).arg(counted.size()));
+    words = words.mid(0, total);
     for (int i = 0; i < words.size(); ++i) {
       if (names.count(words[i])) continue;
       if (i + 1 < words.size() && (words[i + 1] == "records" || words[i + 1] == "record")) {
@@ -620,8 +628,10 @@ TEST_F(Reports, GroupsOfValuesDifferingOnlyInCaseAreOne) {
       EXPECT_TRUE(heading.isEmpty()) << "two headings in a row: " << heading.toStdString() << ", "
                                      << words[i].toStdString();
       heading = words[i];
+      headings.insert(heading);
     }
     EXPECT_EQ(printed, counted);
+    EXPECT_EQ(headings, c.headings);
   }
 }
 

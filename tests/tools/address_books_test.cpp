@@ -415,6 +415,27 @@ TEST(AddressBooks, EachBooksExportImportsWithTheFieldsAUserExpects) {
   }
 }
 
+// A card file that turns into NUL bytes (a damaged export, a disk image
+// named .vcf) ends the import where they begin, said as for a text file:
+// the cards before are kept, nothing with a NUL in it is stored.
+TEST(AddressBooks, NulBytesInACardFileEndTheImportWithAMessageNamingTheLine) {
+  qvtest::AddressHome home;
+  const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Kim;;;\r\nADR:;;4 Pine St;Portland;OR;97201;\r\nEND:VCARD\r\n";
+  const std::string file = home.write(
+      "damaged.vcf", card + "BEGIN:VCARD\r\nVERSION:3.0\r\n" + std::string("N:Ev\0il;Eve;;;\r\n", 17) +
+                         "END:VCARD\r\n" + card);
+  const Imported got = importFile(home, file);
+  ASSERT_TRUE(got.ok) << got.message;
+  EXPECT_EQ(got.counts.end, tools::ImportCounts::End::ReadError);
+  ASSERT_EQ(got.records.size(), 1u);
+  expectRecord(got.records[0], {{"LNAME", "Ng"}, {"FNAME", "Kim"}, {"STREET", "4 Pine St"}, {"CITY", "Portland"},
+                                {"STATE", "OR"}, {"ZIP", "97201"}},
+               "the card before the NUL");
+  EXPECT_EQ(tools::importMessage(got.counts),
+            "Unable to read the source file after importing 1 record: " + file +
+                ": it is not a text file from line 8 (a NUL byte there); nothing from that line on was imported");
+}
+
 // A street of several lines comes in the same from every book: its first
 // line is Address 1, the others (joined with ", ", before a second line the
 // book keeps apart) Address 2. A vCard 3.0 or 4.0 lists the lines with
