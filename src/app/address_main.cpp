@@ -241,9 +241,10 @@ void TAddressMain::LoadPreferences() {
 
 bool TAddressMain::OpenQVWDBF(const QString& path) {
   if (path.isEmpty()) return false;
-  // What was kept of a bulk change belongs to the file it was made on.
-  // (Nothing kept here: a store another run wrote since is that run's.)
-  if (undo_ && !undo_->file().empty() && !undo_->available(path.toLocal8Bit().toStdString())) undo_->clear();
+  // What was kept of a bulk change belongs to the file it was made on and
+  // stays while another file is open: back on that file it can be undone
+  // (a Delete All is the only way back to those records). The next bulk
+  // change, on whichever file, replaces it.
   recordUndo_.clear();
   table_->disableControls();
   countKey_ = {};

@@ -69,6 +69,7 @@ void TAddressMain::mnuStateZipCheckClick() {
   }
   // A file open for viewing is checked all the same (the window writes nothing to it).
   if (!readOnly() && !mayWrite()) return;
+  const uint32_t before = table_->recno();
   {
     HandOver frame(*this, HandOver::Full);
     QueryKept query(*table_);
@@ -77,6 +78,9 @@ void TAddressMain::mnuStateZipCheckClick() {
     maintenance::TStateZipCheck window(*table_, {[this] { ToggleTag(); }, [this] { tagAllInView(); }}, this);
     platform::runModal(window);
   }
+  // A check that found nothing leaves its empty list past its end: the
+  // window goes back to the record it showed, not to an "empty file".
+  if (table_->active() && table_->recno() == 0 && !(before != 0 && table_->go(before))) table_->first();
   table_->refresh();
   SetButtons();
 }

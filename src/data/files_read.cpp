@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "home_files.h"
 #include "open_tables.h"
@@ -49,6 +50,8 @@ bool sameNoCase(const std::string& a, const std::string& b) {
     if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
+
+constexpr std::string_view kWorkSuffixes[] = {".packed", ".packing", ".new"};
 
 struct Member {
   const char* extension;  // "" for the table itself
@@ -136,6 +139,14 @@ std::string FilesRead::tableClash(const std::string& output) const {
 
 std::string FilesRead::outputClash(const std::string& output) const {
   if (std::string found = placedByAnother(output); !found.empty()) return found;
+  // The names a table's own work goes under beside it (a pack's new table
+  // and memo, an index being rewritten): the next open takes such a file
+  // for the table's, so an output there is the table's as well.
+  const std::string target = resolvedOutputPath(output);
+  for (const std::string_view suffix : kWorkSuffixes)
+    if (target.size() > suffix.size() && sameNoCase(target.substr(target.size() - suffix.size()), std::string(suffix)))
+      if (std::string found = outputClash(target.substr(0, target.size() - suffix.size())); !found.empty())
+        return "a work file of " + found;
   if (std::string found = clash(output); !found.empty()) return found;
   if (std::string found = programFileInHome(output); !found.empty()) return found;
   const std::string resolved = resolvedOutputPath(output);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "element_kinds.h"
+#include "selection_handle.h"
 #include "elements/shape_elements.h"
 
 namespace design {
@@ -46,7 +47,16 @@ TGGraphicControl* TGDataPanel::CreateKind(const ElementKind& kind, QRect rect, b
   const QRect dragged = rect;
   if (rect.width() < 25) rect.setWidth(50);
   if (rect.height() < 15) rect.setHeight(15);
-  return kind.place(*this, Placing{rect, dragged, reportPanel});
+  TGGraphicControl* e = kind.place(*this, Placing{rect, dragged, reportPanel});
+  // The new element is the one the keys and the menu act on next, not what
+  // was selected before it (Delete must not take that one).
+  if (e && !e->Unselectable()) {
+    Handle()->ClearSelection();
+    Handle()->Select(e);
+    Handle()->LeaveMouse();
+    update();
+  }
+  return e;
 }
 
 }  // namespace design

@@ -142,6 +142,8 @@ void TGHandle::SetHandleBounds(int left, int top, int width, int height) {
       e->SetStoredBounds(QRect(r.left() + dl, r.top() + dt, sized(r.width(), dw), sized(r.height(), dh)));
     }
   setOwnBounds(QRect(left, top, width, height));
+  // A move or a new size by the mouse is a change to save, as one by the keys is.
+  if ((dl || dt || dw || dh) && !selection_.empty()) panel_->RaiseLabelChanged();
 }
 
 void TGHandle::Refit() {

@@ -63,6 +63,13 @@ class TGHandle : public QObject {
   bool Enabled() const { return enabled_; }
   // The handle holds the mouse: every mouse event goes to it.
   bool HasCapture() const { return capture_; }
+  // A selection made by the program, not by a press: the handle does not
+  // hold the mouse, so the next move drags nothing and the next press goes
+  // where it lands.
+  void LeaveMouse() {
+    capture_ = false;
+    pressTime_ = 0;
+  }
   bool Dragging() const { return dragging_; }
   int DragZone() const { return zone_; }
   // The frames drawn while dragging and while arrow keys are down (panel coordinates; empty when none).

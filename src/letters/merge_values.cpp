@@ -60,6 +60,9 @@ std::string fullName(const FieldText& record) {
   std::string out;
   for (const std::string& part : {field(record, "PREFIX"), field(record, "FNAME"), middle, field(record, "LNAME")})
     out += trimLeft(part + ' ');
+  // One space between the parts and none after the last: "Dear [Full Name],"
+  // reads "Dear Ann Smith," and not "Dear Ann Smith ,".
+  if (!out.empty()) out.pop_back();
   return out;
 }
 

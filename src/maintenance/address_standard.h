@@ -25,6 +25,7 @@ enum class AddressVerdict {
   Unchanged,   // already standard, or nothing to standardise
   Changed,     // the standard form differs
   Unparsable,  // no delivery line could be read: left alone
+  TooLong,     // the standard form is longer than its field holds: left alone
 };
 
 struct StandardAddress {

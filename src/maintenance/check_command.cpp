@@ -234,7 +234,9 @@ std::string standardize(xbase::Table& table, bool apply, CsvOut& csv) {
   for (const AddressProposal& p : proposals) {
     const bool changed = p.verdict == AddressVerdict::Changed;
     (changed ? changes : unread)++;
-    std::vector<std::string> row{std::to_string(p.recno), changed ? "changed" : "unparsable"};
+    std::vector<std::string> row{std::to_string(p.recno), changed                                    ? "changed"
+                                                          : p.verdict == AddressVerdict::TooLong ? "too long"
+                                                                                                 : "unparsable"};
     for (int i = 0; i < 5; ++i) row.push_back(addressPart(p.before, i));
     for (int i = 0; i < 5; ++i) row.push_back(changed ? addressPart(p.after, i) : std::string());
     csv.row(row);

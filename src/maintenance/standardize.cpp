@@ -56,6 +56,13 @@ std::vector<AddressProposal> proposeStandardAddresses(xbase::Cursor& cursor, con
         if (s.verdict != AddressVerdict::Unchanged) {
           p.after = s.lines;
           p.verdict = s.verdict;
+          // A form the field cannot hold would lose its end (apartment 3B
+          // cut to 3): the record keeps what it has, and the list says why.
+          for (int i = 0; i < 5 && p.verdict == AddressVerdict::Changed; ++i)
+            if (addressPart(p.after, i).size() > table.field(fields[std::size_t(i)]).width) {
+              p.verdict = AddressVerdict::TooLong;
+              p.after = p.before;
+            }
           out.push_back(std::move(p));
         }
       }

@@ -14,6 +14,7 @@
 namespace maintenance {
 
 const char* const kUnparsableText = "Could not be read as an address; left as it is";
+const char* const kTooLongText = "Its standard form is longer than the field holds; left as it is";
 
 namespace {
 
@@ -115,11 +116,11 @@ void TStandardizeAddresses::FindButtonClick() {
 void TStandardizeAddresses::fill() {
   Grid->setRowCount(0);
   Grid->setRowCount(int(proposals_.size()));
-  uint32_t changes = 0, unread = 0;
+  uint32_t changes = 0, unread = 0, tooLong = 0;
   for (std::size_t r = 0; r < proposals_.size(); ++r) {
     const AddressProposal& p = proposals_[r];
     const bool changed = p.verdict == AddressVerdict::Changed;
-    (changed ? changes : unread)++;
+    (changed ? changes : p.verdict == AddressVerdict::TooLong ? tooLong : unread)++;
     auto* tick = new QTableWidgetItem;
     if (changed) {
       tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -130,11 +131,16 @@ void TStandardizeAddresses::fill() {
     Grid->setItem(int(r), 0, tick);
     Grid->setItem(int(r), 1, new QTableWidgetItem(QString::number(p.recno)));
     Grid->setItem(int(r), 2, new QTableWidgetItem(latin(addressText(p.before))));
-    Grid->setItem(int(r), 3, new QTableWidgetItem(changed ? latin(addressText(p.after)) : QString::fromLatin1(kUnparsableText)));
+    Grid->setItem(int(r), 3, new QTableWidgetItem(changed ? latin(addressText(p.after))
+                                                  : QString::fromLatin1(p.verdict == AddressVerdict::TooLong
+                                                                            ? kTooLongText
+                                                                            : kUnparsableText)));
   }
   Grid->resizeColumnsToContents();
-  StatusLabel->setText(QString::fromStdString(platform::counted(changes, "address", "addresses", platform::Digits::Grouped) + " to standardize; " + thousands(unread) +
-                                              " could not be read"));
+  StatusLabel->setText(QString::fromStdString(
+      platform::counted(changes, "address", "addresses", platform::Digits::Grouped) + " to standardize; " +
+      thousands(unread) + " could not be read" +
+      (tooLong ? "; " + thousands(tooLong) + " would not fit their fields" : std::string())));
   ApplyButton->setEnabled(changes > 0 && !(dataSet_.active() && dataSet_.table().readOnly()));
 }
 

@@ -20,6 +20,7 @@ namespace maintenance {
 
 // What the grid's last column says of an address that could not be read.
 extern const char* const kUnparsableText;
+extern const char* const kTooLongText;
 
 class TStandardizeAddresses : public platform::TaskWindow {
   Q_OBJECT

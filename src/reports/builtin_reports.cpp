@@ -6,6 +6,7 @@
 #include "data/data_set.h"
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
+#include "platform/counted.h"
 #include "platform/print/canvas.h"
 #include "print_run/fit_notices.h"
 
@@ -291,6 +292,12 @@ class Run {
     }
     result.cut = fit_.cut();
     fit_.say(c_);
+    if (in_.leftOut > 0 && !result.stopped) {
+      const char* what = in_.report == 3 ? "organization" : "last name";
+      c_.notice(QString::fromStdString(platform::counted(std::uint64_t(in_.leftOut), "record") +
+                                       (in_.leftOut == 1 ? " is" : " are") + " not in this list: it leaves out records whose " +
+                                       what + " is empty or begins with a blank or a punctuation mark"));
+    }
     return result;
   }
 
@@ -314,18 +321,28 @@ QStringList builtInReportNames() {
 
 const char* builtInReportTag(int report) { return kLayouts[std::clamp(report, 1, 4) - 1].tag; }
 
-void positionBuiltIn(data::DataSet& records, int report, bool fromCurrent) {
+long positionBuiltIn(data::DataSet& records, int report, bool fromCurrent) {
   records.cursor().setOrder(builtInReportTag(report));
+  // Reports 1 to 3 leave out what sorts below "0" (an empty last name or,
+  // for report 3, an empty organisation, or one that begins with a blank or
+  // a punctuation mark) whatever the selection.
+  auto belowZero = [&] {
+    const std::string key = records.text(report == 3 ? "ORG" : "LNAME");
+    return key.empty() || static_cast<unsigned char>(key[0]) < '0';
+  };
+  long leftOut = 0;
   if (fromCurrent) {
     records.refresh();
-    // Reports 1 to 3 leave out what sorts below "0" (an empty last name or,
-    // for report 3, an empty organisation) whatever the selection: from such
-    // a record the run starts at the first that sorts at or after "0".
-    const std::string key = records.text(report == 3 ? "ORG" : "LNAME");
-    if (report == 4 || (!key.empty() && static_cast<unsigned char>(key[0]) >= '0')) return;
+    // From such a record the run starts at the first that sorts at or after "0".
+    if (report == 4 || !belowZero()) return 0;
   } else {
     records.first();
-    if (report == 4) return;
+    if (report == 4) return 0;
+    // They stand first in the order: counted here, so that the run can say so.
+    while (!records.eof() && belowZero()) {
+      ++leftOut;
+      if (!records.next()) break;  // the last record: next() stays on it
+    }
   }
   xbase::Environment& env = records.environment();
   const bool soft = env.softSeek;
@@ -338,6 +355,7 @@ void positionBuiltIn(data::DataSet& records, int report, bool fromCurrent) {
   }
   env.softSeek = soft;
   records.refresh();
+  return leftOut;
 }
 
 BuiltInResult printBuiltInReport(print::Canvas& canvas, const BuiltInInput& input,

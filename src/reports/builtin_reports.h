@@ -32,6 +32,9 @@ struct BuiltInInput {
   bool printMemo = false, printCodes = false;
   data::DataSet* records = nullptr;  // standing on the first record to print
   QString date;               // today in the short date format
+  // Records of the selection the list leaves out (positionBuiltIn): said
+  // in the run's notices, never silently.
+  long leftOut = 0;
 };
 
 struct BuiltInResult {
@@ -43,7 +46,9 @@ struct BuiltInResult {
 // Sets the report's order; stands where the run starts: at the current
 // record (already placed by the caller when `fromCurrent`), else on the first
 // record and, for reports 1 to 3, on the first whose key is "0" or after.
-void positionBuiltIn(data::DataSet& records, int report, bool fromCurrent);
+// Returns how many records of the selection that leaves out (those whose
+// key sorts below "0"), 0 when starting from the current record.
+long positionBuiltIn(data::DataSet& records, int report, bool fromCurrent);
 
 // The page loop. `keepGoing` runs after every record.
 BuiltInResult printBuiltInReport(print::Canvas& canvas, const BuiltInInput& input,

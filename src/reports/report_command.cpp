@@ -100,8 +100,9 @@ std::string builtIn(const Options& o, std::string& notices) {
   selection.filterFile = o.value("--filter");
   selection.all = RecordChoice::AllButDeletedPrefix;  // the window's "All records"
   print_run::HeadlessRun run(selection);
+  long leftOut = 0;
   try {
-    positionBuiltIn(run.records(), report, false);
+    leftOut = positionBuiltIn(run.records(), report, false);
   } catch (const std::exception& e) {
     throw Failure{"the index of " + selection.addressFile + " cannot be used: " + e.what()};
   }
@@ -116,6 +117,7 @@ std::string builtIn(const Options& o, std::string& notices) {
                                                                      const print_run::PageLoopContext& context) {
     BuiltInInput input = in;
     input.records = context.records;
+    input.leftOut = leftOut;
     result = printBuiltInReport(canvas, input);
   });
   for (const std::string& n : outcome.notices) notices += "quillvane report: " + n + "\n";

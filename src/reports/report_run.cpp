@@ -73,14 +73,16 @@ bool runBuiltInReport(const ReportRunRequest& r, int report, const QString& titl
   return print_run::runInWindow(run, [&](print::Canvas& canvas, const print_run::PageLoopContext& context) {
     // The frame stood on the current record only when it is in the selection.
     const bool fromCurrent = run.startFromCurrent && context.records->recno() == current && current != 0;
+    long leftOut = 0;
     try {
-      positionBuiltIn(*context.records, report, fromCurrent);
+      leftOut = positionBuiltIn(*context.records, report, fromCurrent);
     } catch (const std::exception& e) {
       platform::prompts().error(e.what());
       return;
     }
     BuiltInInput input = in;
     input.records = context.records;
+    input.leftOut = leftOut;
     printBuiltInReport(canvas, input, context.keepGoing);
   });
 }

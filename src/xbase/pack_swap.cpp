@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 
 #include "error.h"
+#include "dbf_header.h"
 #include "file.h"
+#include "whole_files.h"
 
 namespace xbase {
 
@@ -20,6 +23,38 @@ bool leftByTheTablesOwner(const std::string& leftover, const std::string& table)
   struct stat left {}, own {};
   if (::lstat(leftover.c_str(), &left) != 0 || !S_ISREG(left.st_mode)) return false;
   return ::stat(table.c_str(), &own) == 0 && left.st_uid == own.st_uid;
+}
+
+// The header of a table file; nothing when it has none that reads.
+std::optional<DbfHeader> headerOf(const std::string& path) {
+  std::FILE* in = openRegularStream(path);
+  if (!in) return std::nullopt;
+  // A header is at most 65,535 bytes long (its length is 16 bits).
+  std::string bytes(65536, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+  std::fclose(in);
+  try {
+    return parseDbfHeader(path, bytes);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+// A packed table stands in for the table only when it is one: a table of
+// the same fields, as long as its header says. Anything else at that name
+// (a file another program wrote there) is left alone and the table kept.
+bool packedFromTable(const std::string& packed, const std::string& table) {
+  const std::optional<DbfHeader> p = headerOf(packed), t = headerOf(table);
+  if (!p || !t || p->version != t->version || p->recordLength != t->recordLength ||
+      p->fields.size() != t->fields.size())
+    return false;
+  for (std::size_t i = 0; i < p->fields.size(); ++i) {
+    const FieldDef &a = p->fields[i], &b = t->fields[i];
+    if (a.name != b.name || a.type != b.type || a.width != b.width || a.decimals != b.decimals) return false;
+  }
+  struct stat st {};
+  return ::stat(packed.c_str(), &st) == 0 &&
+         uint64_t(st.st_size) >= uint64_t(p->headerLength) + uint64_t(p->recordCount) * p->recordLength;
 }
 
 void removeIfOwn(const std::string& leftover, const std::string& table) {
@@ -37,7 +72,8 @@ PackNames::PackNames(const std::string& tablePath)
 
 void recoverInterruptedPack(const std::string& tablePath) {
   const PackNames names(tablePath);
-  const bool committed = leftByTheTablesOwner(names.packedTable, tablePath);
+  const bool committed =
+      leftByTheTablesOwner(names.packedTable, tablePath) && packedFromTable(names.packedTable, tablePath);
   if (!committed && !leftByTheTablesOwner(names.newTable, tablePath) &&
       !leftByTheTablesOwner(names.newMemo, tablePath))
     return;

@@ -113,6 +113,12 @@ sys.stdin.read()
         "a layout file not yet made": os.path.join(sysdata, "BIN09999.R"),
         "a dangling link to the index in another case": os.path.join(tmp, "o", "sym.csv"),
         "a dangling link to a memo file not yet made": os.path.join(tmp, "o", "memo-link.csv"),
+        # The names a table's own work goes under: the next open would take
+        # a file there for the table's (a pack's new table and memo, a new index).
+        "the address file's packed table": book + ".packed",
+        "the address file's table being packed": os.path.join(data, "MESSY.DBF.packing"),
+        "the memo file being packed": os.path.join(data, "messy.fpt.packing"),
+        "the index being rewritten": os.path.join(data, "messy.cdx.new"),
     }
     for f in held_files:
         outputs["a file another copy holds (" + os.path.basename(f) + ")"] = f
@@ -156,6 +162,7 @@ sys.stdin.read()
         with open(os.path.join(home, name), "wb") as f:
             f.write(b"the program's own\n")
         outputs["the program's own " + name] = os.path.join(home, name)
+    outputs["the undo store's table being packed"] = os.path.join(home, "_UNDO.DBF.packed")
     outputs["the program's own presort file in another case"] = os.path.join(home, "presort.psl")
     outputs["the program's own duplicate check index"] = os.path.join(home, "_chkdup.idx")
     outputs["the home's settings file"] = os.path.join(home, "QUILLV.ini")

@@ -292,7 +292,9 @@ TEST(PanelKinds, NoLayoutGrowsBeyondWhatItsFileHolds) {
   EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"<beep>", full}));
   EXPECT_EQ(changes, 0);
 
-  // Two copied with one place free: the paste is refused whole.
+  // Two copied with one place free: the paste is refused whole. (The element
+  // placed last is the one selected: the two are chosen instead.)
+  panel.clearSelection();
   panel.select(panel.elements()[0]);
   panel.select(panel.elements()[1]);
   panel.SelectionClipboardOp(ClipboardOperation::Copy);

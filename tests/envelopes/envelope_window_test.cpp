@@ -3,6 +3,7 @@
 // the prompt and modal seams, and the main window's hand-over to them.
 #include <QApplication>
 #include <QFontDialog>
+#include <QTest>
 #include <fstream>
 
 #include "../labels/labels_test_support.h"
@@ -396,6 +397,54 @@ TEST_F(EnvelopeWindow, TheBottomRowStaysPutWhenSaveAppears) {
     EXPECT_FALSE(d.SaveButton->isHidden());
     EXPECT_EQ(d.ChangeSizeButton->mapTo(&d, QPoint()), change);
     EXPECT_EQ(d.FirstButton->mapTo(&d, QPoint()), first);
+    d.reject();
+    return d.result();
+  });
+  w->ModifyButtonClick();
+  home_.prompts.clear();
+}
+
+// With the mouse as a user works: a drag of the return address shows Save;
+// an element placed with a tool is the one selected, so Delete takes it and
+// not what was selected before, with no click in between.
+TEST_F(EnvelopeWindow, ADraggedElementShowsSaveAndAPlacedOneTakesTheKeys) {
+  auto w = open();
+  makeNew(*w, QStringLiteral("Office"));
+  Answer<TEnvelopeDesignScreen> designer([&](TEnvelopeDesignScreen& d) {
+    d.FormActivate();
+    d.show();
+    QCoreApplication::processEvents();
+    design::TEnvelopePanel& panel = *d.EnvelopePanel();
+    design::TGGraphicControl* ret = lastOfClass(panel, "TGReturnAddressLabel");
+    if (!ret) {
+      ADD_FAILURE() << "no return address";
+      return int(QDialog::Rejected);
+    }
+    EXPECT_TRUE(d.SaveButton->isHidden());
+    const QRect was = ret->StoredBounds();
+    const QPoint grip = ret->BoundsRect().center();
+    QTest::mousePress(&panel, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::qWait(200);
+    QTest::mouseMove(&panel, grip + QPoint(20, 10));
+    QTest::mouseMove(&panel, grip + QPoint(40, 20));
+    QTest::mouseRelease(&panel, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 20));
+    QCoreApplication::processEvents();
+    EXPECT_NE(ret->StoredBounds().topLeft(), was.topLeft());
+    EXPECT_FALSE(d.SaveButton->isHidden());
+
+    const std::size_t before = panel.elements().size();
+    EXPECT_EQ(panel.selectedElements(), std::vector<design::TGGraphicControl*>{ret});
+    panel.SetPanelState(design::TEnvelopePanel::psRectangle);
+    const QPoint empty(panel.width() * 3 / 4, panel.height() / 8);
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, empty);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.elements().size(), before + 1);
+    EXPECT_EQ(panel.selectedElements().size(), 1u);
+    EXPECT_TRUE(panel.selectedElements().empty() || panel.selectedElements().front() != ret);
+    EXPECT_TRUE(panel.hasFocus() || QApplication::focusWidget() == &panel);
+    QTest::keyClick(&panel, Qt::Key_Delete);
+    EXPECT_EQ(panel.elements().size(), before);
+    EXPECT_EQ(lastOfClass(panel, "TGReturnAddressLabel"), ret);
     d.reject();
     return d.result();
   });

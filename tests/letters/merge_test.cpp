@@ -36,15 +36,17 @@ const QString kBreak(QChar::LineSeparator);
 
 }  // namespace
 
+// The full name has one space between its parts and none after them, so
+// that a comma or a full stop typed after the token follows the name.
 TEST(MergeValues, FullNameAndCityLine) {
   struct Case {
     Record r;
     std::string fullName, cityStateZip;
   } cases[] = {
-      {{{"PREFIX", "Dr."}, {"FNAME", "Ann"}, {"MIDDLE", "B"}, {"LNAME", "Smith"}}, "Dr. Ann B. Smith ", ""},
-      {{{"FNAME", "Ann"}, {"LNAME", "Smith"}}, "Ann Smith ", ""},
-      {{{"LNAME", "Smith"}}, "Smith ", ""},
-      {{{"FNAME", "  Ann  "}, {"LNAME", "Smith   "}}, "Ann Smith ", ""},  // blanks of the fixed-width fields
+      {{{"PREFIX", "Dr."}, {"FNAME", "Ann"}, {"MIDDLE", "B"}, {"LNAME", "Smith"}}, "Dr. Ann B. Smith", ""},
+      {{{"FNAME", "Ann"}, {"LNAME", "Smith"}}, "Ann Smith", ""},
+      {{{"LNAME", "Smith"}}, "Smith", ""},
+      {{{"FNAME", "  Ann  "}, {"LNAME", "Smith   "}}, "Ann Smith", ""},  // blanks of the fixed-width fields
       {{}, "", ""},
       {{{"CITY", "Boise"}, {"STATE", "ID"}, {"ZIP", "83702"}}, "", "Boise ID 83702"},
       {{{"CITY", "Boise"}, {"ZIP", "83702"}}, "", "Boise  83702"},
@@ -66,10 +68,10 @@ TEST(MergeValues, NameAndAddressLines) {
        {{"PREFIX", "Ms."}, {"FNAME", "Ann"}, {"LNAME", "Lee"}, {"TITLE", "Director"}, {"ORG", "Acme"},
         {"STREET", "1 Main St"}, {"STREET2", "Suite 4"}, {"CITY", "Boise"}, {"STATE", "ID"}, {"ZIP", "83702"},
         {"COUNTRY", "USA"}},
-       "Ms. Ann Lee \r\nDirector,  Acme\r\n1 Main St\r\nSuite 4\r\nBoise ID  83702\r\nUSA\r\n"},
+       "Ms. Ann Lee\r\nDirector,  Acme\r\n1 Main St\r\nSuite 4\r\nBoise ID  83702\r\nUSA\r\n"},
       {"no title and organisation: no such line",
        {{"FNAME", "Ann"}, {"LNAME", "Lee"}, {"STREET", "1 Main St"}, {"CITY", "Boise"}, {"STATE", "ID"}, {"ZIP", "83702"}},
-       "Ann Lee \r\n1 Main St\r\nBoise ID  83702\r\n"},
+       "Ann Lee\r\n1 Main St\r\nBoise ID  83702\r\n"},
       {"organisation alone", {{"ORG", "Acme"}}, "Acme\r\n"},
       {"title alone", {{"TITLE", "Director"}}, "Director\r\n"},
       {"only a ZIP: the city line is the ZIP", {{"ZIP", "83702"}}, "83702\r\n"},
@@ -112,7 +114,7 @@ TEST(Merge, TokensInAnyCaseAndInTheFixedOrder) {
     QString text, expected;
   } cases[] = {
       {"plain tokens", "Dear [First] [Last],", "Dear Ann Lee,"},
-      {"any letter case", "[first] [LAST] [fUlL nAmE]", "Ann Lee Ann Q. Lee "},
+      {"any letter case", "[first] [LAST] [fUlL nAmE]", "Ann Lee Ann Q. Lee"},
       {"the same token twice", "[First][First]", "AnnAnn"},
       {"the same field under two names", "[State]/[Province] [Zip]/[Postal Code]", "ID/ID 83702/83702"},
       {"the city line", "[City+State+Zip]", "Boise ID 83702"},
@@ -136,7 +138,7 @@ TEST(Merge, NameAndAddressBecomesLinesOfItsParagraph) {
   doc.setPlainText(QStringLiteral("To:\n[Name and Address]\nDear [First],"));
   ReplaceTokens(doc, fieldsOf(r), {2026, 3, 5});
   EXPECT_EQ(doc.blockCount(), 3);
-  EXPECT_EQ(doc.findBlockByNumber(1).text(), "Ann Lee " + kBreak + "1 Main St" + kBreak + "Boise ID  83702" + kBreak);
+  EXPECT_EQ(doc.findBlockByNumber(1).text(), "Ann Lee" + kBreak + "1 Main St" + kBreak + "Boise ID  83702" + kBreak);
 }
 
 TEST(Merge, ValueTakesTheTokensCharacterFormat) {

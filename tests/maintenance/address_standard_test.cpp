@@ -323,6 +323,27 @@ TEST(StandardizeAddresses, ProposesAppliesAndUndoes) {
   EXPECT_EQ(column(*table, "STREET")[3], "P.O. Box 4867");
 }
 
+// A standard form longer than its field would lose its end (apartment 3B
+// cut to 3): the record is left as it is, said in the list, and nothing of
+// it is written.
+TEST(StandardizeAddresses, AFormTheFieldCannotHoldIsLeftAsItIs) {
+  qvtest::MaintenanceHome home;
+  const std::string street = "54321 Northwestern Independence Pkwy #3B";  // the whole 40 characters
+  home.add({{{"LNAME", "Long"}, {"STREET", street}, {"STATE", "OR"}, {"ZIP", "97201"}},
+            {{"LNAME", "Short"}, {"STREET", "12 Elm Street"}, {"STATE", "OR"}, {"ZIP", "97201"}}});
+  auto table = home.open();
+  xbase::Environment env;
+  xbase::Cursor view(*table, env);
+  const std::vector<AddressProposal> p = proposeStandardAddresses(view, tables(), false);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].verdict, AddressVerdict::TooLong);
+  EXPECT_EQ(p[0].after.street, street);
+  EXPECT_EQ(p[1].verdict, AddressVerdict::Changed);
+  const BulkOutcome o = applyStandardAddresses(*table, p);
+  EXPECT_EQ(o.records, 1u);
+  EXPECT_EQ(column(*table, "STREET"), (std::vector<std::string>{street, "12 Elm St"}));
+}
+
 TEST(StandardizeAddresses, WindowPreviewsAndAppliesTheTickedOnes) {
   qvtest::MaintenanceHome home;
   home.add(kAddresses);

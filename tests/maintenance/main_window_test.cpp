@@ -18,6 +18,7 @@
 #include "maintenance/dup_check_window.h"
 #include "maintenance/search_replace.h"
 #include "maintenance/search_replace_window.h"
+#include "maintenance/state_zip_window.h"
 #include "maintenance/undo_store.h"
 #include "maintenance_test_support.h"
 #include "platform/home.h"
@@ -103,6 +104,58 @@ TEST_F(UtilitiesMenu, AReadOnlyFileOffersTheChecksOnly) {
   window_->TableQVW().first();
   window_->SetButtons();
   EXPECT_TRUE(window_->actions.at("Clear Tags")->isEnabled());
+}
+
+// A bulk change stays undoable while another file is open: back on its
+// file, "Undo last bulk change" is offered again and puts the values back.
+TEST_F(UtilitiesMenu, UndoOutlivesAVisitToAnotherFile) {
+  const std::string other = home_.data("add0002.DBF");
+  ASSERT_TRUE(data::createAddressFile(other, data::defaultFieldWidths()));
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  QAction* undo = window_->actions.at("Undo last bulk change");
+  platform::setModalHandler("maintenance::TConvertToUpper", [](QDialog& d) {
+    auto& w = static_cast<maintenance::TConvertToUpper&>(d);
+    w.rbAll->setChecked(true);
+    w.ConvertButtonClick();
+    return int(QDialog::Accepted);
+  });
+  home_.prompts.answer(true);
+  window_->actions.at("Convert Case")->trigger();
+  ASSERT_EQ(lastNames(), (std::vector<std::string>{"JONES", "SMITH", "JONES"}));
+  ASSERT_TRUE(undo->isEnabled());
+  ASSERT_TRUE(window_->OpenQVWDBF(QString::fromStdString(other)));
+  EXPECT_FALSE(undo->isEnabled());
+  ASSERT_TRUE(window_->OpenQVWDBF(QString::fromStdString(address_)));
+  ASSERT_TRUE(undo->isEnabled());
+  home_.prompts.clear();
+  home_.prompts.answer(true);
+  undo->trigger();
+  EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
+}
+
+// A state and ZIP check that finds nothing leaves the main window on the
+// record it showed: an empty list in the check is no empty file.
+TEST_F(UtilitiesMenu, ACheckThatFindsNothingLeavesTheWindowOnItsRecord) {
+  for (const char* ext : {".DBF", ".CDX"})
+    std::filesystem::copy_file(std::string(QV_SYSDATA) + "/CSZ" + ext, platform::sysdataFolder() + "/CSZ" + ext,
+                               std::filesystem::copy_options::overwrite_existing);
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  ASSERT_TRUE(window_->TableQVW().go(2));
+  window_->SetButtons();
+  bool checked = false;
+  platform::setModalHandler("maintenance::TStateZipCheck", [&](QDialog& d) {
+    auto& w = static_cast<maintenance::TStateZipCheck&>(d);
+    w.PerformButtonClick();
+    checked = true;
+    return int(QDialog::Accepted);
+  });
+  window_->actions.at("Check & Repair State and Zip Codes")->trigger();
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(window_->TableQVW().recno(), 2u);
+  EXPECT_FALSE(window_->WelcomePanel->isVisibleTo(window_.get()));
+  EXPECT_TRUE(window_->actions.at("Edit")->isEnabled());
 }
 
 // "Undo last bulk change" after the user edited a changed record: the edit

@@ -383,6 +383,35 @@ TEST(Durability, APlantedPackIsNeitherTakenNorRemoved) {
   }
 }
 
+// A file of the table's own user at the committed pack's name that is no
+// packed copy of the table (a PDF printed there, a table of other fields)
+// never replaces the table: the open keeps the table and leaves the file.
+TEST(Durability, AFileThatIsNoPackedCopyNeverReplacesTheTable) {
+  TempDir dir;
+  const std::string path = dir.file("t.dbf"), other = dir.file("other.dbf");
+  makeTable(path, 5);
+  const std::string before = qvtest::readFile(path);
+  xbase::Table::create(other, {{"CITY", 'C', 20, 0}});
+  const struct {
+    const char* what;
+    std::string bytes;
+  } planted[] = {
+      {"a PDF", "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n"},
+      {"a table of other fields", qvtest::readFile(other)},
+      {"the table cut short", before.substr(0, before.size() / 2)},
+  };
+  for (const auto& p : planted) {
+    SCOPED_TRACE(p.what);
+    qvtest::writeFile(path + ".packed", p.bytes);
+    {
+      auto table = Table::open(path);
+      EXPECT_EQ(table->recordCount(), 5u);
+    }
+    EXPECT_EQ(qvtest::readFile(path), before);
+    EXPECT_EQ(qvtest::readFile(path + ".packed"), p.bytes);
+  }
+}
+
 TEST(Durability, ASharedOpenRemovesWhatAKilledPackWasWriting) {
   // Another reader holds the table, so the open cannot take it exclusively;
   // holding its own lock it still knows no pack runs, and the pack's
