@@ -24,7 +24,8 @@ std::string linkLeavingHome(const std::string& path) {
 }
 
 std::string tableLinkLeavingHome(const std::string& dbfPath) {
-  for (const std::string& p : {dbfPath, xbase::companionPath(dbfPath, ".fpt"), xbase::companionPath(dbfPath, ".cdx")})
+  for (const std::string& p : {dbfPath, xbase::companionPath(dbfPath, ".fpt"), xbase::companionPath(dbfPath, ".dbt"),
+                               xbase::companionPath(dbfPath, ".cdx")})
     if (std::string problem = linkLeavingHome(p); !problem.empty()) return problem;
   return {};
 }
@@ -42,7 +43,9 @@ bool insideHome(const fs::path& path) {
 }  // namespace
 
 std::string addressFileLinkProblem(const std::string& dbfPath) {
-  const std::string files[] = {dbfPath, xbase::companionPath(dbfPath, ".fpt"), xbase::companionPath(dbfPath, ".cdx")};
+  // The memo file either kind of table reads (a dBASE table's .dbt too) and the index.
+  const std::string files[] = {dbfPath, xbase::companionPath(dbfPath, ".fpt"), xbase::companionPath(dbfPath, ".dbt"),
+                               xbase::companionPath(dbfPath, ".cdx")};
   for (const std::string& file : files)
     if (std::string placed = placedByAnother(file); !placed.empty())
       return file + " is " + placed + "; nothing is read or written through it";
@@ -53,7 +56,7 @@ std::string addressFileLinkProblem(const std::string& dbfPath) {
   // Links followed to the end, a dangling one too: a memo or index not yet
   // made would be made where it leads.
   const std::string tableFolder = platform::folderOf(resolvedOutputPath(dbfPath));
-  for (const std::string& file : {files[1], files[2]}) {
+  for (const std::string& file : {files[1], files[2], files[3]}) {
     if (!fs::is_symlink(fs::symlink_status(file, ec))) continue;
     const std::string target = resolvedOutputPath(file);
     if (platform::folderOf(target) != tableFolder)

@@ -8,6 +8,7 @@
 #include "data/address_file.h"
 #include "data/data_set.h"
 #include "data/files_read.h"
+#include "data/home_links.h"
 #include "data/output_file.h"
 #include "data/read_alongside.h"
 #include "data/system_files.h"
@@ -82,6 +83,8 @@ class AddressFileRead {
  public:
   explicit AddressFileRead(const std::string& path) {
     if (!xbase::fileExists(path)) failWith("File " + path + " not found");
+    if (const std::string links = data::addressFileLinkProblem(path); !links.empty())
+      failWith("Unable to open " + path + ": " + links);
     try {
       own_ = xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
       table_ = own_.get();
@@ -303,6 +306,8 @@ platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
       // Written, so opened for writing (and not read from a copy).
       const std::string path = o.value("--file");
       if (!xbase::fileExists(path)) failWith("File " + path + " not found");
+      if (const std::string links = data::addressFileLinkProblem(path); !links.empty())
+        failWith("Unable to open " + path + ": " + links);
       std::unique_ptr<xbase::Table> table;
       try {
         table = xbase::Table::open(path);

@@ -5,6 +5,7 @@
 #include "data/data_set.h"
 #include "data/files_read.h"
 #include "data/filters.h"
+#include "data/home_links.h"
 #include "data/preferences.h"
 #include "data/settings.h"
 #include "platform/command_line.h"
@@ -65,6 +66,8 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s)
   // Read only: a print never changes the address file.
   records.declare(data::DataSet::addressRecordView());
   if (!xbase::fileExists(s.addressFile)) throw CommandFailure{"File " + s.addressFile + " not found"};
+  if (const std::string links = data::addressFileLinkProblem(s.addressFile); !links.empty())
+    throw CommandFailure{"Unable to open " + s.addressFile + ": " + links};
   if (!alongside_.open(records, s.addressFile))
     throw CommandFailure{!alongside_.copyProblem().empty()
                              ? s.addressFile + ": the file is in use by another program or user, and " + alongside_.copyProblem()

@@ -14,6 +14,7 @@
 #include "data/files_read.h"
 #include "data/filters.h"
 #include "data/home_links.h"
+#include "data/output_file.h"
 #include "data/preferences.h"
 #include "data/settings.h"
 #include "dbf_import.h"
@@ -164,6 +165,8 @@ int runImportCommand(const platform::CommandArgs& args) {
     reads.addTable(source, "the file imported from");
     if (!reads.tableClash(file).empty())
       return fail("Cannot import a file to itself: " + source + " is one of the files of " + file);
+    if (const std::string links = data::addressFileLinkProblem(source); !links.empty())
+      return fail("Unable to open the file " + source + ": " + links);
     std::unique_ptr<xbase::Table> from;
     try {
       from = xbase::Table::open(source, xbase::OpenMode::SharedReadOnly);
@@ -189,6 +192,9 @@ int runImportCommand(const platform::CommandArgs& args) {
     if (!reads.tableClash(file).empty())
       return fail("Cannot import a file to itself: " + source + " is one of the files of " + file);
   }
+  // A link another user placed is not the user's file, whatever it leads to.
+  if (const std::string placed = data::placedByAnother(source); !placed.empty())
+    return fail("Unable to read " + source + ": it is " + placed + "; nothing is read through it");
   // Only a regular file: a pipe or a device would be read without end.
   std::string problem;
   std::FILE* readable = xbase::openRegularStream(source, &problem);
