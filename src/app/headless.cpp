@@ -4,9 +4,9 @@
 #include <exception>
 #include <filesystem>
 
+#include "data/busy_files.h"
 #include "data/delivered_data.h"
 #include "data/read_alongside.h"
-#include "data/system_files.h"
 #include "envelopes/envelopes_command.h"
 #include "labels/labels_command.h"
 #include "letters/letters_command.h"
@@ -104,7 +104,7 @@ int runHeadless(const platform::CommandArgs& args) {
   try {
     data::sweepCopiesLeftBehind();
     // Commands run side by side from a script take turns at the home's tables.
-    data::waitForBusySystemTables(std::chrono::seconds(5));
+    data::waitForBusyFiles(std::chrono::seconds(5));
     if (command->usesHome) data::prepareHome();
     return command->run(options);
   } catch (const std::exception& e) {

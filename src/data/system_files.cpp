@@ -7,8 +7,8 @@
 #include <cstring>
 #include <optional>
 #include <sstream>
-#include <thread>
 
+#include "busy_files.h"
 #include "delivered_data.h"
 #include "home_links.h"
 #include "platform/home.h"
@@ -84,9 +84,6 @@ bool hasStructure(const xbase::Table& table, const SystemTable& t) {
 
 namespace {
 
-constexpr std::chrono::milliseconds kBusyRetry(50);
-std::chrono::milliseconds busyWait(0);
-
 bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failure) {
   dataSet.close();
   const std::string folder = platform::sysdataFolder();
@@ -96,11 +93,8 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
     return false;
   }
   bool opened = xbase::fileExists(path) && dataSet.openTableFile(path);
-  for (auto waited = std::chrono::milliseconds(0); !opened && dataSet.openFailedInUse() && waited < busyWait;
-       waited += kBusyRetry) {
-    std::this_thread::sleep_for(kBusyRetry);
-    opened = dataSet.openTableFile(path);
-  }
+  if (!opened)
+    opened = retryWhileBusy([&] { return dataSet.openTableFile(path); }, [&] { return dataSet.openFailedInUse(); });
   // A table of another structure is damaged as far as the program goes:
   // wider fields would hand it names and texts no table of its own holds.
   if (opened && !hasStructure(dataSet.table(), t)) {
@@ -208,8 +202,6 @@ const SystemTable& stateTable() {
   static const SystemTable t{"CSZ.DBF", {}, "STATE", "UPPER(state)"};
   return t;
 }
-
-void waitForBusySystemTables(std::chrono::milliseconds longest) { busyWait = longest; }
 
 bool openLetterTable(DataSet& d) { return openTable(d, letterTable(), "Unable to Open or Create LETTER.DBF"); }
 bool openReportTable(DataSet& d) { return openTable(d, reportTable(), "Unable to Open or Create REPORT.DBF"); }

@@ -3,7 +3,6 @@
 // and tags, opening them with the messages of each, and FIELDS.LST.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,8 @@ const SystemTable& stateTable();     // CSZ.DBF, delivered
 // Each opens the table from SYSDATA into the data set (exclusively), creating
 // it when missing (LETTER, REPORT, ENVELOPE, LABEL only) and its tag when the
 // CDX is missing. Messages: "Unable to Open or Create LETTER.DBF" and so on,
-// "Unable to Open LBLTPL.DBF", "Unable to Open or Create CSZ.DBF".
+// "Unable to Open LBLTPL.DBF", "Unable to Open or Create CSZ.DBF". A table
+// another copy holds is tried again for as long as busy_files.h allows.
 // A file that exists but cannot be read is renamed aside (".bad", ".bad1",
 // ...) before a new one is created, never overwritten.
 bool openLetterTable(DataSet& dataSet);
@@ -38,12 +38,6 @@ bool openEnvelopeTable(DataSet& dataSet);
 bool openLabelTable(DataSet& dataSet);
 bool openTemplateTable(DataSet& dataSet);
 bool openStateTable(DataSet& dataSet);
-
-// How long the opens above keep trying a table another copy holds before
-// saying it is in use (none by default: a window tells at once and never
-// freezes). A headless command waits a little, so that scripts running
-// several commands side by side take turns instead of failing.
-void waitForBusySystemTables(std::chrono::milliseconds longest);
 
 // True when `table` has the fields the program reads from `t` (their type
 // and width; a delivered table's numbers may be of any width), as opening

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/address_file.h"
+#include "data/busy_files.h"
 #include "data/data_set.h"
 #include "data/files_read.h"
 #include "data/home_links.h"
@@ -310,7 +311,7 @@ platform::CommandOutcome checkCommand(const platform::CommandArgs& args) {
         failWith("Unable to open " + path + ": " + links);
       std::unique_ptr<xbase::Table> table;
       try {
-        table = xbase::Table::open(path);
+        table = data::openTableWhenFree(path, xbase::OpenMode::Exclusive);
       } catch (const xbase::FileInUseError&) {
         failWith(path + ": the file is in use by another program or user; close it before --apply");
       } catch (const xbase::Error& e) {

@@ -10,6 +10,7 @@
 #include "ascii_import.h"
 #include "copy_out.h"
 #include "data/address_layout.h"
+#include "data/busy_files.h"
 #include "data/data_set.h"
 #include "data/files_read.h"
 #include "data/filters.h"
@@ -80,7 +81,7 @@ std::unique_ptr<xbase::Table> openAddressFile(const std::string& path, xbase::Op
   }
   std::unique_ptr<xbase::Table> table;
   try {
-    table = xbase::Table::open(path, mode);
+    table = data::openTableWhenFree(path, mode);
   } catch (const xbase::Error& e) {
     fail("Unable to open " + path + ": " + e.what());
     return nullptr;

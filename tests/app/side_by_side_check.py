@@ -3,7 +3,7 @@
 once) take turns at the home's tables: every one of them does its work and
 exits 0, none says the table is in use, and nothing is lost between them.
 
-usage: side_by_side_check.py QUILLVANE"""
+usage: side_by_side_check.py QUILLVANE QVDBF"""
 import os
 import subprocess
 import sys
@@ -44,6 +44,28 @@ with tempfile.TemporaryDirectory() as tmp:
             found = descriptions.count("%s %d" % (name, i))
             if found != 1:
                 failures.append("%s: \"%s %d\" stored %d times" % (table, name, i, found))
+
+    # Imports and exports side by side on one address file: each waits its turn.
+    book = os.path.join(tmp, "book.dbf")
+    rows = os.path.join(tmp, "rows.csv")
+    with open(rows, "w") as f:
+        f.write("Last Name,First Name,City\r\n")
+        for i in range(3000):
+            f.write("Person%d,Ann,Salem\r\n" % i)
+    subprocess.run([sys.argv[2], "create-address", book], check=True)
+    runs = []
+    for i in range(4):
+        runs.append(subprocess.Popen([QUILLVANE, "import", "--file", book, "--csv", rows, "--header"], env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True))
+    runs.append(subprocess.Popen([QUILLVANE, "export", "--file", book, "--csv", os.path.join(tmp, "out.csv")],
+                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True))
+    for run in runs:
+        out, err = run.communicate(timeout=120)
+        if run.returncode != 0:
+            failures.append("%s: exit %d: %s" % (" ".join(run.args[1:3]), run.returncode, err.strip()))
+    people = [r for r in dbfread.DBF(book, encoding="cp1252")]
+    if len(people) != 12000:
+        failures.append("four imports of 3,000 rows left %d records" % len(people))
 
 for failure in failures:
     print("FAIL:", failure)
