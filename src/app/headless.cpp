@@ -1,5 +1,6 @@
 #include "headless.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -105,6 +106,9 @@ int runHeadless(const platform::CommandArgs& args) {
     data::sweepCopiesLeftBehind();
     // Commands run side by side from a script take turns at the home's tables.
     data::waitForBusyFiles(std::chrono::seconds(5));
+    // An output pipe whose reader has gone is a failed write, said as one,
+    // not a silent death of the process.
+    std::signal(SIGPIPE, SIG_IGN);
     if (command->usesHome) data::prepareHome();
     return command->run(options);
   } catch (const std::exception& e) {

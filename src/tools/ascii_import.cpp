@@ -131,8 +131,8 @@ AsciiFormat guessFormat(const std::string& path) {
   return format;
 }
 
-// A UTF-16 file (as some phones and mail programs write vCards) read as the
-// UTF-8 it holds, through a scratch copy.
+// A UTF-16 file (as some phones and mail programs write vCards, and Windows
+// its "Unicode text" lists) read as the UTF-8 it holds, through a scratch copy.
 static FilePtr asUtf8(FilePtr f) {
   char bom[2] = {};
   const std::size_t n = std::fread(bom, 1, 2, f.get());
@@ -151,11 +151,9 @@ static FilePtr asUtf8(FilePtr f) {
 std::unique_ptr<RowSource> openRows(const std::string& path, const AsciiFormat& format) {
   FilePtr f(xbase::openRegularStream(path));
   if (!f) return nullptr;
-  if (format.kind == SourceKind::VCard) {
-    f = asUtf8(std::move(f));
-    if (!f) return nullptr;
-    return std::make_unique<CardRows>(std::move(f));
-  }
+  f = asUtf8(std::move(f));
+  if (!f) return nullptr;
+  if (format.kind == SourceKind::VCard) return std::make_unique<CardRows>(std::move(f));
   return std::make_unique<TextRows>(std::move(f), format);
 }
 
@@ -259,6 +257,7 @@ bool detectHeader(const std::string& path, const AsciiFormat& format) {
 bool inExportOrder(const std::string& path, const AsciiFormat& format) {
   if (format.kind != SourceKind::Text || format.delimiter != ',' || format.header) return false;
   FilePtr f(xbase::openRegularStream(path));
+  if (f) f = asUtf8(std::move(f));
   if (!f) return false;
   TextLines lines(f.get(), format.split());
   std::string line;

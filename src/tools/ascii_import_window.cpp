@@ -89,8 +89,9 @@ void TAsciiImport::selectFile(const QString& path) {
   format_ = guessFormat(path.toLocal8Bit().toStdString());
   settingFormat_ = true;
   DelimiterBox->setCurrentIndex(format_.delimiter == ';' ? 1 : format_.delimiter == '\t' ? 2 : 0);
-  // A UTF-16 vCard (as phones write them) says so; no text file is read as UTF-16.
-  const bool utf16 = format_.kind == SourceKind::VCard && utf16File(path.toLocal8Bit().toStdString());
+  // A UTF-16 file (a phone's vCard, a "Unicode text" list) says so: it is
+  // read as such whatever else is chosen.
+  const bool utf16 = utf16File(path.toLocal8Bit().toStdString());
   if (utf16 && EncodingBox->count() == 2) EncodingBox->addItem(QStringLiteral("UTF-16"));
   if (!utf16 && EncodingBox->count() == 3) EncodingBox->removeItem(2);
   EncodingBox->setCurrentIndex(utf16 ? 2 : format_.utf8 ? 1 : 0);

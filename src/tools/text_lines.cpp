@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "vcard.h"
 #include "xbase/whole_files.h"
 
 namespace tools {
@@ -141,6 +142,10 @@ TextSniff sniffText(const std::string& path) {
   sample.resize(std::fread(sample.data(), 1, sample.size(), f.get()));
   sniff.empty = sample.empty();
   if (sniff.empty) return sniff;
+  // A file in UTF-16 (with its byte-order mark, as Windows writes "Unicode
+  // text") is read as the UTF-8 it holds: judged so here too.
+  const bool utf16 = isUtf16(sample);
+  if (utf16) sample = utf16ToUtf8(sample.substr(0, sample.size() & ~std::size_t(1)));
   const auto* p = reinterpret_cast<const unsigned char*>(sample.data());
   std::size_t controls = 0;
   for (unsigned char c : sample) {
@@ -153,7 +158,7 @@ TextSniff sniffText(const std::string& path) {
   if (controls * 10 > sample.size()) sniff.binary = true;
   sniff.byteOrderMark = sample.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0;
   bool beyondAscii = false;
-  sniff.utf8 = sniff.byteOrderMark || (validUtf8(p, sample.size(), beyondAscii) && beyondAscii);
+  sniff.utf8 = utf16 || sniff.byteOrderMark || (validUtf8(p, sample.size(), beyondAscii) && beyondAscii);
   // The delimiter: count in the first line, outside quotes.
   std::size_t start = sniff.byteOrderMark ? 3 : 0;
   std::size_t end = sample.find('\n', start);
@@ -179,11 +184,15 @@ int64_t countLines(const std::string& path) {
   std::string buffer(1 << 16, '\0');
   int64_t lines = 0;
   char last = '\n';
+  bool utf16 = false, first = true;
   for (;;) {
     const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), f.get());
     if (n == 0) break;
+    // UTF-16 text holds a NUL beside every Latin letter: its line ends are counted all the same.
+    if (first) utf16 = isUtf16(std::string_view(buffer.data(), n));
+    first = false;
     const char* p = buffer.data();
-    const char* nul = static_cast<const char*>(std::memchr(p, '\0', n));
+    const char* nul = utf16 ? nullptr : static_cast<const char*>(std::memchr(p, '\0', n));
     const char* end = nul ? nul : p + n;
     while ((p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr) {
       ++lines;
@@ -191,7 +200,7 @@ int64_t countLines(const std::string& path) {
     }
     // The reading stops at a NUL byte; so does the count.
     if (nul) return lines + 1;
-    last = buffer[n - 1];
+    last = buffer[n - (utf16 && n > 1 ? 2 : 1)];
   }
   if (std::ferror(f.get())) return -1;
   if (last != '\n') ++lines;

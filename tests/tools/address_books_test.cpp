@@ -396,6 +396,9 @@ TEST(AddressBooks, EachBooksExportImportsWithTheFieldsAUserExpects) {
                "ADR;TYPE=HOME:;;4 Pine St;Portland;OR;97201;USA\r\nEND:VCARD\r\n"),
        {{{"LNAME", "Ng"}, {"FNAME", "Kim"}, {"ORG", "Initech"}, {"PHONE", "555-7"}, {"STREET", "4 Pine St"},
          {"CITY", "Portland"}, {"STATE", "OR"}, {"ZIP", "97201"}}}},
+      {"unicode-text.csv",  // Windows' "Unicode text": UTF-16 with its byte-order mark
+       utf16le("First Name,Last Name,Business City,Business Postal Code\r\nKim,Ng,Portland,97201\r\n"),
+       {{{"FNAME", "Kim"}, {"LNAME", "Ng"}, {"CITY", "Portland"}, {"ZIP", "97201"}}}},
       {"org.vcf",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:ACME Inc.\r\nORG:ACME Inc.;\r\nEND:VCARD\r\n"
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Umbrella Corp\r\nORG:Umbrella Corp\r\nEND:VCARD\r\n"
