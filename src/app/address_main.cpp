@@ -300,6 +300,10 @@ bool TAddressMain::rebuildIndex(bool atOnce) {
     return indexValid_;
   maintenance::TQVReindex reindex(*table_, this,
                                   atOnce ? maintenance::TQVReindex::Start::AtOnce : maintenance::TQVReindex::Start::OnReindex);
+  // The index of a file whose bulk change is kept (one a crash cut short
+  // among them) is written anew around its deleted records, so that
+  // "Undo last bulk change" can still bring them back.
+  if (atOnce && undo_ && undo_->available(file)) reindex.keepDeletedRecords();
   const uint32_t countBefore = table_->active() ? table_->table().recordCount() : 0;
   platform::runModal(reindex);
   // Cancelled before "Reindex": nothing was touched.

@@ -20,17 +20,20 @@ const std::array<SystemIndexJob, 6> kSystemIndexJobs = {{
 }};
 
 bool rebuildAddressFile(xbase::Table& table, xbase::Progress* progress,
-                        const std::function<void(const char*, int, int)>& stage, std::string* failure) {
+                        const std::function<void(const char*, int, int)>& stage, std::string* failure,
+                        bool packDeleted) {
   try {
     // The user's own tags survive the rebuild; read them before the old
     // index goes.
     std::vector<xbase::TagSpec> tags = data::addressIndexTags(table);
-    if (stage) stage(kCleaningText, 0, 10);
     // An index that cannot be read is about to be written anew; it goes
     // first, or the pack would refuse to leave it behind.
     if (!table.indexes().error().empty()) table.indexes().deleteProduction();
-    if (!table.pack(progress, false)) return false;
-    if (stage) stage(kRebuildingText, 10, 100);
+    if (packDeleted) {
+      if (stage) stage(kCleaningText, 0, 10);
+      if (!table.pack(progress, false)) return false;
+    }
+    if (stage) stage(kRebuildingText, packDeleted ? 10 : 0, 100);
     return table.indexes().writeProduction(tags, progress);
   } catch (const xbase::Error& e) {
     if (failure) *failure = e.what();

@@ -21,10 +21,12 @@ extern const char* const kRebuildingText;  // "Rebuilding indexes"
 // Packs the table and writes its tags anew (the 26 of an address file and
 // any of the user's own). `stage` hears each stage's text first. False when
 // it failed; the table is then as it was, or packed with its index marked
-// out of step for the next rebuild.
+// out of step for the next rebuild. With `packDeleted` false the deleted
+// records stay (a bulk change cut short can still bring them back) and
+// only the tags are written.
 bool rebuildAddressFile(xbase::Table& table, xbase::Progress* progress = nullptr,
                         const std::function<void(const char* stageText, int gaugeFrom, int gaugeTo)>& stage = {},
-                        std::string* failure = nullptr);
+                        std::string* failure = nullptr, bool packDeleted = true);
 
 struct SystemIndexJob {
   const char* status;      // "Rebuilding Letters File indexes"

@@ -47,7 +47,7 @@ void TQVReindex::ReindexButtonClick() {
     succeeded_ = rebuildAddressFile(dataSet_.table(), &progress, [&](const char* text, int from, int to) {
       setGaugeRange(from, to);
       progress.setText(text);
-    }, &failure_);
+    }, &failure_, packDeleted_);
   });
   QApplication::restoreOverrideCursor();
   if (!succeeded_ && failure_.empty()) platform::prompts().info("Unable to create index files");

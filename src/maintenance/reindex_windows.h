@@ -29,6 +29,9 @@ class TQVReindex : public platform::TaskWindow {
   // The engine's message when a step failed (a full disk, say), for the
   // caller to show; empty otherwise.
   const std::string& failure() const { return failure_; }
+  // The deleted records stay: only the tags are written anew (a bulk change
+  // cut short still has them to bring back).
+  void keepDeletedRecords() { packDeleted_ = false; }
 
  public slots:
   void ReindexButtonClick();
@@ -41,6 +44,7 @@ class TQVReindex : public platform::TaskWindow {
   Start start_;
   bool started_ = false;
   bool succeeded_ = false;
+  bool packDeleted_ = true;
   std::string failure_;
 };
 

@@ -138,6 +138,33 @@ TEST_F(UndoRecovery, AChangeCutShortIsOfferedAndUndoneWhole) {
   }
 }
 
+// A deletion killed part-way, its index then found wanting: the next start
+// writes the index anew around the deleted records (a rebuild that packed
+// them out would lose them for good), and the undo brings every one back.
+TEST_F(UndoRecovery, ADeletionCutShortKeepsItsRecordsThroughTheIndexRebuild) {
+  inChild([&] {
+    auto table = home.open();
+    auto* undo = new UndoStore(store());  // never destroyed: the kill leaves its files
+    undo->begin(table->path(), "Delete Records");
+    DiesAt progress(1300);  // past the first block of 512 deletions
+    deleteRecords(*table, DeleteScope::Filtered, "CITY = \"Reno\"", &progress, undo);
+  });
+  auto table = home.open();
+  const std::vector<std::string> after = column(*table, "LNAME");
+  ASSERT_NE(after, original);
+  UndoStore undo(store());
+  EXPECT_NE(undo.recover(), "");
+  ASSERT_TRUE(undo.available(table->path()));
+  // As the next start rebuilds an index it finds missing or invalid while
+  // the change is kept: the tags anew, the deleted records where they are.
+  ASSERT_TRUE(rebuildAddressFile(*table, nullptr, {}, nullptr, false));
+  EXPECT_EQ(column(*table, "LNAME"), after);
+  EXPECT_TRUE(xbase::checkIndexes(*table).empty());
+  const BulkOutcome o = undo.undo(*table);
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(column(*table, "LNAME"), original);
+}
+
 // An undo cut short (some records put back, the store marked) is offered
 // again and finishes the rest; the records it had put back are not taken
 // for edits made since.
