@@ -211,6 +211,32 @@ std::string firstNameForm(std::string_view first) {
   return it == nicknames().end() ? form : it->second.front();
 }
 
+namespace {
+
+// The women's names of the table above: a nickname that stands for a
+// woman's and a man's name (Sandy, Chris, Sam, Al, Pat) may be either one
+// of a couple.
+bool womansName(const std::string& name) {
+  static const std::unordered_set<std::string> names = {
+      "MARGARET", "ELIZABETH", "KATHERINE", "PATRICIA", "JENNIFER", "SUSAN",     "DEBORAH",  "DOROTHY",
+      "BARBARA",  "REBECCA",   "VICTORIA",  "ABIGAIL",  "CHRISTINE", "JACQUELINE", "ALEXANDRA", "SANDRA",
+      "CHRISTINA", "SAMANTHA", "ALBERTA",   "JOSEPHINE", "THERESA",  "CYNTHIA",   "JUDITH",   "PAMELA",
+      "KIMBERLY", "MELISSA",   "JESSICA",   "ANGELA",   "STEPHANIE", "VALERIE",   "VIRGINIA", "ELEANOR",
+      "KATHLEEN", "CAROLINE",  "FRANCES",   "GWENDOLYN", "ISABEL",   "ISABELLA",  "NICOLE",   "ALLISON",
+      "SUSANNAH"};
+  return names.count(name) != 0;
+}
+
+}  // namespace
+
+bool eitherSexNickname(const std::string& name) {
+  const auto it = nicknames().find(name);
+  if (it == nicknames().end()) return false;
+  const auto& full = it->second;
+  return std::any_of(full.begin(), full.end(), womansName) &&
+         std::any_of(full.begin(), full.end(), [](const std::string& n) { return !womansName(n); });
+}
+
 bool nicknameOf(const std::string& a, const std::string& b) {
   if (a == b) return true;
   auto names = [](const std::string& n) {
@@ -387,6 +413,9 @@ bool similar(const PersonForm& a, const PersonForm& b) {
         if (!slip && !initial && !nicknameOf(ga, gb)) return false;
         weak = true;
         needsSign = needsSign || (initial && !slip);
+        // Sandy may be Sandra beside Alexander: such a nickname pairs only
+        // with the same phone or e-mail to say it is this one.
+        if (!slip && !initial && (eitherSexNickname(ga) || eitherSexNickname(gb))) needsSign = true;
       }
       agreed = true;
     }

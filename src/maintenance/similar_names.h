@@ -66,6 +66,10 @@ struct PersonForm {
 // digits swapped pairs only when the names, the ZIP code and a phone or
 // e-mail agree.
 bool similar(const PersonForm& a, const PersonForm& b);
+// Whether a nickname (in nameForm) stands for a woman's name and a man's
+// alike (Sandy: Sandra, Alexander): it pairs only with a phone or e-mail
+// in common, as a first initial does.
+bool eitherSexNickname(const std::string& name);
 
 // The form an address is compared in: the postal standard's delivery line
 // of both street lines (`tables` null: the usual abbreviations only), the
