@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -96,6 +97,38 @@ std::unique_ptr<xbase::Table> openAddressFile(const std::string& path, xbase::Op
   return table;
 }
 
+volatile std::sig_atomic_t importInterrupted = 0;
+
+void noteInterrupt(int) { importInterrupted = 1; }
+
+// While an import runs, Ctrl+C (or a kill that can be caught) stops it
+// between two records as Cancel would: the records read so far stay, with
+// the index written for them, instead of a file without its index.
+class InterruptStopsImport {
+ public:
+  InterruptStopsImport() {
+    importInterrupted = 0;
+    struct sigaction stop {};
+    stop.sa_handler = noteInterrupt;
+    sigemptyset(&stop.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &stop, &before_[i]);
+  }
+  ~InterruptStopsImport() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &before_[i], nullptr);
+  }
+  InterruptStopsImport(const InterruptStopsImport&) = delete;
+  InterruptStopsImport& operator=(const InterruptStopsImport&) = delete;
+  xbase::Progress* progress() { return &progress_; }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction before_[std::size(kSignals)] {};
+  xbase::Progress progress_{[](xbase::Progress& p) {
+                              if (importInterrupted) p.cancel();
+                            },
+                            64};
+};
+
 int finishImport(std::unique_ptr<xbase::Table>& table, const ImportCounts& counts) {
   std::printf("%s\n", importMessage(counts).c_str());
   if (counts.end == ImportCounts::End::WriteError) {
@@ -110,7 +143,7 @@ int finishImport(std::unique_ptr<xbase::Table>& table, const ImportCounts& count
   }
   const bool tags = rebuildAddressTags(*table, {});
   if (tags) std::printf("Rebuilt the 26 index tags of %s\n", table->path().c_str());
-  if (counts.end == ImportCounts::End::ReadError || counts.end == ImportCounts::End::WriteError || !tags) return 2;
+  if (counts.end != ImportCounts::End::Complete || !tags) return 2;
   return 0;
 }
 
@@ -180,8 +213,9 @@ int runImportCommand(const platform::CommandArgs& args) {
     std::vector<std::string> match = guessDbfMatch(*from, dbfTargets(*table));
     if (std::all_of(match.begin(), match.end(), [](const std::string& m) { return m.empty(); }))
       return fail("No field of " + source + " has the name of an address field; nothing imported");
+    InterruptStopsImport interrupts;
     dropIndexForImport(*table);
-    const ImportCounts counts = importDbf(*table, *from, match, {});
+    const ImportCounts counts = importDbf(*table, *from, match, interrupts.progress());
     return finishImport(table, counts);
   }
 
@@ -246,8 +280,9 @@ int runImportCommand(const platform::CommandArgs& args) {
   }
   if (const std::string spare = spareColumnsText(scan, plan); !spare.empty())
     std::fprintf(stderr, "quillvane: import: %s\n", spare.c_str());
+  InterruptStopsImport interrupts;
   dropIndexForImport(*table);
-  const ImportCounts counts = importRows(*table, source, format, plan, {});
+  const ImportCounts counts = importRows(*table, source, format, plan, interrupts.progress());
   return finishImport(table, counts);
 }
 

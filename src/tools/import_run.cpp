@@ -66,6 +66,12 @@ std::string importMessage(const ImportCounts& counts) {
 
 void dropIndexForImport(xbase::Table& table) {
   xbase::IndexSet& indexes = table.indexes();
+  // An index missing or past reading is written anew after the import as
+  // well: it goes now, or it would stop the first record being added.
+  if (!indexes.error().empty()) {
+    indexes.deleteProduction();
+    return;
+  }
   std::string file = indexes.orderFile(1);
   if (file.empty() && xbase::fileExists(indexes.productionPath())) file = indexes.productionPath();
   if (file.empty()) return;

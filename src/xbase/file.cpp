@@ -182,6 +182,12 @@ void File::renameTo(const std::string& newPath) {
   path_ = newPath;
 }
 
+bool leftByTheTablesOwner(const std::string& leftover, const std::string& table) {
+  struct stat left {}, own {};
+  if (::lstat(leftover.c_str(), &left) != 0 || !S_ISREG(left.st_mode)) return false;
+  return ::stat(table.c_str(), &own) == 0 && left.st_uid == own.st_uid;
+}
+
 void syncFolderOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);

@@ -68,6 +68,12 @@ class File {
 int createFreshFile(const std::string& path, unsigned permissions);
 // Makes the renames and creations in the folder holding `path` durable.
 void syncFolderOf(const std::string& path);
+
+// Whether `leftover` (a work file beside `table`: a pack's, an index being
+// written) is the table's own: a plain file of the table's owner. A link,
+// a folder, or a file another user put there (in a shared folder) is no
+// part of the table and is neither taken nor removed.
+bool leftByTheTablesOwner(const std::string& leftover, const std::string& table);
 bool fileExists(const std::string& path);
 // Finds an existing file whose name matches `path`'s file name without regard to
 // case, in the same folder; returns the path as it exists, or "" when none does.

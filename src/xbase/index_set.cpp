@@ -37,7 +37,7 @@ void IndexSet::openProduction() {
   std::string path = productionPath();
   // A rebuild that was interrupted leaves its unfinished file beside the
   // index; the table's lock says nobody is writing it any more.
-  if (!table_.readOnly() && fileExists(path + ".new")) std::remove((path + ".new").c_str());
+  if (!table_.readOnly() && leftByTheTablesOwner(path + ".new", table_.path())) std::remove((path + ".new").c_str());
   bool flagged = (table_.header().tableFlags & kFlagProductionIndex) && flagMeansCdx();
   if (!fileExists(path)) {
     if (flagged) error_ = path + ": the production index is missing";
@@ -248,8 +248,11 @@ bool IndexSet::writeProduction(const std::vector<TagSpec>& tags, Progress* progr
     ~Unfinished() {
       if (!name.empty()) std::remove(name.c_str());
     }
-  } unfinished{temp};
+  } unfinished;
   auto fresh = IndexFile::createCompound(temp, File::Mode::CreateFresh);
+  // Only what was made here goes on failure: a name taken by another (a
+  // folder someone put there) stays as it was.
+  unfinished.name = temp;
   const uint64_t perTag = table_.recordCount();
   for (const TagSpec& t : tags) {
     if (!fresh->addTag(t.name, t.expression, table_, ProgressPart(progress, before, whole), t.forExpression))

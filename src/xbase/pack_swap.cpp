@@ -16,15 +16,6 @@ namespace xbase {
 
 namespace {
 
-// A pack's leftover is the table's own only when it is a plain file of the
-// table's owner: a link, or a file another user put beside the table (in a
-// shared folder), is no part of it and is neither taken nor removed.
-bool leftByTheTablesOwner(const std::string& leftover, const std::string& table) {
-  struct stat left {}, own {};
-  if (::lstat(leftover.c_str(), &left) != 0 || !S_ISREG(left.st_mode)) return false;
-  return ::stat(table.c_str(), &own) == 0 && left.st_uid == own.st_uid;
-}
-
 // The header of a table file; nothing when it has none that reads.
 std::optional<DbfHeader> headerOf(const std::string& path) {
   std::FILE* in = openRegularStream(path);

@@ -7,6 +7,8 @@
 #include "tools/ascii_import.h"
 #include "tools/import_targets.h"
 #include "tools_test_support.h"
+#include "xbase/file.h"
+#include "xbase/index_check.h"
 #include "xbase/index_set.h"
 
 namespace {
@@ -394,4 +396,23 @@ TEST(AsciiImport, NulBytesEndTheInputWithAMessageNamingTheLine) {
   auto table = home.open();
   EXPECT_EQ(table->recordCount(), 5000u);
   EXPECT_EQ(qvtest::column(*table, "LNAME").back(), "Name5000");
+}
+
+// An index that is missing, or that no longer reads, is written anew by the
+// import as a whole index is: the records come in, with every tag.
+TEST(AsciiImport, AMissingOrDamagedIndexIsWrittenAnew) {
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "missing" : "damaged");
+    qvtest::AddressHome home;
+    const std::string index = xbase::companionPath(home.address, ".cdx");
+    if (missing) std::filesystem::remove(index);
+    else home.write("DATA/ADD0001.CDX", "not an index at all");
+    const std::string file = home.write("in.csv", "Baker,Salem\r\nAdams,Boise\r\n");
+    const tools::ImportCounts counts = importInto(home, file, {"LNAME", "CITY"});
+    EXPECT_EQ(counts.end, tools::ImportCounts::End::Complete);
+    EXPECT_EQ(counts.imported, 2u);
+    auto table = home.open();
+    EXPECT_EQ(qvtest::column(*table, "LNAME"), (Values{"Baker", "Adams"}));
+    EXPECT_TRUE(xbase::checkIndexes(*table).empty());
+  }
 }

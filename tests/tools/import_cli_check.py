@@ -7,9 +7,11 @@ usage: import_cli_check.py QUILLVANE QVDBF"""
 import fcntl
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 QUILLVANE, QVDBF = sys.argv[1], sys.argv[2]
 failures = []
@@ -299,6 +301,32 @@ with tempfile.TemporaryDirectory() as tmp:
         with open(thesis, "rb") as f:
             check("the linked memo unchanged", f.read() == b"Chapter one." * 1000)
         check("the address file behind another user's link unchanged", records(book, "LNAME,FNAME,ZIP,CITY") == before)
+
+# Ctrl+C (or a polite kill) during an import stops it between two records:
+# the records read so far stay, their index is written, the command says so
+# and exits 2. The index is never left missing behind half an import.
+with tempfile.TemporaryDirectory() as tmp:
+    env = dict(os.environ, QUILLVANE_HOME=tmp, QT_QPA_PLATFORM="offscreen")
+    big = os.path.join(tmp, "BIG.DBF")
+    assert run(QVDBF, "create-address", big).returncode == 0
+    rows = os.path.join(tmp, "rows.csv")
+    with open(rows, "w") as f:
+        f.write("Last Name,First Name,City\r\n")
+        for i in range(1000000):  # seconds of reading: the signal comes well inside them
+            f.write("Person%d,Ann,Salem\r\n" % i)
+    for sig in (signal.SIGINT, signal.SIGTERM):
+        started = subprocess.Popen([QUILLVANE, "import", "--file", big, "--csv", rows, "--header"], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, encoding="latin-1")
+        time.sleep(1.0)
+        started.send_signal(sig)
+        out, err = started.communicate(timeout=120)
+        imported = [line for line in out.splitlines() if line.startswith("Import")]
+        check("import stopped by %s: exit 2" % sig.name, started.returncode == 2, (started.returncode, out, err))
+        check("import stopped by %s: said" % sig.name, imported and "cancelled" in imported[0], out)
+        cdx = [n for n in os.listdir(tmp) if n.upper() == "BIG.CDX"]
+        check("import stopped by %s: the index is there" % sig.name, len(cdx) == 1, os.listdir(tmp))
+        listed = run(QVDBF, "list", big, "--fields", "LNAME", "--order", "LNAME")
+        check("import stopped by %s: the index reads" % sig.name, listed.returncode == 0, listed.stderr)
 
 if failures:
     print("\n".join(failures))
