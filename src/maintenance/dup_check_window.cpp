@@ -139,12 +139,14 @@ void TDupCheck::PerformButtonClick() {
     // one by one, writing the index for each, took many times the search.
     std::vector<uint32_t> found;
     runTask([&](xbase::Progress& progress) {
-      count_ = findDuplicates(dataSet_.cursor(), settings, [&](uint32_t previous, uint32_t current) {
+      const auto outcome = findDuplicates(dataSet_.cursor(), settings, [&](uint32_t previous, uint32_t current) {
         found.push_back(previous);
         found.push_back(current);
         partners_[previous].push_back(current);
         partners_[current].push_back(previous);
-      }, &progress).count;
+      }, &progress);
+      count_ = outcome.count;
+      stopped_ = outcome.cancelled;
     });
     index_->addAll(found);
     for (auto& [recno, others] : partners_) std::sort(others.begin(), others.end());
@@ -158,7 +160,9 @@ void TDupCheck::PerformButtonClick() {
   CancelButton->hide();
   OkButton->show();
   HelpButton->show();
-  StatusLabel->setText(QString::fromStdString(dupCountText(count_)));
+  // A check stopped part-way says so: what it lists is not all there is.
+  StatusLabel->setText(QString::fromStdString(stopped_ ? "Check stopped: " + dupCountText(count_) + " so far"
+                                                       : dupCountText(count_)));
   if (failed) {
     SetupFace->show();
     return;
@@ -218,7 +222,8 @@ void TDupCheck::DeleteButtonClick() {
   const std::string place = join({dataSet_.text("STATE"), dataSet_.text("ZIP")}, " ");
   const std::string address =
       join({dataSet_.text("STREET"), dataSet_.text("STREET2"), join({dataSet_.text("CITY"), place}, " ")}, ", ");
-  if (!platform::prompts().ask("Confirm", deleteRecordQuestion(name, address, recno), false)) return;
+  // No for an answer unless the user says otherwise: it takes the record away.
+  if (!platform::prompts().ask("Confirm", deleteRecordQuestion(name, address, recno), true)) return;
   try {
     if (dataSet_.state() != data::DataSet::State::Browse) dataSet_.cancel();
     dataSet_.edit();

@@ -90,6 +90,7 @@ class TDupCheck : public platform::TaskWindow {
   TagActions tags_;
   std::unique_ptr<TempIndex> index_;
   uint32_t count_ = 0;
+  bool stopped_ = false;  // the last check was cancelled part-way
   std::map<uint32_t, std::vector<uint32_t>> partners_;
 };
 

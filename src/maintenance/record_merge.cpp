@@ -1,6 +1,7 @@
 #include "record_merge.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "write_ahead.h"
@@ -27,6 +28,53 @@ bool postalCode(const std::string& value) {
   return value.size() == 2 && std::all_of(value.begin(), value.end(), [](char c) {
            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
          });
+}
+
+// How a value is written: in capitals and small letters as names are (2),
+// all in capitals (1), or all in small letters (0).
+int writtenAsNames(const std::string& v) {
+  const bool upper = std::any_of(v.begin(), v.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool lower = std::any_of(v.begin(), v.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return upper && lower ? 2 : upper ? 1 : 0;
+}
+
+bool sameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+MergeField* fieldNamed(std::vector<MergeField>& fields, const char* name) {
+  for (MergeField& f : fields)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+// Two numbers for Phone 1 are both kept: the one not chosen goes into a
+// Phone 2 neither record fills.
+void keepSecondPhone(std::vector<MergeField>& fields) {
+  MergeField *phone = fieldNamed(fields, "PHONE"), *second = fieldNamed(fields, "PHONE2");
+  if (!phone || !second || phone->kept.empty() || phone->other.empty() || phone->kept == phone->other ||
+      !second->kept.empty() || !second->other.empty())
+    return;
+  second->merged = phone->choice == 1 ? phone->kept : phone->other;
+  second->joinable = true;
+  second->choice = 2;
+}
+
+// An address line 1 that takes in the unit of the other record's line 2
+// ("6969 Grant St Apt 4" beside "6969 Grant St" / "Apt 4") is not given
+// that unit a second time on line 2.
+void dropRepeatedUnit(std::vector<MergeField>& fields) {
+  MergeField *street = fieldNamed(fields, "STREET"), *unit = fieldNamed(fields, "STREET2");
+  if (!street || !unit) return;
+  const std::string& line1 = chosenValue(*street);
+  const std::string& line2 = chosenValue(*unit);
+  if (line2.empty() || line1.size() <= line2.size() ||
+      !sameNoCase(line1.substr(line1.size() - line2.size()), line2) || line1[line1.size() - line2.size() - 1] != ' ')
+    return;
+  if (unit->kept.empty()) unit->choice = 0;
+  else if (unit->other.empty()) unit->choice = 1;
 }
 
 // Codes are words (or letters) set apart by blanks or commas: the other
@@ -88,10 +136,16 @@ std::vector<MergeField> proposeMerge(const xbase::Table& table, uint32_t kept, u
       f.choice = postalCode(f.kept) ? 0 : 1;
     } else {
       f.merged = f.kept;
-      f.choice = f.other.size() > f.kept.size() ? 1 : 0;
+      // The fuller value; of two that differ only in case, the one written
+      // as names are ("Greene" rather than "greene" or "GREENE").
+      f.choice = f.other.size() != f.kept.size() ? (f.other.size() > f.kept.size() ? 1 : 0)
+                 : sameNoCase(f.kept, f.other)   ? (writtenAsNames(f.other) > writtenAsNames(f.kept) ? 1 : 0)
+                                                 : 0;
     }
     fields.push_back(std::move(f));
   }
+  keepSecondPhone(fields);
+  dropRepeatedUnit(fields);
   return fields;
 }
 

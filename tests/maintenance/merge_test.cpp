@@ -59,6 +59,27 @@ TEST(RecordMerge, ProposesTheFullerValueJoinsMemosAndUnitesCodes) {
   EXPECT_FALSE(fieldNamed(fields, "STREET").joinable);
 }
 
+// What a merge would lose or write twice by the fuller-value rule alone: a
+// second phone number goes into the empty Phone 2, a unit that line 1 took
+// in is not repeated on line 2, and of two spellings differing only in case
+// the one written as names are stays (not all small letters or all capitals).
+TEST(RecordMerge, KeepsBothPhonesOneUnitAndTheCapitals) {
+  qvtest::MaintenanceHome home;
+  const auto n = home.add({{{"LNAME", "greene"}, {"FNAME", "ROSE"}, {"STREET", "6969 Grant St"}, {"STREET2", "Apt 4"},
+                            {"PHONE", "555-0101"}},
+                           {{"LNAME", "Greene"}, {"FNAME", "Rose"}, {"STREET", "6969 Grant St Apt 4"},
+                            {"PHONE", "555-0202"}}});
+  auto table = home.open();
+  const auto fields = maintenance::proposeMerge(*table, n[0], n[1]);
+  struct Case {
+    const char* field;
+    const char* chosen;
+  };
+  for (const Case& c : {Case{"LNAME", "Greene"}, Case{"FNAME", "Rose"}, Case{"STREET", "6969 Grant St Apt 4"},
+                        Case{"STREET2", ""}, Case{"PHONE", "555-0101"}, Case{"PHONE2", "555-0202"}})
+    EXPECT_EQ(maintenance::chosenValue(fieldNamed(fields, c.field)), c.chosen) << c.field;
+}
+
 TEST(RecordMerge, IsUndoneWholeAsABulkChange) {
   qvtest::MaintenanceHome home;
   const auto n = home.add({{{"LNAME", "Baker"}, {"FNAME", "Bo"}, {"CITY", "Salem"}, {"MEMO", "one"}},
