@@ -114,7 +114,7 @@ TGettingStarted::TGettingStarted(data::Settings& settings, Steps steps, QWidget*
                                      "preview and print."),
                       steps.printLabels);
   EnvelopesButton = step("EnvelopesButton", QStringLiteral("3."), QStringLiteral("&Envelopes..."),
-                         QStringLiteral("Print envelopes with your return address and the postal barcode."),
+                         QStringLiteral("Print envelopes with your return address and, if you wish, a postal barcode."),
                          steps.envelopes);
   LettersButton = step("LettersButton", QString(), QStringLiteral("Le&tters..."),
                        QStringLiteral("Write one letter and print it for every address, with their<br>names in it."),
