@@ -112,11 +112,28 @@ class MadeTable {
       if (fd >= 0) ::close(fd);
       if (!synced) throw xbase::Error(target, "write failed: " + std::string(std::strerror(err)));
     }
-    if (hasMemo && ::renameat(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str()) != 0)
-      throw xbase::Error(data::folderOf(target) + "/" + memoTarget, std::strerror(errno));
+    // The memo goes first, exchanged with the target's own when it has one,
+    // so that a table that then cannot take its place (a file of another
+    // user in a shared folder) takes the memo back out and leaves the
+    // target's files as they were, with none of ours beside them.
+    bool memoExchanged = false, memoMoved = false;
+    if (hasMemo) {
+      if (::renameat2(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str(), RENAME_EXCHANGE) == 0)
+        memoExchanged = true;
+      else if (errno == ENOENT && ::renameat(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str()) == 0)
+        memoMoved = true;
+      else
+        throw xbase::Error(data::folderOf(target) + "/" + memoTarget, std::strerror(errno));
+    }
+    if (::renameat(ours_, tableName().c_str(), folder_.fd(), folder_.name().c_str()) != 0) {
+      const int err = errno;
+      if (memoExchanged) ::renameat2(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str(), RENAME_EXCHANGE);
+      if (memoMoved) ::renameat(folder_.fd(), memoTarget.c_str(), ours_, memoName().c_str());
+      throw xbase::Error(target, std::strerror(err));
+    }
+    // What the exchange left in our folder is the memo the target had.
+    if (memoExchanged) ::unlinkat(ours_, memoName().c_str(), 0);
     pendingMemo_.reset();
-    if (::renameat(ours_, tableName().c_str(), folder_.fd(), folder_.name().c_str()) != 0)
-      throw xbase::Error(target, std::strerror(errno));
     pendingTable_.reset();
     for (const char* cdx : {".CDX", ".cdx"})
       ::unlinkat(folder_.fd(), data::nameOf(xbase::replaceExtension(target, cdx)).c_str(), 0);

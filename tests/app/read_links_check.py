@@ -77,6 +77,45 @@ with tempfile.TemporaryDirectory() as tmp:
     out = run(QUILLVANE, "export", "--file", book, "--csv", os.path.join(outputs, "mine.csv"), env=env)
     if os.path.exists(os.path.join(outputs, "mine.csv")):
         failures.append("the imports brought records into the user's own list")
+    # A DBF export, run by a user who is not root, over a table another user
+    # keeps in a shared folder with the sticky bit: it cannot take that
+    # table's place, and nothing of the user's (the new memo file with their
+    # notes) is left beside it.
+    user = 4242
+    own = os.path.join(tmp, "user")
+    os.makedirs(os.path.join(own, "home"))
+    os.chmod(tmp, 0o755)
+    for folder in (own, os.path.join(own, "home")):
+        os.chown(folder, user, user)
+    theirs = os.path.join(shared, "theirs.dbf")
+    assert run(QVDBF, "create-address", theirs, env=env).returncode == 0
+    for name in os.listdir(shared):
+        if name.lower() == "theirs.fpt":
+            os.remove(os.path.join(shared, name))  # a table of theirs with no memo file: ours would be new
+        elif name.lower().startswith("theirs."):
+            os.chown(os.path.join(shared, name), 65534, 65534)
+    before = sorted(os.listdir(shared))
+
+    def as_user():
+        os.setgroups([])
+        os.setgid(user)
+        os.setuid(user)
+
+    user_env = dict(env, QUILLVANE_HOME=os.path.join(own, "home"), HOME=own)
+    mine = os.path.join(own, "notes.dbf")
+    notes = os.path.join(own, "notes.csv")
+    with open(notes, "w") as f:
+        f.write("Last Name,City\r\nBaker,%s\r\n" % SECRET)
+    os.chown(notes, user, user)
+    for args in ([QVDBF, "create-address", mine], [QUILLVANE, "import", "--file", mine, "--csv", notes, "--header"]):
+        made = subprocess.run(args, env=user_env, capture_output=True, text=True, preexec_fn=as_user, timeout=120)
+        assert made.returncode == 0, made.stderr
+    out = subprocess.run([QUILLVANE, "export", "--file", mine, "--dbf", theirs], env=user_env, capture_output=True,
+                         text=True, preexec_fn=as_user, timeout=120)
+    if out.returncode != 2:
+        failures.append("export --dbf over another user's table: exit %d: %s" % (out.returncode, out.stderr.strip()))
+    if sorted(os.listdir(shared)) != before:
+        failures.append("export --dbf over another user's table left %s" % sorted(set(os.listdir(shared)) - set(before)))
     shutil.rmtree(shared)
 
 for failure in failures:
