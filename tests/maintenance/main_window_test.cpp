@@ -43,6 +43,17 @@ class UtilitiesMenu : public ::testing::Test {
   }
   void TearDown() override { platform::clearModalHandlers(); }
   std::vector<std::string> lastNames() { return qvtest::column(window_->TableQVW().table(), "LNAME"); }
+  // Utilities > Convert Case, every record to capitals, as the user answers it.
+  void convertAllToUpper() {
+    platform::setModalHandler("maintenance::TConvertToUpper", [](QDialog& d) {
+      auto& w = static_cast<maintenance::TConvertToUpper&>(d);
+      w.rbAll->setChecked(true);
+      w.ConvertButtonClick();
+      return int(QDialog::Accepted);
+    });
+    home_.prompts.answer(true);
+    window_->actions.at("Convert Case")->trigger();
+  }
 
   qvtest::TestHome home_;
   std::string address_;
@@ -54,14 +65,7 @@ TEST_F(UtilitiesMenu, ConvertCaseThenUndo) {
   window_->FormActivate();
   QAction* undo = window_->actions.at("Undo last bulk change");
   EXPECT_FALSE(undo->isEnabled());
-  platform::setModalHandler("maintenance::TConvertToUpper", [](QDialog& d) {
-    auto& w = static_cast<maintenance::TConvertToUpper&>(d);
-    w.rbAll->setChecked(true);
-    w.ConvertButtonClick();
-    return int(QDialog::Accepted);
-  });
-  home_.prompts.answer(true);
-  window_->actions.at("Convert Case")->trigger();
+  convertAllToUpper();
   EXPECT_EQ(lastNames(), (std::vector<std::string>{"JONES", "SMITH", "JONES"}));
   EXPECT_TRUE(undo->isEnabled());
   EXPECT_EQ(window_->sortStatus(), "Sorted by Last Name");
@@ -114,14 +118,7 @@ TEST_F(UtilitiesMenu, UndoOutlivesAVisitToAnotherFile) {
   window_ = std::make_unique<app::TAddressMain>();
   window_->FormActivate();
   QAction* undo = window_->actions.at("Undo last bulk change");
-  platform::setModalHandler("maintenance::TConvertToUpper", [](QDialog& d) {
-    auto& w = static_cast<maintenance::TConvertToUpper&>(d);
-    w.rbAll->setChecked(true);
-    w.ConvertButtonClick();
-    return int(QDialog::Accepted);
-  });
-  home_.prompts.answer(true);
-  window_->actions.at("Convert Case")->trigger();
+  convertAllToUpper();
   ASSERT_EQ(lastNames(), (std::vector<std::string>{"JONES", "SMITH", "JONES"}));
   ASSERT_TRUE(undo->isEnabled());
   ASSERT_TRUE(window_->OpenQVWDBF(QString::fromStdString(other)));
