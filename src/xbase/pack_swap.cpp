@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -31,21 +33,47 @@ std::optional<DbfHeader> headerOf(const std::string& path) {
   }
 }
 
+// Whether two records hold the same values, memo pointers aside (a pack
+// writes the memos anew, so theirs move).
+bool sameValues(const std::string& a, const std::string& b, const std::vector<FieldDef>& fields) {
+  for (const FieldDef& f : fields)
+    if (!f.isMemo() && a.compare(f.offset, f.width, b, f.offset, f.width) != 0) return false;
+  return true;
+}
+
 // A packed table stands in for the table only when it is one: a table of
-// the same fields, as long as its header says. Anything else at that name
-// (a file another program wrote there) is left alone and the table kept.
+// the same fields holding exactly the table's records not marked deleted, in
+// their order. Anything else at that name (a file another program, or a
+// copy of another list, put there) is left alone and the table kept.
 bool packedFromTable(const std::string& packed, const std::string& table) {
   const std::optional<DbfHeader> p = headerOf(packed), t = headerOf(table);
   if (!p || !t || p->version != t->version || p->recordLength != t->recordLength ||
-      p->fields.size() != t->fields.size())
+      p->fields.size() != t->fields.size() || p->recordCount > t->recordCount)
     return false;
   for (std::size_t i = 0; i < p->fields.size(); ++i) {
     const FieldDef &a = p->fields[i], &b = t->fields[i];
     if (a.name != b.name || a.type != b.type || a.width != b.width || a.decimals != b.decimals) return false;
   }
-  struct stat st {};
-  return ::stat(packed.c_str(), &st) == 0 &&
-         uint64_t(st.st_size) >= uint64_t(p->headerLength) + uint64_t(p->recordCount) * p->recordLength;
+  struct Closer {
+    void operator()(std::FILE* f) const {
+      if (f) std::fclose(f);
+    }
+  };
+  std::unique_ptr<std::FILE, Closer> in(openRegularStream(packed)), own(openRegularStream(table));
+  if (!in || !own || std::fseek(in.get(), long(p->headerLength), SEEK_SET) != 0 ||
+      std::fseek(own.get(), long(t->headerLength), SEEK_SET) != 0)
+    return false;
+  std::string kept(p->recordLength, '\0'), ours(t->recordLength, '\0');
+  uint32_t matched = 0;
+  for (uint32_t r = 0; r < t->recordCount; ++r) {
+    if (std::fread(ours.data(), 1, ours.size(), own.get()) != ours.size()) return false;
+    if (ours[0] == '*') continue;
+    if (matched == p->recordCount || std::fread(kept.data(), 1, kept.size(), in.get()) != kept.size() ||
+        !sameValues(kept, ours, p->fields))
+      return false;
+    ++matched;
+  }
+  return matched == p->recordCount;
 }
 
 void removeIfOwn(const std::string& leftover, const std::string& table) {

@@ -384,20 +384,29 @@ TEST(Durability, APlantedPackIsNeitherTakenNorRemoved) {
 }
 
 // A file of the table's own user at the committed pack's name that is no
-// packed copy of the table (a PDF printed there, a table of other fields)
-// never replaces the table: the open keeps the table and leaves the file.
+// packed copy of the table (a PDF printed there, a table of other fields, a
+// copy of another list) never replaces the table: the open keeps the table
+// and leaves the file.
 TEST(Durability, AFileThatIsNoPackedCopyNeverReplacesTheTable) {
   TempDir dir;
-  const std::string path = dir.file("t.dbf"), other = dir.file("other.dbf");
+  const std::string path = dir.file("t.dbf"), other = dir.file("other.dbf"), twin = dir.file("twin.dbf");
   makeTable(path, 5);
   const std::string before = qvtest::readFile(path);
   xbase::Table::create(other, {{"CITY", 'C', 20, 0}});
+  makeTable(twin, 3);  // the same fields, other records: a copy of another list
+  {
+    auto t = Table::open(twin);
+    xbase::Record r = t->read(1);
+    r.setText("NAME", "INTRUDER");
+    t->update(r);
+  }
   const struct {
     const char* what;
     std::string bytes;
   } planted[] = {
       {"a PDF", "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n"},
       {"a table of other fields", qvtest::readFile(other)},
+      {"a table of the same fields with other records", qvtest::readFile(twin)},
       {"the table cut short", before.substr(0, before.size() / 2)},
   };
   for (const auto& p : planted) {
