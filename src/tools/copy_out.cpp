@@ -118,12 +118,19 @@ class MadeTable {
     // target's files as they were, with none of ours beside them.
     bool memoExchanged = false, memoMoved = false;
     if (hasMemo) {
-      if (::renameat2(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str(), RENAME_EXCHANGE) == 0)
+      const bool exchanged =
+          ::renameat2(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str(), RENAME_EXCHANGE) == 0;
+      const int why = exchanged ? 0 : errno;
+      // No memo there yet (it can go back out), or a file system that cannot
+      // exchange (NFS): a plain rename, as files are replaced elsewhere.
+      if (exchanged)
         memoExchanged = true;
-      else if (errno == ENOENT && ::renameat(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str()) == 0)
-        memoMoved = true;
-      else
-        throw xbase::Error(data::folderOf(target) + "/" + memoTarget, std::strerror(errno));
+      else if ((why == ENOENT || why == EINVAL || why == ENOSYS) &&
+               ::renameat(ours_, memoName().c_str(), folder_.fd(), memoTarget.c_str()) == 0)
+        memoMoved = why == ENOENT;
+      else  // the exchange's reason, or the plain rename's when one was tried
+        throw xbase::Error(data::folderOf(target) + "/" + memoTarget,
+                           std::strerror(why == ENOENT || why == EINVAL || why == ENOSYS ? errno : why));
     }
     if (::renameat(ours_, tableName().c_str(), folder_.fd(), folder_.name().c_str()) != 0) {
       const int err = errno;
