@@ -53,6 +53,13 @@ with tempfile.TemporaryDirectory() as tmp:
         for i in range(3000):
             f.write("Person%d,Ann,Salem\r\n" % i)
     subprocess.run([sys.argv[2], "create-address", book], check=True)
+    # One person is there before the runs start, so the export has something to copy whichever turn it gets.
+    seed = os.path.join(tmp, "seed.csv")
+    with open(seed, "w") as f:
+        f.write("Last Name,First Name,City\r\nSeed,Ann,Salem\r\n")
+    first = subprocess.run([QUILLVANE, "import", "--file", book, "--csv", seed, "--header"], env=env,
+                           capture_output=True, text=True)
+    assert first.returncode == 0, first.stderr
     runs = []
     for i in range(4):
         runs.append(subprocess.Popen([QUILLVANE, "import", "--file", book, "--csv", rows, "--header"], env=env,
@@ -64,8 +71,8 @@ with tempfile.TemporaryDirectory() as tmp:
         if run.returncode != 0:
             failures.append("%s: exit %d: %s" % (" ".join(run.args[1:3]), run.returncode, err.strip()))
     people = [r for r in dbfread.DBF(book, encoding="cp1252")]
-    if len(people) != 12000:
-        failures.append("four imports of 3,000 rows left %d records" % len(people))
+    if len(people) != 12001:
+        failures.append("four imports of 3,000 rows after one record left %d records" % len(people))
 
 for failure in failures:
     print("FAIL:", failure)
