@@ -10,6 +10,7 @@
 
 #include "merge_values.h"
 #include "office_conversion.h"
+#include "web_page.h"
 #include "platform/rtf/rtf_bounds.h"
 #include "platform/rtf/rtf_reader.h"
 
@@ -27,7 +28,6 @@ constexpr Format kConverted[] = {
     {"doc", "a Word 97-2003 document (.doc)"},
     {"odt", "an OpenDocument text (.odt)"},
     {"fodt", "a flat OpenDocument text (.fodt)"},
-    {"html", "a web page (.html)"},
 };
 
 const QString kWhatToDo = QStringLiteral("save the letter as RTF (Rich Text Format) in your word processor and import that file");
@@ -38,6 +38,8 @@ SourceKind converted(const char* suffix) {
       return {LetterSource::WordProcessor, QString::fromLatin1(f.name), QString::fromLatin1(f.suffix)};
   return {};
 }
+
+SourceKind webPage() { return {LetterSource::WebPage, QStringLiteral("a web page (.html)"), QStringLiteral("html")}; }
 
 SourceKind refused(const char* what) { return {LetterSource::Other, QString::fromLatin1(what), QString()}; }
 
@@ -114,7 +116,7 @@ SourceKind sourceKindOf(const QString& path, const QByteArray& head) {
   if (platform::rtf::looksLikeRtf(text)) return {LetterSource::Rtf, QStringLiteral("RTF"), QStringLiteral("rtf")};
   if (text.contains('\0')) return refused("a binary file");
   if (text.contains("<office:document") && text.contains("opendocument.text")) return converted("fodt");
-  if (startsLikeHtml(text) || ((suffix == "html" || suffix == "htm") && text.contains('<'))) return converted("html");
+  if (startsLikeHtml(text) || ((suffix == "html" || suffix == "htm") && text.contains('<'))) return webPage();
   return {LetterSource::PlainText, unicode ? QStringLiteral("Unicode text") : QStringLiteral("plain text"), QString()};
 }
 
@@ -125,7 +127,7 @@ QString ImportedLetter::told() const {
 }
 
 QString ImportedLetter::toldInWindow() const {
-  if (source == LetterSource::PlainText) return told();
+  if (source == LetterSource::PlainText || source == LetterSource::WebPage) return told();
   return notice;
 }
 
@@ -180,6 +182,23 @@ ImportedLetter readLetterFile(const QString& path, const KeepGoing& keepGoing) {
       out.rtf = c.rtf;
       out.ok = true;
       out.message = QStringLiteral("%1 is %2; it was converted to RTF by LibreOffice").arg(name, kind.format);
+      return out;
+    }
+    case LetterSource::WebPage: {
+      f.seek(0);
+      bool unicode = false;
+      const WebPage page = webPageAsRtf(withoutByteOrderMark(f.readAll(), &unicode), unicode);
+      if (const QString over = letterBeyondBounds(page.rtf, name); !over.isEmpty()) {
+        out.message = over;
+        return out;
+      }
+      out.rtf = page.rtf;
+      out.ok = true;
+      out.message = QStringLiteral("%1 is %2; its text was read as the letter").arg(name, kind.format);
+      if (page.leftOut > 0)
+        out.message += QStringLiteral(", without the %1 picture(s), style sheet(s) or frame(s) it names in other files "
+                                      "(a page someone hands over could name your own)")
+                           .arg(page.leftOut);
       return out;
     }
     case LetterSource::Rtf:

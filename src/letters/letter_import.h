@@ -20,7 +20,7 @@
 
 namespace letters {
 
-enum class LetterSource { Rtf, WordProcessor, PlainText, Other };
+enum class LetterSource { Rtf, WordProcessor, WebPage, PlainText, Other };
 
 struct SourceKind {
   LetterSource source = LetterSource::PlainText;
@@ -43,8 +43,8 @@ struct ImportedLetter {
   // Everything to tell after an import that went through: the message,
   // then the notice ("" when there is nothing to say).
   QString told() const;
-  // What a window tells after one: a plain-text import and what became of
-  // merge fields (a conversion is no news there).
+  // What a window tells after one: a plain-text or web page import and what
+  // became of merge fields (a conversion is no news there).
   QString toldInWindow() const;
 };
 

@@ -118,8 +118,6 @@ Conversion convertToRtf(const QString& path, const QString& suffix, int timeLimi
   soffice.setChildProcessModifier([] { ::setsid(); });
   QStringList arguments{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                         QStringLiteral("--norestore")};
-  // A web page is opened by Writer itself, not the web editor, which has no RTF to give.
-  if (suffix == QLatin1String("html")) arguments << QStringLiteral("--infilter=HTML (StarWriter)");
   arguments << QStringLiteral("--convert-to") << QStringLiteral("rtf") << QStringLiteral("--outdir") << outDir << copy;
   InterruptWatch interrupts;
   soffice.start(program, arguments);

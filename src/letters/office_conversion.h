@@ -32,7 +32,7 @@ constexpr int kConversionTimeLimitMs = 120000;
 using KeepGoing = std::function<bool()>;
 
 // Converts the document at `path`, whose format the extension `suffix`
-// names ("docx", "odt", "html"...), to RTF. An interrupt meanwhile (Ctrl+C,
+// names ("docx", "odt"...), to RTF. An interrupt meanwhile (Ctrl+C,
 // SIGTERM, SIGHUP, unless it was left ignored to survive a hangup) stops
 // LibreOffice, and the caller hears which it was.
 Conversion convertToRtf(const QString& path, const QString& suffix, int timeLimitMs = kConversionTimeLimitMs,

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QUrl>
 #include <QDir>
 #include <QProgressDialog>
 #include <QThread>
@@ -470,9 +472,14 @@ TEST_F(LetterImport, FilesAreTakenForWhatTheyHold) {
       {"not-really.docx", "Dear [First], a text saved under the wrong name.", "Dear [First], a text saved under the wrong name.", ""},
       {"picture.rtf", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), nullptr, "is a PNG picture, not a letter"},
       {"photo.txt", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), nullptr, "is a JPEG picture, not a letter"},
-      {"page.html", "<!DOCTYPE html><html><body><p>Dear [First]</p></body></html>", nullptr,
-       "is a web page (.html). Importing it needs LibreOffice Writer, which is not installed"},
-      {"saved-page.txt", "  <html><body><p>Dear [First]</p></body></html>", nullptr, "is a web page (.html). Importing it"},
+      // A web page needs no LibreOffice.
+      {"page.html", "<!DOCTYPE html><html><body><p>Dear [First]</p></body></html>", "Dear [First]", ""},
+      {"saved-page.txt", "  <html><body><p>Dear [First]</p></body></html>", "Dear [First]", ""},
+      {"unicode-page.htm", utf16(QStringLiteral("<html><body><p>Dear [First], \u00e0 bient\u00f4t</p></body></html>"), false),
+       "Dear [First], \u00e0 bient\u00f4t", ""},
+      {"latin-page.html", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+                          "</head><body><p>Dear [First], caf\xE9 \x80 5</p></body></html>",
+       "Dear [First], café € 5", ""},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -495,21 +502,68 @@ TEST_F(LetterImport, FilesAreTakenForWhatTheyHold) {
   }
 }
 
-// A web page is converted by LibreOffice as a Writer document is: its text,
-// not its markup.
-TEST_F(LetterImport, AWebPageIsConvertedByLibreOffice) {
-  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
-  const std::string path =
-      file("club.html", "<!DOCTYPE html><html><head><title>Club</title></head><body><h1>Garden Club</h1>"
-                        "<p>Dear [First], <b>welcome</b> to the club.</p></body></html>");
-  const auto out = lettersCommand({"--import-rtf", path, "--description", "Club"});
-  ASSERT_EQ(out.exitCode, 0) << out.error;
-  EXPECT_NE(out.error.find("is a web page (.html); it was converted to RTF by LibreOffice"), std::string::npos) << out.error;
-  QTextDocument letter;
-  load("Club", letter);
-  EXPECT_FALSE(letter.find(QStringLiteral("Dear [First], welcome to the club.")).isNull()) << letter.toPlainText().toStdString();
-  EXPECT_TRUE(letter.find(QStringLiteral("<p>")).isNull());
-  EXPECT_TRUE(letter.find(QStringLiteral("DOCTYPE")).isNull());
+// A web page is read by the program itself: its text and its formatting,
+// and a picture carried in the page. What it names elsewhere (a style sheet,
+// a picture, a background, by address or by file name) is never read: a page
+// someone hands over could name this user's private files.
+TEST_F(LetterImport, AWebPageIsReadWithoutOpeningWhatItNames) {
+  const std::string secretCss = file("secret.css", "p { color: #ff0000; font-size: 40pt }");
+  QImage secret(37, 23, QImage::Format_RGB32);
+  secret.fill(Qt::red);
+  const std::string secretPng = home.dir.file("secret.png");
+  ASSERT_TRUE(secret.save(QString::fromStdString(secretPng)));
+  QImage carried(5, 7, QImage::Format_RGB32);
+  carried.fill(Qt::blue);
+  QByteArray png;
+  {
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    carried.save(&b, "PNG");
+  }
+  const QByteArray secretUrl = QUrl::fromLocalFile(QString::fromStdString(secretPng)).toEncoded();
+  const std::string path = file(
+      "club.html",
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Club</title>"
+      "<link rel=\"stylesheet\" href=\"" + QUrl::fromLocalFile(QString::fromStdString(secretCss)).toEncoded() + "\">"
+      "<style>@import url(secret.css);</style></head><body background=\"secret.png\"><h1>Garden Club</h1>"
+      "<p>Dear [First], <b>welcome</b> to the club. Gr\xC3\xBC\xC3\x9F" "e.</p>"
+      "<p><img src=\"" + secretUrl + "\"><img src=\"secret.png\"><img src=\"data:image/png;base64," +
+      png.toBase64() + "\"></p></body></html>");
+  for (const bool withOffice : {true, false}) {
+    SCOPED_TRACE(withOffice ? "LibreOffice on the PATH" : "no LibreOffice");
+    std::unique_ptr<PathWithout> noOffice;
+    if (!withOffice) noOffice = std::make_unique<PathWithout>("/nonexistent-bin");
+    const std::string description = withOffice ? "Club" : "Club without office";
+    const auto out = lettersCommand({"--import-rtf", path, "--description", description});
+    ASSERT_EQ(out.exitCode, 0) << out.error;
+    EXPECT_NE(out.error.find("is a web page (.html); its text was read as the letter, without the "), std::string::npos)
+        << out.error;
+    EXPECT_NE(out.error.find("picture(s), style sheet(s) or frame(s) it names in other files"), std::string::npos)
+        << out.error;
+    QTextDocument letter;
+    load(description, letter);
+    const QTextCursor found = letter.find(QString::fromUtf8("Dear [First], welcome to the club. Grüße."));
+    ASSERT_FALSE(found.isNull()) << letter.toPlainText().toStdString();
+    EXPECT_TRUE(letter.find(QStringLiteral("<p>")).isNull());
+    EXPECT_TRUE(letter.find(QStringLiteral("DOCTYPE")).isNull());
+    QTextCursor bold = letter.find(QStringLiteral("welcome"));
+    EXPECT_TRUE(bold.charFormat().fontWeight() >= QFont::Bold);
+    // The style sheet's colour and size never came.
+    EXPECT_NE(found.charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_LT(found.charFormat().fontPointSize(), 30);
+    // One picture: the one the page carries, not the private one.
+    std::vector<QSize> pictures;
+    for (QTextBlock b = letter.begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat()) {
+          const QImage image =
+              letter.resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name()))
+                  .value<QImage>();
+          pictures.push_back(image.size());
+        }
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0], QSize(5, 7));
+  }
 }
 
 // Word's merge fields whose names are merge tokens become the tokens, said;

@@ -1,0 +1,23 @@
+// A web page (.html) read as a letter by the program itself: its text,
+// paragraphs, fonts and tables as RTF. Nothing the page names elsewhere is
+// read (style sheets, pictures, frames by file name or address), since a
+// page someone hands over could name this user's own files; only pictures
+// carried inside the page (data: addresses in PNG or JPEG) are kept, within
+// the budget RTF pictures have.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace letters {
+
+struct WebPage {
+  QByteArray rtf;
+  int leftOut = 0;  // pictures, style sheets and frames named elsewhere, not read
+};
+
+// `bytes` is the page as stored; `unicode` when it was Unicode text already
+// turned into UTF-8.
+WebPage webPageAsRtf(const QByteArray& bytes, bool unicode);
+
+}  // namespace letters
