@@ -160,9 +160,7 @@ void TDupCheck::PerformButtonClick() {
   CancelButton->hide();
   OkButton->show();
   HelpButton->show();
-  // A check stopped part-way says so: what it lists is not all there is.
-  StatusLabel->setText(QString::fromStdString(stopped_ ? "Check stopped: " + dupCountText(count_) + " so far"
-                                                       : dupCountText(count_)));
+  showCount();
   if (failed) {
     SetupFace->show();
     return;
@@ -247,7 +245,15 @@ void TDupCheck::forgetPartner(uint32_t recno) {
     auto o = partners_.find(other);
     if (o != partners_.end()) o->second.erase(std::remove(o->second.begin(), o->second.end(), recno), o->second.end());
   }
+  count_ -= std::min<uint32_t>(count_, uint32_t(it->second.size()));
   partners_.erase(it);
+  showCount();
+}
+
+void TDupCheck::showCount() {
+  // A check stopped part-way says so: what it lists is not all there is.
+  StatusLabel->setText(QString::fromStdString(stopped_ ? "Check stopped: " + dupCountText(count_) + " so far"
+                                                       : dupCountText(count_)));
 }
 
 void TDupCheck::SaveButtonClick() {

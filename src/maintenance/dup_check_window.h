@@ -83,8 +83,10 @@ class TDupCheck : public platform::TaskWindow {
   void dropIndex();
   // Asks about an edit in hand; true when none is left.
   bool settleEdit();
-  // Takes a deleted record out of the pairs.
+  // Takes a deleted record out of the pairs, and the pairs it made out of
+  // the count the window shows.
   void forgetPartner(uint32_t recno);
+  void showCount();
 
   data::DataSet& dataSet_;
   TagActions tags_;

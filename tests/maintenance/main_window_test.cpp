@@ -320,7 +320,9 @@ TEST_F(UtilitiesMenu, TheUndoOutlivesAClosedProgram) {
     window_->close();
     window_.reset();
     EXPECT_TRUE(bytes(address_) == before[0]);
-    if (c.records == 0) EXPECT_TRUE(bytes(cdx) == before[1]);
+    if (c.records == 0) {
+      EXPECT_TRUE(bytes(cdx) == before[1]);
+    }
   }
 }
 

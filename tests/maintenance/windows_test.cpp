@@ -77,6 +77,8 @@ TEST(DupCheckWindow, FindsShowsDeletesAndLeavesNoIndex) {
     const uint32_t doomed = open.dataSet.recno();
     window.DeleteButtonClick();
     EXPECT_EQ(window.Results->Grid->model()->rowCount(), 1);
+    // The pair it made is no longer counted.
+    EXPECT_EQ(window.StatusLabel->text(), "Found 0 possible duplicates");
     EXPECT_TRUE(open.dataSet.table().isDeleted(doomed));
     EXPECT_EQ(open.dataSet.table().read(doomed).text("ISDEL"), "T");
     window.OkButtonClick();
@@ -185,6 +187,7 @@ TEST(DupCheckWindow, MergeTakesTheSelectedPairOrTheCurrentRecordsPartner) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], std::make_pair(4u, 5u));
   EXPECT_EQ(grid.model()->rowCount(), 3);
+  EXPECT_EQ(window.StatusLabel->text(), "Found 1 possible duplicate");
   EXPECT_EQ(open.dataSet.textOf(4, "CITY"), "Salem");  // the fuller value kept
   EXPECT_TRUE(open.dataSet.table().isDeleted(5));
   // One row: the current record and its partner.
