@@ -373,6 +373,20 @@ uint32_t TAddressMain::ApplyFilter() {
   return n;
 }
 
+uint32_t TAddressMain::ApplyFilterKeepingDeleted() {
+  const data::FilterState kept = filter_;
+  const uint32_t n = ApplyFilter();
+  if (n == 0 && !kept.userFilter.empty() && table_->active()) {
+    filter_ = kept;
+    try {
+      table_->cursor().setQuery(data::engineQuery(filter_.userFilter));
+    } catch (const xbase::Error&) {
+      ApplyFilter();
+    }
+  }
+  return n;
+}
+
 void TAddressMain::putOnTopOfRecent(const QString& path) {
   std::vector<std::string> list{path.toLocal8Bit().toStdString()};
   for (const std::string& p : data::readRecentFiles(settings_))
@@ -591,7 +605,10 @@ void TAddressMain::mnuRebuildIndexesClick() {
     frame.after = [this] {
       if (!table_->active()) return;
       SetCurrentOrder(currentOrder_);
-      ApplyFilter();
+      // Declined, the rebuild leaves the deleted records and their undo: a
+      // filter that matched only them stays.
+      if (undo_ && undo_->available(table_->path())) ApplyFilterKeepingDeleted();
+      else ApplyFilter();
       table_->first();
     };
     table_->cursor().setOrder(0);

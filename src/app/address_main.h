@@ -50,6 +50,10 @@ class TAddressMain : public QMainWindow {
   void SetButtons();
   void UpdateFilterStatus();
   uint32_t ApplyFilter();
+  // As ApplyFilter, except that a filter left matching nothing by deleted
+  // records that "Undo last bulk change" can still bring back stays set
+  // (an empty view), where ApplyFilter would drop it.
+  uint32_t ApplyFilterKeepingDeleted();
   void LoadPreferences();
   void SetExtraFields(bool visible);
   void SetOrderTo(const QString& orderName);

@@ -117,19 +117,11 @@ void TAddressMain::runBulkChange() {
   {
     HandOver frame(*this, HandOver::Full);
     frame.after = [this] {
-      const data::FilterState kept = filter_;
       // Deleting the records a filter matches leaves it matching none; it
       // stays all the same (an empty view), so that the user's filter is
       // not lost and "Undo last bulk change" shows the records under it again.
-      if (ApplyFilter() == 0 && std::is_same_v<Window, maintenance::TDeleteRecords> && !kept.userFilter.empty() &&
-          table_->active()) {
-        filter_ = kept;
-        try {
-          table_->cursor().setQuery(data::engineQuery(filter_.userFilter));
-        } catch (const xbase::Error&) {
-          ApplyFilter();
-        }
-      }
+      if constexpr (std::is_same_v<Window, maintenance::TDeleteRecords>) ApplyFilterKeepingDeleted();
+      else ApplyFilter();
       table_->first();
       SetCurrentOrder(currentOrder_);
     };

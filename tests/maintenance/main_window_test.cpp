@@ -464,6 +464,11 @@ TEST_F(UtilitiesMenu, RebuildingAfterABulkDeletionAsksFirst) {
   EXPECT_NE(home_.prompts.shown()[0].text.find("Undo last bulk change"), std::string::npos);
   EXPECT_FALSE(reindexed);
   EXPECT_TRUE(window_->actions.at("Undo last bulk change")->isEnabled());
+  // Declined, it leaves the filter that now matches nothing as it was: the
+  // next Delete Records must not start on a file without one.
+  EXPECT_EQ(window_->filter().values.entries[0], "smith");
+  EXPECT_FALSE(window_->filter().userFilter.empty());
+  EXPECT_NE(window_->TableQVW().cursor().query().find("SMITH"), std::string::npos) << window_->TableQVW().cursor().query();
   home_.prompts.answer(true);
   window_->mnuRebuildIndexesClick();
   EXPECT_TRUE(reindexed);
