@@ -21,7 +21,7 @@
 #include "design/elements/postnet_element.h"
 #include "design/label_object_filer.h"
 #include "design/screen_ppi.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 namespace {
 

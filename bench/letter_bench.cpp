@@ -28,7 +28,7 @@
 #include "data/data_set.h"
 #include "letters/merge.h"
 #include "letters/qv_letters.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "platform/rtf/page_layout.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"

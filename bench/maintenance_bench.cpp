@@ -21,8 +21,8 @@
 #include "maintenance/search_replace.h"
 #include "maintenance/zip_count.h"
 #include "maintenance/zip_report.h"
-#include "platform/print/page_stream.h"
-#include "platform/print/print_job.h"
+#include "print/page_stream.h"
+#include "print/print_job.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include "xbase/table.h"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 namespace {
 

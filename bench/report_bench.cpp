@@ -27,7 +27,7 @@
 #include "design/panel_kinds.h"
 #include "design/elements/base_label.h"
 #include "design/elements/data_label.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "print_run/layout_files.h"
 #include "reports/builtin_reports.h"
 #include "reports/report_file.h"

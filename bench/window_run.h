@@ -23,8 +23,8 @@
 #include "bench_support.h"
 #include "platform/home.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
-#include "platform/print/run_status_window.h"
+#include "print/printers.h"
+#include "print/run_status_window.h"
 #include "platform/prompts.h"
 
 namespace qvbench {

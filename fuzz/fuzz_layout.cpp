@@ -20,7 +20,7 @@
 #include "design/element_list_panel.h"
 #include "design/label_object_filer.h"
 #include "design/layout_stream.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 

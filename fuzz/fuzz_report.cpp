@@ -11,7 +11,7 @@
 #include "design/graphic_control.h"
 #include "design/layout_stream.h"
 #include "reports/report_file.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "reports/report_record.h"
 #include "reports/user_report.h"
 

@@ -20,7 +20,7 @@
 #include "maintenance/undo_store.h"
 #include "platform/home.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "platform/prompts.h"
 #include "platform/three_way_question.h"
 #include "platform/window_placement.h"

@@ -6,7 +6,7 @@
 #include "hand_over.h"
 #include "labels/label_setup_screen.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "platform/prompts.h"
 #include "xbase/error.h"
 

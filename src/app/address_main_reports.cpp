@@ -5,7 +5,7 @@
 #include "address_main.h"
 #include "hand_over.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "platform/prompts.h"
 #include "reports/print_current_record.h"
 #include "reports/report_setup.h"

@@ -1,7 +1,7 @@
 #include "hand_over.h"
 
 #include "address_main.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 
 namespace app {
 

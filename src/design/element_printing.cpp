@@ -5,7 +5,7 @@
 #include "design/element_classes.h"
 #include "design/elements/image_element.h"
 #include "design/screen_ppi.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace design {
 

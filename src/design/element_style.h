@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/print/page_stream.h"
+#include "print/page_stream.h"
 
 namespace design {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "print_run/printer_settings.h"
 
 namespace envelopes {

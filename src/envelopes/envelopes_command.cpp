@@ -20,7 +20,7 @@
 #include "design/panel_kinds.h"
 #include "platform/counted.h"
 #include "platform/home.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "print_run/headless_run.h"
 #include "print_run/layout_files.h"
 #include "print_run/printer_settings.h"

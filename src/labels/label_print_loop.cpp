@@ -10,7 +10,7 @@
 #include "design/elements/imail_element.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 #include "print_run/fit_notices.h"
 #include "print_run/print_run.h"
 

@@ -12,7 +12,7 @@
 #include "design/layout_document.h"
 #include "platform/ansi_text.h"
 #include "platform/modal.h"
-#include "platform/print/pdf_chooser.h"
+#include "print/pdf_chooser.h"
 #include "platform/prompts.h"
 #include "print_run/layout_files.h"
 #include "print_run/print_run.h"

@@ -19,7 +19,7 @@
 #include "new_layout.h"
 #include "platform/home.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "platform/ansi_text.h"
 #include "platform/prompts.h"
 #include "platform/typed_text.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "design/screen_ppi.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "platform/prompts.h"
 
 namespace labels {

@@ -6,7 +6,7 @@
 
 #include "merge.h"
 #include "data/data_set.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 #include "platform/rtf/page_painter.h"
 #include "platform/rtf/running_text.h"
 

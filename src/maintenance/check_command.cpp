@@ -27,7 +27,7 @@
 #include "xbase/file.h"
 #include "zip_count.h"
 #include "zip_report.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 namespace maintenance {
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QTimer>
 
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "platform/prompts.h"
 #include "print_run/printer_setup_dialog.h"
 #include "xbase/error.h"

@@ -1,7 +1,7 @@
 #include "zip_report.h"
 
-#include "platform/print/canvas.h"
-#include "platform/print/pdf_chooser.h"
+#include "print/canvas.h"
+#include "print/pdf_chooser.h"
 #include "print_run/print_run.h"
 
 namespace maintenance {

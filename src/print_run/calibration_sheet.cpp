@@ -3,12 +3,12 @@
 #include <QString>
 
 #include "platform/modal.h"
-#include "platform/print/canvas.h"
-#include "platform/print/destination.h"
-#include "platform/print/page_stream.h"
-#include "platform/print/preview_form.h"
-#include "platform/print/print_job.h"
-#include "platform/print/printers.h"
+#include "print/canvas.h"
+#include "print/destination.h"
+#include "print/page_stream.h"
+#include "print/preview_form.h"
+#include "print/print_job.h"
+#include "print/printers.h"
 
 namespace print_run {
 

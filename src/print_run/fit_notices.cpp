@@ -2,7 +2,7 @@
 
 #include "data/data_set.h"
 #include "platform/ansi_text.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace print_run {
 

@@ -9,7 +9,7 @@
 #include "data/preferences.h"
 #include "data/settings.h"
 #include "platform/command_line.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "xbase/error.h"
 #include "xbase/file.h"
 #include "xbase/table.h"

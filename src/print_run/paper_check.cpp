@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "platform/prompts.h"
 
 namespace print_run {

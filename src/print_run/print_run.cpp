@@ -6,9 +6,9 @@
 #include "data/data_set.h"
 #include "data/settings.h"
 #include "platform/modal.h"
-#include "platform/print/destination.h"
-#include "platform/print/preview_form.h"
-#include "platform/print/printers.h"
+#include "print/destination.h"
+#include "print/preview_form.h"
+#include "print/printers.h"
 #include "platform/prompts.h"
 
 namespace print_run {

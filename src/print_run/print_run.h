@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "paper_check.h"
-#include "platform/print/preview_form.h"
+#include "print/preview_form.h"
 #include "record_choice.h"
 #include "run_status.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPrinter>
 
-#include "platform/print/printers.h"
+#include "print/printers.h"
 
 namespace print_run {
 

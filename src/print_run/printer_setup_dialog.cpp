@@ -7,7 +7,7 @@
 
 #include "platform/dialog_buttons.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 
 namespace print_run {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/print/run_status_window.h"
+#include "print/run_status_window.h"
 
 namespace print_run {
 

@@ -10,7 +10,7 @@
 #include "design/label_object_filer.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 namespace qvlayout {
 

@@ -7,7 +7,7 @@
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
 #include "platform/counted.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 #include "print_run/fit_notices.h"
 
 namespace reports {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace reports {
 

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-#include "platform/print/page_stream.h"
+#include "print/page_stream.h"
 
 namespace reports {
 

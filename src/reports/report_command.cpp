@@ -18,7 +18,7 @@
 #include "platform/ansi_text.h"
 #include "platform/counted.h"
 #include "platform/home.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "print_run/headless_run.h"
 #include "print_run/layout_files.h"
 #include "print_run/printer_settings.h"

@@ -12,7 +12,7 @@
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/home.h"
-#include "platform/print/pdf_chooser.h"
+#include "print/pdf_chooser.h"
 #include "platform/prompts.h"
 #include "print_run/layout_files.h"
 #include "print_run/print_run.h"

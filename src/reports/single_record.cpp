@@ -4,7 +4,7 @@
 #include "data/data_set.h"
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace reports {
 

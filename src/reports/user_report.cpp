@@ -15,7 +15,7 @@
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
 #include "platform/counted.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 #include "print_run/fit_notices.h"
 #include "report_settings_stream.h"
 #include "xbase/string_ops.h"

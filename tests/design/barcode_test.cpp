@@ -7,7 +7,7 @@
 
 #include "design/elements/fim_marks.h"
 #include "design/elements/postnet_code.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "printed_page.h"
 
 using namespace design;

@@ -11,7 +11,7 @@
 #include "every_kind.h"
 #include "fake_panel.h"
 #include "platform/home.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 using namespace design;
 using designtest::AtPpi;

@@ -17,7 +17,7 @@
 #include "design/layout_stream.h"
 #include "design/panel_kinds.h"
 #include "fake_panel.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 #include "printed_ops.h"
 
 using namespace design;

@@ -26,7 +26,7 @@
 #include "fake_panel.h"
 #include "platform/home.h"
 #include "platform/modal.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "platform/prompts.h"
 #include "printed_page.h"
 

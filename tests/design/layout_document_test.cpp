@@ -15,7 +15,7 @@
 #include "every_kind.h"
 #include "fake_panel.h"
 #include "platform/home.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "../print/pdf_words.h"
 
 using namespace design;

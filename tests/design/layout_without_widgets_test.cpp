@@ -14,7 +14,7 @@
 #include "design/layout_document.h"
 #include "every_kind.h"
 #include "platform/home.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "../print/pdf_words.h"
 
 using namespace design;

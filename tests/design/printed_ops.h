@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/print/page_stream.h"
-#include "platform/print/print_job.h"
+#include "print/page_stream.h"
+#include "print/print_job.h"
 
 namespace designtest {
 

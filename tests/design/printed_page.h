@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 namespace designtest {
 

@@ -19,8 +19,8 @@
 #include "envelopes/envelope_run.h"
 #include "envelopes/envelopes_command.h"
 #include "platform/modal.h"
-#include "platform/print/preview_form.h"
-#include "platform/print/printers.h"
+#include "print/preview_form.h"
+#include "print/printers.h"
 #include "print_run/printer_offsets.h"
 #include "print_run/printer_setup_dialog.h"
 

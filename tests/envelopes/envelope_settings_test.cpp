@@ -7,7 +7,7 @@
 #include "data/ini_file.h"
 #include "data/return_address.h"
 #include "envelopes/envelope_settings.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "print_run/printer_settings.h"
 
 using namespace envelopes;

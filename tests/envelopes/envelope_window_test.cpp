@@ -31,7 +31,7 @@
 #include "labels/label_design_screen.h"
 #include "print_run/calibrate_dialog.h"
 #include "print_run/layout_files.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "xbase/file.h"
 
 #include <filesystem>

@@ -27,7 +27,7 @@
 #include "labels/label_run.h"
 #include "labels/label_stock.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "labels/label_print_loop.h"
 #include "labels/label_stock_rows.h"
 #include "labels/new_layout.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 namespace {
 

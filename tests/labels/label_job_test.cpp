@@ -22,8 +22,8 @@
 #include "labels/select_specific_labels.h"
 #include "print_run/sort_bulk_mail.h"
 #include "platform/modal.h"
-#include "platform/print/preview_form.h"
-#include "platform/print/printers.h"
+#include "print/preview_form.h"
+#include "print/printers.h"
 
 namespace {
 

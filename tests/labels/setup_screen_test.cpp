@@ -21,7 +21,7 @@
 #include "labels/select_label.h"
 #include "labels/select_specific_labels.h"
 #include "labels_test_support.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "xbase/file.h"
 
 using namespace labels;

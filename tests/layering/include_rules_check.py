@@ -10,7 +10,7 @@
 - every folder includes only folders below it, in the order xbase,
   platform, data, then design and print_run side by side, then the
   subsystems, then app and the two tool programs (qvdbf, qvlayout). The
-  PDF pieces of platform/print/ still take the output rule from data/:
+  PDF pieces of print/ still take the output rule from data/:
   they are listed below until they move above it.
 
 Prints each broken rule as FILE:LINE and exits 1, else 0.
@@ -21,12 +21,9 @@ import re
 import sys
 
 SUBSYSTEMS = {"labels", "envelopes", "reports", "letters", "tools", "maintenance", "dialer"}
-BELOW_APP = {"xbase", "data", "platform", "design", "print_run"}
-RANK = {"xbase": 0, "platform": 1, "data": 2, "design": 3, "print_run": 3, "app": 5, "qvdbf": 5, "qvlayout": 5,
-        **{s: 4 for s in SUBSYSTEMS}}
-# Files that still include a folder above their own, each with the folder.
-KNOWN_UPWARD = {("platform/print/pdf_file.h", "data"), ("platform/print/pdf_file.cpp", "data"),
-                ("platform/print/pdf_chooser.cpp", "data")}
+BELOW_APP = {"xbase", "data", "platform", "print", "design", "print_run"}
+RANK = {"xbase": 0, "platform": 1, "data": 2, "print": 3, "design": 4, "print_run": 4, "app": 6, "qvdbf": 6,
+        "qvlayout": 6, **{s: 5 for s in SUBSYSTEMS}}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^(Q[A-Za-z0-9]+|Qt[A-Za-z]*/.*|q[a-z0-9_]+\.h)$")
 
@@ -68,8 +65,7 @@ def problems(src):
                 found.append(f"{where}  (only app/ includes a subsystem)")
             elif target == "app" and own in BELOW_APP:
                 found.append(f"{where}  ({own}/ is below app/)")
-            elif (own in RANK and target in RANK and RANK[target] >= RANK[own]
-                  and (path.relative_to(src).as_posix(), target) not in KNOWN_UPWARD):
+            elif own in RANK and target in RANK and RANK[target] >= RANK[own]:
                 found.append(f"{where}  ({own}/ includes only the folders below it, and {target}/ is not)")
     return found
 

@@ -36,7 +36,7 @@ class IncludeRules(unittest.TestCase):
             ("platform/i.h", '#include "data/settings.h"\n', "src/platform/i.h:1", "data/ is not"),
             ("data/j.cpp", '#include "design/layout_document.h"\n', "src/data/j.cpp:1", "design/ is not"),
             ("design/k.cpp", '#include "print_run/print_run.h"\n', "src/design/k.cpp:1", "print_run/ is not"),
-            ("platform/print/l.cpp", '#include "data/output_file.h"\n', "src/platform/print/l.cpp:1", "data/ is not"),
+            ("print/l.cpp", '#include "data/output_file.h"\n', "src/print/l.cpp:1", "data/ is not"),
         ]
         for name, text, where, rule in cases:
             with self.subTest(name=name):

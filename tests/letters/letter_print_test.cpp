@@ -10,7 +10,7 @@
 
 #include "../labels/label_home.h"
 #include "letters/letter_print.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 #include "platform/rtf/page_painter.h"
 
 using namespace letters;

@@ -17,9 +17,9 @@
 #include "maintenance/zip_report.h"
 #include "maintenance_test_support.h"
 #include "platform/modal.h"
-#include "platform/print/preview_form.h"
-#include "platform/print/print_job.h"
-#include "platform/print/run_status_window.h"
+#include "print/preview_form.h"
+#include "print/print_job.h"
+#include "print/run_status_window.h"
 
 namespace {
 

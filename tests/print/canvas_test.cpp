@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "pdf_words.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "../xbase/test_support.h"
 
 using namespace print;

@@ -15,9 +15,9 @@
 #include "data/settings.h"
 #include "platform/home.h"
 #include "platform/modal.h"
-#include "platform/print/destination.h"
-#include "platform/print/pdf_chooser.h"
-#include "platform/print/printers.h"
+#include "print/destination.h"
+#include "print/pdf_chooser.h"
+#include "print/printers.h"
 #include "platform/prompts.h"
 
 namespace {

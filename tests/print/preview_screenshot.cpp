@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "platform/print/preview_form.h"
-#include "platform/print/print_job.h"
+#include "print/preview_form.h"
+#include "print/print_job.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

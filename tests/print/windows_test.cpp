@@ -34,10 +34,10 @@
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/single_instance.h"
-#include "platform/print/destination.h"
-#include "platform/print/preview_form.h"
-#include "platform/print/printers.h"
-#include "platform/print/run_status_window.h"
+#include "print/destination.h"
+#include "print/preview_form.h"
+#include "print/printers.h"
+#include "print/run_status_window.h"
 
 using namespace print;
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "print_run/calibration_sheet.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 
 TEST(CalibrationSheet, CrosshairsStandOneInchInFromEachCornerAndAtTheCentre) {
   for (const QSizeF paper : {QSizeF(8.5, 11), QSizeF(11.69, 8.27), QSizeF(9.5, 4.125)}) {

@@ -11,7 +11,7 @@
 #include "../labels/labels_test_support.h"
 #include "report_home.h"
 #include "platform/modal.h"
-#include "platform/print/printers.h"
+#include "print/printers.h"
 #include "design/element_list_panel.h"
 #include "print_run/layout_files.h"
 #include "reports/report_file.h"

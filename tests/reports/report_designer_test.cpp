@@ -18,7 +18,7 @@
 #include "design/forms/field_selection_box.h"
 #include "design/forms/text_forms.h"
 #include "design/screen_ppi.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "print_run/layout_files.h"
 #include "reports/report_designer.h"
 #include "reports/report_file.h"

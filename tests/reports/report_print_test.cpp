@@ -17,7 +17,7 @@
 #include "data/address_file.h"
 #include "design/data_set_records.h"
 #include "design/panel_kinds.h"
-#include "platform/print/print_job.h"
+#include "print/print_job.h"
 #include "reports/builtin_reports.h"
 #include "reports/report_settings_stream.h"
 #include "reports/user_report.h"

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace design {
 

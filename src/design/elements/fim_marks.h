@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace design {
 

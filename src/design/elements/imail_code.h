@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace design {
 

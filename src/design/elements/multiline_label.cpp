@@ -11,7 +11,7 @@
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace design {
 

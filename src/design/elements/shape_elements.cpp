@@ -5,7 +5,7 @@
 
 #include "design/layout_stream.h"
 #include "design/screen_ppi.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace design {
 

@@ -5,7 +5,7 @@
 
 #include "design/layout_stream.h"
 #include "platform/home.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace design {
 

@@ -6,7 +6,7 @@
 
 #include "design/elements/elide_line.h"
 #include "design/graphic_control.h"
-#include "platform/print/canvas.h"
+#include "print/canvas.h"
 
 namespace design {
 

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/print/page_stream.h"
+#include "print/page_stream.h"
 
 namespace design {
 
