@@ -41,18 +41,32 @@ bool sameValues(const std::string& a, const std::string& b, const std::vector<Fi
   return true;
 }
 
+bool sameMemoPointers(const std::string& a, const std::string& b, const std::vector<FieldDef>& fields) {
+  for (const FieldDef& f : fields)
+    if (f.isMemo() && a.compare(f.offset, f.width, b, f.offset, f.width) != 0) return false;
+  return true;
+}
+
+struct PackedCopy {
+  bool isCopy = false;       // the same fields, exactly the table's records not marked deleted, in order
+  bool hasMemos = false;     // the table has memo fields
+  bool memosMoved = false;   // some record's memo pointer differs from the table's
+};
+
 // A packed table stands in for the table only when it is one: a table of
 // the same fields holding exactly the table's records not marked deleted, in
 // their order. Anything else at that name (a file another program, or a
 // copy of another list, put there) is left alone and the table kept.
-bool packedFromTable(const std::string& packed, const std::string& table) {
+PackedCopy packedFromTable(const std::string& packed, const std::string& table) {
+  PackedCopy out;
   const std::optional<DbfHeader> p = headerOf(packed), t = headerOf(table);
   if (!p || !t || p->version != t->version || p->recordLength != t->recordLength ||
       p->fields.size() != t->fields.size() || p->recordCount > t->recordCount)
-    return false;
+    return out;
   for (std::size_t i = 0; i < p->fields.size(); ++i) {
     const FieldDef &a = p->fields[i], &b = t->fields[i];
-    if (a.name != b.name || a.type != b.type || a.width != b.width || a.decimals != b.decimals) return false;
+    if (a.name != b.name || a.type != b.type || a.width != b.width || a.decimals != b.decimals) return out;
+    out.hasMemos = out.hasMemos || a.isMemo();
   }
   struct Closer {
     void operator()(std::FILE* f) const {
@@ -62,18 +76,20 @@ bool packedFromTable(const std::string& packed, const std::string& table) {
   std::unique_ptr<std::FILE, Closer> in(openRegularStream(packed)), own(openRegularStream(table));
   if (!in || !own || std::fseek(in.get(), long(p->headerLength), SEEK_SET) != 0 ||
       std::fseek(own.get(), long(t->headerLength), SEEK_SET) != 0)
-    return false;
+    return out;
   std::string kept(p->recordLength, '\0'), ours(t->recordLength, '\0');
   uint32_t matched = 0;
   for (uint32_t r = 0; r < t->recordCount; ++r) {
-    if (std::fread(ours.data(), 1, ours.size(), own.get()) != ours.size()) return false;
+    if (std::fread(ours.data(), 1, ours.size(), own.get()) != ours.size()) return out;
     if (ours[0] == '*') continue;
     if (matched == p->recordCount || std::fread(kept.data(), 1, kept.size(), in.get()) != kept.size() ||
         !sameValues(kept, ours, p->fields))
-      return false;
+      return out;
+    out.memosMoved = out.memosMoved || !sameMemoPointers(kept, ours, p->fields);
     ++matched;
   }
-  return matched == p->recordCount;
+  out.isCopy = matched == p->recordCount;
+  return out;
 }
 
 void removeIfOwn(const std::string& leftover, const std::string& table) {
@@ -89,28 +105,40 @@ PackNames::PackNames(const std::string& tablePath)
       newMemo(memo + ".packing"),
       packedTable(tablePath + ".packed") {}
 
-void recoverInterruptedPack(const std::string& tablePath) {
+bool recoverInterruptedPack(const std::string& tablePath) {
   const PackNames names(tablePath);
-  const bool committed =
-      leftByTheTablesOwner(names.packedTable, tablePath) && packedFromTable(names.packedTable, tablePath);
-  if (!committed && !leftByTheTablesOwner(names.newTable, tablePath) &&
+  const bool packedHere = leftByTheTablesOwner(names.packedTable, tablePath);
+  if (!packedHere && !leftByTheTablesOwner(names.newTable, tablePath) &&
       !leftByTheTablesOwner(names.newMemo, tablePath))
-    return;
+    return false;
   File held;
   try {
     held = File(tablePath, File::Mode::Exclusive);  // a pack still running holds it
   } catch (const Error&) {
-    return;
+    return false;
   }
-  if (committed) {
-    if (leftByTheTablesOwner(names.newMemo, tablePath) && std::rename(names.newMemo.c_str(), names.memo.c_str()) != 0)
-      throw Error(names.memo, std::string("could not finish an interrupted pack: ") + std::strerror(errno));
+  const PackedCopy copy = packedHere ? packedFromTable(names.packedTable, tablePath) : PackedCopy{};
+  // The packed table must go forward only once the new memo file holds the
+  // memo's name: the table's memo pointers then lead nowhere. Before that
+  // (the new memo still under its work name, or a table without memos) the
+  // table and its memo are whole, and the pack is undone: its deleted
+  // records stay, for an undo that may still want them. A copy of the
+  // table's undeleted records put at that name by hand, its memo pointers
+  // the table's own, is no pack gone half way either.
+  const bool goForward =
+      copy.isCopy && copy.hasMemos && copy.memosMoved && !leftByTheTablesOwner(names.newMemo, tablePath);
+  if (goForward) {
     if (std::rename(names.packedTable.c_str(), tablePath.c_str()) != 0)
       throw Error(tablePath, std::string("could not finish an interrupted pack: ") + std::strerror(errno));
     syncFolderOf(tablePath);
+    return true;
   }
+  // What the table already holds record for record goes; anything else at
+  // that name is not ours to remove.
+  if (copy.isCopy) std::remove(names.packedTable.c_str());
   removeIfOwn(names.newTable, tablePath);
   removeIfOwn(names.newMemo, tablePath);
+  return false;
 }
 
 void discardUnfinishedPack(const std::string& tablePath) {

@@ -5,8 +5,9 @@
 // the table finishes (or undoes) what was left half done.
 //
 //   T.DBF.packing, T.FPT.packing   being written; discarded if found later
-//   T.DBF.packed                   complete: from here the pack goes through
-//   T.FPT.packing -> T.FPT, then T.DBF.packed -> T.DBF
+//   T.DBF.packed                   complete
+//   T.FPT.packing -> T.FPT         from here the pack goes through
+//   T.DBF.packed -> T.DBF
 #pragma once
 
 #include <string>
@@ -23,9 +24,11 @@ struct PackNames {
 };
 
 // Finishes or undoes a pack that was interrupted, when the table is free to
-// be taken exclusively (else it is left for the next open). Throws Error
-// when a rename it needs fails.
-void recoverInterruptedPack(const std::string& tablePath);
+// be taken exclusively (else it is left for the next open): it goes forward
+// only where the memo file was already swapped, and is undone otherwise.
+// True when it went forward: the index is then out of step with the
+// packed records. Throws Error when a rename it needs fails.
+bool recoverInterruptedPack(const std::string& tablePath);
 
 // Removes the half-written files of a pack that was killed before its commit.
 // Call only while holding a lock on the table: a pack holds the table

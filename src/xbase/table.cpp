@@ -96,7 +96,17 @@ void Table::createLike(const std::string& path, const Table& source, Names names
 }
 
 std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
-  recoverInterruptedPack(path);
+  if (recoverInterruptedPack(path)) {
+    // The pack went through, but its index was never written for the packed
+    // records: it is, now, so that whoever opens the table next (a command
+    // reading it, which cannot rebuild anything) finds it in step. A table
+    // someone else has open meanwhile keeps its mark for the next writer.
+    try {
+      std::unique_ptr<Table> packed = open(path, OpenMode::Exclusive);
+      packed->indexes().reindex();
+    } catch (const Error&) {
+    }
+  }
   std::unique_ptr<Table> t(new Table());
   t->path_ = path;
   File::Mode fileMode = mode == OpenMode::Exclusive ? File::Mode::Exclusive : File::Mode::SharedReadOnly;

@@ -321,7 +321,9 @@ TEST(Durability, AnInterruptedPackIsFinishedOrUndoneByTheNextOpen) {
     uint32_t expected;
   } cases[] = {
       {"while writing", false, false, true, 40},
-      {"after the commit", false, true, true, packedCount},
+      // The table and its own memo file are whole until the memo is swapped:
+      // the pack is undone, its deleted records kept for an undo.
+      {"after the commit", false, true, true, 40},
       {"between the two renames", true, true, false, packedCount},
   };
   for (const Case& c : cases) {
@@ -340,11 +342,19 @@ TEST(Durability, AnInterruptedPackIsFinishedOrUndoneByTheNextOpen) {
       cdx.replace(36, 4, "QVCH");
       qvtest::writeFile(folder + "/t.cdx", cdx);
     }
+    const std::string originalBytes = qvtest::readFile(dir.file("orig.dbf"));
     auto table = Table::open(t);
     EXPECT_EQ(table->recordCount(), c.expected) << c.moment;
     EXPECT_TRUE(memosPaired(*table)) << c.moment;
-    EXPECT_TRUE(table->indexOutOfStep()) << c.moment;
-    ASSERT_TRUE(table->indexes().reindex());
+    if (c.expected == packedCount) {
+      // Finished, the pack's index is written for the packed records at once:
+      // a reader that cannot rebuild it (a command) finds it in step.
+      EXPECT_FALSE(table->indexOutOfStep()) << c.moment;
+    } else {
+      EXPECT_EQ(qvtest::readFile(t), originalBytes) << c.moment;
+      EXPECT_TRUE(table->indexOutOfStep()) << c.moment;
+      ASSERT_TRUE(table->indexes().reindex());
+    }
     EXPECT_TRUE(checkIndexes(*table).empty()) << c.moment;
     for (const auto& entry : fs::directory_iterator(folder)) {
       std::string name = entry.path().filename().string();
@@ -418,6 +428,47 @@ TEST(Durability, AFileThatIsNoPackedCopyNeverReplacesTheTable) {
     }
     EXPECT_EQ(qvtest::readFile(path), before);
     EXPECT_EQ(qvtest::readFile(path + ".packed"), p.bytes);
+  }
+}
+
+// The table's undeleted records copied by hand to the pack's name (memo
+// pointers and all) look like a pack's output, but no pack swapped the memo
+// file: the table keeps the records it marked deleted, which an undo may
+// still bring back.
+TEST(Durability, ACopyOfTheUndeletedRecordsNeverTakesTheTablesPlace) {
+  TempDir dir;
+  const std::string path = dir.file("t.dbf");
+  makeTable(path, 8);
+  std::string copy;
+  {
+    auto t = Table::open(path);
+    t->setDeleted(3, true);
+    t->setDeleted(6, true);
+    // The copy: the header with the count of the records kept, and those records.
+    const std::string bytes = qvtest::readFile(path);
+    copy = bytes.substr(0, t->header().headerLength);
+    for (uint32_t r = 1; r <= 8; ++r)
+      if (r != 3 && r != 6) copy += bytes.substr(t->header().headerLength + (r - 1) * t->recordLength(), t->recordLength());
+    copy += '\x1A';
+    const uint32_t kept = 6;
+    copy.replace(4, 4, std::string(reinterpret_cast<const char*>(&kept), 4));
+  }
+  const std::string before = qvtest::readFile(path), memo = qvtest::readFile(dir.file("t.fpt"));
+  for (const bool withMemoWorkFile : {false, true}) {
+    SCOPED_TRACE(withMemoWorkFile ? "beside a memo work file" : "alone");
+    qvtest::writeFile(path + ".packed", copy);
+    if (withMemoWorkFile) qvtest::writeFile(dir.file("t.fpt.packing"), memo);
+    {
+      auto table = Table::open(path);
+      EXPECT_EQ(table->recordCount(), 8u);
+      EXPECT_TRUE(table->isDeleted(3));
+      EXPECT_TRUE(memosPaired(*table));
+    }
+    EXPECT_EQ(qvtest::readFile(path), before);
+    EXPECT_EQ(qvtest::readFile(dir.file("t.fpt")), memo);
+    // A copy of what the table holds goes; nothing is lost with it.
+    EXPECT_FALSE(fs::exists(path + ".packed"));
+    EXPECT_FALSE(fs::exists(dir.file("t.fpt.packing")));
   }
 }
 
