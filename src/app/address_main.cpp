@@ -188,15 +188,19 @@ void TAddressMain::FormActivate() {
   // on is the one opened, so that it can be undone.
   if (!undo_) undo_ = std::make_unique<maintenance::UndoStore>();
   const std::string undoNotice = undo_->recover();
-  if (!undo_->file().empty() && xbase::fileExists(undo_->file())) {
-    OpenQVWDBF(fromFile(undo_->file()));
-  } else if (!recent.empty()) {
-    OpenQVWDBF(fromFile(recent.front()));
-  } else {
-    const std::string dflt = platform::pathNoCase(platform::dataFolder(), "add0001.DBF");
-    if (xbase::fileExists(dflt) ||
-        data::createAddressFile(dflt, data::readFieldWidths(settings_)))
-      OpenQVWDBF(fromFile(dflt));
+  // A file the user named is the one opened; a kept bulk change of another
+  // file waits to be offered back on its own file.
+  if (!fileAtStart_.isEmpty()) openChosenFile(fileAtStart_);
+  if (!table_->active()) {
+    if (!undo_->file().empty() && xbase::fileExists(undo_->file())) {
+      OpenQVWDBF(fromFile(undo_->file()));
+    } else if (!recent.empty()) {
+      OpenQVWDBF(fromFile(recent.front()));
+    } else {
+      const std::string dflt = platform::pathNoCase(platform::dataFolder(), "add0001.DBF");
+      if (xbase::fileExists(dflt) || data::createAddressFile(dflt, data::readFieldWidths(settings_)))
+        OpenQVWDBF(fromFile(dflt));
+    }
   }
   if (table_->active()) ApplyFilter();
   rebuildRecentMenu();

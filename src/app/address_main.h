@@ -76,6 +76,9 @@ class TAddressMain : public QMainWindow {
   // start, or dropped on the window) as File > Open opens a file chosen in
   // its dialog. It waits while a dialog is open or a record is being edited.
   void openGivenFile(const QString& path);
+  // The file named on the command line: the first activation opens it in
+  // place of the one it would choose (a pending undo's, the last used).
+  void openAtStart(const QString& path) { fileAtStart_ = path; }
 
   data::DataSet& TableQVW() { return *table_; }
   const QString& currentFile() const { return currentFile_; }
@@ -292,6 +295,7 @@ class TAddressMain : public QMainWindow {
   QString filterFolder_;  // where the user last saved a filter
   bool indexValid_ = false;
   bool firstActivation_ = true;
+  QString fileAtStart_;
   bool placementRestored_ = false;
   bool editing_ = false;
   bool memoLoading_ = false;

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
     };
     guard.onOpen = [&window](const QString& path) { window.openGivenFile(path); };
     QApplication::restoreOverrideCursor();
+    window.openAtStart(file);
     window.show();
-    if (!file.isEmpty()) QTimer::singleShot(0, &window, [&window, file] { window.openGivenFile(file); });
     result = app.exec();
     guard.onRaise = nullptr;
     guard.onOpen = nullptr;

@@ -131,6 +131,30 @@ TEST_F(UtilitiesMenu, UndoOutlivesAVisitToAnotherFile) {
   EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
 }
 
+// A file named on the command line is the one opened at the start, even
+// while a bulk change of another file waits to be undone; that change is
+// still offered back on its own file.
+TEST_F(UtilitiesMenu, TheFileNamedAtTheStartIsOpenedBesideAPendingUndo) {
+  const std::string other = home_.data("add0002.DBF");
+  ASSERT_TRUE(data::createAddressFile(other, data::defaultFieldWidths()));
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  convertAllToUpper();
+  window_->close();
+  window_.reset();
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->openAtStart(QString::fromStdString(other));
+  window_->FormActivate();
+  EXPECT_EQ(window_->TableQVW().path(), other);
+  QAction* undo = window_->actions.at("Undo last bulk change");
+  EXPECT_FALSE(undo->isEnabled());
+  ASSERT_TRUE(window_->OpenQVWDBF(QString::fromStdString(address_)));
+  ASSERT_TRUE(undo->isEnabled());
+  home_.prompts.answer(true);
+  undo->trigger();
+  EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
+}
+
 // A state and ZIP check that finds nothing leaves the main window on the
 // record it showed: an empty list in the check is no empty file.
 TEST_F(UtilitiesMenu, ACheckThatFindsNothingLeavesTheWindowOnItsRecord) {
