@@ -12,9 +12,11 @@ namespace {
 // A report reaches the window at least every this many units of work (and
 // whenever the percentage moves or the text changes).
 constexpr uint64_t kReportEvery = 64;
-// The window's messages run at every new text and otherwise at most this
-// often: often enough for "Cancel" to answer at once, seldom enough that
-// they cost the work nothing.
+// The window's messages run at most this often: often enough for "Cancel"
+// to answer at once and for the text to follow the work, seldom enough that
+// they cost the work nothing (a run of ten thousand one-page envelopes has
+// a new text every tenth of a millisecond). A new text after a quiet spell
+// shows at once.
 constexpr qint64 kEventsEveryMs = 15;
 
 }  // namespace
@@ -88,7 +90,7 @@ void TaskWindow::report(xbase::Progress& progress) {
   const bool newText = progress.text() != heardText_;
   showProgress(progress);
   if (newText) heardText_ = progress.text();
-  if (newText || !sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {
+  if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {
     QCoreApplication::processEvents();  // repaint, and let "Cancel" be pressed
     sinceEvents_.start();
   }
