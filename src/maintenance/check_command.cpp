@@ -234,10 +234,10 @@ std::string standardize(xbase::Table& table, bool apply, CsvOut& csv) {
   for (const AddressField& f : kAddressFields) header.push_back(f.name);
   for (const AddressField& f : kAddressFields) header.push_back(std::string("NEW_") + f.name);
   csv.row(header);
-  uint32_t changes = 0, unread = 0;
+  uint32_t changes = 0;
   for (const AddressProposal& p : proposals) {
     const bool changed = p.verdict == AddressVerdict::Changed;
-    (changed ? changes : unread)++;
+    changes += changed;
     std::vector<std::string> row{std::to_string(p.recno), changed                                    ? "changed"
                                                           : p.verdict == AddressVerdict::TooLong ? "too long"
                                                                                                  : "unparsable"};
@@ -264,7 +264,7 @@ std::string standardize(xbase::Table& table, bool apply, CsvOut& csv) {
   } else {
     line = platform::counted(changes, "address", "addresses", platform::Digits::Grouped) + " to standardize";
   }
-  return line + "; " + thousands(unread) + " could not be read\n";
+  return line + leftAloneText(proposals) + "\n";
 }
 
 }  // namespace

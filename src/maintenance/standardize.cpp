@@ -1,6 +1,7 @@
 #include "standardize.h"
 
 #include "write_ahead.h"
+#include "platform/counted.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 
@@ -122,6 +123,16 @@ std::string addressText(const AddressLines& l) {
   add(l.state, ", ");
   add(l.zip, l.state.empty() ? ", " : " ");
   return out;
+}
+
+std::string leftAloneText(const std::vector<AddressProposal>& proposals) {
+  uint32_t unread = 0, tooLong = 0;
+  for (const AddressProposal& p : proposals) {
+    if (p.verdict == AddressVerdict::TooLong) ++tooLong;
+    else if (p.verdict != AddressVerdict::Changed) ++unread;
+  }
+  return "; " + platform::grouped(unread) + " could not be read" +
+         (tooLong ? "; " + platform::grouped(tooLong) + " would not fit their fields" : std::string());
 }
 
 }  // namespace maintenance

@@ -42,6 +42,10 @@ std::vector<AddressProposal> proposeStandardAddresses(xbase::Cursor& cursor, con
 BulkOutcome applyStandardAddresses(xbase::Table& table, const std::vector<AddressProposal>& proposals,
                                    ChangeJournal* journal = nullptr, xbase::Progress* progress = nullptr);
 
+// What a look at the proposals leaves alone, for the window and the
+// command alike: "; 1 could not be read; 2 would not fit their fields".
+std::string leftAloneText(const std::vector<AddressProposal>& proposals);
+
 // "Address 1, Address 2, City, State Zip" on one line, the empty parts left out.
 std::string addressText(const AddressLines& lines);
 

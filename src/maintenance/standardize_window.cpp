@@ -116,11 +116,11 @@ void TStandardizeAddresses::FindButtonClick() {
 void TStandardizeAddresses::fill() {
   Grid->setRowCount(0);
   Grid->setRowCount(int(proposals_.size()));
-  uint32_t changes = 0, unread = 0, tooLong = 0;
+  uint32_t changes = 0;
   for (std::size_t r = 0; r < proposals_.size(); ++r) {
     const AddressProposal& p = proposals_[r];
     const bool changed = p.verdict == AddressVerdict::Changed;
-    (changed ? changes : p.verdict == AddressVerdict::TooLong ? tooLong : unread)++;
+    changes += changed;
     auto* tick = new QTableWidgetItem;
     if (changed) {
       tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -138,9 +138,8 @@ void TStandardizeAddresses::fill() {
   }
   Grid->resizeColumnsToContents();
   StatusLabel->setText(QString::fromStdString(
-      platform::counted(changes, "address", "addresses", platform::Digits::Grouped) + " to standardize; " +
-      thousands(unread) + " could not be read" +
-      (tooLong ? "; " + thousands(tooLong) + " would not fit their fields" : std::string())));
+      platform::counted(changes, "address", "addresses", platform::Digits::Grouped) + " to standardize" +
+      leftAloneText(proposals_)));
   ApplyButton->setEnabled(changes > 0 && !(dataSet_.active() && dataSet_.table().readOnly()));
 }
 

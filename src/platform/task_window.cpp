@@ -12,11 +12,13 @@ namespace {
 // A report reaches the window at least every this many units of work (and
 // whenever the percentage moves or the text changes).
 constexpr uint64_t kReportEvery = 64;
-// The window's messages run at most this often: often enough for "Cancel"
-// to answer at once and for the text to follow the work, seldom enough that
-// they cost the work nothing (a run of ten thousand one-page envelopes has
-// a new text every tenth of a millisecond). A new text after a quiet spell
-// shows at once.
+// The first texts of a run are shown as they come: a short run shows each
+// of its pages, and a Stop pressed while one shows is heard there. Beyond
+// them the window's messages run at most every kEventsEveryMs: often enough
+// for "Cancel" to answer at once and for the text to follow the work,
+// seldom enough that they cost the work nothing (a run of ten thousand
+// one-page envelopes has a new text every tenth of a millisecond).
+constexpr int kTextsShownAsTheyCome = 100;
 constexpr qint64 kEventsEveryMs = 15;
 
 }  // namespace
@@ -79,6 +81,7 @@ void TaskWindow::runTask(xbase::Progress& progress, const std::function<void()>&
     }
   };
   heardText_ = progress.text();
+  textsHeard_ = 0;
   sinceEvents_.invalidate();
   progress_ = &progress;
   progress.setListener([this](xbase::Progress& p) { report(p); }, kReportEvery);
@@ -89,8 +92,12 @@ void TaskWindow::runTask(xbase::Progress& progress, const std::function<void()>&
 void TaskWindow::report(xbase::Progress& progress) {
   const bool newText = progress.text() != heardText_;
   showProgress(progress);
-  if (newText) heardText_ = progress.text();
-  if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {
+  if (newText) {
+    heardText_ = progress.text();
+    ++textsHeard_;
+  }
+  if ((newText && textsHeard_ <= kTextsShownAsTheyCome) || !sinceEvents_.isValid() ||
+      sinceEvents_.elapsed() >= kEventsEveryMs) {
     QCoreApplication::processEvents();  // repaint, and let "Cancel" be pressed
     sinceEvents_.start();
   }

@@ -88,6 +88,7 @@ class TaskWindow : public QDialog {
   int gaugeFrom_ = 0, gaugeTo_ = 100;
   xbase::Progress* progress_ = nullptr;  // the work's, while it runs
   std::string heardText_;                // the progress text last shown
+  int textsHeard_ = 0;                   // new texts this run
   QElapsedTimer sinceEvents_;            // since the window's messages last ran
 };
 

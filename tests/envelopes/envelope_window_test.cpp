@@ -529,7 +529,9 @@ TEST_F(EnvelopeWindow, ChangeSizeKeepsTheAddressBlockInTheReadingArea) {
       EXPECT_GE(r.top(), readTop) << r.y() << " on a sheet " << sheet.height() << " high";
       EXPECT_LE(r.bottom(), sheet.height() - 1);
       EXPECT_EQ(r.left(), std::min(before.left(), sheet.width() - r.width()));
-      if (before.top() >= readTop) EXPECT_EQ(r.top(), std::min(before.top(), sheet.height() - r.height()));
+      if (before.top() >= readTop) {
+        EXPECT_EQ(r.top(), std::min(before.top(), sheet.height() - r.height()));
+      }
       // Where a new 6 3/4 layout puts it: above C6's reading area.
       if (code == 38) block->SetStoredBounds(QRect(QPoint(r.left(), addressBlockArea(sheet).top()), r.size()));
     }

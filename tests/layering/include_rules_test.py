@@ -36,7 +36,7 @@ class IncludeRules(unittest.TestCase):
             ("platform/i.h", '#include "data/settings.h"\n', "src/platform/i.h:1", "data/ is not"),
             ("data/j.cpp", '#include "design/layout_document.h"\n', "src/data/j.cpp:1", "design/ is not"),
             ("design/k.cpp", '#include "print_run/print_run.h"\n', "src/design/k.cpp:1", "print_run/ is not"),
-            ("print/l.cpp", '#include "data/output_file.h"\n', "src/print/l.cpp:1", "data/ is not"),
+            ("print/l.cpp", '#include "design/layout_document.h"\n', "src/print/l.cpp:1", "design/ is not"),
         ]
         for name, text, where, rule in cases:
             with self.subTest(name=name):
@@ -50,7 +50,8 @@ class IncludeRules(unittest.TestCase):
             "xbase/a.cpp": '#include <vector>\n#include "table.h"\n#include "xbase/file.h"\n',
             "labels/b.cpp": '#include "design/data_panel.h"\n#include "print_run/print_run.h"\n#include <QDialog>\n',
             "app/c.cpp": '#include "labels/label_run.h"\n#include "tools/copy_out.h"\n',
-            "design/d.cpp": '#include "platform/modal.h"\n#include "data/settings.h"\n',
+            "design/d.cpp": '#include "platform/modal.h"\n#include "data/settings.h"\n#include "print/canvas.h"\n',
+            "print/f.cpp": '#include "data/output_file.h"\n#include "platform/prompts.h"\n',
             "labels/e.cpp": '// #include "tools/copy_out.h" in a comment is no include\n',
         })
         self.assertEqual(rules.problems(root), [])

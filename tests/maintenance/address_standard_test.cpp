@@ -339,6 +339,12 @@ TEST(StandardizeAddresses, AFormTheFieldCannotHoldIsLeftAsItIs) {
   EXPECT_EQ(p[0].verdict, AddressVerdict::TooLong);
   EXPECT_EQ(p[0].after.street, street);
   EXPECT_EQ(p[1].verdict, AddressVerdict::Changed);
+  // The command words it as the window does.
+  table.reset();
+  home.copyAddressTables();
+  const auto out = checkCommand({"--file", home.address, "--standardize"});
+  EXPECT_EQ(out.output, "1 address to standardize; 0 could not be read; 1 would not fit their fields\n");
+  table = home.open();
   const BulkOutcome o = applyStandardAddresses(*table, p);
   EXPECT_EQ(o.records, 1u);
   EXPECT_EQ(column(*table, "STREET"), (std::vector<std::string>{street, "12 Elm St"}));

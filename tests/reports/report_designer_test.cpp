@@ -330,7 +330,9 @@ TEST_F(ReportDesignerTest, ADataFieldPlacedIsAsWideAsItsField) {
     EXPECT_GE(at.left(), 0);
     EXPECT_LE(at.left() + at.width(), sheet);
     // Where it fits as placed, it stays there.
-    if (c.left + wide <= sheet) EXPECT_EQ(at.left(), c.left);
+    if (c.left + wide <= sheet) {
+      EXPECT_EQ(at.left(), c.left);
+    }
   }
 }
 

@@ -322,7 +322,9 @@ TEST_F(UserReports, ElementsPrintOnlyWithinTheirBand) {
       EXPECT_GT(c.bandHeight, 0) << t.text.toStdString() << " printed outside its band at " << t.baseline;
       EXPECT_NEAR(t.cut.height(), c.bandHeight, 0.002) << t.text.toStdString();
     }
-    if (c.bandHeight > 0) EXPECT_GT(cut, 0);
+    if (c.bandHeight > 0) {
+      EXPECT_GT(cut, 0);
+    }
     // The group's own lines still print whole.
     int counts = 0;
     for (const DrawnText& t : texts) counts += t.text.endsWith(QLatin1String("records"));
