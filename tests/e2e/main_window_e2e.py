@@ -172,6 +172,8 @@ class EmptyFile(MainWindowCase):
     def test_the_import_button_opens_the_import(self):
         q = self.program(people=[])
         q.start()
+        # The panel is there once the file is open (its name in the title).
+        q.window("^Quillvane - ")
         main = q.main_window()
         q.click(main, *self.IMPORT_BUTTON)
         q.window("^ASCII File Import$")
