@@ -119,14 +119,51 @@ void capitalizePart(std::string& word, std::size_t from, std::size_t to) {
 constexpr std::string_view kWrittenPrefixes[] = {"O", "D", "DA", "DE", "DI", "DU", "DEL", "DELA", "LA", "LE",
                                                  "VAN", "VON", "FITZ", "ST"};
 
-// `word` (converted) takes back the capital `original` has after such a
-// prefix of its part [from, to), when the part was written in mixed case.
+bool isCapital(char c) { return isLetter(c) && lower1252(c) != c; }
+bool isSmall(char c) { return isLetter(c) && upper1252(c) != c; }
+
+// A part written as names are, with a capital of its own inside (JoAnn,
+// DeVito, LeBlanc): a capital first, a small letter after it, and every
+// other capital after a small letter. Capitals side by side (SMith, MAry,
+// McDONALD) are a slip of the shift key, not a spelling.
+bool writtenInsideCapital(std::string_view part) {
+  if (part.size() < 3 || !isCapital(part[0]) || !isSmall(part[1])) return false;
+  bool inside = false;
+  for (std::size_t k = 2; k < part.size(); ++k) {
+    if (!isCapital(part[k])) continue;
+    if (!isSmall(part[k - 1])) return false;
+    inside = true;
+  }
+  return inside;
+}
+
+// Words that stand small inside a name or place (van der Berg, de Souza,
+// Rua da Silva): kept small where the user wrote them so in a value that
+// is otherwise written as names are. A value all in capitals or all in
+// small letters says nothing either way.
+constexpr std::string_view kSmallParticles[] = {"VAN", "VON", "DER", "DEN", "DE", "DA", "DI", "DU", "DEL",
+                                                "DELLA", "DOS", "DAS", "TEN", "TER", "LA", "LE"};
+
+// Whether a value holds a word written as names are: a capital, then a small letter.
+bool writtenAsNames(std::string_view value) {
+  for (std::size_t k = 0; k + 1 < value.size(); ++k)
+    if (isCapital(value[k]) && isSmall(value[k + 1]) && (k == 0 || !isLetter(value[k - 1]))) return true;
+  return false;
+}
+
+// `word` (converted) takes back the capitals `original` has inside its part
+// [from, to) where the user wrote them (JoAnn), or after such a prefix
+// (OConnell), when the part was written in mixed case.
 void keepWrittenCapital(std::string& word, std::string_view original, std::size_t from, std::size_t to) {
   while (from < to && !isLetter(original[from])) ++from;
   if (from >= to || upper1252(original[from]) != original[from]) return;
   const std::string_view part = original.substr(from, to - from);
   const bool mixed = std::any_of(part.begin(), part.end(), [](char c) { return isLetter(c) && upper1252(c) != c; });
   if (!mixed) return;
+  if (writtenInsideCapital(part)) {
+    word.replace(from, to - from, part);
+    return;
+  }
   for (std::string_view prefix : kWrittenPrefixes) {
     const std::size_t at = from + prefix.size();
     if (at + 1 >= to || upper1252(original.substr(from, prefix.size())) != prefix) continue;
@@ -149,6 +186,7 @@ std::string addressCapitals(std::string_view value, std::string_view field) {
       return upper1252(value);
   }
   std::string out(value);
+  const bool asNames = writtenAsNames(value);
   // The two words before, for PO BOX and RR 2 BOX.
   std::string previousPlain, beforePrevious;
   std::size_t words = 0;  // the words before this one (a numeral follows a name)
@@ -190,6 +228,9 @@ std::string addressCapitals(std::string_view value, std::string_view field) {
       capitals();
     } else if (street && (among(kDesignators, plain) || box)) {
       capitalizePart(word, from, to);  // Apt, Ste, PO Box
+    } else if (asNames && letters && among(kSmallParticles, plain) &&
+               std::none_of(original.begin(), original.end(), isCapital)) {
+      // van der Berg: small as written
     } else {
       // Each part of a hyphenated name as the first (Smith-O'Brien, McDonald-MacLeod),
       // and each letter after a full stop (J.R., P.O.Box).

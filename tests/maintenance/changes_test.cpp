@@ -95,6 +95,20 @@ TEST(CaseConversion, FirstCapitalsKnowNamesAndAddresses) {
       {"LNAME", "LaSALLE", "LaSalle"},
       {"LNAME", "dEVITO", "Devito"},
       {"FNAME", "MAry", "Mary"},
+      // A capital written inside a name stays; capitals side by side are a slip.
+      {"FNAME", "JoAnn", "JoAnn"},
+      {"LNAME", "LeBlanc-McKenzie", "LeBlanc-McKenzie"},
+      {"LNAME", "SMith", "Smith"},
+      {"LNAME", "McDONALD", "McDonald"},
+      {"FNAME", "joAnn", "Joann"},
+      // Small particles stay small where the rest is written as names.
+      {"LNAME", "van der Berg", "van der Berg"},
+      {"LNAME", "de Souza", "de Souza"},
+      {"LNAME", "Ludwig van BEETHOVEN", "Ludwig van Beethoven"},
+      {"LNAME", "van der berg", "Van Der Berg"},
+      {"LNAME", "VAN DER BERG", "Van Der Berg"},
+      {"STREET", "12 rue de la Paix", "12 Rue de la Paix"},
+      {"STREET", "12 e Main St", "12 E Main St"},
   };
   for (const Case& c : cases) EXPECT_EQ(convertCase(c.in, CaseKind::FirstCapital, c.field), c.out) << c.field << " " << c.in;
   // No kind changes an e-mail address.
