@@ -1,10 +1,13 @@
 #include "convert_case_window.h"
 
+#include "platform/counted.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
 #include "case_conversion.h"
+#include "platform/counted.h"
 #include "platform/prompts.h"
 #include "window_width.h"
 #include "xbase/error.h"
@@ -120,7 +123,16 @@ void TConvertToUpper::ConvertButtonClick() {
   }
   if (recno > 0) dataSet_.go(recno);
   dataSet_.refresh();
-  if (!outcome.error.empty()) platform::prompts().error("The conversion stopped: " + outcome.error);
+  if (!outcome.error.empty()) {
+    platform::prompts().error("The conversion stopped: " + outcome.error);
+  } else if (outcome.cancelled) {
+    // Stopped part-way, the records converted stay so: the user hears how
+    // many, and how to take them back.
+    platform::prompts().info(
+        "Conversion cancelled after converting " +
+        platform::counted(outcome.records, "record", "records", platform::Digits::Grouped) +
+        (undo_ ? ". \"Undo last bulk change\" in the Utilities menu puts them back." : "."));
+  }
   accept();
 }
 

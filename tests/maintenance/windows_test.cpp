@@ -2,6 +2,10 @@
 // questions answered through the scripted prompts, and the address file
 // read back afterwards.
 #include <gtest/gtest.h>
+
+#include "platform/counted.h"
+
+#include <QTimer>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -502,6 +506,33 @@ TEST(StateZipWindow, ARangeThatIsNotCodesIsNamedBeforeTheCheck) {
   // Smith's 99999 and the lower-case ny; Jones's 12000 lies in the usable row.
   EXPECT_EQ(window.count(), 2u);
   window.CloseButtonClick();
+}
+
+// A conversion cancelled part-way says how many records it converted and
+// how to take them back; they stay converted until then.
+TEST(BulkWindows, ACancelledConversionSaysHowFarItCame) {
+  qvtest::MaintenanceHome home;
+  std::vector<Row> many;
+  for (int i = 0; i < 3000; ++i) many.push_back({{"LNAME", "smith"}, {"FNAME", "ann"}});
+  home.add(many);
+  Open open(home);
+  UndoStore undo(home.dir.file("_UNDO.DBF"));
+  TConvertToUpper window(open.dataSet, "", &undo);
+  window.rbAll->setChecked(true);
+  home.prompts.answer(true);  // Convert now?
+  home.prompts.answer(true);  // Cancel case conversion?
+  // Pressed as soon as the window shows the work going.
+  QTimer::singleShot(0, &window, [&] { window.CancelButtonClick(); });
+  window.ConvertButtonClick();
+  const std::vector<std::string> texts = home.prompts.texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1], "Cancel case conversion?");
+  const std::vector<std::string> last = column(open.dataSet.table(), "LNAME");
+  const auto converted = std::count(last.begin(), last.end(), "SMITH");
+  EXPECT_LT(converted, 3000);
+  EXPECT_EQ(texts[2], "Conversion cancelled after converting " + platform::grouped(uint64_t(converted)) +
+                          (converted == 1 ? " record" : " records") +
+                          ". \"Undo last bulk change\" in the Utilities menu puts them back.");
 }
 
 TEST(BulkWindows, ConvertReplaceDeleteAndUndoEach) {
