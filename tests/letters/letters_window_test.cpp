@@ -1414,8 +1414,8 @@ TEST_F(LettersWindow, TheFirstPagesHeaderIsEditedToo) {
 TEST_F(LettersWindow, AStoredLetterBeyondWhatALetterMayHoldIsRefused) {
   storeLetter("Shared", kTwoPages);
   {
-    xbase::Environment env;
-    data::DataSet t(env);
+    xbase::Environment letterEnv;
+    data::DataSet t(letterEnv);
     ASSERT_TRUE(data::openLetterTable(t));
     ASSERT_TRUE(data::findByDescription(t, "Shared"));
     t.edit();
@@ -1444,8 +1444,8 @@ TEST_F(LettersWindow, AStoredLetterBeyondWhatALetterMayHoldIsRefused) {
     }
   }
   EXPECT_FALSE(opened);
-  xbase::Environment env;
-  data::DataSet t(env);
+  xbase::Environment letterEnv;
+  data::DataSet t(letterEnv);
   ASSERT_TRUE(data::openLetterTable(t));
   int rows = 0;
   for (bool more = t.first(); more; more = t.next()) ++rows;
