@@ -150,6 +150,20 @@ bool checkValidIndex(const xbase::Table& table) {
   return true;
 }
 
+std::string writeIndexLeftOutOfStep(const std::string& path) {
+  std::unique_ptr<xbase::Table> table;
+  try {
+    // A file in use elsewhere, or one this user may not write, is read as it is.
+    if (::access(path.c_str(), W_OK) != 0) return {};
+    table = xbase::Table::open(path, xbase::OpenMode::Exclusive);
+    if (!table->indexOutOfStep() || table->countRepaired() || table->readOnly()) return {};
+    if (!table->indexes().reindex()) return {};
+  } catch (const xbase::Error&) {
+    return {};
+  }
+  return "the index of " + path + " was out of step with its records (a run was cut short) and was written anew";
+}
+
 namespace {
 
 // Whether the user may write the file. The superuser passes every access

@@ -32,6 +32,12 @@ std::vector<xbase::TagSpec> addressIndexTags(xbase::Table& table);
 // CheckValidIndex: all 26 tag names present, looked up in the fixed order,
 // and the index in step with the records (see xbase::Table::indexOutOfStep).
 bool checkValidIndex(const xbase::Table& table);
+// For a command that only reads the address file: an index that a run cut
+// short left out of step with the records (a pack or a bulk change killed
+// before its index was written) cannot be read through, and is written anew
+// from the records when the file can be taken alone (deleted records stay).
+// What to tell the user; "" when nothing was wrong or nothing could be done.
+std::string writeIndexLeftOutOfStep(const std::string& path);
 // OpenQVWFile: opens an address file into `dataSet` (declared with the record
 // view) and reports whether its index is valid; on failure shows the
 // "Unable to open ..." message.

@@ -10,6 +10,7 @@
 
 #include "merge_values.h"
 #include "office_conversion.h"
+#include "letter_design.h"
 #include "web_page.h"
 #include "platform/rtf/rtf_bounds.h"
 #include "platform/rtf/rtf_reader.h"
@@ -187,7 +188,13 @@ ImportedLetter readLetterFile(const QString& path, const KeepGoing& keepGoing) {
     case LetterSource::WebPage: {
       f.seek(0);
       bool unicode = false;
-      const WebPage page = webPageAsRtf(withoutByteOrderMark(f.readAll(), &unicode), unicode);
+      const QByteArray bytes = withoutByteOrderMark(f.readAll(), &unicode);  // sets `unicode` first
+      const DefaultFont font = readDefaultFont();
+      QFont base(font.name);
+      base.setPointSize(font.size);
+      base.setBold(font.bold);
+      base.setItalic(font.italic);
+      const WebPage page = webPageAsRtf(bytes, unicode, base);
       if (const QString over = letterBeyondBounds(page.rtf, name); !over.isEmpty()) {
         out.message = over;
         return out;

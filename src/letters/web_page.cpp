@@ -7,7 +7,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <QUrl>
 
 #include "platform/ansi_text.h"
@@ -98,11 +101,35 @@ QString pageText(const QByteArray& bytes, bool unicode) {
   return platform::fromFileText(bytes.toStdString());
 }
 
+// Headings and <big>/<small> carry a size relative to the text's, which
+// RTF has no word for: they get their size in points, as the page shows it.
+void sizeInPoints(QTextDocument& page) {
+  // By the step the page gives, from two smaller to four larger (<h1>: 3).
+  static constexpr double kScale[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+  const double base = page.defaultFont().pointSizeF() > 0 ? page.defaultFont().pointSizeF() : 10;
+  QTextCursor c(&page);
+  for (QTextBlock b = page.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      QTextCharFormat format = f.charFormat();
+      if (!format.hasProperty(QTextFormat::FontSizeAdjustment) || format.hasProperty(QTextFormat::FontPointSize))
+        continue;
+      const int step = std::clamp(format.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6);
+      format.clearProperty(QTextFormat::FontSizeAdjustment);
+      format.setFontPointSize(base * kScale[step]);
+      c.setPosition(f.position());
+      c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+      c.setCharFormat(format);
+    }
+}
+
 }  // namespace
 
-WebPage webPageAsRtf(const QByteArray& bytes, bool unicode) {
+WebPage webPageAsRtf(const QByteArray& bytes, bool unicode, const QFont& base) {
   SealedPage page;
+  page.setDefaultFont(base);
   page.setHtml(pageText(bytes, unicode));
+  sizeInPoints(page);
   WebPage out;
   out.rtf = platform::rtf::writeRtf(page);
   out.leftOut = page.leftOut();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QString>
 
 namespace letters {
@@ -17,7 +18,8 @@ struct WebPage {
 };
 
 // `bytes` is the page as stored; `unicode` when it was Unicode text already
-// turned into UTF-8.
-WebPage webPageAsRtf(const QByteArray& bytes, bool unicode);
+// turned into UTF-8. The page's text is in `base` (the letters' default
+// font) where it names no font, its headings larger as a browser shows them.
+WebPage webPageAsRtf(const QByteArray& bytes, bool unicode, const QFont& base);
 
 }  // namespace letters

@@ -68,6 +68,7 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s)
   if (!xbase::fileExists(s.addressFile)) throw CommandFailure{"File " + s.addressFile + " not found"};
   if (const std::string links = data::addressFileLinkProblem(s.addressFile); !links.empty())
     throw CommandFailure{"Unable to open " + s.addressFile + ": " + links};
+  const std::string mended = data::writeIndexLeftOutOfStep(s.addressFile);
   if (!alongside_.open(records, s.addressFile))
     throw CommandFailure{!alongside_.copyProblem().empty()
                              ? s.addressFile + ": the file is in use by another program or user, and " + alongside_.copyProblem()
@@ -96,6 +97,7 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s)
   records.setExtraFields(true);
   context_.records = &records;
   context_.presorted = s.presort;
+  if (!mended.empty()) context_.notices.push_back(mended);
   if (!s.offsetsOf.isEmpty()) takePrinterOffset(context_, s.offsetsOf);
   if (s.presort) {
     PresortLeftOut leftOut;
@@ -103,7 +105,7 @@ HeadlessRun::HeadlessRun(const HeadlessSelection& s)
     const std::string psl = presortPath();
     if (!lines || !writePresortFile(psl, *lines)) throw CommandFailure{"Unable to write " + psl + "; no labels printed"};
     context_.presort = std::move(*lines);
-    context_.notices = leftOutNotices(leftOut);
+    for (std::string& n : leftOutNotices(leftOut)) context_.notices.push_back(std::move(n));
   }
   records.first();
   if (records.eof() || (s.presort && context_.presort.empty()))

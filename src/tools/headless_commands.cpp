@@ -10,6 +10,7 @@
 
 #include "ascii_import.h"
 #include "copy_out.h"
+#include "data/address_file.h"
 #include "data/address_layout.h"
 #include "data/busy_files.h"
 #include "data/data_set.h"
@@ -80,6 +81,8 @@ std::unique_ptr<xbase::Table> openAddressFile(const std::string& path, xbase::Op
     fail("Unable to open " + path + ": " + links);
     return nullptr;
   }
+  if (const std::string mended = data::writeIndexLeftOutOfStep(path); !mended.empty())
+    std::fprintf(stderr, "quillvane: %s\n", mended.c_str());
   std::unique_ptr<xbase::Table> table;
   try {
     table = data::openTableWhenFree(path, mode);

@@ -441,7 +441,7 @@ TEST_F(LetterImport, TheDesignersLoadAndInsertFollowTheImportRule) {
 
 // What a file is, is decided by what it holds: text with a byte-order mark
 // is text, a text named .docx is text, a picture named .rtf is a picture, a
-// web page goes to LibreOffice (refused clearly without it).
+// web page is read in the character set it is in, with no LibreOffice.
 TEST_F(LetterImport, FilesAreTakenForWhatTheyHold) {
   auto utf16 = [](const QString& s, bool bigEndian) {
     QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
@@ -477,6 +477,16 @@ TEST_F(LetterImport, FilesAreTakenForWhatTheyHold) {
       {"saved-page.txt", "  <html><body><p>Dear [First]</p></body></html>", "Dear [First]", ""},
       {"unicode-page.htm", utf16(QStringLiteral("<html><body><p>Dear [First], \u00e0 bient\u00f4t</p></body></html>"), false),
        "Dear [First], \u00e0 bient\u00f4t", ""},
+      // A word processor's "Unicode" web page names its own character set.
+      {"unicode-named.htm",
+       utf16(QStringLiteral("<html><head><meta charset=\"utf-16\"></head><body><p>Dear [First], caf\u00e9</p></body></html>"),
+             true),
+       "Dear [First], caf\u00e9", ""},
+      {"unicode-named-no-mark.htm",
+       utf16(QStringLiteral("<html><head><meta charset=\"utf-16le\"></head><body><p>Dear [First], caf\u00e9</p></body></html>"),
+             false)
+           .mid(2),
+       "Dear [First], caf\u00e9", ""},
       {"latin-page.html", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
                           "</head><body><p>Dear [First], caf\xE9 \x80 5</p></body></html>",
        "Dear [First], café € 5", ""},
@@ -548,6 +558,10 @@ TEST_F(LetterImport, AWebPageIsReadWithoutOpeningWhatItNames) {
     EXPECT_TRUE(letter.find(QStringLiteral("DOCTYPE")).isNull());
     QTextCursor bold = letter.find(QStringLiteral("welcome"));
     EXPECT_TRUE(bold.charFormat().fontWeight() >= QFont::Bold);
+    // The heading stands larger than the text, as the page shows it.
+    const QTextCursor heading = letter.find(QStringLiteral("Garden Club"));
+    ASSERT_FALSE(heading.isNull());
+    EXPECT_GT(heading.charFormat().fontPointSize(), found.charFormat().fontPointSize() * 1.5);
     // The style sheet's colour and size never came.
     EXPECT_NE(found.charFormat().foreground().color(), QColor(Qt::red));
     EXPECT_LT(found.charFormat().fontPointSize(), 30);

@@ -10,6 +10,7 @@
 #include "report_home.h"
 #include "platform/ansi_text.h"
 #include "reports/user_report.h"
+#include "xbase/table.h"
 
 using namespace reports;
 using labeltest::Address;
@@ -128,6 +129,31 @@ TEST_F(ReportOutput, TheCommandSaysTableTextInUtf8) {
   EXPECT_EQ(damaged.exitCode, 2);
   EXPECT_NE(damaged.error.find("The report layout \"" + utf8 + "\" cannot be read"), std::string::npos)
       << damaged.error;
+}
+
+// A pack killed after its records were swapped in but before its index was
+// written leaves the index out of step: a command that only reads the file
+// writes the index anew (its deleted records, had it any, would stay) and
+// says so, instead of failing on records the index still names.
+TEST_F(ReportOutput, AnIndexACutShortPackLeftBehindIsWrittenAnew) {
+  std::vector<Address> people;
+  for (int i = 1; i <= 12; ++i) people.push_back(labeltest::numbered(i));
+  home.addressFile(people);
+  {
+    auto table = xbase::Table::open(file().toStdString());
+    for (uint32_t r = 1; r <= 12; r += 3) table->setDeleted(r, true);
+    ASSERT_TRUE(table->pack(nullptr, false));  // as far as a pack gets before its index
+    ASSERT_TRUE(table->indexOutOfStep());
+  }
+  const auto out = home.report({"--file", file(), "--builtin", "1", "--pdf", pdf("p.pdf")});
+  ASSERT_EQ(out.exitCode, 0) << out.error;
+  EXPECT_NE(out.output.find("8 records"), std::string::npos) << out.output;
+  EXPECT_NE(out.error.find("was out of step with its records (a run was cut short) and was written anew"),
+            std::string::npos)
+      << out.error;
+  auto table = xbase::Table::open(file().toStdString(), xbase::OpenMode::SharedReadOnly);
+  EXPECT_FALSE(table->indexOutOfStep());
+  EXPECT_EQ(table->recordCount(), 8u);
 }
 
 }  // namespace
