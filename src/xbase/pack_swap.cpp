@@ -11,7 +11,9 @@
 
 #include "error.h"
 #include "dbf_header.h"
+#include "field_codec.h"
 #include "file.h"
+#include "memo_file.h"
 #include "whole_files.h"
 
 namespace xbase {
@@ -92,6 +94,37 @@ PackedCopy packedFromTable(const std::string& packed, const std::string& table) 
   return out;
 }
 
+// Whether every memo the records of `table` not marked deleted point to
+// reads whole from the memo file `memo`: a table's own memo file does, while
+// the memo file a pack wrote anew has its memos elsewhere, and a table's
+// pointers into it lead past its end or into the middle of other memos.
+bool memosReadFrom(const std::string& table, const std::string& memo) {
+  const std::optional<DbfHeader> t = headerOf(table);
+  if (!t) return false;
+  std::unique_ptr<MemoFile> memos;
+  try {
+    memos = openMemoFile(memo, t->memoKind(), File::Mode::SharedReadOnly);
+  } catch (const Error&) {
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(openRegularStream(table), &std::fclose);
+  if (!in || std::fseek(in.get(), long(t->headerLength), SEEK_SET) != 0) return false;
+  std::string record(t->recordLength, '\0');
+  for (uint32_t r = 0; r < t->recordCount; ++r) {
+    if (std::fread(record.data(), 1, record.size(), in.get()) != record.size()) return false;
+    if (record[0] == '*') continue;
+    for (const FieldDef& f : t->fields) {
+      if (!f.isMemo()) continue;
+      try {
+        memos->read(fieldMemoBlock(record.data(), f));
+      } catch (const Error&) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 void removeIfOwn(const std::string& leftover, const std::string& table) {
   if (leftByTheTablesOwner(leftover, table)) std::remove(leftover.c_str());
 }
@@ -125,17 +158,22 @@ bool recoverInterruptedPack(const std::string& tablePath) {
   // records stay, for an undo that may still want them. A copy of the
   // table's undeleted records put at that name by hand, its memo pointers
   // the table's own, is no pack gone half way either.
-  const bool goForward =
-      copy.isCopy && copy.hasMemos && copy.memosMoved && !leftByTheTablesOwner(names.newMemo, tablePath);
+  // The memo file is checked too, since a work file can go missing (tidied
+  // away, left out of a copy): the pack went forward only if the table's
+  // memos no longer read from it and the packed table's do.
+  const bool goForward = copy.isCopy && copy.hasMemos && copy.memosMoved &&
+                         !leftByTheTablesOwner(names.newMemo, tablePath) && !memosReadFrom(tablePath, names.memo) &&
+                         memosReadFrom(names.packedTable, names.memo);
   if (goForward) {
     if (std::rename(names.packedTable.c_str(), tablePath.c_str()) != 0)
       throw Error(tablePath, std::string("could not finish an interrupted pack: ") + std::strerror(errno));
     syncFolderOf(tablePath);
     return true;
   }
-  // What the table already holds record for record goes; anything else at
-  // that name is not ours to remove.
-  if (copy.isCopy) std::remove(names.packedTable.c_str());
+  // What the table already holds record for record goes, when the table
+  // reads whole without it; anything else at that name is not ours to remove.
+  if (copy.isCopy && (!copy.hasMemos || memosReadFrom(tablePath, names.memo)))
+    std::remove(names.packedTable.c_str());
   removeIfOwn(names.newTable, tablePath);
   removeIfOwn(names.newMemo, tablePath);
   return false;

@@ -285,41 +285,54 @@ TEST(RtfLibreOffice, WhatItWritesLoadsHereAndTokensSurvive) {
 
 // Paragraphs with space after and space before stand where LibreOffice
 // puts them, within a point: the two spaces of a pair add up (they were
-// taken as the larger of the two, everything after the first pair too high).
+// taken as the larger of the two, everything after the first pair too high),
+// and in a Word document (\htmautsp, as Writer exports one) the larger of
+// the two is taken, as Writer does.
 TEST(RtfLibreOffice, ParagraphSpacingMeasuresAsThere) {
   if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
-  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840\\f0\\fs24 ";
-  const struct {
-    int before, after;
-  } spacing[] = {{0, 144}, {144, 0}, {0, 240}, {360, 120}, {0, 0}, {200, 200}, {0, 0}, {480, 0}, {0, 720}, {240, 0}};
-  int n = 0;
-  for (int round = 0; round < 3; ++round)
-    for (const auto& s : spacing)
-      rtf += "\\pard\\sb" + QByteArray::number(s.before) + "\\sa" + QByteArray::number(s.after) + " Line" +
-             QByteArray::number(++n) + "\\par ";
-  rtf += "}";
-  QTemporaryDir dir;
-  const QString path = dir.filePath("spacing.rtf");
-  ASSERT_TRUE(writeFile(path, rtf));
-  const QString out = dir.filePath("out");
-  QDir().mkpath(out);
-  ASSERT_TRUE(qvtest::sofficeConvert({path}, QStringLiteral("pdf"), out));
-  QTextDocument doc;
-  readRtf(rtf, doc);
-  const QString ours = dir.filePath("ours.pdf");
-  ASSERT_TRUE(writePdf(doc, ours));
-  const std::vector<qvtest::PdfWord> there = qvtest::pdfWords(out + "/spacing.pdf"), here = qvtest::pdfWords(ours);
-  ASSERT_EQ(here.size(), there.size());
-  ASSERT_EQ(here.size(), size_t(n));
-  double worst = 0;
-  for (size_t i = 0; i < here.size(); ++i) {
-    ASSERT_EQ(here[i].text, there[i].text);
-    ASSERT_EQ(here[i].page, there[i].page) << here[i].text.toStdString();
-    const double off = std::abs((here[i].top - here[0].top) - (there[i].top - there[0].top));
-    worst = std::max(worst, off);
-    EXPECT_LE(off, 1.0) << here[i].text.toStdString();
+  for (const bool word : {false, true}) {
+    SCOPED_TRACE(word ? "a Word document" : "a Writer document");
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840";
+    if (word) rtf += "\\htmautsp";
+    rtf += "\\f0\\fs24 ";
+    const struct {
+      int before, after;
+    } spacing[] = {{0, 144}, {144, 0}, {0, 240}, {360, 120}, {0, 0}, {200, 200}, {0, 0}, {480, 0}, {0, 720}, {240, 0}};
+    int n = 0;
+    // A Word document's page stays one page long: at the top of a page Writer
+    // also drops such a document's space before, which is not done here.
+    for (int round = 0; round < (word ? 2 : 3); ++round)
+      for (const auto& s : spacing)
+        rtf += "\\pard\\sb" + QByteArray::number(s.before) + "\\sa" + QByteArray::number(s.after) + " Line" +
+               QByteArray::number(++n) + "\\par ";
+    rtf += "}";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("spacing.rtf");
+    ASSERT_TRUE(writeFile(path, rtf));
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    ASSERT_TRUE(qvtest::sofficeConvert({path}, QStringLiteral("pdf"), out));
+    QTextDocument doc;
+    readRtf(rtf, doc);
+    // Kept through a save: written back, it reads the same way.
+    QTextDocument back;
+    readRtf(writeRtf(doc), back);
+    const QString ours = dir.filePath("ours.pdf");
+    ASSERT_TRUE(writePdf(back, ours));
+    const std::vector<qvtest::PdfWord> there = qvtest::pdfWords(out + "/spacing.pdf"), here = qvtest::pdfWords(ours);
+    ASSERT_EQ(here.size(), there.size());
+    ASSERT_EQ(here.size(), size_t(n));
+    double worst = 0;
+    for (size_t i = 0; i < here.size(); ++i) {
+      ASSERT_EQ(here[i].text, there[i].text);
+      ASSERT_EQ(here[i].page, there[i].page) << here[i].text.toStdString();
+      const double off = std::abs((here[i].top - here[0].top) - (there[i].top - there[0].top));
+      worst = std::max(worst, off);
+      EXPECT_LE(off, 1.0) << here[i].text.toStdString();
+    }
+    std::printf("paragraph spacing (%s): %zu lines, at most %.2f pt from LibreOffice\n", word ? "Word" : "Writer",
+                here.size(), worst);
   }
-  std::printf("paragraph spacing: %zu lines, at most %.2f pt from LibreOffice\n", here.size(), worst);
 }
 
 // A table as Writer makes one (borders, cell padding, a cell whose text

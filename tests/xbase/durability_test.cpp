@@ -325,6 +325,10 @@ TEST(Durability, AnInterruptedPackIsFinishedOrUndoneByTheNextOpen) {
       // the pack is undone, its deleted records kept for an undo.
       {"after the commit", false, true, true, 40},
       {"between the two renames", true, true, false, packedCount},
+      // The packed table beside the old memo file, the new one lost (tidied
+      // away, left out of a copy): going forward would give every record
+      // another's memo, so the table and its own memos stay.
+      {"with the new memo file lost", false, true, false, 40},
   };
   for (const Case& c : cases) {
     const std::string folder = dir.file(std::string("case") + std::to_string(&c - cases));

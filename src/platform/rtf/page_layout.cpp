@@ -8,6 +8,7 @@ namespace platform::rtf {
 
 namespace {
 const char* const kProperty = "qvPageLayout";
+const char* const kLargerSpacing = "qvLargerSpacing";
 constexpr int kMinPaper = 1440;         // 1 inch
 constexpr int kMaxPaper = 1440 * 200;   // 200 inches
 constexpr int kMinText = 720;           // half an inch left for text, whatever the margins
@@ -44,6 +45,10 @@ void setPageLayout(QTextDocument& doc, const PageLayout& layout) {
   doc.setProperty(kProperty, QList<QVariant>{l.paperWidth, l.paperHeight, l.marginLeft, l.marginRight,
                                               l.marginTop, l.marginBottom});
 }
+
+void setSpacingTakesTheLarger(QTextDocument& doc, bool larger) { doc.setProperty(kLargerSpacing, larger); }
+
+bool spacingTakesTheLarger(const QTextDocument& doc) { return doc.property(kLargerSpacing).toBool(); }
 
 void setDefaultTabStop(QTextDocument& doc, int twips) {
   QTextOption o = doc.defaultTextOption();

@@ -32,6 +32,13 @@ constexpr int kDefaultTabStop = 720;
 void setDefaultTabStop(QTextDocument& doc, int twips);
 int defaultTabStop(const QTextDocument& doc);
 
+// How the document spaces its paragraphs. Word's way (RTF's \htmautsp, which
+// Writer also writes for a Word document): of the space after one paragraph
+// and the space before the next, only the larger. Without it they add up,
+// as in Writer's own documents.
+void setSpacingTakesTheLarger(QTextDocument& doc, bool larger);
+bool spacingTakesTheLarger(const QTextDocument& doc);
+
 // The layout the document carries; the default letter page when it carries none.
 PageLayout pageLayoutOf(const QTextDocument& doc);
 // Stores the layout in the document, keeping sizes that make no page sane.

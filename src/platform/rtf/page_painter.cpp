@@ -168,13 +168,14 @@ void addCellSpacing(QTextTable& table) {
 
 // Space between paragraphs as word processors give it: the space after one
 // paragraph and the space before the next add up (the text layout takes
-// only the larger of the two). Each paragraph of the text flow gets the
+// only the larger of the two), or in a Word document the larger of them. Each paragraph of the text flow gets the
 // sum as its space before and none after; a paragraph after a hard page
 // break keeps only its own. The text layout keeps no paragraph's margin
 // next to a table: the space after the paragraph before a table becomes
 // the table's space above, the space before the paragraph after it the
 // table's space below; and its cells get theirs.
 void addParagraphSpacing(QTextDocument& doc) {
+  const bool larger = spacingTakesTheLarger(doc);
   QTextCursor c(&doc);
   double after = 0;           // the previous paragraph's space after
   bool previousInFlow = false;  // the previous paragraph is one of the text flow
@@ -212,7 +213,7 @@ void addParagraphSpacing(QTextDocument& doc) {
       }
       tableBefore = nullptr;
     } else if (previousInFlow && !broken && !f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore)) {
-      before += after;
+      before = larger ? std::max(before, after) : before + after;
     }
     if (before != f.topMargin() || ownAfter != 0) {
       f.setTopMargin(before);

@@ -393,6 +393,7 @@ class Reader {
       l.marginBottom = pick(sectMargb_, margb_, l.marginBottom, 0);
       setPageLayout(*cursor_.document(), l);
       setDefaultTabStop(*cursor_.document(), deftab_);
+      setSpacingTakesTheLarger(*cursor_.document(), largerSpacing_);
     }
     QStringList warnings;
     if (unbalanced_) warnings << QStringLiteral("The RTF's braces do not balance; it was read as far as it goes.");
@@ -1266,6 +1267,7 @@ class Reader {
     if (w == "headery") { if (sections_ == 0 && v >= 0) headerY_ = v; return; }
     if (w == "footery") { if (sections_ == 0 && v >= 0) footerY_ = v; return; }
     if (w == "deftab") { if (v > 0) deftab_ = std::min(v, 1440 * 20); return; }
+    if (w == "htmautsp") { largerSpacing_ = true; return; }
     if (w == "uc") { g.skipAfterUnicode = std::clamp(v, 0, 10); return; }
     // Characters
     if (w == "plain") {
@@ -1489,6 +1491,7 @@ class Reader {
   int rowLeft_ = 0, cellGap_ = 0;
   int cellIndex_ = 0;  // the cell of the row the text is in
   int deftab_ = kDefaultTabStop;
+  bool largerSpacing_ = false;  // \htmautsp: paragraph spacing takes the larger of after and before
 };
 
 QString plainText(const QByteArray& bytes) {

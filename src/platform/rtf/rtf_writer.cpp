@@ -315,6 +315,7 @@ QByteArray writeRtf(const QTextDocument& doc) {
            QByteArray::number(c.blue()) + ';';
   out += "}\n";
   out += "\\deftab" + QByteArray::number(defaultTabStop(doc)) + "\n";
+  if (spacingTakesTheLarger(doc)) out += "\\htmautsp\n";
   if (runningSetupOf(doc).facingPages && hasRunningText(doc)) out += "\\facingp\n";
   out += "\\paperw" + QByteArray::number(l.paperWidth) + "\\paperh" + QByteArray::number(l.paperHeight) +
          "\\margl" + QByteArray::number(l.marginLeft) + "\\margr" + QByteArray::number(l.marginRight) +

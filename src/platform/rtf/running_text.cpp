@@ -89,6 +89,7 @@ void forEachRunningText(const QTextDocument& doc, const std::function<void(QText
 
 void copyPageSetup(const QTextDocument& from, QTextDocument& to) {
   setPageLayout(to, pageLayoutOf(from));
+  setSpacingTakesTheLarger(to, spacingTakesTheLarger(from));
   clearRunningText(to);
   for (RunningKind k : kKinds)
     for (RunningPages p : kPages)

@@ -55,7 +55,7 @@ void forEachRunningText(const QTextDocument& doc, const std::function<void(QText
 // A copy of the document with its page layout, headers and footers (what
 // QTextDocument::clone() leaves behind).
 std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& doc);
-// Gives `to` the page layout, headers and footers of `from`.
+// Gives `to` the page layout, paragraph spacing, headers and footers of `from`.
 void copyPageSetup(const QTextDocument& from, QTextDocument& to);
 
 // A copy of a header or footer with its page-number fields showing `page` of `pages`.
