@@ -206,6 +206,10 @@ ImportedLetter readLetterFile(const QString& path, const KeepGoing& keepGoing) {
         out.message += QStringLiteral(", without the %1 picture(s), style sheet(s) or frame(s) it names in other files "
                                       "(a page someone hands over could name your own)")
                            .arg(page.leftOut);
+      if (page.carriedNotKept > 0)
+        out.message += QStringLiteral(", and without the %1 picture(s) it carries in a form a letter does not hold "
+                                      "(PNG, JPEG and GIF pictures are kept)")
+                           .arg(page.carriedNotKept);
       return out;
     }
     case LetterSource::Rtf:

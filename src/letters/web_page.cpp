@@ -30,6 +30,7 @@ constexpr qint64 kMostPixels = (qint64(256) << 20) / 4;
 class SealedPage : public QTextDocument {
  public:
   int leftOut() const { return int(leftOut_.size()); }
+  int carriedNotKept() const { return int(notKept_.size()); }
 
  protected:
   QVariant loadResource(int type, const QUrl& name) override {
@@ -42,6 +43,8 @@ class SealedPage : public QTextDocument {
         pictures_.insert(key, image);
         return image;
       }
+      notKept_.insert(key);
+      return {};
     }
     leftOut_.insert(name.toString());
     return {};
@@ -52,8 +55,11 @@ class SealedPage : public QTextDocument {
     const qsizetype comma = spec.indexOf(QLatin1Char(','));
     if (comma < 0) return {};
     const QString head = spec.mid(5, comma - 5).toLower();  // after "data:"
-    const char* format = head.startsWith(QLatin1String("image/png")) ? "png"
+    // Decoded in the format named, never another the bytes might pass for
+    // (an SVG could name other files).
+    const char* format = head.startsWith(QLatin1String("image/png"))    ? "png"
                          : head.startsWith(QLatin1String("image/jpeg")) ? "jpeg"
+                         : head.startsWith(QLatin1String("image/gif"))  ? "gif"
                                                                         : nullptr;
     if (!format || !head.endsWith(QLatin1String(";base64")) || pictures_.size() >= kMostPictures) return {};
     QByteArray data = QByteArray::fromBase64(QByteArray::fromPercentEncoding(spec.mid(comma + 1).toLatin1()));
@@ -72,7 +78,7 @@ class SealedPage : public QTextDocument {
     return image;
   }
 
-  QSet<QString> leftOut_;
+  QSet<QString> leftOut_, notKept_;
   QHash<QString, QImage> pictures_;
   qint64 pixels_ = 0;
 };
@@ -133,6 +139,7 @@ WebPage webPageAsRtf(const QByteArray& bytes, bool unicode, const QFont& base) {
   WebPage out;
   out.rtf = platform::rtf::writeRtf(page);
   out.leftOut = page.leftOut();
+  out.carriedNotKept = page.carriedNotKept();
   return out;
 }
 

@@ -124,6 +124,7 @@ void TDupCheck::PerformButtonClick() {
   count_ = 0;
   StatusLabel->setText(QString::fromStdString(dupCountText(0)));
   DupSettings settings{kind(), StreetChars->value()};
+  checked_ = settings.kind;
   // Similar addresses are compared in the postal standard's form when its
   // tables are at hand.
   std::optional<AddressTables> tables;
@@ -246,7 +247,19 @@ void TDupCheck::forgetPartner(uint32_t recno) {
     if (o != partners_.end()) o->second.erase(std::remove(o->second.begin(), o->second.end(), recno), o->second.end());
   }
   count_ -= std::min<uint32_t>(count_, uint32_t(it->second.size()));
+  // Records alike by name or street are alike with each other too: those
+  // paired only through this one stay a pair. Similar records are not
+  // (Jon is like John, John like Joan), and stand alone.
+  const std::vector<uint32_t> others = it->second;
   partners_.erase(it);
+  if (checked_ != DupKind::Similar)
+    for (std::size_t i = 0; i + 1 < others.size(); ++i) {
+      std::vector<uint32_t>& a = partners_[others[i]];
+      if (std::find(a.begin(), a.end(), others[i + 1]) != a.end()) continue;
+      a.push_back(others[i + 1]);
+      partners_[others[i + 1]].push_back(others[i]);
+      ++count_;
+    }
   showCount();
 }
 

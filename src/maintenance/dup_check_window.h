@@ -93,6 +93,7 @@ class TDupCheck : public platform::TaskWindow {
   std::unique_ptr<TempIndex> index_;
   uint32_t count_ = 0;
   bool stopped_ = false;  // the last check was cancelled part-way
+  DupKind checked_ = DupKind::Name;  // what the last check compared
   std::map<uint32_t, std::vector<uint32_t>> partners_;
 };
 

@@ -82,7 +82,9 @@ TEST(AddressFile, AFailedCreationRemovesOnlyWhatItMade) {
     EXPECT_FALSE(createAddressFile(table, defaultFieldWidths())) << c.folderAt;
     EXPECT_TRUE(fs::is_directory(home.data(c.folderAt))) << c.folderAt;
     for (const char* f : c.files) EXPECT_EQ(qvtest::readFile(home.data(f)), "someone's file") << f;
-    if (std::string(c.folderAt).ends_with(".FPT")) EXPECT_FALSE(fs::exists(table)) << "a half-made table stays";
+    if (std::string(c.folderAt).ends_with(".FPT")) {
+      EXPECT_FALSE(fs::exists(table)) << "a half-made table stays";
+    }
   }
 }
 
@@ -250,7 +252,9 @@ TEST(AddressFile, AFileWithoutWritePermissionOpensReadOnly) {
   ASSERT_TRUE(createAddressFile(path, defaultFieldWidths()));
   home.prompts.clear();
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  if (::geteuid() == 0) EXPECT_EQ(::access(path.c_str(), W_OK), 0);  // why the mode must be asked
+  if (::geteuid() == 0) {
+    EXPECT_EQ(::access(path.c_str(), W_OK), 0);  // why the mode must be asked
+  }
   xbase::Environment env;
   DataSet set(env);
   bool indexValid = false;
@@ -426,7 +430,9 @@ TEST(AddressFile, ASharedTableWhoseMemoIsAnotherUsersLinkIsNotOpened) {
   fs::create_symlink(home.data("VM.FPT"), memo);
   for (const auto& e : fs::directory_iterator(shared)) {
     ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
-    if (!fs::is_symlink(e.path())) ASSERT_EQ(::chmod(e.path().c_str(), 0666), 0);
+    if (!fs::is_symlink(e.path())) {
+      ASSERT_EQ(::chmod(e.path().c_str(), 0666), 0);
+    }
   }
   xbase::Environment env;
   DataSet set(env);

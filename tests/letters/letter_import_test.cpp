@@ -530,6 +530,11 @@ TEST_F(LetterImport, AWebPageIsReadWithoutOpeningWhatItNames) {
     b.open(QIODevice::WriteOnly);
     carried.save(&b, "PNG");
   }
+  // A GIF of one pixel (Qt reads GIFs but writes none).
+  const QByteArray gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+  const QByteArray svg = QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'>"
+                                    "<rect width='9' height='9' fill='green'/></svg>")
+                             .toBase64();
   const QByteArray secretUrl = QUrl::fromLocalFile(QString::fromStdString(secretPng)).toEncoded();
   const std::string path = file(
       "club.html",
@@ -538,7 +543,8 @@ TEST_F(LetterImport, AWebPageIsReadWithoutOpeningWhatItNames) {
       "<style>@import url(secret.css);</style></head><body background=\"secret.png\"><h1>Garden Club</h1>"
       "<p>Dear [First], <b>welcome</b> to the club. Gr\xC3\xBC\xC3\x9F" "e.</p>"
       "<p><img src=\"" + secretUrl + "\"><img src=\"secret.png\"><img src=\"data:image/png;base64," +
-      png.toBase64() + "\"></p></body></html>");
+      png.toBase64() + "\"><img src=\"data:image/gif;base64," + gif.toBase64() +
+      "\"><img src=\"data:image/svg+xml;base64," + svg + "\"></p></body></html>");
   for (const bool withOffice : {true, false}) {
     SCOPED_TRACE(withOffice ? "LibreOffice on the PATH" : "no LibreOffice");
     std::unique_ptr<PathWithout> noOffice;
@@ -549,6 +555,9 @@ TEST_F(LetterImport, AWebPageIsReadWithoutOpeningWhatItNames) {
     EXPECT_NE(out.error.find("is a web page (.html); its text was read as the letter, without the "), std::string::npos)
         << out.error;
     EXPECT_NE(out.error.find("picture(s), style sheet(s) or frame(s) it names in other files"), std::string::npos)
+        << out.error;
+    EXPECT_NE(out.error.find(", and without the 1 picture(s) it carries in a form a letter does not hold"),
+              std::string::npos)
         << out.error;
     QTextDocument letter;
     load(description, letter);
@@ -565,7 +574,7 @@ TEST_F(LetterImport, AWebPageIsReadWithoutOpeningWhatItNames) {
     // The style sheet's colour and size never came.
     EXPECT_NE(found.charFormat().foreground().color(), QColor(Qt::red));
     EXPECT_LT(found.charFormat().fontPointSize(), 30);
-    // One picture: the one the page carries, not the private one.
+    // The pictures the page carries (PNG and GIF), not the private one.
     std::vector<QSize> pictures;
     for (QTextBlock b = letter.begin(); b.isValid(); b = b.next())
       for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -575,8 +584,9 @@ TEST_F(LetterImport, AWebPageIsReadWithoutOpeningWhatItNames) {
                   .value<QImage>();
           pictures.push_back(image.size());
         }
-    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(pictures.size(), 2u);
     EXPECT_EQ(pictures[0], QSize(5, 7));
+    EXPECT_EQ(pictures[1], QSize(1, 1));
   }
 }
 

@@ -95,6 +95,29 @@ TEST(DupCheckWindow, FindsShowsDeletesAndLeavesNoIndex) {
                                                            doomedQuestion, doomedQuestion}));
 }
 
+// Three records of one name pair as a chain (first with second, second with
+// third): deleting the one in the middle leaves the other two a pair, and
+// the count says so.
+TEST(DupCheckWindow, DeletingTheMiddleOfThreeLeavesAPair) {
+  qvtest::MaintenanceHome home;
+  home.add({{{"LNAME", "Trip"}, {"FNAME", "Bob"}},
+            {{"LNAME", "Other"}, {"FNAME", "Ann"}},
+            {{"LNAME", "Trip"}, {"FNAME", "Bob"}},
+            {{"LNAME", "Trip"}, {"FNAME", "Bob"}}});
+  Open open(home);
+  open.dataSet.cursor().setQuery("!ISDEL");
+  TDupCheck window(open.dataSet, {});
+  window.PerformButtonClick();
+  ASSERT_EQ(window.StatusLabel->text(), "Found 2 possible duplicates");
+  ASSERT_TRUE(open.dataSet.go(3));
+  window.Results->Grid->followRecord();
+  home.prompts.answer(true);
+  window.DeleteButtonClick();
+  ASSERT_TRUE(open.dataSet.table().isDeleted(3));
+  EXPECT_EQ(window.StatusLabel->text(), "Found 1 possible duplicate");
+  window.OkButtonClick();
+}
+
 // A value typed into the grid and not saved is asked about when the window
 // is closed with Escape: saved or dropped as the user says, and the address
 // file is left browsing either way.
