@@ -128,8 +128,10 @@ QString ImportedLetter::told() const {
 }
 
 QString ImportedLetter::toldInWindow() const {
-  if (source == LetterSource::PlainText || source == LetterSource::WebPage) return told();
-  return notice;
+  QString text = source == LetterSource::PlainText || source == LetterSource::WebPage ? told() : notice;
+  // What the reading left out or could not lay out is news in a window too.
+  if (!warning.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + warning;
+  return text;
 }
 
 ImportedLetter readLetterFile(const QString& path, const KeepGoing& keepGoing) {

@@ -43,8 +43,9 @@ struct ImportedLetter {
   // Everything to tell after an import that went through: the message,
   // then the notice ("" when there is nothing to say).
   QString told() const;
-  // What a window tells after one: a plain-text or web page import and what
-  // became of merge fields (a conversion is no news there).
+  // What a window tells after one: a plain-text or web page import, what
+  // became of merge fields and what the reading left out (a conversion is
+  // no news there).
   QString toldInWindow() const;
 };
 

@@ -321,6 +321,12 @@ TEST_F(LetterImport, TheWindowImportsAndRefuses) {
   EXPECT_TRUE(w.Letters().contains("Zaproszenie L\u00f3dz")) << w.Letters().join(", ").toStdString();
   EXPECT_EQ(w.LetterTable().text("DESCRIPT").find('\x1a'), std::string::npos);
   EXPECT_NE(home.prompts.shown().back().text.find("closest"), std::string::npos) << home.prompts.shown().back().text;
+  // Text the letter cannot lay out as written is told in the window as the command tells it.
+  chosen = QString::fromStdString(file("Newsletter.rtf", "{\\rtf1\\ansi\\sectd\\cols2 Two columns\\par}"));
+  w.ImportLetterClick();
+  EXPECT_TRUE(w.Letters().contains("Newsletter"));
+  EXPECT_NE(home.prompts.shown().back().text.find("Text set in 2 columns prints in one column."), std::string::npos)
+      << home.prompts.shown().back().text;
   platform::clearModalHandlers();
 }
 

@@ -480,3 +480,24 @@ TEST(RtfReader, TableRowsBecomeATable) {
   EXPECT_TRUE(tabbed.rootFrame()->childFrames().isEmpty());
   EXPECT_EQ(tabbed.toPlainText(), "X\tY\t");
 }
+
+// A section set in columns (as Writer and Word export one) reads as one
+// column, its text whole, and the reader says so; one column says nothing.
+TEST(RtfReader, TextInColumnsIsSaidToPrintInOne) {
+  struct Case {
+    QByteArray rtf;
+    QString warning;
+  } cases[] = {
+      {"{\\rtf1 Before\\par\\sect\\sectd\\sbknone\\cols2\\colsx709 Left and right\\par\\sect\\sectd\\sbknone After\\par}",
+       QStringLiteral("Text set in 2 columns prints in one column.")},
+      {"{\\rtf1\\sectd\\cols3 Three\\par}", QStringLiteral("Text set in 3 columns prints in one column.")},
+      {"{\\rtf1\\sectd\\cols1 One\\par}", QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf.toStdString());
+    QTextDocument doc;
+    const ReadResult r = readRtf(c.rtf, doc);
+    EXPECT_EQ(r.warning, c.warning);
+    EXPECT_FALSE(doc.toPlainText().trimmed().isEmpty());
+  }
+}

@@ -404,6 +404,8 @@ class Reader {
     if (picturesUnreadable_)
       warnings << QStringLiteral("%1 picture(s) were left out: they are not the PNG or JPEG pictures they are said to be.")
                       .arg(picturesUnreadable_);
+    if (columns_ > 1)
+      warnings << QStringLiteral("Text set in %1 columns prints in one column.").arg(columns_);
     result.warning = warnings.join(QLatin1Char(' '));
     return result;
   }
@@ -1268,6 +1270,8 @@ class Reader {
     if (w == "footery") { if (sections_ == 0 && v >= 0) footerY_ = v; return; }
     if (w == "deftab") { if (v > 0) deftab_ = std::min(v, 1440 * 20); return; }
     if (w == "htmautsp") { largerSpacing_ = true; return; }
+    // Columns are not laid out: text set in them runs in one column, said.
+    if (w == "cols") { if (v > 1 && inBody()) columns_ = std::max(columns_, std::min(v, 99)); return; }
     if (w == "uc") { g.skipAfterUnicode = std::clamp(v, 0, 10); return; }
     // Characters
     if (w == "plain") {
@@ -1467,6 +1471,7 @@ class Reader {
   int pictures_ = 0;
   qint64 picturePixels_ = 0;   // of the pictures shown so far
   int picturesOverBudget_ = 0, picturesUnreadable_ = 0;  // left out
+  int columns_ = 0;  // the most columns a section asked for (\colsN), when over one
   std::vector<std::pair<QString, QImage>> pictureImages_;  // every picture shown, for the headers' copies
   bool fieldTextSeen_ = false; // its result has given text
   int paperw_ = 0, paperh_ = 0, margl_ = -1, margr_ = -1, margt_ = -1, margb_ = -1;
