@@ -481,7 +481,7 @@ void TAddressMain::SetButtons() {
   SortMenu->setEnabled(N);
   PrintMenu->setEnabled(N);
   // An emptied view still lets the last bulk change be undone.
-  const bool undoable = A && !E && !RO && undo_ && undo_->available(table_->path());
+  const bool undoable = A && !E && !RO && undo_ && undo_->available(table_->table());
   UtilitiesMenu->setEnabled(N || undoable);
   for (QAction* a : UtilitiesMenu->actions())
     if (!a->isSeparator()) a->setEnabled(a == mnuUndoBulkChange ? undoable : N);

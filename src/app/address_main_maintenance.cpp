@@ -144,7 +144,7 @@ void TAddressMain::mnuSearchReplaceClick() { runBulkChange<maintenance::TSearchA
 void TAddressMain::mnuStandardizeAddressesClick() { runBulkChange<maintenance::TStandardizeAddresses>(); }
 
 void TAddressMain::mnuUndoBulkChangeClick() {
-  if (!table_->active() || !undo_ || !undo_->available(table_->path())) return;
+  if (!table_->active() || !undo_ || !undo_->available(table_->table())) return;
   if (!platform::prompts().ask("Undo", undo_->undoQuestion(), false)) return;
   if (editing_) table_->cancel();
   maintenance::BulkOutcome outcome;

@@ -227,6 +227,7 @@ void appendAddedRecords(const std::string& path, const std::vector<AddedRecord>&
 struct UndoStore::Header {
   std::string file, what, when;
   uint32_t changes = 0;  // rows after the first two, "#UNDOING" aside
+  uint32_t highestRecord = 0;
   bool undoing = false;
   bool wholeFile = false;
 };
@@ -257,6 +258,7 @@ void UndoStore::dropPending() {
   pendingFile_.clear();
   pendingWhat_.clear();
   pendingChanges_ = 0;
+  pendingHighest_ = 0;
   pendingWhole_ = false;
 }
 
@@ -317,10 +319,12 @@ void UndoStore::finish() {
   what_ = pendingWhat_;
   when_ = now();
   wholeFile_ = pendingWhole_;
+  highestRecord_ = pendingHighest_;
   resumable_ = false;
   pendingFile_.clear();
   pendingWhat_.clear();
   pendingChanges_ = 0;
+  pendingHighest_ = 0;
   pendingWhole_ = false;
   kept_ = true;
 }
@@ -343,6 +347,13 @@ std::string UndoStore::undoQuestion() const {
 
 bool UndoStore::available(const std::string& addressPath) const { return kept_ && samePath(addressPath, file_); }
 
+bool UndoStore::available(const xbase::Table& table) const {
+  // A file that holds fewer records than the change touched was packed
+  // since (a pack a killed run left is finished by the next open, which
+  // knows nothing of this store): its records are others now.
+  return available(table.path()) && table.recordCount() >= highestRecord_;
+}
+
 bool UndoStore::readHeader(const std::string& path, Header& header) {
   try {
     auto store = xbase::Table::open(path, xbase::OpenMode::SharedReadOnly);
@@ -359,12 +370,15 @@ bool UndoStore::readHeader(const std::string& path, Header& header) {
     header.when = change.text(kAfter);
     if (header.file.empty() || header.what.empty()) return false;
     for (uint32_t n = 3; n <= store->recordCount(); ++n) {
-      const std::string field = store->read(n).text(kField);
+      const xbase::Record row = store->read(n);
+      const std::string field = row.text(kField);
       if (field == "#UNDOING") {
         header.undoing = true;
         continue;
       }
       if (field == "#COPY") header.wholeFile = true;
+      if (uint32_t recno = 0; !field.empty() && field[0] != '#' && parseNumber(row.text(kRecno), recno))
+        header.highestRecord = std::max(header.highestRecord, recno);
       ++header.changes;
     }
     return true;
@@ -396,6 +410,7 @@ std::string UndoStore::recover() {
       what_ = kept.what;
       when_ = kept.when;
       wholeFile_ = kept.wholeFile;
+      highestRecord_ = kept.highestRecord;
       resumable_ = stopped || kept.undoing;
       // A copy back an undo was making when it stopped.
       if (wholeFile_)
@@ -428,6 +443,7 @@ void UndoStore::fieldChanged(uint32_t recno, const std::string& field, const std
   r.setText(kAfter, after);
   told_.push_back(std::move(r));
   ++pendingChanges_;
+  pendingHighest_ = std::max(pendingHighest_, recno);
 }
 
 void UndoStore::marksChanged(uint32_t recno, char isdelBefore, bool deletedBefore) {
@@ -439,6 +455,7 @@ void UndoStore::marksChanged(uint32_t recno, char isdelBefore, bool deletedBefor
   r.setText(kDelmark, deletedBefore ? "T" : "F");
   told_.push_back(std::move(r));
   ++pendingChanges_;
+  pendingHighest_ = std::max(pendingHighest_, recno);
 }
 
 void UndoStore::beforeEmptying(const xbase::Table& table) {

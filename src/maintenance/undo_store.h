@@ -47,6 +47,9 @@ class UndoStore : public ChangeJournal {
   void clear();
   // True when a change of this file can be undone.
   bool available(const std::string& addressPath) const;
+  // As above, for the open table, and only while it still holds every record
+  // the change touched.
+  bool available(const xbase::Table& table) const;
   const std::string& description() const { return what_; }
   // "Undo the last bulk change (Convert Case in ADD0001.DBF)?": the change
   // and the file it undoes.
@@ -98,12 +101,14 @@ class UndoStore : public ChangeJournal {
   std::string what_;
   std::string when_;
   bool wholeFile_ = false;
+  uint32_t highestRecord_ = 0;  // the highest record number the kept change touched
   std::string pendingFile_;
   std::string pendingWhat_;
   std::unique_ptr<xbase::Table> pending_;  // the change under way
   std::vector<xbase::Record> told_;        // its rows not yet committed
   uint32_t pendingChanges_ = 0;            // rows of the change under way, its first rows aside
   bool pendingWhole_ = false;
+  uint32_t pendingHighest_ = 0;
   bool kept_ = false;  // a complete change is kept
   // The kept change or an undo of it stopped part-way: a record holding its
   // old value again is one already put back, not one edited since.

@@ -155,6 +155,36 @@ TEST_F(UtilitiesMenu, TheFileNamedAtTheStartIsOpenedBesideAPendingUndo) {
   EXPECT_EQ(lastNames(), (std::vector<std::string>{"Jones", "smith", "JONES"}));
 }
 
+// A pack made outside the window after a bulk deletion (one a killed run
+// left, finished by the next open) gives the records new numbers: the kept
+// deletion no longer fits the file and is not offered.
+TEST_F(UtilitiesMenu, AnUndoIsNotOfferedOnceTheFileWasPackedSince) {
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  window_->filter().values.entries[0] = "jones";
+  window_->ApplyFilter();
+  platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
+    auto& w = static_cast<maintenance::TDeleteRecords&>(d);
+    w.DeleteFilter->setChecked(true);
+    w.DeleteNowButtonClick();
+    return int(QDialog::Accepted);
+  });
+  home_.prompts.answer(true);
+  window_->actions.at("Delete Records")->trigger();
+  ASSERT_TRUE(window_->actions.at("Undo last bulk change")->isEnabled());
+  window_->close();
+  window_.reset();
+  {
+    auto table = xbase::Table::open(address_);
+    ASSERT_TRUE(table->pack());
+    ASSERT_EQ(table->recordCount(), 1u);
+  }
+  window_ = std::make_unique<app::TAddressMain>();
+  window_->FormActivate();
+  EXPECT_FALSE(window_->actions.at("Undo last bulk change")->isEnabled());
+  EXPECT_EQ(lastNames(), std::vector<std::string>{"smith"});
+}
+
 // A state and ZIP check that finds nothing leaves the main window on the
 // record it showed: an empty list in the check is no empty file.
 TEST_F(UtilitiesMenu, ACheckThatFindsNothingLeavesTheWindowOnItsRecord) {
