@@ -155,11 +155,11 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     if (HelpManual* manual = HelpManual::instance()) {
       QUrl file = name;
       file.setFragment(QString());
-      const QByteArray data = manual->data(file);
-      if (type != QTextDocument::ImageResource) return data;
+      const QByteArray bytes = manual->data(file);
+      if (type != QTextDocument::ImageResource) return bytes;
       // A picture of a window wider than the reading pane is shown smaller,
       // so that it can be seen whole without scrolling sideways.
-      QImage picture = QImage::fromData(data);
+      QImage picture = QImage::fromData(bytes);
       const int room = viewport()->width() - 24;
       if (!picture.isNull() && room > 100 && picture.width() > room)
         picture = picture.scaledToWidth(room, Qt::SmoothTransformation);

@@ -192,7 +192,9 @@ TEST(ShortDate, TypedDates) {
     int year = 0, month = 0, day = 0;
     const bool read = parseShortDate(c.typed, c.pattern, year, month, day);
     EXPECT_EQ(read, c.year != 0) << c.typed;
-    if (read && c.year) EXPECT_EQ(std::make_tuple(year, month, day), std::make_tuple(c.year, c.month, c.day)) << c.typed;
+    if (read && c.year) {
+      EXPECT_EQ(std::make_tuple(year, month, day), std::make_tuple(c.year, c.month, c.day)) << c.typed;
+    }
   }
 }
 

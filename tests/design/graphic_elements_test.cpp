@@ -184,7 +184,9 @@ TEST(Picture, ADrawingThatNamesOtherFilesIsRefused) {
     std::string why;
     const auto picture = LayoutPicture::fromFile(path, &why);
     EXPECT_EQ(picture.has_value(), c.loads) << c.what;
-    if (!c.loads) EXPECT_NE(why.find("outside itself"), std::string::npos) << c.what << ": " << why;
+    if (!c.loads) {
+      EXPECT_NE(why.find("outside itself"), std::string::npos) << c.what << ": " << why;
+    }
   }
 }
 
