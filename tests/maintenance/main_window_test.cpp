@@ -43,6 +43,17 @@ class UtilitiesMenu : public ::testing::Test {
   }
   void TearDown() override { platform::clearModalHandlers(); }
   std::vector<std::string> lastNames() { return qvtest::column(window_->TableQVW().table(), "LNAME"); }
+  // Utilities > Delete Records, all of them or those the filter matches, Yes to the question.
+  void deleteRecords(bool all) {
+    platform::setModalHandler("maintenance::TDeleteRecords", [all](QDialog& d) {
+      auto& w = static_cast<maintenance::TDeleteRecords&>(d);
+      (all ? w.DeleteAll : w.DeleteFilter)->setChecked(true);
+      w.DeleteNowButtonClick();
+      return int(QDialog::Accepted);
+    });
+    home_.prompts.answer(true);
+    window_->actions.at("Delete Records")->trigger();
+  }
   // Utilities > Convert Case, every record to capitals, as the user answers it.
   void convertAllToUpper() {
     platform::setModalHandler("maintenance::TConvertToUpper", [](QDialog& d) {
@@ -163,14 +174,7 @@ TEST_F(UtilitiesMenu, AnUndoIsNotOfferedOnceTheFileWasPackedSince) {
   window_->FormActivate();
   window_->filter().values.entries[0] = "jones";
   window_->ApplyFilter();
-  platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
-    auto& w = static_cast<maintenance::TDeleteRecords&>(d);
-    w.DeleteFilter->setChecked(true);
-    w.DeleteNowButtonClick();
-    return int(QDialog::Accepted);
-  });
-  home_.prompts.answer(true);
-  window_->actions.at("Delete Records")->trigger();
+  deleteRecords(false);
   ASSERT_TRUE(window_->actions.at("Undo last bulk change")->isEnabled());
   window_->close();
   window_.reset();
@@ -260,14 +264,7 @@ TEST_F(UtilitiesMenu, UndoKeepsLaterEditsAndSurvivesAReplaceOfNothing) {
 TEST_F(UtilitiesMenu, DeleteAllRecordsEmptiesTheFileAndTheWindowGoesOn) {
   window_ = std::make_unique<app::TAddressMain>();
   window_->FormActivate();
-  platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
-    auto& w = static_cast<maintenance::TDeleteRecords&>(d);
-    w.DeleteAll->setChecked(true);
-    w.DeleteNowButtonClick();
-    return int(QDialog::Accepted);
-  });
-  home_.prompts.answer(true);
-  window_->actions.at("Delete Records")->trigger();
+  deleteRecords(true);
   EXPECT_EQ(window_->TableQVW().table().recordCount(), 0u);
   EXPECT_EQ(home_.prompts.texts().front(), "Delete all 3 records? Only \"Undo last bulk change\" brings them back, until the next bulk change or rebuild.");
   // The file is emptied, not marked: nothing to rebuild for space.
@@ -291,14 +288,7 @@ TEST_F(UtilitiesMenu, DeleteAllRecordsIsUndoneByteForByte) {
   window_ = std::make_unique<app::TAddressMain>();
   window_->FormActivate();
   QAction* undo = window_->actions.at("Undo last bulk change");
-  platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
-    auto& w = static_cast<maintenance::TDeleteRecords&>(d);
-    w.DeleteAll->setChecked(true);
-    w.DeleteNowButtonClick();
-    return int(QDialog::Accepted);
-  });
-  home_.prompts.answer(true);
-  window_->actions.at("Delete Records")->trigger();
+  deleteRecords(true);
   ASSERT_EQ(window_->TableQVW().table().recordCount(), 0u);
   ASSERT_TRUE(undo->isEnabled());
   home_.prompts.clear();
@@ -497,14 +487,7 @@ TEST_F(UtilitiesMenu, RebuildingAfterABulkDeletionAsksFirst) {
   window_->filter().values.entries[0] = "smith";
   window_->ApplyFilter();
   window_->SetButtons();
-  platform::setModalHandler("maintenance::TDeleteRecords", [](QDialog& d) {
-    auto& w = static_cast<maintenance::TDeleteRecords&>(d);
-    w.DeleteFilter->setChecked(true);
-    w.DeleteNowButtonClick();
-    return int(QDialog::Accepted);
-  });
-  home_.prompts.answer(true);
-  window_->actions.at("Delete Records")->trigger();
+  deleteRecords(false);
   bool reindexed = false;
   platform::setModalHandler("maintenance::TQVReindex", [&](QDialog&) {
     reindexed = true;
