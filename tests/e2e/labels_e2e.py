@@ -11,6 +11,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -673,8 +674,13 @@ class LabelFitting(ShotSteps, unittest.TestCase):
         status = q.window("^Print Status $")
         q.settle(1.0)  # the notices show once the run has ended
         self.shot("status-notices")
-        # Grown to show its notices, the window stays on the 1280 pixel screen.
+        # Grown to show its notices, the window stays on the 1280 pixel screen
+        # (under load the window manager may take a moment over the move).
+        deadline = time.monotonic() + 5
         x, y, width, height = q.geometry(status)
+        while (x < 0 or x + width > 1280) and time.monotonic() < deadline:
+            q.settle(0.1)
+            x, y, width, height = q.geometry(status)
         self.assertGreaterEqual(x, 0)
         self.assertLessEqual(x + width, 1280, "the status window reaches past the screen's edge")
         q.activate(status)
