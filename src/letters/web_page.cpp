@@ -51,10 +51,10 @@ class SealedPage : public QTextDocument {
   }
 
  private:
-  QImage inlinePicture(const QString& spec) {
-    const qsizetype comma = spec.indexOf(QLatin1Char(','));
+  QImage inlinePicture(const QString& address) {
+    const qsizetype comma = address.indexOf(QLatin1Char(','));
     if (comma < 0) return {};
-    const QString head = spec.mid(5, comma - 5).toLower();  // after "data:"
+    const QString head = address.mid(5, comma - 5).toLower();  // after "data:"
     // Decoded in the format named, never another the bytes might pass for
     // (an SVG could name other files).
     const char* format = head.startsWith(QLatin1String("image/png"))    ? "png"
@@ -62,7 +62,7 @@ class SealedPage : public QTextDocument {
                          : head.startsWith(QLatin1String("image/gif"))  ? "gif"
                                                                         : nullptr;
     if (!format || !head.endsWith(QLatin1String(";base64")) || pictures_.size() >= kMostPictures) return {};
-    QByteArray data = QByteArray::fromBase64(QByteArray::fromPercentEncoding(spec.mid(comma + 1).toLatin1()));
+    QByteArray data = QByteArray::fromBase64(QByteArray::fromPercentEncoding(address.mid(comma + 1).toLatin1()));
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) return {};
     QImageReader reader(&buffer, format);

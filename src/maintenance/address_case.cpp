@@ -151,9 +151,9 @@ bool writtenAsNames(std::string_view value) {
   return false;
 }
 
-// `word` (converted) takes back the capitals `original` has inside its part
-// [from, to) where the user wrote them (JoAnn), or after such a prefix
-// (OConnell), when the part was written in mixed case.
+// `word` (converted) takes back the capitals `original` has between `from`
+// and `to` (one piece of a hyphenated name) where the user wrote them
+// (JoAnn), or after such a prefix (OConnell), when that piece is in mixed case.
 void keepWrittenCapital(std::string& word, std::string_view original, std::size_t from, std::size_t to) {
   while (from < to && !isLetter(original[from])) ++from;
   if (from >= to || upper1252(original[from]) != original[from]) return;
