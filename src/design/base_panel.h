@@ -109,7 +109,6 @@ class TGBasePanel : public QWidget, public ElementPanel, public LayoutToPrint {
   // most kMostElementsInAList in one list); says why not when they do not.
   bool RoomForElements(std::size_t more);
   QString UniqueName(const QString& prefix) const;
-  void HookElement(TGGraphicControl* element) { (void)element; }  // the panel routes every element's mouse
   void HookAll();
   void ClipboardOp(TGGraphicControl* element, ClipboardOperation op);
   void SelectionClipboardOp(ClipboardOperation op);

@@ -157,15 +157,7 @@ void TGBasePanel::ChooseFontForSelection() {
   update();
 }
 
-QString TGBasePanel::UniqueName(const QString& prefix) const {
-  QSet<QString> taken;
-  for (const QObject* c : Owner()->children()) taken.insert(c->objectName());
-  for (int n = 1; n <= 1000; ++n) {
-    const QString name = prefix + QString::number(n);
-    if (!taken.contains(name)) return name;
-  }
-  return QString();
-}
+QString TGBasePanel::UniqueName(const QString& prefix) const { return document_.UniqueName(prefix); }
 
 bool TGBasePanel::RoomForElements(std::size_t more) {
   const std::size_t have = document_.Elements().size();
@@ -183,13 +175,8 @@ bool TGBasePanel::RoomForElements(std::size_t more) {
 }
 
 void TGBasePanel::PlaceNewElement(TGGraphicControl* e, QRect rect) {
-  const std::vector<TGGraphicControl*>& all = document_.Elements();
-  if (std::find(all.begin(), all.end(), e) == all.end()) adopt(e);
-  e->SetName(UniqueName(QStringLiteral("Special")));
-  // The rectangle was drawn at the current zoom (the element took it on adoption).
-  e->SetBounds(rect.left(), rect.top(), std::max(10, rect.width()), std::max(15, rect.height()));
-  HookElement(e);
-  RaiseLabelChanged();
+  // The rectangle was drawn at the current zoom (the element takes it on adoption).
+  document_.PlaceNew(e, rect);
   processPendingEvents();
 }
 

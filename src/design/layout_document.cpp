@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 #include "label_object_filer.h"
@@ -81,6 +82,26 @@ void LayoutDocument::ToBack(TGGraphicControl* e) {
 }
 
 void LayoutDocument::Remove(TGGraphicControl* e) { std::erase(elements_, e); }
+
+QString LayoutDocument::UniqueName(const QString& prefix) const {
+  QSet<QString> taken;
+  for (const QObject* c : owner_->children()) taken.insert(c->objectName());
+  for (int n = 1; n <= 1000; ++n) {
+    const QString name = prefix + QString::number(n);
+    if (!taken.contains(name)) return name;
+  }
+  return QString();
+}
+
+void LayoutDocument::PlaceNew(TGGraphicControl* e, QRect rect) {
+  if (std::find(elements_.begin(), elements_.end(), e) == elements_.end()) {
+    e->SetPanel(&view());
+    view().adopt(e);
+  }
+  e->SetName(UniqueName(QStringLiteral("Special")));
+  e->SetBounds(rect.left(), rect.top(), std::max(10, rect.width()), std::max(15, rect.height()));
+  view().labelChanged();
+}
 
 void LayoutDocument::DeleteAll() {
   const std::vector<TGGraphicControl*> all = std::move(elements_);

@@ -75,6 +75,14 @@ class LayoutDocument : public ElementPanel, public LayoutToPrint {
   void ToFront(TGGraphicControl* element);
   void ToBack(TGGraphicControl* element);
   void Remove(TGGraphicControl* element);
+  // A name no element of the owner has: the prefix and the lowest free
+  // number ("Special1").
+  QString UniqueName(const QString& prefix) const;
+  // Takes a new element on top, named as placed elements are ("Special1",
+  // ...) and standing in `rect` (pixels at the view's zoom, at least 10 by
+  // 15), and tells the view that the layout changed. A new layout's first
+  // elements and the designer's placing both come here.
+  void PlaceNew(TGGraphicControl* element, QRect rect);
 
   // The sheet.
   QSize SheetSize() const override { return sheet_; }

@@ -104,7 +104,8 @@ void TEnvelopeDesignScreen::FirstActivation() {
   if (newLayout_) {
     // The return address and address block made for the user are theirs to
     // save as they are.
-    addFirstElements(*panel_);
+    addFirstElements(panel_->Document(), panel_->size(), panel_->PanelFont());
+    panel_->RefreshDataValues();
     CountFirstActivationAsChange();
   }
 }

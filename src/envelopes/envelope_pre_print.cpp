@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "envelope_feed.h"
+#include "envelope_printer.h"
 #include "envelope_sizes.h"
 #include "feed_picture.h"
 #include "platform/dialog_buttons.h"

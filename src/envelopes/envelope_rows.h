@@ -27,4 +27,7 @@ void writeEnvelopeRow(data::DataSet& table, const EnvelopeRow& row);
 // (any case, trailing blanks ignored); false when there is none.
 bool findEnvelopeRow(data::DataSet& table, const std::string& description);
 
+// Said when a row's layout file is missing, in the window and the command.
+inline constexpr const char* kRemovedLayoutFile = "Envelope definition file has been removed from the sysdata directory";
+
 }  // namespace envelopes

@@ -5,6 +5,8 @@
 #include "envelope_form.h"
 #include "envelope_loop.h"
 #include "envelope_pre_print.h"
+#include "envelope_printer.h"
+#include "envelope_rows.h"
 #include "envelope_sizes.h"
 #include "data/data_set.h"
 #include "design/data_set_records.h"
@@ -20,8 +22,6 @@
 #include "xbase/file.h"
 
 namespace envelopes {
-
-const char* const kRemovedLayoutFile = "Envelope definition file has been removed from the sysdata directory";
 
 bool runEnvelopeJob(const EnvelopeJobRequest& r) {
   if (!r.addresses || !r.feed || !r.printer || !r.addresses->active()) return false;

@@ -41,7 +41,4 @@ struct EnvelopeJobRequest {
 // afterwards. False when nothing was printed.
 bool runEnvelopeJob(const EnvelopeJobRequest& request);
 
-// "Envelope definition file has been removed from the sysdata directory".
-extern const char* const kRemovedLayoutFile;
-
 }  // namespace envelopes

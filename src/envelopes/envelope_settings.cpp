@@ -2,15 +2,13 @@
 
 #include <cmath>
 
-#include "print/printers.h"
-#include "print_run/printer_settings.h"
+#include "print/printer_names.h"
 
 namespace envelopes {
 
 namespace {
 
 const char kFeed[] = "Envelope Feed";
-const char kPrinter[] = "Envelope Printer";
 
 }  // namespace
 
@@ -67,29 +65,15 @@ DesignOffsets designOffsets(double w, double h, double pw, double ph, const Feed
   return o;
 }
 
-EnvelopePlacement placeEnvelope(double width, double height, const print_run::PrinterSettings& printer,
+EnvelopePlacement placeEnvelope(double width, double height, const QString& printer, QSizeF printerPage,
                                 const FeedSettings& feed) {
-  if (printer.printer() == print::kPdfPrinter) return {QSizeF(width, height), {}};
-  const QSizeF page = printer.page();
-  return {page, designOffsets(width, height, page.width(), page.height(), feed)};
+  if (printer == print::kPdfPrinter) return {QSizeF(width, height), {}};
+  return {printerPage, designOffsets(width, height, printerPage.width(), printerPage.height(), feed)};
 }
 
-void loadEnvelopePrinter(const data::Settings& s, print_run::PrinterSettings& printer) {
-  printer.selectPrinter(QString::fromStdString(s.readString(kPrinter, "Printer", printer.printer().toStdString())));
-  printer.selectSource(QString::fromStdString(s.readString(kPrinter, "Bin", printer.source().toStdString())));
-  printer.selectPaper(QString::fromStdString(s.readString(kPrinter, "Paper", printer.paper().toStdString())));
-  printer.setLandscape(s.readInteger(kPrinter, "Orientation", printer.landscape() ? 1 : 0) != 0);
-}
-
-bool saveEnvelopeSettings(data::Settings& s, const FeedSettings& feed, const print_run::PrinterSettings& printer) {
-  bool ok = writeFeedSettings(s, feed);
-  ok = s.writeString(kPrinter, "Printer", printer.printer().toStdString()) && ok;
-  if (printer.sources().contains(printer.source()))
-    ok = s.writeString(kPrinter, "Bin", printer.source().toStdString()) && ok;
-  if (printer.papers().contains(printer.paper()))
-    ok = s.writeString(kPrinter, "Paper", printer.paper().toStdString()) && ok;
-  ok = s.writeInteger(kPrinter, "Orientation", printer.landscape() ? 1 : 0) && ok;
-  return ok;
+QString envelopePrinterName(const data::Settings& s) {
+  const QString stored = QString::fromStdString(s.readString(kEnvelopePrinterSection, "Printer", std::string()));
+  return print::offeredPrinter(stored).value_or(print::currentPrinter());
 }
 
 }  // namespace envelopes

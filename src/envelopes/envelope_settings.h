@@ -2,19 +2,20 @@
 // settings file: section "Envelope Feed" (Orientation, Facing, Position,
 // ClockWiseRotation) and section "Envelope Printer" (Printer, Bin, Paper,
 // Orientation). The feed says where on the printer's page the envelope
-// lies, which gives the offsets its design is printed at.
+// lies, which gives the offsets its design is printed at. No widget: the
+// headless command reads them too; the printer's own settings, which need
+// the printer, are envelope_printer.h's.
 #pragma once
 
 #include <QSizeF>
+#include <QString>
 #include <string>
 
 #include "data/settings.h"
 
-namespace print_run {
-class PrinterSettings;
-}
-
 namespace envelopes {
+
+inline constexpr const char* kEnvelopePrinterSection = "Envelope Printer";
 
 enum class FeedPosition { Left = 0, Right = 1, Center = 2 };
 
@@ -55,17 +56,11 @@ struct EnvelopePlacement {
   QSizeF page;
   DesignOffsets offsets;
 };
-EnvelopePlacement placeEnvelope(double width, double height, const print_run::PrinterSettings& printer,
+EnvelopePlacement placeEnvelope(double width, double height, const QString& printer, QSizeF printerPage,
                                 const FeedSettings& feed);
 
-// Puts the printer of "Envelope Printer" in force on `printer`: the printer
-// by its listed name, then its paper source and paper by their names, then
-// the orientation. A name nothing answers to keeps the choice in force, and
-// so does a missing key.
-void loadEnvelopePrinter(const data::Settings& settings, print_run::PrinterSettings& printer);
-// Writes the feed, and the printer's name, source and paper (each only when
-// the printer lists it) and orientation; false when the file could not be written.
-bool saveEnvelopeSettings(data::Settings& settings, const FeedSettings& feed,
-                          const print_run::PrinterSettings& printer);
+// The printer "Envelope Printer" names (by its listed name) when it is
+// offered, else the current printer: the one envelopes print on.
+QString envelopePrinterName(const data::Settings& settings);
 
 }  // namespace envelopes

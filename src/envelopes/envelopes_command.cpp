@@ -4,7 +4,6 @@
 
 #include "envelope_loop.h"
 #include "envelope_rows.h"
-#include "envelope_run.h"
 #include "envelope_settings.h"
 #include "envelope_sizes.h"
 #include "new_envelope.h"
@@ -15,15 +14,12 @@
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "design/element_classes.h"
-#include "design/element_kinds.h"
 #include "design/layout_document.h"
-#include "design/panel_kinds.h"
 #include "platform/counted.h"
 #include "platform/home.h"
-#include "print/printers.h"
+#include "print/printer_names.h"
 #include "print_run/headless_run.h"
 #include "print_run/layout_files.h"
-#include "print_run/printer_settings.h"
 #include "xbase/file.h"
 
 namespace envelopes {
@@ -65,12 +61,13 @@ std::string newLayout(const Options& o) {
   if (row.binary.empty()) throw Failure{"no free layout file name in " + platform::sysdataFolder()};
   const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Envelope, row.binary);
 
-  design::TEnvelopePanel panel;
-  sizeEnvelopePanel(panel, size.width, size.height);
-  addFirstElements(panel);
-  panel.SetPrinting(true);  // no record: the elements keep no values to save
+  // A document prints: its elements keep no values to save.
+  design::LayoutDocument layout;
+  layout.SetSheetSize(envelopePixels(size.width, size.height));
+  layout.SetShape(design::LabelShape::Rectangle);
+  addFirstElements(layout, layout.SheetSize(), design::ElementFont::of(QStringLiteral("Arial"), 10));
   try {
-    panel.SaveToFile(path);
+    layout.SaveToFile(path);
   } catch (const std::exception& e) {
     throw Failure{"cannot write " + path + ": " + e.what()};
   }
@@ -111,13 +108,11 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
 
   // The calibration of the printer the window would print envelopes on.
   const data::Settings settings;
-  print_run::PrinterSettings envelopePrinter;
-  loadEnvelopePrinter(settings, envelopePrinter);
   print_run::HeadlessSelection selection;
   selection.addressFile = o.value("--file");
   selection.filterFile = o.value("--filter");
   if (o.has("--current")) selection.current = o.number("--current", 1, 2147483647);
-  selection.offsetsOf = envelopePrinter.printer();
+  selection.offsetsOf = envelopePrinterName(settings);
   selection.order = o.value("--order");
   print_run::HeadlessRun run(selection);
 
@@ -134,9 +129,7 @@ std::string printEnvelopes(const Options& o, std::string& notices) {
 
   // The PDF is the printer: its page is the envelope, whatever the feed.
   const FeedSettings feed = readFeedSettings(settings);
-  print_run::PrinterSettings printer;
-  printer.selectPrinter(print::kPdfPrinter);
-  const EnvelopePlacement placed = placeEnvelope(size.width, size.height, printer, feed);
+  const EnvelopePlacement placed = placeEnvelope(size.width, size.height, print::kPdfPrinter, QSizeF(), feed);
   const QSizeF page = placed.page;
   const DesignOffsets offsets = placed.offsets;
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "design/graphic_control.h"
-#include "design/panel_kinds.h"
+#include "design/element_style.h"
+#include "design/elements/address_label.h"
+#include "design/elements/return_address_label.h"
+#include "design/layout_document.h"
 #include "design/screen_ppi.h"
 
 namespace envelopes {
@@ -42,33 +44,30 @@ QRect addressBlockArea(QSize size) {
   return QRect(QPoint(left, top), QPoint(std::max(left + 50, right), std::max(top + 15, bottom)));
 }
 
-void addFirstElements(design::TEnvelopePanel& panel) {
-  using P = design::TEnvelopePanel;
-  auto place = [&](P::TLPanelState state, QRect area) {
-    panel.SetPanelState(state);
-    panel.CreateElementInRect(area);
-    // Each sizes itself to its lines, which are none while nothing is set
-    // or no record is at hand: it is to hold its lines whatever comes.
-    if (!panel.elements().empty()) panel.elements().back()->SetBounds(area.left(), area.top(), area.width(), area.height());
+void addFirstElements(design::LayoutDocument& layout, QSize size, const design::ElementFont& font) {
+  // Each would size itself to its lines, which are none while nothing is
+  // set or no record is at hand: it is to hold its lines whatever comes.
+  auto place = [&](design::TGMultiLineBaseLabel* element, QRect area) {
+    element->ApplyFont(font);
+    layout.PlaceNew(element, area);
+    element->RefreshData();
+    element->SetBounds(area.left(), area.top(), area.width(), area.height());
   };
-  // Room for the five lines a return address may have, in the panel's font,
-  // on the smallest envelopes too (the address block stays clear below).
-  QRect returnArea = returnAddressArea(panel.size());
-  const design::ElementFont& font = panel.PanelFont();
+  // Room for the five lines a return address may have, in the font, on the
+  // smallest envelopes too (the address block stays clear below).
+  QRect returnArea = returnAddressArea(size);
   QFont screenFont(font.name);
   screenFont.setPixelSize(std::max(1, std::abs(font.height ? font.height : 13)));
   const int fiveLines = 5 * QFontMetrics(screenFont).lineSpacing() + 4;
-  const int room = addressBlockArea(panel.size()).top() - 4 - returnArea.top();
+  const int room = addressBlockArea(size).top() - 4 - returnArea.top();
   if (returnArea.height() < fiveLines) returnArea.setHeight(std::min(fiveLines, std::max(returnArea.height(), room)));
-  place(P::psReturnAddress, returnArea);
-  place(P::psAddressLabel, addressBlockArea(panel.size()));
-  panel.SetPanelState(P::psPointing);
+  place(new design::TGReturnAddressLabel(layout.Owner()), returnArea);
+  place(new design::TGDMultiLineAddressLabel(layout.Owner()), addressBlockArea(size));
 }
 
-void sizeEnvelopePanel(design::TEnvelopePanel& panel, double width, double height) {
+QSize envelopePixels(double width, double height) {
   const double ppi = design::PixelsPerInch();
-  panel.resize(int(std::nearbyint(ppi * width)), int(std::nearbyint(ppi * height)));
-  panel.SetShape(design::LabelShape::Rectangle);
+  return QSize(int(std::nearbyint(ppi * width)), int(std::nearbyint(ppi * height)));
 }
 
 }  // namespace envelopes

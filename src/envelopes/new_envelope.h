@@ -1,13 +1,15 @@
 // How an envelope layout starts: the return address in the return-address
 // area of the postal automation template and an address block in the
 // address area, so that the first envelope printed is a complete one. The
-// designer's "New" and `quillvane envelopes --new` both start this way.
+// designer's "New" and `quillvane envelopes --new` both start this way, on
+// a layout document (the designer's is the one its panel shows).
 #pragma once
 
 #include <QRect>
 
 namespace design {
-class TEnvelopePanel;
+class LayoutDocument;
+struct ElementFont;
 }
 
 namespace envelopes {
@@ -16,11 +18,11 @@ namespace envelopes {
 QRect returnAddressArea(QSize size);
 QRect addressBlockArea(QSize size);
 
-// Adds the two to a panel already sized to the envelope.
-void addFirstElements(design::TEnvelopePanel& panel);
+// Adds the two, in `font`, to a layout whose envelope is `size` pixels at
+// the zoom it is shown at.
+void addFirstElements(design::LayoutDocument& layout, QSize size, const design::ElementFont& font);
 
-// Sizes a hidden panel to an envelope of `width` x `height` inches at the
-// design resolution.
-void sizeEnvelopePanel(design::TEnvelopePanel& panel, double width, double height);
+// An envelope of `width` x `height` inches in pixels at the design resolution.
+QSize envelopePixels(double width, double height);
 
 }  // namespace envelopes

@@ -12,6 +12,7 @@
 
 #include "choose_envelope_layout.h"
 #include "envelope_design_screen.h"
+#include "envelope_printer.h"
 #include "envelope_run.h"
 #include "new_envelope.h"
 #include "data/return_address.h"
@@ -296,7 +297,8 @@ void TQVEnvelopes::drawPicture() {
     updateButtons();
     return;
   }
-  sizeEnvelopePanel(p, size->width, size->height);
+  p.resize(envelopePixels(size->width, size->height));
+  p.SetShape(design::LabelShape::Rectangle);
   if (const std::string file = existingLayout(row_.binary); !file.empty()) {
     try {
       p.LoadFromFile(file);

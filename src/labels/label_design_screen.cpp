@@ -122,7 +122,8 @@ void TLabelDesignScreen::FirstActivation() {
   if (newLayout_) {
     // A new layout starts with an address block filling the label; it is
     // the user's to save as it is.
-    addFirstAddressBlock(*panel_);
+    addFirstAddressBlock(panel_->Document(), panel_->size(), panel_->PanelFont());
+    panel_->RefreshDataValues();
     panel_->SelectAll();
     CountFirstActivationAsChange();
     // The message speaks of the window: it comes once the window is on the screen.
@@ -193,7 +194,7 @@ void TLabelDesignScreen::ChangeLayoutButtonClick() {
   }
   SaveButton->show();
   // An address block that filled the old label fills the new one.
-  refitFillingBlocks(*panel_, before, labelPixels(stock_));
+  refitFillingBlocks(panel_->Document(), before, labelPixels(stock_));
   panel_->ClampElements();
   if (artWasDown && ShowArtButton->isEnabled()) {
     const QSignalBlocker block(ShowArtButton);

@@ -12,7 +12,7 @@
 #include "platform/ansi_text.h"
 #include "print/canvas.h"
 #include "print_run/fit_notices.h"
-#include "print_run/print_run.h"
+#include "print_run/page_loop.h"
 
 namespace labels {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "label_print_loop.h"
-#include "label_run.h"
 #include "label_stock_rows.h"
 #include "new_layout.h"
 #include "template_filter.h"
@@ -18,13 +17,11 @@
 #include "data/system_files.h"
 #include "design/data_set_records.h"
 #include "design/element_classes.h"
-#include "design/element_kinds.h"
 #include "design/layout_document.h"
-#include "design/panel_kinds.h"
 #include "platform/ansi_text.h"
 #include "platform/counted.h"
 #include "platform/home.h"
-#include "print/printers.h"
+#include "print/printer_names.h"
 #include "print_run/headless_run.h"
 #include "print_run/layout_files.h"
 #include "xbase/file.h"
@@ -108,11 +105,10 @@ std::string newLayout(const Options& o) {
   const std::string binary = print_run::nextLayoutFileName(print_run::LayoutKind::Label);
   if (binary.empty()) throw Failure{"no free layout file name in " + folder};
 
-  design::TGLabelPanel panel;
-  panel.SetPrinting(true);
-  startNewLayout(panel, stock);
+  design::LayoutDocument layout;
+  startNewLayout(layout, stock);
   try {
-    panel.SaveToFile(folder + binary);
+    layout.SaveToFile(folder + binary);
   } catch (const std::exception& e) {
     throw Failure{"cannot write " + folder + binary + ": " + e.what()};
   }

@@ -5,7 +5,8 @@
 #include "data/system_files.h"
 #include "design/elements/address_label.h"
 #include "design/graphic_control.h"
-#include "design/panel_kinds.h"
+#include "design/element_style.h"
+#include "design/layout_document.h"
 #include "design/screen_ppi.h"
 #include "label_stock_rows.h"
 #include "platform/home.h"
@@ -13,26 +14,22 @@
 
 namespace labels {
 
-void addFirstAddressBlock(design::TGLabelPanel& panel) {
-  const QRect area(kFirstBlockInset, kFirstBlockInset, panel.width() - kFirstBlockInset - kFirstBlockMargin,
-                   panel.height() - kFirstBlockInset - kFirstBlockMargin);
-  panel.SetPanelState(design::TGLabelPanel::psAddressLabel);
-  panel.CreateElementInRect(area);
-  // The block sizes itself to the current record's lines, which are none
-  // while the address file is empty or absent: it is to fill the label
-  // whatever record is at hand.
-  if (!panel.elements().empty())
-    panel.elements().back()->SetBounds(area.left(), area.top(), area.width(), area.height());
-  panel.SetPanelState(design::TGLabelPanel::psPointing);
+void addFirstAddressBlock(design::LayoutDocument& layout, QSize label, const design::ElementFont& font) {
+  const QRect area(kFirstBlockInset, kFirstBlockInset, label.width() - kFirstBlockInset - kFirstBlockMargin,
+                   label.height() - kFirstBlockInset - kFirstBlockMargin);
+  auto* block = new design::TGDMultiLineAddressLabel(layout.Owner());
+  block->ApplyFont(font);
+  layout.PlaceNew(block, area);
 }
 
-void startNewLayout(design::TGLabelPanel& panel, const LabelStock& stock) {
+void startNewLayout(design::LayoutDocument& layout, const LabelStock& stock) {
   const double ppi = design::PixelsPerInch();
-  panel.resize(int(std::nearbyint(ppi * stock.lblWidth)), int(std::nearbyint(ppi * stock.lblHeight)));
-  panel.SetShape(stock.lblShape == "SR"   ? design::LabelShape::Rectangle
-                 : stock.lblShape == "EL" ? design::LabelShape::Ellipse
-                                          : design::LabelShape::RoundRect);
-  addFirstAddressBlock(panel);
+  const QSize label(int(std::nearbyint(ppi * stock.lblWidth)), int(std::nearbyint(ppi * stock.lblHeight)));
+  layout.SetSheetSize(label);
+  layout.SetShape(stock.lblShape == "SR"   ? design::LabelShape::Rectangle
+                  : stock.lblShape == "EL" ? design::LabelShape::Ellipse
+                                           : design::LabelShape::RoundRect);
+  addFirstAddressBlock(layout, label, design::ElementFont::of(QStringLiteral("Arial"), 10));
 }
 
 LabelStock newLayoutStock() {
@@ -52,10 +49,10 @@ LabelStock newLayoutStock() {
   return stock;
 }
 
-void refitFillingBlocks(design::TGLabelPanel& panel, QSize before, QSize after) {
+void refitFillingBlocks(design::LayoutDocument& layout, QSize before, QSize after) {
   if (before == after || before.isEmpty() || after.isEmpty()) return;
   const int near = int(std::lround(design::PixelsPerInch() / 4.0));
-  for (design::TGGraphicControl* e : panel.elements()) {
+  for (design::TGGraphicControl* e : layout.Elements()) {
     if (!dynamic_cast<design::TGDMultiLineAddressLabel*>(e)) continue;
     const QRect r = e->StoredBounds();
     int right = before.width() - (r.left() + r.width()), bottom = before.height() - (r.top() + r.height());

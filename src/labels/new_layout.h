@@ -1,8 +1,9 @@
 // How a label layout starts: the catalogue's Avery 5160 stock and one
 // address block filling the label, from (5, 5) and 15 pixels narrower and
 // lower than the label. The designer's "New" and `quillvane labels --new`
-// both start a layout this way. A block that fills its label goes on
-// filling it when the layout changes to another stock.
+// both start a layout this way, on a layout document (the designer's is the
+// one its panel shows). A block that fills its label goes on filling it
+// when the layout changes to another stock.
 #pragma once
 
 #include <QSize>
@@ -10,7 +11,8 @@
 #include "label_stock.h"
 
 namespace design {
-class TGLabelPanel;
+class LayoutDocument;
+struct ElementFont;
 }
 
 namespace labels {
@@ -20,12 +22,13 @@ namespace labels {
 constexpr int kFirstBlockInset = 5;
 constexpr int kFirstBlockMargin = 10;
 
-// Adds the address block to a panel already sized to one label.
-void addFirstAddressBlock(design::TGLabelPanel& panel);
+// Adds the address block, in `font`, to a layout whose label is `label`
+// pixels at the zoom it is shown at.
+void addFirstAddressBlock(design::LayoutDocument& layout, QSize label, const design::ElementFont& font);
 
-// Sizes a hidden panel to one label of the stock at the design resolution
-// and adds the address block.
-void startNewLayout(design::TGLabelPanel& panel, const LabelStock& stock);
+// Sizes a layout to one label of the stock at the design resolution and
+// adds the address block in the designer's first font.
+void startNewLayout(design::LayoutDocument& layout, const LabelStock& stock);
 
 // The stock of a new layout: the catalogue's "Avery 5160  Address" row
 // (LBLTPL.DBF), or the same figures when the catalogue cannot be read.
@@ -35,6 +38,6 @@ LabelStock newLayoutStock();
 // address blocks that filled the old label, each edge within a quarter
 // inch of the label's or past it, are sized to fill the new one with the
 // same margins (past the edge: a new layout's margin).
-void refitFillingBlocks(design::TGLabelPanel& panel, QSize before, QSize after);
+void refitFillingBlocks(design::LayoutDocument& layout, QSize before, QSize after);
 
 }  // namespace labels

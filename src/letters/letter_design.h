@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "default_font.h"
+
 namespace data {
 class DataSet;
 }
@@ -25,18 +27,6 @@ class DataSet;
 namespace letters {
 
 class LetterRuler;
-
-struct DefaultFont {
-  QString name = QStringLiteral("Arial");
-  int size = 10;
-  bool bold = false, italic = false;
-};
-DefaultFont readDefaultFont();
-void writeDefaultFont(const DefaultFont& font);
-// The character format of the default font.
-QTextCharFormat defaultFontFormat(const DefaultFont& font);
-// "&Default Font: Arial, 10 pt , bold"
-QString defaultFontCaption(const DefaultFont& font);
 
 class TLetterDesign : public QDialog {
   Q_OBJECT

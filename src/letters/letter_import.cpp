@@ -8,9 +8,9 @@
 #include <QTextCursor>
 #include <vector>
 
+#include "default_font.h"
 #include "merge_values.h"
 #include "office_conversion.h"
-#include "letter_design.h"
 #include "web_page.h"
 #include "platform/rtf/rtf_bounds.h"
 #include "platform/rtf/rtf_reader.h"

@@ -3,7 +3,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <vector>
 
 #include "platform/ansi_text.h"
@@ -55,13 +54,6 @@ void ReplaceTokens(QTextDocument& doc, const FieldText& record, const Date& toda
   merge(doc);
   // A header or footer may hold tokens too.
   platform::rtf::forEachRunningText(doc, merge);
-}
-
-void ReplaceTokens(QTextEdit& editor, const FieldText& record, const Date& today) {
-  ReplaceTokens(*editor.document(), record, today);
-  QTextCursor c = editor.textCursor();
-  c.movePosition(QTextCursor::Start);
-  editor.setTextCursor(c);
 }
 
 Date today() {

@@ -8,7 +8,6 @@
 #include "merge_values.h"
 
 class QTextDocument;
-class QTextEdit;
 
 namespace letters {
 
@@ -19,8 +18,6 @@ void DoMerge(QTextDocument& doc, const QString& name, const QString& value);
 
 // Merges the record into the document, every name in mergeOrder().
 void ReplaceTokens(QTextDocument& doc, const FieldText& record, const Date& today);
-// The same in an editor, whose caret then goes back to the start.
-void ReplaceTokens(QTextEdit& editor, const FieldText& record, const Date& today);
 
 // Today, as the program's clock says.
 Date today();

@@ -6,11 +6,6 @@ namespace print {
 
 namespace {
 
-QString& current() {
-  static QString name;
-  return name;
-}
-
 QString& pdfFile() {
   static QString path;
   return path;
@@ -36,27 +31,6 @@ const CodeSize kCodes[] = {
 
 }  // namespace
 
-QStringList printerNames() {
-  QStringList names = QPrinterInfo::availablePrinterNames();
-  names.removeAll(kPdfPrinter);
-  names.append(kPdfPrinter);
-  return names;
-}
-
-QString defaultPrinter() {
-  QString name = QPrinterInfo::defaultPrinterName();
-  return name.isEmpty() ? kPdfPrinter : name;
-}
-
-bool printerInstalled() { return !printerNames().isEmpty(); }
-
-QString currentPrinter() {
-  if (current().isEmpty() || !printerNames().contains(current())) current() = defaultPrinter();
-  return current();
-}
-
-void setCurrentPrinter(const QString& name) { current() = name; }
-
 QList<QPageSize> paperSizes(const QString& printer) {
   if (printer != kPdfPrinter) return QPrinterInfo::printerInfo(printer).supportedPageSizes();
   QList<QPageSize> sizes;
@@ -78,7 +52,7 @@ QPageSize defaultPaper(const QString& printer) {
     const QPageSize size = QPrinterInfo::printerInfo(printer).defaultPageSize();
     if (size.isValid()) return size;
   }
-  return QPageSize(QPageSize::Letter);
+  return QPageSize(kPdfPrinterPaper);
 }
 
 QStringList paperSources(const QString& printer) {

@@ -1,7 +1,6 @@
-// The printers the program offers: those the system lists, and the built-in
-// "PDF file" printer that is always there, so that a machine without a
-// printer can still print (to a chosen PDF) and preview. Paper codes of the
-// layouts (Windows paper codes) map to page sizes here.
+// What the printers offer (printer_names.h says which there are): their
+// papers and paper sources, and the file the "PDF file" printer writes.
+// Paper codes of the layouts (Windows paper codes) map to page sizes here.
 #pragma once
 
 #include <QPageSize>
@@ -9,20 +8,9 @@
 #include <QStringList>
 #include <optional>
 
+#include "printer_names.h"
+
 namespace print {
-
-inline const QString kPdfPrinter = QStringLiteral("PDF file");
-
-// The system's printers, then "PDF file".
-QStringList printerNames();
-// The system's default printer, or "PDF file" when there is none.
-QString defaultPrinter();
-// True when at least one printer is offered (always, through "PDF file").
-bool printerInstalled();
-
-// The current printer of the run (starts as the default).
-QString currentPrinter();
-void setCurrentPrinter(const QString& name);
 
 // The paper names a printer offers ("Letter / ANSI A", "A4", ...), and its
 // paper sources (trays) by name; "PDF file" offers every standard size and

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "print_run.h"
+#include "page_loop.h"
+#include "record_choice.h"
 #include "data/read_alongside.h"
 #include "xbase/environment.h"
 

@@ -1,7 +1,6 @@
 #include "print_run.h"
 
 #include "presort.h"
-#include "printer_offsets.h"
 #include "sort_bulk_mail.h"
 #include "data/data_set.h"
 #include "data/settings.h"
@@ -36,12 +35,6 @@ std::optional<std::vector<std::string>> presortList(const WindowRun& r) {
 }
 
 }  // namespace
-
-void takePrinterOffset(PageLoopContext& context, const QString& printer) {
-  const PrinterOffset offset = readPrinterOffset(data::Settings(), printer.toStdString());
-  context.offsetX = offset.x;
-  context.offsetY = offset.y;
-}
 
 bool runInWindow(const WindowRun& r, const PageLoop& loop) {
   if (!r.records || !r.records->active() || !r.makeStatus) return false;

@@ -6,11 +6,6 @@
 
 namespace print_run {
 
-QString printerNameOf(const QString& listed) {
-  const int on = listed.indexOf(QLatin1String(" on "), 0, Qt::CaseInsensitive);
-  return on < 0 ? listed : listed.left(on);
-}
-
 PrinterSettings::PrinterSettings() : printer_(print::currentPrinter()) { takeDefaults(); }
 
 void PrinterSettings::takeDefaults() {
@@ -25,17 +20,14 @@ QStringList PrinterSettings::papers() const { return print::paperNames(printer_)
 QStringList PrinterSettings::sources() const { return print::paperSources(printer_); }
 
 bool PrinterSettings::selectPrinter(const QString& listed) {
-  const QString wanted = printerNameOf(listed);
-  for (const QString& name : print::printerNames()) {
-    if (name.compare(wanted, Qt::CaseInsensitive) != 0) continue;
-    print::setCurrentPrinter(name);
-    if (name != printer_) {
-      printer_ = name;
-      takeDefaults();
-    }
-    return true;
+  const std::optional<QString> name = print::offeredPrinter(listed);
+  if (!name) return false;
+  print::setCurrentPrinter(*name);
+  if (*name != printer_) {
+    printer_ = *name;
+    takeDefaults();
   }
-  return false;
+  return true;
 }
 
 bool PrinterSettings::selectPaper(const QString& name) {

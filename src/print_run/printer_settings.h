@@ -13,10 +13,6 @@
 
 namespace print_run {
 
-// A printer's listed name cut before its first " on " (any case):
-// "HP LaserJet on LPT1:" names the printer "HP LaserJet".
-QString printerNameOf(const QString& listed);
-
 class PrinterSettings {
  public:
   // The current printer with its own defaults: its default paper, its first

@@ -4,13 +4,20 @@
 #include <cmath>
 
 #include "data/data_set.h"
+#include "data/short_date.h"
 #include "memo_lines.h"
 #include "platform/ansi_text.h"
 #include "platform/counted.h"
+#include "platform/home.h"
 #include "print/canvas.h"
 #include "print_run/fit_notices.h"
 
 namespace reports {
+
+QString todayText() {
+  const platform::DateTime d = platform::now();
+  return QString::fromStdString(data::formatShortDate(d.year, d.month, d.day, data::shortDateFormat()));
+}
 
 namespace {
 

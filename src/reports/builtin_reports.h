@@ -7,7 +7,6 @@
 
 #include <string>
 
-
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,6 +19,9 @@ class Canvas;
 }
 
 namespace reports {
+
+// Today in the short date format: the date the reports print.
+QString todayText();
 
 // "1. Name,Address,City,State,Zip,Phone" ... (the "Select Report:" items).
 QStringList builtInReportNames();

@@ -13,17 +13,14 @@
 #include "design/data_set_records.h"
 #include "design/element_classes.h"
 #include "design/layout_document.h"
-#include "design/panel_kinds.h"
 #include "design/screen_ppi.h"
 #include "platform/ansi_text.h"
 #include "platform/counted.h"
 #include "platform/home.h"
-#include "print/printers.h"
+#include "print/printer_names.h"
 #include "print_run/headless_run.h"
 #include "print_run/layout_files.h"
-#include "print_run/printer_settings.h"
 #include "report_file.h"
-#include "report_run.h"
 #include "report_rows.h"
 #include "single_record.h"
 #include "user_report.h"
@@ -37,16 +34,8 @@ using Failure = platform::CommandFailure;
 using print_run::RecordChoice;
 using Options = platform::CommandOptions;
 
-QString today() {
-  const platform::DateTime d = platform::now();
-  return QString::fromStdString(data::formatShortDate(d.year, d.month, d.day, data::shortDateFormat()));
-}
-
-QSizeF defaultPage() {
-  print_run::PrinterSettings printer;
-  printer.selectPrinter(print::kPdfPrinter);
-  return printer.page();
-}
+// The page of the "PDF file" printer, which the command prints on.
+QSizeF defaultPage() { return QSizeF(QPageSize(print::kPdfPrinterPaper).sizePoints()) / 72.0; }
 
 // --group FIELD[:LENGTH] or none, --group-height INCHES: the group the run
 // uses instead of the one the report stores (the file is left as it is).
@@ -111,7 +100,7 @@ std::string builtIn(const Options& o, std::string& notices) {
   in.title = o.has("--title") ? QString::fromStdString(o.value("--title")) : QStringLiteral("Report %1").arg(report);
   in.printMemo = o.has("--memo");
   in.printCodes = o.has("--codes");
-  in.date = today();
+  in.date = todayText();
   BuiltInResult result;
   const auto outcome = run.toPdf(o.value("--pdf"), defaultPage(), [&](print::Canvas& canvas,
                                                                      const print_run::PageLoopContext& context) {
@@ -135,7 +124,7 @@ std::string record(const Options& o) {
   in.chosen.fill(true);
   // The memo only when asked for, as the other reports print it.
   in.chosen[kRecordFields - 1] = o.has("--memo");
-  in.date = today();
+  in.date = todayText();
   const auto outcome = run.toPdf(o.value("--pdf"), defaultPage(), [&](print::Canvas& canvas,
                                                                      const print_run::PageLoopContext& context) {
     RecordPrintInput input = in;

@@ -6,9 +6,16 @@
 
 #include "design/label_object_filer.h"
 #include "report_settings_stream.h"
+#include "print_run/layout_files.h"
 #include "xbase/file.h"
 
 namespace reports {
+
+std::string existingReportLayout(const std::string& binary) {
+  if (binary.empty()) return {};
+  const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Report, binary);
+  return !path.empty() && xbase::fileExists(path) ? path : std::string();
+}
 
 void loadReportBytes(std::string bytes, QObject* owner, design::ElementPanel& header, design::ElementPanel& detail,
                      design::ElementPanel& footer, TReportRecord& settings, int ppi,

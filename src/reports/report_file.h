@@ -11,6 +11,11 @@
 
 namespace reports {
 
+// Said (and nothing printed) when a report's layout file is missing.
+inline constexpr const char* kRemovedReportFile = "Report definition file has been removed from the sysdata directory";
+// The layout file of `binary` in SYSDATA when it is there, else empty.
+std::string existingReportLayout(const std::string& binary);
+
 // Reads the file into the three bands and the settings. A missing file
 // reads nothing and leaves the settings as they were (false). A damaged
 // one throws design::LayoutError; the elements read before the damage stay

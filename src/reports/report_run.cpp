@@ -44,19 +44,6 @@ print_run::WindowRun windowRun(const ReportRunRequest& r) {
 
 }  // namespace
 
-const char* const kRemovedReportFile = "Report definition file has been removed from the sysdata directory";
-
-std::string existingReportLayout(const std::string& binary) {
-  if (binary.empty()) return {};
-  const std::string path = print_run::layoutFilePath(print_run::LayoutKind::Report, binary);
-  return !path.empty() && xbase::fileExists(path) ? path : std::string();
-}
-
-QString todayText() {
-  const platform::DateTime d = platform::now();
-  return QString::fromStdString(data::formatShortDate(d.year, d.month, d.day, data::shortDateFormat()));
-}
-
 bool runBuiltInReport(const ReportRunRequest& r, int report, const QString& title, bool memo, bool codes) {
   if (!r.addresses || !r.addresses->active()) return false;
   print_run::WindowRun run = windowRun(r);

@@ -35,10 +35,6 @@ struct ReportRunRequest {
 
 // DoPrintBuiltIns. True when the run completed.
 bool runBuiltInReport(const ReportRunRequest& request, int report, const QString& title, bool memo, bool codes);
-// Said (and nothing printed) when a report's layout file is missing.
-extern const char* const kRemovedReportFile;
-// The layout file of `binary` in SYSDATA when it is there, else empty.
-std::string existingReportLayout(const std::string& binary);
 
 // DoPrintUserDefined: the report of `binary` (its layout file in SYSDATA);
 // a missing layout file is said and nothing printed.
@@ -47,8 +43,5 @@ bool runUserReport(const ReportRunRequest& request, const std::string& descript,
 // DoPrint of the record printout: the current record, the fields chosen.
 bool runRecordPrintout(data::DataSet& addresses, const std::array<bool, kRecordFields>& chosen, bool printing,
                        QWidget* parent);
-
-// Today in the short date format.
-QString todayText();
 
 }  // namespace reports

@@ -6,6 +6,7 @@
 #include "../data/data_test_support.h"
 #include "data/ini_file.h"
 #include "data/return_address.h"
+#include "envelopes/envelope_printer.h"
 #include "envelopes/envelope_settings.h"
 #include "print/printers.h"
 #include "print_run/printer_settings.h"
@@ -94,8 +95,8 @@ TEST_F(EnvelopeSettings, NamesNothingAnswersToKeepTheChoiceInForce) {
   EXPECT_DOUBLE_EQ(printer.page().width(), 9.5);
   EXPECT_DOUBLE_EQ(printer.page().height(), 4.125);
 
-  EXPECT_EQ(print_run::printerNameOf(QStringLiteral("HP LaserJet ON LPT1:")), "HP LaserJet");
-  EXPECT_EQ(print_run::printerNameOf(QStringLiteral("Canon")), "Canon");
+  EXPECT_EQ(print::printerNameOf(QStringLiteral("HP LaserJet ON LPT1:")), "HP LaserJet");
+  EXPECT_EQ(print::printerNameOf(QStringLiteral("Canon")), "Canon");
 }
 
 TEST_F(EnvelopeSettings, PaperCodesOfEveryEnvelopeAndNoneOfAnUnknownCode) {

@@ -222,14 +222,15 @@ TEST(LabelFit, OnASmallerStockShrunkTextShowsWholeAndCutTextIsCounted) {
     panel.SetDataSet(&source);
     panel.resize(sheet5160);
     records.first();
-    labels::addFirstAddressBlock(panel);
+    labels::addFirstAddressBlock(panel.Document(), panel.size(), panel.PanelFont());
+    panel.RefreshDataValues();
     ASSERT_EQ(panel.elements().size(), 1u);
     design::TGGraphicControl* block = panel.elements().front();
     // Sized to a long record, as the designer sizes a block to its record: past the 5160 label's edge.
     block->SetStoredBounds(QRect(5, 5, sheet5160.width() + 40, sheet5160.height() - 15));
     panel.resize(small);
     if (c.refit) {
-      labels::refitFillingBlocks(panel, sheet5160, small);
+      labels::refitFillingBlocks(panel.Document(), sheet5160, small);
       EXPECT_EQ(block->StoredBounds(), QRect(5, 5, small.width() - 15, small.height() - 15)) << c.name;
     }
     panel.SetPrinting(true);
