@@ -24,4 +24,23 @@ bool retryWhileBusy(const std::function<bool()>& open, const std::function<bool(
 // last xbase::FileInUseError is thrown when the wait runs out.
 std::unique_ptr<xbase::Table> openTableWhenFree(const std::string& path, xbase::OpenMode mode);
 
+// One copy at a time through a step that must not run side by side with
+// itself in another copy, such as finding that a table is missing and
+// making it: a lock on the folder, waited for as long as an open waits. Two
+// copies that both found the table missing would otherwise each make it,
+// the second emptying or putting aside what the first had just written.
+class FolderTurn {
+ public:
+  explicit FolderTurn(const std::string& folder);
+  ~FolderTurn();
+  FolderTurn(const FolderTurn&) = delete;
+  FolderTurn& operator=(const FolderTurn&) = delete;
+  // False when another copy kept its turn past the wait.
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 }  // namespace data

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "busy_files.h"
 #include "delivered_data.h"
@@ -92,19 +93,40 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
     platform::prompts().info(problem);
     return false;
   }
-  bool opened = xbase::fileExists(path) && dataSet.openTableFile(path);
-  if (!opened)
-    opened = retryWhileBusy([&] { return dataSet.openTableFile(path); }, [&] { return dataSet.openFailedInUse(); });
-  // A table of another structure is damaged as far as the program goes:
-  // wider fields would hand it names and texts no table of its own holds.
-  if (opened && !hasStructure(dataSet.table(), t)) {
-    dataSet.close();
-    opened = false;
-  }
+  auto openAsItIs = [&] {
+    bool opened = xbase::fileExists(path) && dataSet.openTableFile(path);
+    if (!opened)
+      opened = retryWhileBusy([&] { return dataSet.openTableFile(path); }, [&] { return dataSet.openFailedInUse(); });
+    // A table of another structure is damaged as far as the program goes:
+    // wider fields would hand it names and texts no table of its own holds.
+    if (opened && !hasStructure(dataSet.table(), t)) {
+      dataSet.close();
+      opened = false;
+    }
+    return opened;
+  };
+  const std::string inUse = path + ": the file is in use by another program or user";
+  bool opened = openAsItIs();
+  // Held by another window or program: busy, not damaged, so it stays where it is.
   if (!opened && dataSet.openFailedInUse()) {
-    // Held by another window or program: busy, not damaged, so it stays where it is.
-    platform::prompts().info(path + ": the file is in use by another program or user");
+    platform::prompts().info(inUse);
     return false;
+  }
+  // Making the table (or putting an unreadable one aside) is one copy's
+  // turn at a time, and the table is looked at again once the turn is
+  // ours: another copy may have made it meanwhile.
+  std::optional<FolderTurn> turn;
+  if (!opened && !t.fields.empty()) {
+    turn.emplace(folder);
+    if (!turn->held()) {
+      platform::prompts().info(inUse);
+      return false;
+    }
+    opened = openAsItIs();
+    if (!opened && dataSet.openFailedInUse()) {
+      platform::prompts().info(inUse);
+      return false;
+    }
   }
   if (!opened) {
     if (t.fields.empty()) {
@@ -115,13 +137,24 @@ bool openTable(DataSet& dataSet, const SystemTable& t, const std::string& failur
     try {
       ending = keepAside(path);
       if (!ending) throw xbase::Error(path, "cannot be moved aside");
-      xbase::Table::create(path, t.fields);
-      opened = dataSet.openTableFile(path);
+      // Another copy looking for the table may hold the new file for a
+      // moment between its making and its lock: a short wait, not a failure.
+      for (int attempt = 0;; ++attempt) {
+        try {
+          xbase::Table::create(path, t.fields);
+          break;
+        } catch (const xbase::FileInUseError&) {
+          if (attempt == 50) throw;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      }
+      // Made, it may be another copy's for a moment: that copy found it whole.
+      opened = openAsItIs();
     } catch (const xbase::Error&) {
       opened = false;
     }
     if (!opened) {
-      platform::prompts().info(failure);
+      platform::prompts().info(dataSet.openFailedInUse() ? inUse : failure);
       return false;
     }
     // The user's rows are not lost, but they are no longer listed: say where they went.

@@ -3,10 +3,13 @@
 // FIELDS.LST, the layout file names they hold; and the delivered templates
 // and states copied into a fresh home.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 
+#include "data/busy_files.h"
 #include "data/delivered_data.h"
 #include "data/home_links.h"
 #include "data/layout_file_names.h"
@@ -474,4 +477,44 @@ TEST(SystemFiles, TheProgramsFilesAreNeverUsedThroughALinkOutOfTheHome) {
   qvtest::writeFile(home.data("y.L"), "layout");
   fs::create_symlink(home.data("y.L"), home.sysdata("BIN00008.L"));
   EXPECT_EQ(layoutFilePath("BIN00008.L", ".L"), home.sysdata("BIN00008.L"));
+}
+
+// Copies started side by side on a fresh home all find the table missing:
+// one of them makes it and the others use it, so every copy's row is kept
+// and nothing is put aside.
+TEST(SystemFiles, CopiesSideBySideMakeAMissingTableOnce) {
+  constexpr int kCopies = 6;
+  for (int round = 0; round < 8; ++round) {
+    qvtest::TestHome home;
+    std::vector<pid_t> children;
+    for (int i = 0; i < kCopies; ++i) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        waitForBusyFiles(std::chrono::seconds(10));
+        xbase::Environment env;
+        DataSet set(env);
+        bool ok = openEnvelopeTable(set);
+        if (ok) {
+          set.insert();
+          set.setText("DESCRIPT", "Copy " + std::to_string(i));
+          ok = set.post();
+        }
+        if (!ok)
+          for (const std::string& said : home.prompts.texts()) std::fprintf(stderr, "copy %d: %s\n", i, said.c_str());
+        ::_exit(ok ? 0 : 1);
+      }
+      children.push_back(pid);
+    }
+    int failed = 0;
+    for (pid_t pid : children) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    EXPECT_EQ(failed, 0) << "round " << round;
+    EXPECT_FALSE(xbase::fileExists(home.sysdata("ENVELOPE.DBF.bad"))) << "round " << round;
+    auto table = xbase::Table::open(home.sysdata("ENVELOPE.DBF"));
+    EXPECT_EQ(table->recordCount(), uint32_t(kCopies)) << "round " << round;
+  }
 }
