@@ -16,6 +16,13 @@ namespace letters {
 
 namespace {
 
+// "The letter "Hello"", as refusals name the current row's letter.
+QString describedLetter(data::DataSet& letterTable) {
+  std::string description = letterTable.text("DESCRIPT");
+  while (!description.empty() && description.back() == ' ') description.pop_back();
+  return QStringLiteral("The letter \"%1\"").arg(platform::fromFileText(description));
+}
+
 QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -66,11 +73,7 @@ QString LoadRichText(data::DataSet& letterTable, QTextDocument& doc, QString* le
   const std::string memo = letterTable.text("RTF");
   const QByteArray bytes(memo.data(), qsizetype(memo.size()));
   doc.clear();
-  std::string description = letterTable.text("DESCRIPT");
-  while (!description.empty() && description.back() == ' ') description.pop_back();
-  if (QString over = letterBeyondBounds(bytes, QStringLiteral("The letter \"%1\"").arg(platform::fromFileText(description)));
-      !over.isEmpty())
-    return over;
+  if (QString over = letterBeyondBounds(bytes, describedLetter(letterTable)); !over.isEmpty()) return over;
   const QString path = erasemePath();
   // The file is only a passage: when it cannot be written or read back the
   // letter loads from the memo itself rather than not at all.
@@ -92,9 +95,12 @@ QString unreadableLetter(data::DataSet& letterTable) {
       .arg(platform::fromFileText(description));
 }
 
-void SaveRichText(data::DataSet& letterTable, const QTextDocument& doc) {
+QString SaveRichText(data::DataSet& letterTable, const QTextDocument& doc) {
   const QString path = erasemePath();
   const QByteArray rtf = platform::rtf::writeRtf(doc);
+  // Counted as it is stored, which is what a print counts: a letter that
+  // could never be printed is not stored.
+  if (QString over = letterBeyondBounds(rtf, describedLetter(letterTable)); !over.isEmpty()) return over;
   writeAll(path, rtf);
   const QByteArray written = readAll(path);
   // A file that could not be written whole must not empty the letter.
@@ -102,6 +108,7 @@ void SaveRichText(data::DataSet& letterTable, const QTextDocument& doc) {
   writeAll(path, QByteArray(memo.data(), qsizetype(memo.size())));
   QFile::remove(path);
   letterTable.setText("RTF", memo);
+  return {};
 }
 
 std::string cloneDescription(const std::string& description) {

@@ -30,8 +30,10 @@ QString LoadRichText(data::DataSet& letterTable, QTextDocument& doc, QString* le
 // would print on every record.
 QString unreadableLetter(data::DataSet& letterTable);
 // Stores the document into the current row's RTF memo; the caller has put
-// the row into insert or edit state and posts it.
-void SaveRichText(data::DataSet& letterTable, const QTextDocument& doc);
+// the row into insert or edit state and posts it. A letter beyond what a
+// letter may hold, as it is stored, is not: the refusal is returned (the
+// same a print of it would give), "" when stored.
+[[nodiscard]] QString SaveRichText(data::DataSet& letterTable, const QTextDocument& doc);
 
 // The memo text for RTF as a file holds it: its lines ended by CR LF, and
 // one space after the last line when the file's length is a positive

@@ -62,7 +62,10 @@ std::string importRtf(const Options& o, std::string& notices) {
     throw Failure{"a letter \"" + named.text + "\" already exists"};
   letters.insert();
   letters.setText("DESCRIPT", named.bytes);
-  SaveRichText(letters, doc);
+  if (const QString over = SaveRichText(letters, doc); !over.isEmpty()) {
+    letters.cancel();
+    throw Failure{over.toLocal8Bit().toStdString()};
+  }
   if (!letters.post()) throw Failure{"cannot add the letter to LETTER.DBF"};
   return "letters: imported " + file + " as \"" + named.text + "\" (" +
          platform::counted(platform::rtf::pageCount(doc), "page") + ")\n";

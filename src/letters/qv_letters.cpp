@@ -206,6 +206,14 @@ bool TqVLetters::design(const QString& description, QTextDocument& doc, bool isN
   return true;
 }
 
+bool TqVLetters::storedLetter(const QTextDocument& doc) {
+  const QString over = SaveRichText(letters_, doc);
+  if (over.isEmpty()) return true;
+  platform::prompts().error(over.toStdString());
+  letters_.cancel();
+  return false;
+}
+
 bool TqVLetters::postLetter() {
   if (letters_.post()) return true;
   letters_.cancel();
@@ -222,8 +230,7 @@ void TqVLetters::NewLetterClick() {
     const std::string named = ownDescription(letters_, storedDescription(description), 0, "saved");
     letters_.insert();
     letters_.setText("DESCRIPT", named);
-    SaveRichText(letters_, doc);
-    if (postLetter()) break;
+    if (storedLetter(doc) && postLetter()) break;
     refused = true;
   }
   fillList(letters_.recno());
@@ -241,8 +248,7 @@ void TqVLetters::ModifyLetterClick() {
     letters_.go(recno);
     letters_.edit();
     letters_.setText("DESCRIPT", named);
-    SaveRichText(letters_, doc);
-    if (postLetter()) break;
+    if (storedLetter(doc) && postLetter()) break;
   }
   fillList(letters_.recno());
   SetLetterButtons();
@@ -266,9 +272,8 @@ void TqVLetters::CloneButtonClick() {
   const std::string named = freeDescription(letters_, cloneDescription(d));
   letters_.insert();
   letters_.setText("DESCRIPT", named);
-  SaveRichText(letters_, hidden);
   // A refused clone loses nothing: the letter it copies is still there.
-  postLetter();
+  if (storedLetter(hidden)) postLetter();
   fillList(letters_.recno());
   SetLetterButtons();
 }
@@ -296,8 +301,7 @@ void TqVLetters::ImportLetterClick() {
   const std::string named = freeDescription(letters_, wanted);
   letters_.insert();
   letters_.setText("DESCRIPT", named);
-  SaveRichText(letters_, doc);
-  if (!postLetter()) {
+  if (!storedLetter(doc) || !postLetter()) {
     fillList(0);
     SetLetterButtons();
     return;

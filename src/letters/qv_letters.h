@@ -75,6 +75,9 @@ class TqVLetters : public QDialog {
   // Posts the letter row in hand; a refused write (told by the data set)
   // puts the table back to browsing. False when refused.
   bool postLetter();
+  // Puts the document into the row being inserted or edited; a letter beyond
+  // what a letter may hold is said and the row given up (false).
+  bool storedLetter(const QTextDocument& doc);
 
   data::DataSet& addresses_;
   xbase::Environment env_;

@@ -658,7 +658,7 @@ TEST_F(LetterImport, DescriptionsNameOneLetter) {
     doc.setPlainText(QStringLiteral("The other one"));
     t.insert();
     t.setText("DESCRIPT", "Letter");
-    SaveRichText(t, doc);
+    ASSERT_TRUE(SaveRichText(t, doc).isEmpty());
     ASSERT_TRUE(t.post());
   }
   const std::string pdf = home.dir.file("out.pdf");
@@ -679,7 +679,7 @@ TEST_F(LetterImport, DescriptionsNameOneLetter) {
     for (const char* d : {"\xC9mile", "\xE9mile"}) {
       t.insert();
       t.setText("DESCRIPT", d);
-      SaveRichText(t, doc);
+      ASSERT_TRUE(SaveRichText(t, doc).isEmpty());
       ASSERT_TRUE(t.post());
     }
   }

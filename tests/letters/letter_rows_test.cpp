@@ -51,7 +51,7 @@ TEST(LetterRows, StoredAndLoadedThroughTheLetterTable) {
   c.insertText(QString::fromUtf8("Page two, café ✓"));
   table.insert();
   table.setText("DESCRIPT", "Welcome");
-  SaveRichText(table, doc);
+  ASSERT_TRUE(SaveRichText(table, doc).isEmpty());
   ASSERT_TRUE(table.post());
   EXPECT_FALSE(QFile::exists(erasemePath()));
   const std::string memo = table.text("RTF");
@@ -72,7 +72,7 @@ TEST(LetterRows, StoredAndLoadedThroughTheLetterTable) {
   QTextDocument empty, emptyBack;
   table.insert();
   table.setText("DESCRIPT", "{untitled}");
-  SaveRichText(table, empty);
+  ASSERT_TRUE(SaveRichText(table, empty).isEmpty());
   ASSERT_TRUE(table.post());
   LoadRichText(table, emptyBack);
   EXPECT_TRUE(emptyBack.isEmpty());

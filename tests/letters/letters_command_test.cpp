@@ -267,6 +267,20 @@ TEST_F(LettersCommand, LettersBeyondWhatALetterMayHoldAreRefused) {
     EXPECT_NE(out.error.find(path + " holds more than a letter may: "), std::string::npos) << out.error;
     EXPECT_NE(out.error.find(c.says), std::string::npos) << out.error;
   }
+  // Within what a letter may hold as read, beyond it as stored (a page break
+  // is a paragraph of its own there): refused at the import, with the
+  // print's own words, rather than stored never to print.
+  {
+    QByteArray pages = head;
+    for (int p = 1; p <= 6000; ++p) pages += "W" + QByteArray::number(p) + (p < 6000 ? "\\page " : "}");
+    const auto out = run({"--import-rtf", file("pages.rtf", pages), "--description", "Pages"});
+    EXPECT_EQ(out.exitCode, 2);
+    EXPECT_NE(out.error.find("The letter \"Pages\" holds more than a letter may: "), std::string::npos) << out.error;
+    xbase::Environment env;
+    data::DataSet letters(env);
+    ASSERT_TRUE(data::openLetterTable(letters));
+    EXPECT_FALSE(data::findByDescription(letters, "Pages"));
+  }
   // Stored in the table by someone else, the letter is refused before it prints.
   ASSERT_EQ(run({"--import-rtf", file("two.rtf", kTwoPages), "--description", "Shared"}).exitCode, 0);
   {

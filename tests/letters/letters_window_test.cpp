@@ -159,7 +159,7 @@ void storeLetter(const std::string& description, const QByteArray& rtf) {
   platform::rtf::readRtf(rtf, doc);
   t.insert();
   t.setText("DESCRIPT", description);
-  SaveRichText(t, doc);
+  ASSERT_TRUE(SaveRichText(t, doc).isEmpty());
   ASSERT_TRUE(t.post());
 }
 
