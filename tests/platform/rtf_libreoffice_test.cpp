@@ -295,13 +295,15 @@ TEST(RtfLibreOffice, ParagraphSpacingMeasuresAsThere) {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840";
     if (word) rtf += "\\htmautsp";
     rtf += "\\f0\\fs24 ";
+    // The first paragraph's space before stands above it at the top of the
+    // first page; over several pages, a paragraph the text carries on to a
+    // new page starts at its top, with no space above it.
+    rtf += "\\pard\\sb400\\sa0 Line0\\par ";
     const struct {
       int before, after;
     } spacing[] = {{0, 144}, {144, 0}, {0, 240}, {360, 120}, {0, 0}, {200, 200}, {0, 0}, {480, 0}, {0, 720}, {240, 0}};
     int n = 0;
-    // A Word document's page stays one page long: at the top of a page Writer
-    // also drops such a document's space before, which is not done here.
-    for (int round = 0; round < (word ? 2 : 3); ++round)
+    for (int round = 0; round < 7; ++round)
       for (const auto& s : spacing)
         rtf += "\\pard\\sb" + QByteArray::number(s.before) + "\\sa" + QByteArray::number(s.after) + " Line" +
                QByteArray::number(++n) + "\\par ";
@@ -321,17 +323,18 @@ TEST(RtfLibreOffice, ParagraphSpacingMeasuresAsThere) {
     ASSERT_TRUE(writePdf(back, ours));
     const std::vector<qvtest::PdfWord> there = qvtest::pdfWords(out + "/spacing.pdf"), here = qvtest::pdfWords(ours);
     ASSERT_EQ(here.size(), there.size());
-    ASSERT_EQ(here.size(), size_t(n));
+    ASSERT_EQ(here.size(), size_t(n + 1));
+    ASSERT_GT(here.back().page, 1) << "the lines run over several pages";
     double worst = 0;
     for (size_t i = 0; i < here.size(); ++i) {
       ASSERT_EQ(here[i].text, there[i].text);
       ASSERT_EQ(here[i].page, there[i].page) << here[i].text.toStdString();
-      const double off = std::abs((here[i].top - here[0].top) - (there[i].top - there[0].top));
+      const double off = std::abs(here[i].top - there[i].top);
       worst = std::max(worst, off);
       EXPECT_LE(off, 1.0) << here[i].text.toStdString();
     }
-    std::printf("paragraph spacing (%s): %zu lines, at most %.2f pt from LibreOffice\n", word ? "Word" : "Writer",
-                here.size(), worst);
+    std::printf("paragraph spacing (%s): %zu lines on %d pages, at most %.2f pt from LibreOffice\n",
+                word ? "Word" : "Writer", here.size(), here.back().page, worst);
   }
 }
 

@@ -248,11 +248,68 @@ void prepare(QTextDocument& doc, const QSizeF& size) {
   if (doc.pageSize() != size) doc.setPageSize(size);
 }
 
+// A paragraph the text flow carries on to a new page starts at the top of
+// that page, as word processors set it: the space before it (with the space
+// after the paragraph before) is what moved it there, and no part of it is
+// carried over. The layout would carry what did not fit on the page before,
+// and each page would start lower than the last. Space before a paragraph
+// after a hard page break is its own and stays.
+void dropSpaceAtPageTops(QTextDocument& doc) {
+  const double h = doc.pageSize().height();
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  double previousBottom = 0;  // of the paragraph of the text flow before, when there is one
+  bool previousInFlow = false, breaksAfter = false;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* tl = b.layout();
+    if (doc.frameAt(b.position()) != doc.rootFrame() || !tl || tl->lineCount() == 0) {
+      previousInFlow = false;
+      continue;
+    }
+    QTextBlockFormat f = b.blockFormat();
+    QRectF box = layout->blockBoundingRect(b);
+    const bool hardBreak = breaksAfter || f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore);
+    // Set again until the line stands at the page's top (the layout rounds).
+    for (int attempt = 0; attempt < 3 && previousInFlow && !hardBreak && f.topMargin() > 0; ++attempt) {
+      const double y = box.top() + tl->lineAt(0).y();
+      const int page = pageOfLine(y, h);
+      const double over = y - page * h;
+      if (page <= pageOfLine(std::max(0.0, previousBottom - 0.02), h) || over <= 0.5) break;
+      f.setTopMargin(std::max(0.0, f.topMargin() - unitsFromTwips(over)));
+      QTextCursor(b).setBlockFormat(f);
+      box = layout->blockBoundingRect(b);
+    }
+    previousBottom = box.bottom();
+    previousInFlow = true;
+    breaksAfter = f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysAfter);
+  }
+}
+
+// The layout sets space only between paragraphs, none above a document's
+// first: an empty paragraph of no height goes before it, so that its space
+// before is kept, as word processors keep it at the top of the first page.
+// Returns the positions that paragraph takes (1), or 0 when none was needed.
+int leadSpaceBefore(QTextDocument& part) {
+  const QTextBlockFormat first = part.begin().blockFormat();
+  if (part.frameAt(0) != part.rootFrame() || first.topMargin() <= 0 ||
+      first.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore))
+    return 0;
+  QTextCursor c(&part);
+  c.insertBlock();
+  c.movePosition(QTextCursor::Start);
+  QTextBlockFormat lead;
+  lead.setLineHeight(0, QTextBlockFormat::FixedHeight);
+  c.setBlockFormat(lead);
+  return 1;
+}
+
 // Where the pages of a laid-out part start; false when the part's layout
 // ran past what its coordinates hold (lines out of order, or too tall).
 bool partStarts(QTextDocument& doc, QList<int>& starts) {
   const double h = doc.pageSize().height();
   QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  // While the layout is still under way: a paragraph set anew is laid out
+  // again with what follows it for a while, not to the document's end.
+  dropSpaceAtPageTops(doc);
   const double height = layout->documentSize().height();  // finishes a pending layout
   starts = {0};
   if (!(height >= 0 && height < kPartHeight)) return false;
@@ -289,7 +346,7 @@ class Paging : public QObject {
  public:
   struct Part {
     std::unique_ptr<QTextDocument> doc;
-    int offset = 0;  // the document's position of the part's first
+    int offset = 0;  // the document's position of the part's first (-1: a paragraph put before the text)
     int firstPage = 0;
     int pages = 0;
   };
@@ -338,11 +395,17 @@ class Paging : public QObject {
     int units = 0;
     for (QTextBlock b = whole->begin(); b.isValid() && units <= kPartBudget; b = b.next()) units += unitsOf(b);
     if (units <= kPartBudget) {
+      const int lead = leadSpaceBefore(*whole);
       prepare(*whole, size);
       QList<int> local;
       if (partStarts(*whole, local)) {
-        add(std::move(whole), 0, local, int(local.size()));
+        add(std::move(whole), -lead, local, int(local.size()));
         return;
+      }
+      // Laid out in parts instead, cut from the document as it was.
+      if (lead) {
+        QTextCursor c(whole.get());
+        c.deleteChar();
       }
     }
     for (int at = 0;;) {
@@ -352,6 +415,7 @@ class Paging : public QObject {
       bool last = false;
       std::unique_ptr<QTextDocument> part;
       QList<int> local;
+      int lead = 0;  // positions put before the part's text (leadSpaceBefore)
       for (;;) {
         // The part: from `at` to a paragraph's end within the budget (or
         // within one long paragraph when it alone is over it).
@@ -365,6 +429,7 @@ class Paging : public QObject {
         }
         last = upTo >= end;
         part = cut(*whole, at, last ? end : upTo);
+        lead = at == 0 ? leadSpaceBefore(*part) : 0;
         prepare(*part, size);
         const bool fits = partStarts(*part, local);
         if (!fits && budget > 64) {  // too tall for the layout: a smaller part
@@ -379,13 +444,13 @@ class Paging : public QObject {
         break;
       }
       if (last) {
-        add(std::move(part), at, local, int(local.size()));
+        add(std::move(part), at - lead, local, int(local.size()));
         return;
       }
       // Every page but the last, which may go on in the next part.
       const int keep = std::max(1, int(local.size()) - 1);
-      const int next = keep < local.size() ? at + local[keep] : upTo;
-      add(std::move(part), at, local, keep);
+      const int next = keep < local.size() ? at - lead + local[keep] : upTo;
+      add(std::move(part), at - lead, local, keep);
       if (next <= at) return;
       at = next;
     }
@@ -431,7 +496,8 @@ class Paging : public QObject {
     p.offset = offset;
     p.firstPage = int(starts.size());
     p.pages = pages;
-    for (int i = 0; i < pages && i < local.size(); ++i) starts.append(offset + local[i]);
+    // A part with a paragraph put before its text starts before the document does.
+    for (int i = 0; i < pages && i < local.size(); ++i) starts.append(std::max(0, offset + local[i]));
     p.doc = std::move(doc);
     parts.push_back(std::move(p));
   }
