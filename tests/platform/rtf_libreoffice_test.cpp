@@ -338,6 +338,46 @@ TEST(RtfLibreOffice, ParagraphSpacingMeasuresAsThere) {
   }
 }
 
+// Indents as the Letter Designer and word processors set them: a left and
+// a right indent, a first-line indent and a hanging one, in the body and in
+// the header. Every line starts where LibreOffice starts it, within a point,
+// and the lines break at the same words.
+TEST(RtfLibreOffice, IndentsMeasureAsThere) {
+  if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  const QByteArray text = " alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike november "
+                          "oscar papa quebec romeo sierra tango uniform victor whiskey xray yankee zulu\\par ";
+  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840\\f0\\fs24 "
+                   "{\\header \\pard\\li2880 Header set in\\par}";
+  for (const char* indent : {"", "\\li1440\\fi720", "\\li1440\\fi-720", "\\ri2160", "\\li720\\ri720\\fi360"})
+    rtf += QByteArray("\\pard") + indent + text;
+  rtf += "}";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("indents.rtf");
+  ASSERT_TRUE(writeFile(path, rtf));
+  const QString out = dir.filePath("out");
+  QDir().mkpath(out);
+  ASSERT_TRUE(qvtest::sofficeConvert({path}, QStringLiteral("pdf"), out));
+  QTextDocument doc;
+  readRtf(rtf, doc);
+  const QString ours = dir.filePath("ours.pdf");
+  ASSERT_TRUE(writePdf(doc, ours));
+  // Each line's first word, with where it starts.
+  const auto lineStarts = [](const std::vector<qvtest::PdfWord>& words) {
+    std::vector<qvtest::PdfWord> starts;
+    for (const qvtest::PdfWord& w : words)
+      if (starts.empty() || std::abs(w.top - starts.back().top) > 1) starts.push_back(w);
+    return starts;
+  };
+  const std::vector<qvtest::PdfWord> there = lineStarts(qvtest::pdfWords(out + "/indents.pdf")),
+                                     here = lineStarts(qvtest::pdfWords(ours));
+  ASSERT_EQ(here.size(), there.size());
+  ASSERT_GE(here.size(), size_t(11));
+  for (size_t i = 0; i < here.size(); ++i) {
+    EXPECT_EQ(here[i].text, there[i].text) << "line " << i;
+    EXPECT_NEAR(here[i].x, there[i].x, 1.0) << here[i].text.toStdString();
+  }
+}
+
 // A table as Writer makes one (borders, cell padding, a cell whose text
 // wraps, rows running over onto further pages), exported by Writer as RTF:
 // read here, it prints as Writer prints the document, every row on the

@@ -224,9 +224,16 @@ TEST(RtfPaging, LongLettersPrintEveryPage) {
 // One paragraph longer than a part of the layout goes on across the parts
 // line by line: every word once, in order, and no page left half empty.
 TEST(RtfPaging, AParagraphLongerThanAPartGoesOnWhole) {
+  // Words of one width: numbers written without the digit 1, which the
+  // font sets closer ("111"), so that every full line holds as many words.
+  const auto word = [](int n) {
+    QByteArray digits;
+    for (; n > 0; n /= 9) digits.prepend("023456789"[n % 9]);
+    return "w" + digits.rightJustified(6, '0');
+  };
   QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs20\\fi720 ";
-  constexpr int kWords = 150000;  // some 1.1 million characters
-  for (int i = 1; i <= kWords; ++i) rtf += "w" + QByteArray::number(i) + " ";
+  constexpr int kWords = 150000;  // some 1.2 million characters
+  for (int i = 1; i <= kWords; ++i) rtf += word(i) + " ";
   QTextDocument doc;
   readRtf(rtf + "\\par}", doc);
   QTemporaryDir dir;
@@ -240,7 +247,7 @@ TEST(RtfPaging, AParagraphLongerThanAPartGoesOnWhole) {
   std::vector<int> lines(size_t(pages) + 1);
   double lastTop = -1;
   for (int i = 0; i < kWords; ++i) {
-    ASSERT_EQ(words[size_t(i)].text, "w" + QString::number(i + 1));
+    ASSERT_EQ(words[size_t(i)].text, QString::fromLatin1(word(i + 1)));
     const auto& w = words[size_t(i)];
     perPage[size_t(w.page)] += int(w.text.size()) + 1;
     if (w.top != lastTop) ++lines[size_t(w.page)];

@@ -41,6 +41,26 @@ QPaintDevice* layoutDevice() {
 // Layout pixels are twips.
 double layoutFromTwips(double twips) { return twips; }
 
+// The layout scales a paragraph's space before and after, and every
+// measure of a table, from document units to the layout device's pixels,
+// but takes a paragraph's side margins and first-line indent (and the
+// indent of a list level) as they are, as pixels: on the layout device they
+// are set in its pixels too, or they would print at a fifteenth of their
+// size. Only copies laid out for pages are set so.
+void indentsInLayoutPixels(QTextDocument& doc) {
+  QTextCursor c(&doc);
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    QTextBlockFormat f = b.blockFormat();
+    if (f.leftMargin() == 0 && f.rightMargin() == 0 && f.textIndent() == 0) continue;
+    f.setLeftMargin(layoutFromTwips(twipsFromUnits(f.leftMargin())));
+    f.setRightMargin(layoutFromTwips(twipsFromUnits(f.rightMargin())));
+    f.setTextIndent(layoutFromTwips(twipsFromUnits(f.textIndent())));
+    c.setPosition(b.position());
+    c.setBlockFormat(f);
+  }
+  doc.setIndentWidth(layoutFromTwips(twipsFromUnits(doc.indentWidth())));
+}
+
 // The text area of the page in document units.
 QSizeF textAreaUnits(const QTextDocument& doc) {
   const PageLayout l = sanitised(pageLayoutOf(doc));
@@ -48,12 +68,14 @@ QSizeF textAreaUnits(const QTextDocument& doc) {
 }
 
 // The height of a header or footer laid out across the text area's width.
-double runningHeight(QTextDocument& running, double width, const QTextOption& option) {
+double runningHeight(const QTextDocument& running, double width, const QTextOption& option) {
   if (running.isEmpty()) return 0;
-  if (running.documentLayout()->paintDevice() != layoutDevice()) running.documentLayout()->setPaintDevice(layoutDevice());
-  if (running.defaultTextOption().tabStopDistance() != option.tabStopDistance()) running.setDefaultTextOption(option);
-  if (running.textWidth() != width) running.setTextWidth(width);
-  return running.documentLayout()->documentSize().height();
+  const std::unique_ptr<QTextDocument> laid = copyDocument(running);
+  indentsInLayoutPixels(*laid);
+  laid->documentLayout()->setPaintDevice(layoutDevice());
+  laid->setDefaultTextOption(option);
+  laid->setTextWidth(width);
+  return laid->documentLayout()->documentSize().height();
 }
 
 // What of the text area the tallest header and footer take, in document
@@ -93,6 +115,7 @@ void paintRunning(const QTextDocument& doc, QPainter& painter, const QRectF& rec
   const QTextDocument* running = runningTextFor(doc, kind, page);
   if (!running || running->isEmpty()) return;
   const std::unique_ptr<QTextDocument> shown = withPageNumbers(*running, page, pages);
+  indentsInLayoutPixels(*shown);
   shown->documentLayout()->setPaintDevice(layoutDevice());
   shown->setDefaultTextOption(doc.defaultTextOption());
   const QSizeF area = textAreaUnits(doc);
@@ -391,6 +414,7 @@ class Paging : public QObject {
     parts.clear();
     std::unique_ptr<QTextDocument> whole = copyDocument(doc);
     addParagraphSpacing(*whole);
+    indentsInLayoutPixels(*whole);
     const int end = whole->characterCount() - 1;
     int units = 0;
     for (QTextBlock b = whole->begin(); b.isValid() && units <= kPartBudget; b = b.next()) units += unitsOf(b);
@@ -464,6 +488,7 @@ class Paging : public QObject {
     auto part = std::make_unique<QTextDocument>();
     part->setDefaultFont(whole.defaultFont());
     part->setDefaultTextOption(whole.defaultTextOption());
+    part->setIndentWidth(whole.indentWidth());
     part->rootFrame()->setFrameFormat(whole.rootFrame()->frameFormat());
     QTextCursor range(const_cast<QTextDocument*>(&whole));
     range.setPosition(from);
