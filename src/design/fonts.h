@@ -23,8 +23,6 @@ QStringList layoutFontNames();
 
 // Whether a layout font draws symbols at its character codes (WingDings).
 bool isSymbolFont(const QString& layoutName);
-// The Unicode symbol of a WingDings character code.
-char32_t wingDingsSymbol(unsigned char code);
 // The text to draw for `text` in the layout font `layoutName`: the symbols
 // of the codes for a symbol font, the text itself otherwise.
 QString glyphText(const QString& layoutName, const QString& text);

@@ -10,6 +10,7 @@
 #include "at_ppi.h"
 #include "design/element_style.h"
 #include "design/fonts.h"
+#include "platform/symbol_fonts.h"
 
 TEST(LayoutFonts, NamesResolveToInstalledScalableFaces) {
   const struct {
@@ -46,7 +47,7 @@ TEST(LayoutFonts, EveryWingDingsCodeHasItsSymbol) {
   std::set<char32_t> seen;
   for (int code = 0x21; code <= 0xFF; ++code) {
     if (code == 0x7F) continue;
-    const char32_t symbol = design::wingDingsSymbol(static_cast<unsigned char>(code));
+    const char32_t symbol = platform::wingDingsSymbol(static_cast<unsigned char>(code));
     EXPECT_GE(symbol, 0x80u) << std::hex << code;  // not a plain letter or digit
     EXPECT_TRUE(symbols.supportsCharacter(symbol) || om.supportsCharacter(symbol))
         << std::hex << code << " U+" << uint32_t(symbol);

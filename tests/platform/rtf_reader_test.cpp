@@ -155,7 +155,8 @@ TEST(RtfReader, UnicodeAndCodePageEscapes) {
     const char* rtf;
     QString text;
   } cases[] = {
-      {"{\\rtf1\\ansi\\uc1 \\u268?esk\\u-3913?}", QString::fromUtf8("Česk\xEF\x82\xB7")},
+      // a negative code: U+F0B7, a symbol font's bullet, shown as the bullet
+      {"{\\rtf1\\ansi\\uc1 \\u268?esk\\u-3913?}", QString::fromUtf8("Česk•")},
       {"{\\rtf1\\ansi \\uc2\\u26085\\'93\\'fa\\u26412\\'96\\'7b end}", QString::fromUtf8("日本 end")},
       {"{\\rtf1\\ansi\\ansicpg1250 \\'e8\\'9a\\'9e}", QString::fromUtf8("čšž")},
       {"{\\rtf1\\ansi\\ansicpg1252 \\'e8\\'93q\\'94}", QString::fromUtf8("è“q”")},
@@ -393,6 +394,43 @@ TEST(RtfReader, ListLabelsKeepTheirText) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
       if (!b.text().isEmpty()) paragraphs << b.text();
     EXPECT_EQ(paragraphs, c.paragraphs);
+  }
+}
+
+// Text set in a symbol font shows the symbols the font draws at its codes,
+// in the document's own font: a Word document's bullets as LibreOffice
+// writes them (U+F0B7 in Symbol, named as the text's font or only as its
+// associated one), a Symbol letter, a WingDings sign, and a list level's
+// bullet.
+TEST(RtfReader, SymbolFontCodesBecomeTheirSymbols) {
+  const QByteArray head =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}{\\f1\\fcharset2 Symbol;}{\\f2 Wingdings;}}"
+      "{\\*\\listtable{\\list{\\listlevel\\levelnfc23\\levelfollow0{\\leveltext\\'01\\u-3913 ?;}\\f1}\\listid3}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid3\\ls3}}";
+  const struct {
+    const char* what;
+    QByteArray body;
+    QString text;
+  } cases[] = {
+      {"a .doc's bullet", "{\\listtext\\pard\\plain \\f1 \\u61623\\'3f\\tab}\\pard\\ls3 boots\\par", QStringLiteral("\u2022\tboots")},
+      {"a .docx's bullet", "{\\listtext\\pard\\plain \\rtlch\\af1 \\ltrch \\u61623\\'3f\\tab}\\pard\\ls3 water\\par",
+       QStringLiteral("\u2022\twater")},
+      {"a level's bullet", "\\pard\\ls3 socks\\par", QStringLiteral("\u2022\tsocks")},
+      {"Symbol letters", "\\pard {\\f1 a}+{\\f1 b} = {\\f1\\'b3}\\par", QStringLiteral("\u03b1+\u03b2 = \u2265")},
+      {"a WingDings sign", "\\pard {\\f2 \\u61607\\'3f} item\\par", QStringLiteral("\u25aa item")},
+      {"codes in another font", "\\pard a \\u61623\\'3f b\\par", QStringLiteral("a \u2022 b")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTextDocument doc;
+    readRtf(head + c.body + "}", doc);
+    QTextBlock b = doc.begin();
+    while (b.isValid() && b.text().isEmpty()) b = b.next();
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(b.text(), c.text);
+    // Not in the symbol font, which would not draw them here.
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      EXPECT_FALSE(it.fragment().charFormat().fontFamilies().toStringList().contains(QStringLiteral("Symbol")));
   }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "page_layout.h"
+#include "platform/symbol_fonts.h"
 #include "running_text.h"
 
 namespace platform::rtf {
@@ -102,6 +103,7 @@ struct Aside {
 
 struct CharState {
   int font = -1;
+  int associatedFont = -1;  // \\af: the font of other scripts, where some writers name a symbol font
   int halfPoints = 24;
   bool bold = false, italic = false, underline = false, strike = false, hidden = false;
   int color = 0, background = 0;
@@ -558,14 +560,52 @@ class Reader {
       sectionBreakPending_ = false;
       if (cursor_.block().length() == 1 && pending_.isEmpty()) pageBreakBefore_ = true;
     }
-    if (pending_.isEmpty()) pendingFormat_ = charFormat();
+    if (pending_.isEmpty()) pendingFormat_ = textFormat();
     else if (!(pendingState_ == charStateKey())) {
       flushText();
-      pendingFormat_ = charFormat();
+      pendingFormat_ = textFormat();
     }
     pendingState_ = charStateKey();
-    pending_ += s;
+    pending_ += symbolsOfFont(s, g.ch);
     paragraphHasText_ = true;
+  }
+
+  // The format text takes: text set in a symbol font takes the document's
+  // font instead, as it is turned into the symbols it shows (below), which
+  // a symbol font here would not draw.
+  QTextCharFormat textFormat() const {
+    QTextCharFormat f = charFormat();
+    const CharState& ch = stack_.back().ch;
+    const auto it = fonts_.find(ch.font >= 0 ? ch.font : defaultFont_);
+    if (it != fonts_.end() && platform::symbolFontNamed(it->second.name.toStdU16String()) != platform::SymbolFont::None) {
+      f.clearProperty(QTextFormat::FontFamilies);
+      f.clearProperty(QTextFormat::FontFamily);
+    }
+    return f;
+  }
+
+  // Text set in a symbol font (Symbol, WingDings) as the symbols it shows
+  // there, which the fonts here show too. A code in the private-use area
+  // (U+F020 to U+F0FF) is a symbol font's whichever font is named: a Word
+  // document's bullet comes as U+F0B7 in Symbol, the font sometimes named
+  // only as the associated one, or not at all. (A list level's text counts
+  // its characters: there, a symbol beyond the basic plane stays as it was.)
+  QString symbolsOfFont(const QString& text, const CharState& ch, bool levelText = false) const {
+    const auto symbolFontOf = [&](int font) {
+      const auto it = fonts_.find(font);
+      return it == fonts_.end() ? platform::SymbolFont::None : platform::symbolFontNamed(it->second.name.toStdU16String());
+    };
+    const platform::SymbolFont own = symbolFontOf(ch.font >= 0 ? ch.font : defaultFont_);
+    platform::SymbolFont privateUse = own != platform::SymbolFont::None ? own : symbolFontOf(ch.associatedFont);
+    if (privateUse == platform::SymbolFont::None) privateUse = platform::SymbolFont::Symbol;
+    QString shown;
+    for (const char32_t c : text.toUcs4()) {
+      const bool inPrivateUse = c >= 0xF020 && c <= 0xF0FF;
+      char32_t s = c < 9 ? c : platform::shownSymbol(inPrivateUse ? privateUse : own, c);  // level text's number places stay
+      if (levelText && s > 0xFFFF) s = c;
+      shown += QString::fromUcs4(&s, 1);
+    }
+    return shown;
   }
 
   struct Key {
@@ -1035,7 +1075,7 @@ class Reader {
       std::swap(stack_.back(), stack_[stack_.size() - 2]);
     }
     if (g.dest == Dest::LevelText && parent.dest != Dest::LevelText && !listOverride_ && !levels_.empty())
-      levels_.back().text = levelText_;
+      levels_.back().text = symbolsOfFont(levelText_, g.ch, true);
     if (g.dest == Dest::FontTable) fontTableSemicolonCheck();
     if (g.dest == Dest::FontEntry) {
       QString name = fontName_.trimmed();
@@ -1285,6 +1325,7 @@ class Reader {
       return;
     }
     if (w == "f") { ch.font = v; return; }
+    if (w == "af") { ch.associatedFont = v; return; }
     if (w == "fs") { ch.halfPoints = hasParam ? std::clamp(v, 2, 3276) : 24; return; }
     if (w == "b") { ch.bold = on; return; }
     if (w == "i") { ch.italic = on; return; }
