@@ -38,6 +38,12 @@ StoredDescription descriptionToStore(DataSet& table, const std::string& typed, s
   const std::vector<std::string> characters = utf8Characters(typed);
   if (characters.empty() && !typed.empty())
     throw platform::CommandFailure{"the description \"" + typed + "\" is not UTF-8 text"};
+  // One line of text, as the windows list it: a tab or another control
+  // character would show as a box, or not at all.
+  for (const std::string& c : characters)
+    if (c.size() == 1 && (static_cast<unsigned char>(c[0]) < 0x20 || c[0] == 0x7F))
+      throw platform::CommandFailure{"the description has a control character (a tab, say); a description is one "
+                                     "line of text"};
   const xbase::CodePageRecoder recoder(xbase::CodePageRecoder::FromUtf8{}, table.table().header().codePage);
   const std::size_t bytes = fieldBytes(table, "DESCRIPT");
   StoredDescription stored;

@@ -141,6 +141,12 @@ ImportedLetter readLetterFile(const QString& path, const KeepGoing& keepGoing) {
     out.message = QStringLiteral("Cannot read %1").arg(path);
     return out;
   }
+  // An empty file is no letter, whatever its name promises.
+  if (f.size() == 0) {
+    out.source = LetterSource::Other;
+    out.message = QStringLiteral("%1 is empty: there is no letter in it.").arg(path);
+    return out;
+  }
   // Nothing is read of a file larger than any letter.
   if (f.size() > kMostLetterBytes) {
     out.message = tooLarge(path, f.size());

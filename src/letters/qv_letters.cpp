@@ -296,8 +296,8 @@ void TqVLetters::ImportLetterClick() {
   // name: descriptions name letters (`letters --letter`); the designer's Modify renames it.
   // A letter the code page lacks is stored in its closest form, never as the SUB byte.
   QStringList approximated;
-  const std::string wanted =
-      platform::toFileTextClosest(QFileInfo(path).completeBaseName(), approximated).substr(0, kDescriptionWidth);
+  const std::string whole = platform::toFileTextClosest(QFileInfo(path).completeBaseName(), approximated);
+  const std::string wanted = whole.substr(0, kDescriptionWidth);
   const std::string named = freeDescription(letters_, wanted);
   letters_.insert();
   letters_.setText("DESCRIPT", named);
@@ -313,6 +313,10 @@ void TqVLetters::ImportLetterClick() {
     told << QStringLiteral("The file's name has letters LETTER.DBF cannot hold; its description keeps their closest "
                            "forms (%1).")
                 .arg(approximated.join(QStringLiteral(", ")));
+  if (whole.size() > std::size_t(kDescriptionWidth))
+    told << QStringLiteral("The file's name is longer than the %1 characters a description may have; the letter's "
+                           "description keeps the first %1.")
+                .arg(kDescriptionWidth);
   std::string trimmedWanted = wanted;
   while (!trimmedWanted.empty() && trimmedWanted.back() == ' ') trimmedWanted.pop_back();
   if (named != trimmedWanted)

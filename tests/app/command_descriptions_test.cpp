@@ -111,6 +111,14 @@ TEST_P(CommandDescriptions, LettersTheCodePageLacksAreRefused) {
   EXPECT_EQ(notUtf8.first, 2);
   EXPECT_NE(notUtf8.second.find("not UTF-8"), std::string::npos) << notUtf8.second;
   EXPECT_EQ(shown(), before);
+
+  // A description is one line of text: no tab or other control character.
+  for (const std::string control : {std::string("Tab\there"), std::string("nul\x01ctl")}) {
+    const auto refused = add(control);
+    EXPECT_EQ(refused.first, 2) << control;
+    EXPECT_NE(refused.second.find("a control character"), std::string::npos) << refused.second;
+    EXPECT_EQ(shown(), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandDescriptions, ::testing::ValuesIn(kCommands),

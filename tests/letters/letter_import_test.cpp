@@ -223,6 +223,9 @@ TEST_F(LetterImport, FilesThatAreNotLettersAreRefused) {
        "import that file."},
       {"data.bin", QByteArray("Dear\0\0\x01\x02 friend", 16), false, "is a binary file, not a letter: save the letter"},
       {"scan.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", false, "is a PDF document, not a letter: save the letter"},
+      // nothing at all, whatever the name promises
+      {"empty.docx", QByteArray(), false, "is empty: there is no letter in it."},
+      {"empty.rtf", QByteArray(), false, "is empty: there is no letter in it."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -645,6 +648,19 @@ TEST_F(LetterImport, DescriptionsNameOneLetter) {
     ASSERT_FALSE(home.prompts.shown().empty());
     EXPECT_EQ(home.prompts.shown().back().text,
               "A letter \"letter\" already exists: the letter was imported as \"letter (3)\".");
+    // A file name longer than a description is cut, and the window says so.
+    const std::string longName(60, 'A');
+    const QString longFile = QString::fromStdString(file(longName + ".rtf", "{\\rtf1\\ansi Dear [First],\\par}"));
+    platform::setModalHandler("QFileDialog", [&](QDialog& d) {
+      static_cast<QFileDialog&>(d).selectFile(longFile);
+      return int(QDialog::Accepted);
+    });
+    w.ImportLetterClick();
+    platform::clearModalHandlers();
+    EXPECT_TRUE(w.Letters().contains(QString(50, QLatin1Char('A'))));
+    EXPECT_EQ(home.prompts.shown().back().text,
+              "The file's name is longer than the 50 characters a description may have; the letter's description "
+              "keeps the first 50.");
   }
   const auto again = lettersCommand({"--import-rtf", file("other.rtf", "{\\rtf1 Other\\par}"), "--description", "LETTER"});
   EXPECT_EQ(again.exitCode, 2);
