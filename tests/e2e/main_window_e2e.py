@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import tty
 import unittest
 from pathlib import Path
@@ -360,9 +361,14 @@ class DamagedFiles(MainWindowCase):
 
     def opened_after_rebuild(self, q):
         """The main window once the rebuild has run and the file is open (its
-        title names the file), so that keys reach the window, not the rebuild."""
+        title names the file) and no other window of the program is left on
+        the screen, so that keys reach the window, not the rebuild."""
         wid = q.window("^Quillvane - ")
+        deadline = time.monotonic() + 30
+        while any(not t.startswith("Quillvane - ") for t in q.windows()) and time.monotonic() < deadline:
+            time.sleep(0.2)
         q.activate(wid)
+        q.settle(0.5)
         return wid
 
     def test_truncated_table_is_not_written_before_its_index_is_rebuilt(self):
