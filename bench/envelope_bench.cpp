@@ -4,7 +4,8 @@
 // 10,000 labels of the label benchmark's layout (Avery 5160, an address
 // block over a POSTNET barcode). Prints time, pieces per second and peak
 // memory of each run (the best time and CPU time of three, the highest
-// peak), and the cost of an envelope against a label.
+// peak), the cost of an envelope against a label, and each run against its
+// floor (pdf_floor.h: the same pages, recorded, written by the renderer alone).
 //
 //   build/bench/envelope_bench [RECORDS=10000] [FOLDER]
 #include <QApplication>
@@ -14,6 +15,13 @@
 
 #include "design/element_menus.h"
 #include "address_home.h"
+#include "pdf_floor.h"
+#include "data/address_file.h"
+#include "design/data_set_records.h"
+#include "design/element_classes.h"
+#include "design/layout_document.h"
+#include "envelopes/envelope_loop.h"
+#include "labels/label_print_loop.h"
 #include "envelopes/qv_envelopes.h"
 #include "labels/label_setup_screen.h"
 #include "window_run.h"
@@ -85,6 +93,58 @@ void undelete(const std::string& path) {
 long countAfter(const std::string& output, const char* word) {
   const std::size_t at = output.find(word);
   return at == std::string::npos ? 0 : std::atol(output.c_str() + at + std::strlen(word));
+}
+
+// A print job of the first `records` records' envelopes or labels, as the
+// commands lay them out: the layout read into a document, the page loop
+// run on the job's canvas.
+struct RecordedRun {
+  xbase::Environment env;
+  data::DataSet records{env};
+  design::DataSetRecords source{records};
+  design::LayoutDocument layout;
+};
+
+void envelopeJob(print::PrintJob& job, RecordedRun& r, const std::string& dbf, const std::string& layoutPath,
+                 long records) {
+  bool valid = false;
+  if (!data::openAddressFile(r.records, dbf, valid)) std::exit(1);
+  r.records.cursor().setQuery("NOT ISDEL .AND. RECNO()<=" + std::to_string(records));
+  r.records.first();
+  design::RegisterElementClasses(design::PanelKind::Envelope);
+  r.layout.SetDataSet(&r.source);
+  r.layout.LoadFromFile(layoutPath);
+  const QSizeF envelope(9.5, 4.125);
+  job.setPaper(envelope);
+  job.onPrint = [&r, envelope](print::Canvas& canvas) {
+    envelopes::EnvelopeLoopInput in;
+    in.panel = &r.layout;
+    in.records = &r.records;
+    in.envelope = envelope;
+    in.page = envelope;
+    envelopes::composeEnvelopes(canvas, in);
+  };
+}
+
+void labelJob(print::PrintJob& job, RecordedRun& r, const std::string& dbf, const std::string& layoutPath,
+              long records) {
+  bool valid = false;
+  if (!data::openAddressFile(r.records, dbf, valid)) std::exit(1);
+  r.records.cursor().setQuery("NOT ISDEL");
+  r.records.first();
+  design::RegisterElementClasses(design::PanelKind::Label);
+  r.layout.SetDataSet(&r.source);
+  r.layout.LoadFromFile(layoutPath);
+  const labels::LabelStock stock;
+  job.setPaper(QSizeF(stock.sheetWidth, stock.sheetDepth));
+  job.onPrint = [&r, stock, records](print::Canvas& canvas) {
+    labels::LabelLoopInput in;
+    in.panel = &r.layout;
+    in.records = &r.records;
+    in.stock = stock;
+    in.limit = records;
+    labels::composeLabels(canvas, in);
+  };
 }
 
 }  // namespace
@@ -165,6 +225,19 @@ int main(int argc, char** argv) {
                           (bestLabels.cpuSeconds / double(std::max(1L, labelCount)));
   std::printf("an envelope costs %.2f labels in time, %.2f in CPU (at most 2 wanted): %s\n", ratio, cpuRatio,
               ratio <= 2.0 ? "ok" : "OVER");
+  // Against their floors.
+  {
+    RecordedRun e;
+    const Floor envelopeFloor = pdfFloor(
+        [&](print::PrintJob& job) { envelopeJob(job, e, dbf, setup.file("SYSDATA/BIN00001.E"), setup.records); },
+        setup.file("envfloor.pdf"));
+    printFloorRatio("envelopes", bestEnvelopes.seconds, envelopeFloor);
+    RecordedRun l;
+    const Floor labelFloor = pdfFloor(
+        [&](print::PrintJob& job) { labelJob(job, l, dbf, setup.file("SYSDATA/BIN00001.L"), setup.records); },
+        setup.file("lblfloor.pdf"));
+    printFloorRatio("labels", bestLabels.seconds, labelFloor);
+  }
   // The same runs from their windows, the main window on the same file.
   {
     data::Settings settings;
