@@ -8,7 +8,8 @@
 // Beside the command, the same letters printed from the Print Letters window
 // over the main window (offscreen, the real status window), from Print to the
 // PDF's last write, with the ratio of the two (at most 1.2 wanted) and the
-// record the main window stands on before and after. QVBENCH_NO_OFFICE set
+// record the main window stands on before and after; then the command against
+// its floor (pdf_floor.h). QVBENCH_NO_OFFICE set
 // leaves LibreOffice out.
 //
 //   build/bench/letter_bench [RECORDS=1000] [FOLDER]
@@ -23,7 +24,10 @@
 #include <fstream>
 
 #include "address_home.h"
+#include "pdf_floor.h"
 #include "window_run.h"
+#include "data/address_file.h"
+#include "letters/letter_print.h"
 #include "app/address_main.h"
 #include "data/data_set.h"
 #include "letters/merge.h"
@@ -165,6 +169,29 @@ int main(int argc, char** argv) {
   std::printf("%-52s %7.2f s %25.1f pages/s\n", "Print Letters window -> PDF", windowSeconds,
               double(pages) / windowSeconds);
   printWindowRatio("Print Letters window -> PDF", windowSeconds, ours.seconds);
+  // Against the floor: the same merged pages, recorded, painted into a PDF.
+  {
+    xbase::Environment env;
+    data::DataSet records(env);
+    QTextDocument letter;
+    const Floor floor = pdfFloor(
+        [&](print::PrintJob& job) {
+          bool valid = false;
+          if (!data::openAddressFile(records, dbf, valid) || !platform::rtf::loadFile(QString::fromStdString(setup.file("letter.rtf")), letter))
+            std::exit(1);
+          records.cursor().setQuery("NOT ISDEL");
+          records.first();
+          job.setPaper(letters::letterPaper(letter));
+          job.onPrint = [&](print::Canvas& canvas) {
+            letters::LetterLoopInput in;
+            in.letter = &letter;
+            in.today = letters::today();
+            letters::composeLetters(canvas, records, in);
+          };
+        },
+        setup.file("floor.pdf"));
+    printFloorRatio("letters", ours.seconds, floor);
+  }
   if (!qEnvironmentVariableIsEmpty("QVBENCH_NO_OFFICE")) return 0;
 
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
