@@ -283,6 +283,27 @@ TEST(RtfLibreOffice, WhatItWritesLoadsHereAndTokensSurvive) {
   EXPECT_EQ(pageCount(back), pageCount(ours));
 }
 
+// The words of an RTF document as LibreOffice prints it and as it prints
+// here, read from the RTF or, `throughSave`, written back and read again.
+// Both empty when the document could not be printed either way.
+struct BothPrints {
+  std::vector<qvtest::PdfWord> here, there;
+};
+BothPrints printedBothWays(const QByteArray& rtf, bool throughSave) {
+  BothPrints both;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("letter.rtf"), out = dir.filePath("out"), ours = dir.filePath("ours.pdf");
+  QDir().mkpath(out);
+  if (!writeFile(path, rtf) || !qvtest::sofficeConvert({path}, QStringLiteral("pdf"), out)) return both;
+  QTextDocument doc, back;
+  readRtf(rtf, doc);
+  if (throughSave) readRtf(writeRtf(doc), back);
+  if (!writePdf(throughSave ? back : doc, ours)) return both;
+  both.there = qvtest::pdfWords(out + "/letter.pdf");
+  both.here = qvtest::pdfWords(ours);
+  return both;
+}
+
 // Paragraphs with space after and space before stand where LibreOffice
 // puts them, within a point: the two spaces of a pair add up (they were
 // taken as the larger of the two, everything after the first pair too high),
@@ -308,20 +329,11 @@ TEST(RtfLibreOffice, ParagraphSpacingMeasuresAsThere) {
         rtf += "\\pard\\sb" + QByteArray::number(s.before) + "\\sa" + QByteArray::number(s.after) + " Line" +
                QByteArray::number(++n) + "\\par ";
     rtf += "}";
-    QTemporaryDir dir;
-    const QString path = dir.filePath("spacing.rtf");
-    ASSERT_TRUE(writeFile(path, rtf));
-    const QString out = dir.filePath("out");
-    QDir().mkpath(out);
-    ASSERT_TRUE(qvtest::sofficeConvert({path}, QStringLiteral("pdf"), out));
-    QTextDocument doc;
-    readRtf(rtf, doc);
     // Kept through a save: written back, it reads the same way.
-    QTextDocument back;
-    readRtf(writeRtf(doc), back);
-    const QString ours = dir.filePath("ours.pdf");
-    ASSERT_TRUE(writePdf(back, ours));
-    const std::vector<qvtest::PdfWord> there = qvtest::pdfWords(out + "/spacing.pdf"), here = qvtest::pdfWords(ours);
+    const BothPrints both = printedBothWays(rtf, true);
+    const std::vector<qvtest::PdfWord>& here = both.here;
+    const std::vector<qvtest::PdfWord>& there = both.there;
+    ASSERT_FALSE(there.empty());
     ASSERT_EQ(here.size(), there.size());
     ASSERT_EQ(here.size(), size_t(n + 1));
     ASSERT_GT(here.back().page, 1) << "the lines run over several pages";
@@ -351,16 +363,8 @@ TEST(RtfLibreOffice, IndentsMeasureAsThere) {
   for (const char* indent : {"", "\\li1440\\fi720", "\\li1440\\fi-720", "\\ri2160", "\\li720\\ri720\\fi360"})
     rtf += QByteArray("\\pard") + indent + text;
   rtf += "}";
-  QTemporaryDir dir;
-  const QString path = dir.filePath("indents.rtf");
-  ASSERT_TRUE(writeFile(path, rtf));
-  const QString out = dir.filePath("out");
-  QDir().mkpath(out);
-  ASSERT_TRUE(qvtest::sofficeConvert({path}, QStringLiteral("pdf"), out));
-  QTextDocument doc;
-  readRtf(rtf, doc);
-  const QString ours = dir.filePath("ours.pdf");
-  ASSERT_TRUE(writePdf(doc, ours));
+  const BothPrints both = printedBothWays(rtf, false);
+  ASSERT_FALSE(both.there.empty());
   // Each line's first word, with where it starts.
   const auto lineStarts = [](const std::vector<qvtest::PdfWord>& words) {
     std::vector<qvtest::PdfWord> starts;
@@ -368,8 +372,7 @@ TEST(RtfLibreOffice, IndentsMeasureAsThere) {
       if (starts.empty() || std::abs(w.top - starts.back().top) > 1) starts.push_back(w);
     return starts;
   };
-  const std::vector<qvtest::PdfWord> there = lineStarts(qvtest::pdfWords(out + "/indents.pdf")),
-                                     here = lineStarts(qvtest::pdfWords(ours));
+  const std::vector<qvtest::PdfWord> there = lineStarts(both.there), here = lineStarts(both.here);
   ASSERT_EQ(here.size(), there.size());
   ASSERT_GE(here.size(), size_t(11));
   for (size_t i = 0; i < here.size(); ++i) {
