@@ -352,8 +352,9 @@ TEST(RtfLibreOffice, ParagraphSpacingMeasuresAsThere) {
 
 // Indents as the Letter Designer and word processors set them: a left and
 // a right indent, a first-line indent and a hanging one, in the body and in
-// the header. Every line starts where LibreOffice starts it, within a point,
-// and the lines break at the same words.
+// the header, and tabs in paragraphs set in. Every line starts where
+// LibreOffice starts it, within a point, the lines break at the same words,
+// and every word after a tab stands where it stands there.
 TEST(RtfLibreOffice, IndentsMeasureAsThere) {
   if (qvtest::sofficePath().isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
   const QByteArray text = " alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike november "
@@ -362,6 +363,11 @@ TEST(RtfLibreOffice, IndentsMeasureAsThere) {
                    "{\\header \\pard\\li2880 Header set in\\par}";
   for (const char* indent : {"", "\\li1440\\fi720", "\\li1440\\fi-720", "\\ri2160", "\\li720\\ri720\\fi360"})
     rtf += QByteArray("\\pard") + indent + text;
+  // Tabs in paragraphs set in: a list item's label and its text at the left
+  // indent, a stop of its own, and the default stops.
+  rtf += "\\pard\\li1440\\fi-1080\\tx1440 Chapter 1.\\tab Our history\\par "
+         "\\pard\\li720\\tx2880 Tabbed\\tab stop\\tab default\\par "
+         "\\pard\\li500\\fi300 Grid\\tab one\\tab two\\par ";
   rtf += "}";
   const BothPrints both = printedBothWays(rtf, false);
   ASSERT_FALSE(both.there.empty());
@@ -374,10 +380,16 @@ TEST(RtfLibreOffice, IndentsMeasureAsThere) {
   };
   const std::vector<qvtest::PdfWord> there = lineStarts(both.there), here = lineStarts(both.here);
   ASSERT_EQ(here.size(), there.size());
-  ASSERT_GE(here.size(), size_t(11));
+  ASSERT_GE(here.size(), size_t(14));
   for (size_t i = 0; i < here.size(); ++i) {
     EXPECT_EQ(here[i].text, there[i].text) << "line " << i;
     EXPECT_NEAR(here[i].x, there[i].x, 1.0) << here[i].text.toStdString();
+  }
+  // Every word where LibreOffice sets it: the tabs' too.
+  ASSERT_EQ(both.here.size(), both.there.size());
+  for (size_t i = 0; i < both.here.size(); ++i) {
+    EXPECT_EQ(both.here[i].text, both.there[i].text);
+    EXPECT_NEAR(both.here[i].x, both.there[i].x, 1.0) << both.here[i].text.toStdString();
   }
 }
 

@@ -385,6 +385,8 @@ TEST(RtfReader, ListLabelsKeepTheirText) {
       {"a label the writer printed",
        "{\\listtext\\pard Chapter 1.\\tab}\\pard\\ls1 Kept\\par{\\listtext\\pard Chapter 2.\\tab}\\pard\\ls1 As is\\par",
        {"Chapter 1.\tKept", "Chapter 2.\tAs is"}},
+      {"a label with a blank before it, as LibreOffice writes one",
+       "{\\listtext\\pard\\plain  Chapter 1.\\tab}\\pard\\ls1 Set\\par", {"Chapter 1.\tSet"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

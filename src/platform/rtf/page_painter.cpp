@@ -14,6 +14,7 @@
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -47,11 +48,38 @@ double layoutFromTwips(double twips) { return twips; }
 // indent of a list level) as they are, as pixels: on the layout device they
 // are set in its pixels too, or they would print at a fifteenth of their
 // size. Only copies laid out for pages are set so.
+// Tab stops stand where word processors put them, measured from the text
+// area's left edge, and the layout measures them from the start of the line:
+// a paragraph set in has its stops (and the default stops, and the stop at
+// the left indent that a hanging paragraph has, as a list item's text goes
+// there) set from where its first line starts, which is where its tabs are.
+QList<QTextOption::Tab> tabsFromLineStart(const QTextBlockFormat& f, const QTextOption& option) {
+  const double start = f.leftMargin() + f.textIndent();
+  QList<QTextOption::Tab> absolute = f.tabPositions();
+  if (absolute.isEmpty()) absolute = option.tabs();
+  if (f.textIndent() < 0) absolute.append(QTextOption::Tab(f.leftMargin(), QTextOption::LeftTab));
+  std::sort(absolute.begin(), absolute.end(),
+            [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
+  const double every = option.tabStopDistance() > 0 ? option.tabStopDistance() : unitsFromTwips(kDefaultTabStop);
+  const double last = absolute.isEmpty() ? 0 : absolute.back().position;
+  // Default stops across the widest paper's text.
+  for (double at = (std::floor(last / every) + 1) * every; at < unitsFromTwips(1440 * 22); at += every)
+    absolute.append(QTextOption::Tab(at, QTextOption::LeftTab));
+  QList<QTextOption::Tab> fromStart;
+  for (QTextOption::Tab t : absolute)
+    if (t.position - start > 0.01 && (fromStart.isEmpty() || t.position - start > fromStart.back().position + 0.01)) {
+      t.position -= start;
+      fromStart.append(t);
+    }
+  return fromStart;
+}
+
 void indentsInLayoutPixels(QTextDocument& doc) {
   QTextCursor c(&doc);
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     QTextBlockFormat f = b.blockFormat();
     if (f.leftMargin() == 0 && f.rightMargin() == 0 && f.textIndent() == 0) continue;
+    if (b.text().contains(QLatin1Char('\t'))) f.setTabPositions(tabsFromLineStart(f, doc.defaultTextOption()));
     f.setLeftMargin(layoutFromTwips(twipsFromUnits(f.leftMargin())));
     f.setRightMargin(layoutFromTwips(twipsFromUnits(f.rightMargin())));
     f.setTextIndent(layoutFromTwips(twipsFromUnits(f.textIndent())));
@@ -258,6 +286,8 @@ constexpr double kPartHeight = 16777216;  // twips a part is laid out over at mo
 // The size of a part in characters, a hard page break counting for a page of them.
 constexpr int kPartBudget = 1000000;
 constexpr int kPageBreakUnits = 4000;
+// Paragraphs carried on to a page's top set anew in one part at most.
+constexpr int kMostPageTopFixes = 16;
 
 int unitsOf(const QTextBlock& b) {
   return b.length() + (b.blockFormat().pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore) ? kPageBreakUnits : 0);
@@ -277,34 +307,46 @@ void prepare(QTextDocument& doc, const QSizeF& size) {
 // carried over. The layout would carry what did not fit on the page before,
 // and each page would start lower than the last. Space before a paragraph
 // after a hard page break is its own and stays.
-void dropSpaceAtPageTops(QTextDocument& doc) {
+// Each paragraph set anew lays out again all that follows it: when more
+// than `mostFixes` stand so in the layout as it is, nothing is set and the
+// answer is false (a long document is then laid out in parts of a few pages).
+bool dropSpaceAtPageTops(QTextDocument& doc, int mostFixes) {
   const double h = doc.pageSize().height();
   QAbstractTextDocumentLayout* layout = doc.documentLayout();
-  double previousBottom = 0;  // of the paragraph of the text flow before, when there is one
-  bool previousInFlow = false, breaksAfter = false;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    const QTextLayout* tl = b.layout();
-    if (doc.frameAt(b.position()) != doc.rootFrame() || !tl || tl->lineCount() == 0) {
-      previousInFlow = false;
-      continue;
+  const auto walk = [&](bool fix) {
+    int found = 0;
+    double previousBottom = 0;  // of the paragraph of the text flow before, when there is one
+    bool previousInFlow = false, breaksAfter = false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+      const QTextLayout* tl = b.layout();
+      if (doc.frameAt(b.position()) != doc.rootFrame() || !tl || tl->lineCount() == 0) {
+        previousInFlow = false;
+        continue;
+      }
+      QTextBlockFormat f = b.blockFormat();
+      QRectF box = layout->blockBoundingRect(b);
+      const bool hardBreak = breaksAfter || f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore);
+      // Set again until the line stands at the page's top (the layout rounds).
+      for (int attempt = 0; attempt < 3 && previousInFlow && !hardBreak && f.topMargin() > 0; ++attempt) {
+        const double y = box.top() + tl->lineAt(0).y();
+        const int page = pageOfLine(y, h);
+        const double over = y - page * h;
+        if (page <= pageOfLine(std::max(0.0, previousBottom - 0.02), h) || over <= 0.5) break;
+        if (attempt == 0) ++found;
+        if (!fix) break;
+        f.setTopMargin(std::max(0.0, f.topMargin() - unitsFromTwips(over)));
+        QTextCursor(b).setBlockFormat(f);
+        box = layout->blockBoundingRect(b);
+      }
+      previousBottom = box.bottom();
+      previousInFlow = true;
+      breaksAfter = f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysAfter);
     }
-    QTextBlockFormat f = b.blockFormat();
-    QRectF box = layout->blockBoundingRect(b);
-    const bool hardBreak = breaksAfter || f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore);
-    // Set again until the line stands at the page's top (the layout rounds).
-    for (int attempt = 0; attempt < 3 && previousInFlow && !hardBreak && f.topMargin() > 0; ++attempt) {
-      const double y = box.top() + tl->lineAt(0).y();
-      const int page = pageOfLine(y, h);
-      const double over = y - page * h;
-      if (page <= pageOfLine(std::max(0.0, previousBottom - 0.02), h) || over <= 0.5) break;
-      f.setTopMargin(std::max(0.0, f.topMargin() - unitsFromTwips(over)));
-      QTextCursor(b).setBlockFormat(f);
-      box = layout->blockBoundingRect(b);
-    }
-    previousBottom = box.bottom();
-    previousInFlow = true;
-    breaksAfter = f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysAfter);
-  }
+    return found;
+  };
+  if (walk(false) > mostFixes) return false;
+  walk(true);
+  return true;
 }
 
 // The layout sets space only between paragraphs, none above a document's
@@ -326,16 +368,22 @@ int leadSpaceBefore(QTextDocument& part) {
 }
 
 // Where the pages of a laid-out part start; false when the part's layout
-// ran past what its coordinates hold (lines out of order, or too tall).
-bool partStarts(QTextDocument& doc, QList<int>& starts) {
+// ran past what its coordinates hold (lines out of order, or too tall), or
+// when it holds more than `mostFixes` paragraphs carried on to a page's top
+// (`manyFixes` then says so, and `pages` how many pages it would have).
+bool partStarts(QTextDocument& doc, QList<int>& starts, int mostFixes = INT_MAX, bool* manyFixes = nullptr,
+                int* pages = nullptr) {
   const double h = doc.pageSize().height();
   QAbstractTextDocumentLayout* layout = doc.documentLayout();
-  // While the layout is still under way: a paragraph set anew is laid out
-  // again with what follows it for a while, not to the document's end.
-  dropSpaceAtPageTops(doc);
-  const double height = layout->documentSize().height();  // finishes a pending layout
+  double height = layout->documentSize().height();  // finishes a pending layout
   starts = {0};
   if (!(height >= 0 && height < kPartHeight)) return false;
+  if (!dropSpaceAtPageTops(doc, mostFixes)) {
+    if (manyFixes) *manyFixes = true;
+    if (pages) *pages = std::max(1, int(height / h) + 1);
+    return false;
+  }
+  height = layout->documentSize().height();
   int lastPage = 0;
   double lastTop = 0;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -418,14 +466,21 @@ class Paging : public QObject {
     const int end = whole->characterCount() - 1;
     int units = 0;
     for (QTextBlock b = whole->begin(); b.isValid() && units <= kPartBudget; b = b.next()) units += unitsOf(b);
+    // A document with many paragraphs carried on to a page's top is laid
+    // out in parts of some eight pages: each one set anew lays out again
+    // only the rest of its part.
+    int firstBudget = kPartBudget;
     if (units <= kPartBudget) {
       const int lead = leadSpaceBefore(*whole);
       prepare(*whole, size);
       QList<int> local;
-      if (partStarts(*whole, local)) {
+      bool manyFixes = false;
+      int pages = 1;
+      if (partStarts(*whole, local, kMostPageTopFixes, &manyFixes, &pages)) {
         add(std::move(whole), -lead, local, int(local.size()));
         return;
       }
+      if (manyFixes) firstBudget = std::max(kPageBreakUnits * 2, int(qint64(units) * 8 / pages));
       // Laid out in parts instead, cut from the document as it was.
       if (lead) {
         QTextCursor c(whole.get());
@@ -433,7 +488,7 @@ class Paging : public QObject {
       }
     }
     for (int at = 0;;) {
-      int budget = kPartBudget;
+      int budget = firstBudget;
       bool shrinking = false;
       int upTo = 0;
       bool last = false;

@@ -535,7 +535,7 @@ class Reader {
   }
 
   void appendText(const QString& raw) {
-    const QString s = cleaned(raw, false);
+    QString s = cleaned(raw, false);
     if (s.isEmpty()) return;
     GroupState& g = st();
     if (g.dest == Dest::FontEntry || g.dest == Dest::FontTable) {
@@ -554,7 +554,16 @@ class Reader {
     if (g.ch.field != PageField::None || !g.ch.mergeField.isEmpty()) fieldTextSeen_ = true;
     if (g.listText) {
       listTextSeen_ = true;
-      if (!s.trimmed().isEmpty()) listLabelSeen_ = true;
+      if (!s.trimmed().isEmpty()) {
+        // A label's leading blanks (LibreOffice writes one) would set it
+        // right of where its list puts it.
+        if (!listLabelSeen_) {
+          qsizetype blanks = 0;
+          while (blanks < s.size() && s[blanks] == QLatin1Char(' ')) ++blanks;
+          s.remove(0, blanks);
+        }
+        listLabelSeen_ = true;
+      }
     }
     if (sectionBreakPending_ && inBody()) {
       sectionBreakPending_ = false;
