@@ -37,6 +37,27 @@ EnvelopeSize sizeOf(int code) {
   return *size;
 }
 
+// "19, 20, 21, ...": the codes of the sizes, in the dialog's order.
+std::string sizeCodes() {
+  std::string codes;
+  for (const EnvelopeSize& size : envelopeSizes()) codes += (codes.empty() ? "" : ", ") + std::to_string(size.code);
+  return codes;
+}
+
+// What --size takes: each code with its size.
+std::string sizeHelp() {
+  std::string text = "The envelope size of the new layout, by its code (a No. 10 envelope when not given):";
+  for (const EnvelopeSize& size : envelopeSizes()) {
+    // The dialog's entries, without their doubled and trailing blanks.
+    std::string entry;
+    for (const char* c = size.entry; *c; ++c)
+      if (*c != ' ' || (!entry.empty() && entry.back() != ' ')) entry += *c;
+    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+    text += " " + std::to_string(size.code) + " " + entry + (&size == &envelopeSizes().back() ? "." : ";");
+  }
+  return text;
+}
+
 std::string newLayout(const Options& o) {
   const std::string description = o.value("--new");
   if (description.find_first_not_of(' ') == std::string::npos) throw Failure{"the layout needs a description"};
@@ -46,7 +67,8 @@ std::string newLayout(const Options& o) {
   if (o.has("--size")) row.number = int(o.number("--size", 0, 99999));
   // A new layout has no size yet: the code given is what is wrong.
   if (!envelopeSize(row.number))
-    throw Failure{"--size " + std::to_string(row.number) + " is not the code of an envelope size (see --help)"};
+    throw Failure{"--size " + std::to_string(row.number) + " is not the code of an envelope size; the codes are " +
+                  sizeCodes() + " (see --help)"};
   const EnvelopeSize size = sizeOf(row.number);
 
   xbase::Environment env;
@@ -164,7 +186,7 @@ const platform::CommandHelp& envelopesCommandHelp() {
       {{"--new DESCRIPTION [--size CODE]"},
        {"--file ADDRESSFILE --layout DESCRIPTION --pdf OUT.pdf", "[--filter FLTFILE | --current RECNO] [--order TAG]"}},
       {{"--new", "DESCRIPTION", "Makes a new envelope layout of that description."},
-       {"--size", "CODE", "The envelope size of the new layout, by its code (a No. 10 envelope when not given)."},
+       {"--size", "CODE", sizeHelp()},
        {"--file", "ADDRESSFILE", "The address file whose envelopes are printed."},
        {"--layout", "DESCRIPTION", "The envelope layout to print with."},
        {"--pdf", "OUT.pdf", "The PDF file to write."},

@@ -90,7 +90,8 @@ TEST_F(EnvelopesCommand, Refusals) {
   const Case cases[] = {
       {"nothing", {}, "quillvane envelopes: nothing to do\n"},
       {"unknown size", {"--new", "Odd", "--size", "99"},
-       "quillvane envelopes: --size 99 is not the code of an envelope size (see --help)\n"},
+       "quillvane envelopes: --size 99 is not the code of an envelope size; the codes are 19, 20, 21, 22, 23, 27, 28, "
+       "30, 31, 32, 33, 34, 35, 36, 37, 38 (see --help)\n"},
       {"twice", {"--new", "OFFICE"}, "quillvane envelopes: an envelope layout \"OFFICE\" already exists\n"},
       {"blank", {"--new", "  "}, "quillvane envelopes: the layout needs a description\n"},
       {"new and file", {"--new", "X", "--file", f}, "quillvane envelopes: --file does not go with --new\n"},
