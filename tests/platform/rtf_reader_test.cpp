@@ -375,7 +375,7 @@ TEST(RtfReader, ListLabelsKeepTheirText) {
   } cases[] = {
       {"an empty label, as AbiWord writes it",
        "{\\listtext\\pard  \\tab}\\pard\\ls1\\ilvl0 Start\\par{\\listtext\\pard  \\tab}\\pard\\ls1\\ilvl0 Middle\\par",
-       {"Chapter 1. \tStart", "Chapter 2. \tMiddle"}},
+       {"Chapter 1.\tStart", "Chapter 2.\tMiddle"}},
       {"no label, levels and a paragraph between",
        "\\pard\\ls1 One\\par\\pard\\ls1\\ilvl1 Sub\\par\\pard\\ls1\\ilvl1 Sub\\par\\pard Plain\\par\\pard\\ls1 Two\\par"
        "\\pard\\ls1\\ilvl1 Again\\par",

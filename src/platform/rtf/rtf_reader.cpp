@@ -554,16 +554,15 @@ class Reader {
     if (g.ch.field != PageField::None || !g.ch.mergeField.isEmpty()) fieldTextSeen_ = true;
     if (g.listText) {
       listTextSeen_ = true;
-      if (!s.trimmed().isEmpty()) {
-        // A label's leading blanks (LibreOffice writes one) would set it
-        // right of where its list puts it.
-        if (!listLabelSeen_) {
-          qsizetype blanks = 0;
-          while (blanks < s.size() && s[blanks] == QLatin1Char(' ')) ++blanks;
-          s.remove(0, blanks);
-        }
-        listLabelSeen_ = true;
+      // A label's leading blanks (LibreOffice writes one) would set it
+      // right of where its list puts it.
+      if (!listLabelSeen_) {
+        qsizetype blanks = 0;
+        while (blanks < s.size() && s[blanks] == QLatin1Char(' ')) ++blanks;
+        s.remove(0, blanks);
+        if (s.isEmpty()) return;
       }
+      if (!s.trimmed().isEmpty()) listLabelSeen_ = true;
     }
     if (sectionBreakPending_ && inBody()) {
       sectionBreakPending_ = false;
