@@ -460,9 +460,14 @@ class Paging : public QObject {
   void build(QTextDocument& doc, const QSizeF& size) {
     starts.clear();
     parts.clear();
-    std::unique_ptr<QTextDocument> whole = copyDocument(doc);
-    addParagraphSpacing(*whole);
-    indentsInLayoutPixels(*whole);
+    // The document with the paragraph spacing and indents of the layout.
+    const auto laidOutCopy = [&doc] {
+      std::unique_ptr<QTextDocument> copy = copyDocument(doc);
+      addParagraphSpacing(*copy);
+      indentsInLayoutPixels(*copy);
+      return copy;
+    };
+    std::unique_ptr<QTextDocument> whole = laidOutCopy();
     const int end = whole->characterCount() - 1;
     int units = 0;
     for (QTextBlock b = whole->begin(); b.isValid() && units <= kPartBudget; b = b.next()) units += unitsOf(b);
@@ -482,10 +487,7 @@ class Paging : public QObject {
       }
       if (manyFixes) firstBudget = std::max(kPageBreakUnits * 2, int(qint64(units) * 8 / pages));
       // Laid out in parts instead, cut from the document as it was.
-      if (lead) {
-        QTextCursor c(whole.get());
-        c.deleteChar();
-      }
+      if (lead) whole = laidOutCopy();
     }
     for (int at = 0;;) {
       int budget = firstBudget;
