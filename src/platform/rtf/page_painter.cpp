@@ -417,7 +417,7 @@ class Paging : public QObject {
  public:
   struct Part {
     std::unique_ptr<QTextDocument> doc;
-    int offset = 0;  // the document's position of the part's first (-1: a paragraph put before the text)
+    int offset = 0;  // where this piece starts in the document (-1: a paragraph was put before its text)
     int firstPage = 0;
     int pages = 0;
   };
@@ -496,7 +496,7 @@ class Paging : public QObject {
       bool last = false;
       std::unique_ptr<QTextDocument> part;
       QList<int> local;
-      int lead = 0;  // positions put before the part's text (leadSpaceBefore)
+      int lead = 0;  // positions put before this piece's text (leadSpaceBefore)
       for (;;) {
         // The part: from `at` to a paragraph's end within the budget (or
         // within one long paragraph when it alone is over it).
