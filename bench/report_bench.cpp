@@ -4,7 +4,7 @@
 // bands), each over RECORDS records and over a tenth of them, then the same
 // number of pages and text runs drawn straight onto a QPdfWriter (the
 // report's own texts, in their fonts and places). Prints pages per second,
-// CPU time and peak memory of each, the cost against the floor (within 2
+// CPU time and peak memory of each, the cost against the floor (within 1.5
 // wanted) and whether memory stays flat in the record count; then the user
 // report printed from its window over the main window (window_run.h),
 // beside the command's time.
@@ -277,9 +277,9 @@ int main(int argc, char** argv) {
         inChild([&] { return floorRun(setup.file("floor.pdf"), pages[1], runs, samples[kind].runs); });
     line("  floor: " + std::to_string(runs) + " text runs on QPdfWriter", records[1], pages[1], floor);
     const double ratio = at[1].seconds / floor.seconds, cpuRatio = at[1].cpuSeconds / floor.cpuSeconds;
-    std::printf("  %.2f x the floor (%.2f x its CPU time; within 2 wanted: %s); peak %.1f MiB at %ld records, "
+    std::printf("  %.2f x the floor (%.2f x its CPU time; within 1.5 wanted: %s); peak %.1f MiB at %ld records, "
                 "%.1f MiB at %ld (%s)\n",
-                ratio, cpuRatio, ratio <= 2.0 ? "ok" : "OVER", double(at[0].maxRssKb) / 1024.0, records[0],
+                ratio, cpuRatio, ratio <= 1.5 ? "ok" : "OVER", double(at[0].maxRssKb) / 1024.0, records[0],
                 double(at[1].maxRssKb) / 1024.0, records[1],
                 at[1].maxRssKb < at[0].maxRssKb * 3 / 2 ? "flat" : "GROWS");
     // The user report from its window too, the main window on the larger file.

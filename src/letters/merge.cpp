@@ -47,9 +47,17 @@ void DoMerge(QTextDocument& doc, const QString& name, const QString& value) {
 
 void ReplaceTokens(QTextDocument& doc, const FieldText& record, const Date& today) {
   auto merge = [&](QTextDocument& d) {
-    for (const std::string& name : mergeOrder())
-      DoMerge(d, QString::fromLatin1(name.data(), qsizetype(name.size())),
-              platform::fromFileText(mergeValue(name, record, today)));
+    // Each name is a search of the whole text, and a letter holds a few of
+    // them: only those the text holds are merged. (The text is read again
+    // when a value brings a bracket, which may make a token of its own.)
+    QString text = d.toPlainText();
+    for (const std::string& name : mergeOrder()) {
+      const QString n = QString::fromLatin1(name.data(), qsizetype(name.size()));
+      if (!text.contains(QLatin1Char('[') + n + QLatin1Char(']'), Qt::CaseInsensitive)) continue;
+      const QString value = platform::fromFileText(mergeValue(name, record, today));
+      DoMerge(d, n, value);
+      if (value.contains(QLatin1Char('['))) text = d.toPlainText();
+    }
   };
   merge(doc);
   // A header or footer may hold tokens too.

@@ -196,6 +196,80 @@ TEST(Canvas, BoxedTextIsCutAtTheBoxAndShapesKeepTheirPen) {
   }
 }
 
+// A PDF draws a line measured beforehand from the glyphs the measuring
+// gave: it prints as the same line unmeasured does, in its own font, even
+// when the same words were measured in other fonts (bold, another size,
+// another colour) and fonts that kern and join letters (DejaVu).
+TEST(Canvas, TextMeasuredBeforehandPrintsAsTextThatWasNot) {
+  if (!toolsPresent()) GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) is missing";
+  struct Line {
+    QString family;
+    double size;
+    bool bold, italic, underline;
+    QColor color;
+  };
+  const std::vector<Line> lines = {
+      {"Arial", 10, false, false, false, Qt::black},     {"Arial", 10, true, false, false, Qt::black},
+      {"Arial", 10, false, false, false, Qt::red},       {"Arial", 7.5, false, true, false, Qt::black},
+      {"Times New Roman", 12, false, false, false, Qt::black}, {"DejaVu Sans", 11, false, false, false, Qt::black},
+      {"DejaVu Serif", 9, true, false, false, Qt::black}, {"Arial", 10, false, false, true, Qt::black}};
+  const QStringList texts = {QStringLiteral("Office staff AVAYA Wolf To. Café Zürich «Æ»"),
+                             QStringLiteral("Ωμέγα Жук fluffy finance 1,234.50"), QStringLiteral("Trailing blanks  ")};
+  auto page = [&](bool measureFirst) {
+    return [&, measureFirst](Canvas& c) {
+      double y = 0.5;
+      for (const Line& l : lines)
+        for (const QString& t : texts) {
+          FontSpec f;
+          f.name = l.family;
+          f.size = l.size;
+          f.bold = l.bold;
+          f.italic = l.italic;
+          f.underline = l.underline;
+          f.color = l.color;
+          if (measureFirst) {
+            // The words measured in this font and in its neighbours.
+            FontSpec other = f;
+            other.bold = !f.bold;
+            (void)measureTextWidth(other, t);
+            other = f;
+            other.size = f.size + 0.5;
+            (void)measureTextWidth(other, t);
+          }
+          c.setFont(f);
+          const double width = measureFirst ? c.textWidth(t) : -1;
+          c.textRect(0.5, y, 8.0, y + 0.3, 0.5, y, t, width);
+          y += 0.3;
+        }
+    };
+  };
+  QTemporaryDir dir;
+  PrintJob plain, measured;
+  plain.setPaper({8.5, 11});
+  measured.setPaper({8.5, 11});
+  plain.onPrint = page(false);
+  measured.onPrint = page(true);
+  ASSERT_TRUE(plain.runToPdf(dir.filePath("plain.pdf")));
+  ASSERT_TRUE(measured.runToPdf(dir.filePath("measured.pdf")));
+  const std::vector<printtest::PdfWord> a = pdfWords(dir.filePath("plain.pdf")), b = pdfWords(dir.filePath("measured.pdf"));
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), lines.size() * 3);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].text, b[i].text) << i;
+    EXPECT_NEAR(a[i].box.left(), b[i].box.left(), 0.001) << a[i].text.toStdString();
+    EXPECT_NEAR(a[i].box.right(), b[i].box.right(), 0.001) << a[i].text.toStdString();
+    EXPECT_NEAR(a[i].box.top(), b[i].box.top(), 0.001) << a[i].text.toStdString();
+  }
+  // And the ink: colours, underlines and all.
+  const QImage one = rasterize(dir.filePath("plain.pdf"), 150, dir.filePath("p")),
+               two = rasterize(dir.filePath("measured.pdf"), 150, dir.filePath("m"));
+  ASSERT_EQ(one.size(), two.size());
+  int differing = 0;
+  for (int y = 0; y < one.height(); ++y)
+    for (int x = 0; x < one.width(); ++x) differing += one.pixel(x, y) != two.pixel(x, y);
+  EXPECT_LT(differing, 50) << differing << " pixels differ";
+}
+
 // Turned text keeps its top-left reference point: the baseline lies one
 // ascent away in the text's own downward direction.
 TEST(Canvas, TurnedTextKeepsItsReferencePoint) {

@@ -206,7 +206,8 @@ int TGBaseLabel::TextHeightAt(const QString&, float scale) const {
 void TGBaseLabel::Relayout() {
   if (!dirty_) return;
   const QFont font = font_.screenFont(Scale());
-  const QFontMetrics fm(font);
+  if (!screenMetrics_ || screenMetrics_->first != font) screenMetrics_.emplace(font, QFontMetrics(font));
+  const QFontMetrics& fm = screenMetrics_->second;
   // The cell height holds the internal leading once; the line counts it twice.
   const int cell = fm.ascent() + fm.descent();
   const int internal = std::max(0, cell - font.pixelSize());

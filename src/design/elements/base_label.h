@@ -4,7 +4,11 @@
 // fields, counters, symbols, dates and page numbers derive from the base.
 #pragma once
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPoint>
+#include <optional>
+#include <utility>
 
 #include "design/element_style.h"
 #include "design/elements/text_alignment.h"
@@ -119,6 +123,9 @@ class TGBaseLabel : public TGGraphicControl {
   TColor backColor_ = clWhite;
 
   bool dirty_ = true;
+  // The screen font's metrics as last laid out: a caption laid out record
+  // after record keeps its font, and looking a font up is dear.
+  std::optional<std::pair<QFont, QFontMetrics>> screenMetrics_;
   FitOutcome lastFit_ = FitOutcome::AsDesigned;
   int sx_ = 0, sy_ = 0, hx_ = 0, hy_ = 0;
   EdgeRect main_, shadow_, highlight_;

@@ -47,19 +47,28 @@ double halfPointsBelow(double points) { return std::floor(points * 2) / 2; }
 }  // namespace
 
 TextFit FitLines(const QStringList& lines, const print::FontSpec& font, double length, double depth, int keepLast) {
-  TextFit fit{font.size, lines, FitOutcome::AsDesigned, widthsOf(lines, font)};
+  TextFit fit{font.size, lines, FitOutcome::AsDesigned};
   if (lines.isEmpty()) return fit;
   const int count = int(lines.size());
-  auto fits = [&](const std::vector<double>& widths, const print::FontSpec& f) {
-    return widest(widths) <= length + kSlack && depthOf(count, f) <= depth + kSlack;
-  };
-  if (fits(fit.widths, font)) return fit;
+  // The depth needs only the font's metrics, while each width shapes its
+  // line: the widths are measured only at a size whose depth fits.
+  auto deepEnough = [&](const print::FontSpec& f) { return depthOf(count, f) <= depth + kSlack; };
+  auto wideEnough = [&](const std::vector<double>& widths) { return widest(widths) <= length + kSlack; };
+  const double smallest = std::min(kSmallestFitPoints, font.size);
+  // Lines too many for the box even at the smallest size are cut whatever
+  // their widths (the depth grows with the size, by far more than the
+  // metrics' rounding), as a long address on a small label is, label after
+  // label.
+  const bool cutAnyway = !deepEnough(at(font, smallest));
+  if (!cutAnyway) {
+    fit.widths = widthsOf(lines, font);
+    if (wideEnough(fit.widths) && deepEnough(font)) return fit;
+  }
 
   // Widths and heights grow nearly in proportion to the size: the largest
   // half point the proportion allows is tried first, and smaller ones
   // while the lines, measured at that size, still do not fit.
-  const double smallest = std::min(kSmallestFitPoints, font.size);
-  if (font.size > kSmallestFitPoints) {
+  if (!cutAnyway && font.size > kSmallestFitPoints) {
     double ratio = 1;
     const double wide = widest(fit.widths), deep = depthOf(count, font);
     if (wide > 0) ratio = std::min(ratio, length / wide);
@@ -67,8 +76,9 @@ TextFit FitLines(const QStringList& lines, const print::FontSpec& font, double l
     const double start = std::min(halfPointsBelow(font.size * ratio), halfPointsBelow(font.size - 0.5));
     for (double p = std::max(start, kSmallestFitPoints); p >= kSmallestFitPoints; p -= 0.5) {
       const print::FontSpec smaller = at(font, p);
+      if (!deepEnough(smaller)) continue;
       std::vector<double> widths = widthsOf(lines, smaller);
-      if (!fits(widths, smaller)) continue;
+      if (!wideEnough(widths)) continue;
       fit.points = p;
       fit.outcome = FitOutcome::Shrunk;
       fit.widths = std::move(widths);
