@@ -293,12 +293,18 @@ int unitsOf(const QTextBlock& b) {
   return b.length() + (b.blockFormat().pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore) ? kPageBreakUnits : 0);
 }
 
-// Prepares a part for laying out on pages of `size` (document units).
+// Prepares a part for laying out on pages of `size` (document units). Once
+// the text has a layout, each setting lays it out anew: they are made while
+// it has none (a copy made for pages has none yet), and the page size last,
+// so that the text is laid out once.
 void prepare(QTextDocument& doc, const QSizeF& size) {
-  if (doc.documentLayout()->paintDevice() != layoutDevice()) doc.documentLayout()->setPaintDevice(layoutDevice());
   if (doc.documentMargin() != 0) doc.setDocumentMargin(0);
   if (!doc.useDesignMetrics()) doc.setUseDesignMetrics(true);
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  const bool newDevice = layout->paintDevice() != layoutDevice();
+  if (newDevice) layout->setPaintDevice(layoutDevice());
   if (doc.pageSize() != size) doc.setPageSize(size);
+  else if (newDevice) doc.markContentsDirty(0, doc.characterCount());
 }
 
 // A paragraph the text flow carries on to a new page starts at the top of
