@@ -1,5 +1,6 @@
 #include "merge.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -45,18 +46,34 @@ void DoMerge(QTextDocument& doc, const QString& name, const QString& value) {
   edit.endEditBlock();
 }
 
+namespace {
+
+// What stands between brackets in `text`, case-folded as a search that
+// ignores case compares letters.
+QSet<QString> tokensIn(const QString& text) {
+  QSet<QString> names;
+  for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0; open = text.indexOf(QLatin1Char('['), open + 1)) {
+    const qsizetype close = text.indexOf(QLatin1Char(']'), open + 1);
+    if (close < 0) break;
+    names.insert(text.mid(open + 1, close - open - 1).toCaseFolded());
+  }
+  return names;
+}
+
+}  // namespace
+
 void ReplaceTokens(QTextDocument& doc, const FieldText& record, const Date& today) {
   auto merge = [&](QTextDocument& d) {
     // Each name is a search of the whole text, and a letter holds a few of
     // them: only those the text holds are merged. (The text is read again
     // when a value brings a bracket, which may make a token of its own.)
-    QString text = d.toPlainText();
+    QSet<QString> held = tokensIn(d.toPlainText());
     for (const std::string& name : mergeOrder()) {
       const QString n = QString::fromLatin1(name.data(), qsizetype(name.size()));
-      if (!text.contains(QLatin1Char('[') + n + QLatin1Char(']'), Qt::CaseInsensitive)) continue;
+      if (!held.contains(n.toCaseFolded())) continue;
       const QString value = platform::fromFileText(mergeValue(name, record, today));
       DoMerge(d, n, value);
-      if (value.contains(QLatin1Char('['))) text = d.toPlainText();
+      if (value.contains(QLatin1Char('['))) held = tokensIn(d.toPlainText());
     }
   };
   merge(doc);

@@ -123,6 +123,9 @@ TEST(Merge, TokensInAnyCaseAndInTheFixedOrder) {
       {"an empty value removes the token", "a[Fax]b", "ab"},
       {"comments merge last: a [First] inside one stays", "[Comment 2]", "[First]"},
       {"others", "[E-Mail] [Phone] [Comment 1]", "a@b.c 555-1234 vip"},
+      {"a no-break space for the blank", QStringLiteral("[Full\u00A0Name]"), "Ann Q. Lee"},
+      {"letters that fold to the name's", QStringLiteral("[Firſt]"), "Ann"},
+      {"a bracket before the token", "[[First]] [First", "[Ann] [First"},
   };
   for (const Case& c : cases) EXPECT_EQ(merged(c.text, r), c.expected) << c.what;
   // A first name holding [Last] is merged by "Last", which comes after "First".
