@@ -1,12 +1,9 @@
 #include "canvas.h"
 
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QHash>
 #include <memory>
 #include <vector>
-
-#include "shaped_text.h"
 
 namespace print {
 
@@ -26,46 +23,28 @@ const QImage& metricDevice() {
   return device;
 }
 
+QFontMetricsF metricsFor(const FontSpec& f) { return QFontMetricsF(qfontFor(f), &metricDevice()); }
+
 }  // namespace
 
-// One font's metrics and the texts measured in it lately: their widths, and
-// a plain line's glyphs as well. Runs measure the same texts over and over
-// (a return address on every envelope, a line first while fitting it and
-// again while placing it), and each measurement shapes the text anew; a
-// page drawn at the measuring resolution draws the glyphs kept.
+// One font's metrics and the widths of the texts measured in it lately.
+// Runs measure the same texts over and over (a return address on every
+// envelope, a line first while fitting it and again while placing it), and
+// each measurement shapes the text anew.
 struct FontMeasures {
-  explicit FontMeasures(const FontSpec& f) : font(f), qfont(qfontFor(f)), metrics(qfont, &metricDevice()) {}
-  struct Measured {
-    double width = 0;
-    QList<QGlyphRun> glyphs;  // a plain line's (shaped_text.h); empty for any other text
-  };
-  const Measured& measure(const QString& text) {
-    // A text is mostly asked for again at once (fitted, placed, drawn), and
-    // comparing it costs less than hashing it.
-    if (!lastText.isNull() && lastText == text) return last;
-    lastText = text;
-    if (auto it = texts.constFind(text); it != texts.constEnd()) return last = *it;
+  explicit FontMeasures(const FontSpec& f) : font(f), metrics(metricsFor(f)) {}
+  double width(const QString& text) {
+    if (auto it = widths.constFind(text); it != widths.constEnd()) return *it;
     // A run of ever new texts (addresses) starts afresh now and then rather than growing.
     constexpr qsizetype kKept = 1024;
-    if (texts.size() >= kKept) texts.clear();
-    Measured m;
-    if (plainLine(text)) {
-      ShapedLine line = shapeLine(text, qfont, &metricDevice());
-      m.width = line.advance / kMetricDpi;
-      m.glyphs = std::move(line.runs);
-    } else {
-      m.width = metrics.horizontalAdvance(text) / kMetricDpi;
-    }
-    texts.insert(text, m);
-    return last = std::move(m);
+    if (widths.size() >= kKept) widths.clear();
+    const double w = metrics.horizontalAdvance(text) / kMetricDpi;
+    widths.insert(text, w);
+    return w;
   }
-  double width(const QString& text) { return measure(text).width; }
   FontSpec font;
-  QFont qfont;
   QFontMetricsF metrics;
-  QHash<QString, Measured> texts;
-  QString lastText;  // the text measured last, and what it measured
-  Measured last;
+  QHash<QString, double> widths;
 };
 
 namespace {
@@ -74,13 +53,8 @@ namespace {
 // one font, label after label. Kept for the life of the process (never
 // destroyed after the application); a canvas keeps its current font's
 // entry alive while it uses it.
-std::vector<std::shared_ptr<FontMeasures>>& measuresCache() {
-  static auto* cache = new std::vector<std::shared_ptr<FontMeasures>>;
-  return *cache;
-}
-
 const std::shared_ptr<FontMeasures>& cachedMeasures(const FontSpec& f) {
-  std::vector<std::shared_ptr<FontMeasures>>* cache = &measuresCache();
+  static auto* cache = new std::vector<std::shared_ptr<FontMeasures>>;
   for (const auto& e : *cache)
     if (e->font == f) return e;
   constexpr std::size_t kKept = 24;
@@ -94,17 +68,6 @@ const QFontMetricsF& cachedMetrics(const FontSpec& f) { return cachedMeasures(f)
 }  // namespace
 
 double measureTextWidth(const FontSpec& font, const QString& text) { return cachedMeasures(font)->width(text); }
-
-MeasuredGlyphs::MeasuredGlyphs(const FontSpec& font) {
-  for (const auto& e : measuresCache())
-    if (e->font == font) measures_ = e;
-}
-
-const QList<QGlyphRun>* MeasuredGlyphs::of(const QString& text) const {
-  if (!measures_) return nullptr;
-  const auto it = measures_->texts.constFind(text);
-  return it == measures_->texts.constEnd() || it->glyphs.isEmpty() ? nullptr : &it->glyphs;
-}
 double measureAscent(const FontSpec& font) { return cachedMetrics(font).ascent() / kMetricDpi; }
 double measureDescent(const FontSpec& font) { return cachedMetrics(font).descent() / kMetricDpi; }
 double measureLineHeight(const FontSpec& font) { return cachedMetrics(font).lineSpacing() / kMetricDpi; }

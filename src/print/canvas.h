@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -42,20 +41,6 @@ double measureAscent(const FontSpec& font);
 double measureDescent(const FontSpec& font);
 // The font's line height, inches, as the canvas moves down a line in it.
 double measureLineHeight(const FontSpec& font);
-
-// The glyphs of plain lines measured lately in a font, on the measuring
-// device (shaped_text.h): a page drawn at the measuring resolution draws
-// them as they are rather than shaping each line again.
-class MeasuredGlyphs {
- public:
-  MeasuredGlyphs() = default;
-  explicit MeasuredGlyphs(const FontSpec& font);  // takes no new font into the measures kept
-  // Glyphs placed from the baseline's left end; null when none are kept.
-  const QList<QGlyphRun>* of(const QString& text) const;
-
- private:
-  std::shared_ptr<FontMeasures> measures_;
-};
 
 class Canvas {
  public:

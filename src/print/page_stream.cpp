@@ -5,10 +5,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <cmath>
-
-#include "canvas.h"
-#include "shaped_text.h"
 
 namespace print {
 
@@ -33,7 +31,7 @@ class ShapedLines {
   // Draws `text` in the painter's font with its baseline's left end at
   // `baseline` (device units); false when the painter must shape it itself.
   bool draw(QPainter& p, const FontSpec& font, QPointF baseline, const QString& text) {
-    if (font.rotation != 0 || font.underline || !plainLine(text) || !p.device()) return false;
+    if (font.rotation != 0 || font.underline || !plain(text) || !p.device()) return false;
     Table& t = table(font, p.device());
     auto it = t.lines.find(text);
     if (it == t.lines.end()) {
@@ -42,7 +40,7 @@ class ShapedLines {
       return false;
     }
     if (!it->laidOut) {
-      it->runs = shapeLine(text, p.font(), p.device()).runs;
+      it->runs = shape(p, text);
       it->laidOut = true;
       ++t.laidOut;
     }
@@ -61,6 +59,31 @@ class ShapedLines {
     QHash<QString, Line> lines;
     qsizetype laidOut = 0;
   };
+
+  // Left-to-right text without tabs or controls: laid out alone it gives the
+  // glyphs and places drawing it as one line gives.
+  static bool plain(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+      if (c.unicode() < 0x20 || c.unicode() >= 0x590) return false;
+    return true;
+  }
+
+  static QList<QGlyphRun> shape(QPainter& p, const QString& text) {
+    QTextLayout layout(text, p.font(), p.device());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const double ascent = line.ascent();
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> at = run.positions();
+      for (QPointF& pos : at) pos.ry() -= ascent;
+      run.setPositions(at);
+    }
+    return runs;
+  }
 
   Table& table(const FontSpec& font, const QPaintDevice* device) {
     const int type = device->devType(), dpi = device->logicalDpiY();
@@ -108,9 +131,6 @@ struct Renderer {
   QRectF cut;
   // The font as it is drawn below the measuring resolution (laidOutLarger()).
   QFont measuredFont;
-  // At the measuring resolution: the lines of the font measured while the
-  // page was composed, drawn from their glyphs.
-  MeasuredGlyphs measured;
 
   void forShapes() {
     if (!textPen) return;
@@ -153,7 +173,6 @@ struct Renderer {
     fontColor = o.font.color;
     font = o.font;
     rotation = o.font.rotation;
-    if (atMeasuringResolution()) measured = MeasuredGlyphs(o.font);
     if (laidOutLarger()) {
       // Sized so that the device gives it the pixels it has at the measuring resolution.
       const int deviceDpi = p.device() ? p.device()->logicalDpiY() : 0;
@@ -184,12 +203,6 @@ struct Renderer {
   // is laid out at the measuring resolution and drawn scaled down, so that
   // every line ends where it ends on paper.
   bool laidOutLarger() const { return dpi < kMeasureDpi - 0.5; }
-  // A device laid out as the measuring one is (a PDF file): glyphs shaped on
-  // the one are the other's.
-  bool atMeasuringResolution() const {
-    const QPaintDevice* d = p.device();
-    return dpi == kMeasureDpi && d && d->logicalDpiX() == kMeasureDpi && d->logicalDpiY() == kMeasureDpi;
-  }
 
   void text(QPointF baseline, const QString& s) {
     if (!textPen) {
@@ -210,8 +223,6 @@ struct Renderer {
       p.rotate(-rotation);
       p.drawText(QPointF(0, 0), s);
       p.restore();
-    } else if (const QList<QGlyphRun>* glyphs = font.underline ? nullptr : measured.of(s)) {
-      for (const QGlyphRun& run : *glyphs) p.drawGlyphRun(pt(baseline), run);
     } else if (!shapedLines().draw(p, font, pt(baseline), s)) {
       p.drawText(pt(baseline), s);
     }
