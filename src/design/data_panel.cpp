@@ -28,7 +28,7 @@ std::optional<std::string> TGDataPanel::fieldText(const std::string& name) const
 
 std::optional<long> TGDataPanel::recordNumber() const { return Document().recordNumber(); }
 
-std::vector<DataField> TGDataPanel::dataFields() const { return Document().dataFields(); }
+const std::vector<DataField>& TGDataPanel::dataFields() const { return Document().dataFields(); }
 
 LineStyle LineStyleOfDrag(QLine drag, LineStyle click) {
   const int dx = drag.dx(), dy = drag.dy();

@@ -32,7 +32,7 @@ class TGDataPanel : public TGBasePanel {
 
   // ElementPanel: the data set's current record.
   std::optional<std::string> fieldText(const std::string& name) const override;
-  std::vector<DataField> dataFields() const override;
+  const std::vector<DataField>& dataFields() const override;
   bool displayDataValues() const override { return displayValues_; }
   std::optional<long> recordNumber() const override;
   // The characters the data set's field holds (0: not known).

@@ -20,7 +20,7 @@ bool same(const std::vector<DataField>& made, const std::vector<std::string>& la
 
 }  // namespace
 
-std::vector<DataField> DataSetRecords::fields() const {
+const std::vector<DataField>& DataSetRecords::fields() const {
   if (same(fields_, labels_, data_.fields())) return fields_;
   std::vector<design::DataField> out;
   for (const data::DataField& f : data_.fields()) {
@@ -32,10 +32,10 @@ std::vector<DataField> DataSetRecords::fields() const {
     d.calculated = f.calculated;
     out.push_back(d);
   }
-  fields_ = out;
+  fields_ = std::move(out);
   labels_.clear();
   for (const data::DataField& f : data_.fields()) labels_.push_back(f.label);
-  return out;
+  return fields_;
 }
 
 std::optional<std::string> DataSetRecords::fieldText(const std::string& name) const {

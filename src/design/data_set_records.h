@@ -14,7 +14,7 @@ class DataSetRecords : public RecordSource {
   bool isOpen() const override { return data_.active(); }
   // Asked by every data element for every record printed: made anew only
   // when the data set's fields have changed (another file, fields shown).
-  std::vector<DataField> fields() const override;
+  const std::vector<DataField>& fields() const override;
   std::optional<std::string> fieldText(const std::string& name) const override;
   // The record's number in the address file (its place in the table, not in the view).
   std::optional<long> recordNumber() const override;

@@ -45,6 +45,9 @@ struct DataField {
   bool calculated = false;  // made from other fields ("Full Name"), not stored
 };
 
+// The fields of no data set.
+inline const std::vector<DataField> kNoDataFields;
+
 // The field of `fields` an element names by its description: the last one
 // whose label equals `descript` exactly; nothing for an empty description.
 std::optional<DataField> FindDataField(const std::vector<DataField>& fields, const QString& descript);
@@ -90,7 +93,7 @@ class ElementPanel {
   virtual std::optional<std::string> fieldText(const std::string& fieldName) const = 0;
   // The data set's fields in order (none without a data set), and whether
   // data elements show record values rather than their descriptions.
-  virtual std::vector<DataField> dataFields() const { return {}; }
+  virtual const std::vector<DataField>& dataFields() const { return kNoDataFields; }
   virtual bool displayDataValues() const { return true; }
   // Whether a data field whose value is longer than its box shows and prints
   // smaller (a label's few lines) or at its own font size, cut at the box's

@@ -135,8 +135,8 @@ std::optional<std::string> LayoutDocument::fieldText(const std::string& name) co
   return source_->fieldText(name);
 }
 
-std::vector<DataField> LayoutDocument::dataFields() const {
-  if (!source_ || !source_->isOpen()) return {};
+const std::vector<DataField>& LayoutDocument::dataFields() const {
+  if (!source_ || !source_->isOpen()) return kNoDataFields;
   return source_->fields();
 }
 

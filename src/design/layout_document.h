@@ -30,7 +30,8 @@ class RecordSource {
  public:
   virtual ~RecordSource() = default;
   virtual bool isOpen() const = 0;
-  virtual std::vector<DataField> fields() const = 0;
+  // Asked by every data element for every record printed: kept, not made each time.
+  virtual const std::vector<DataField>& fields() const = 0;
   virtual std::optional<std::string> fieldText(const std::string& name) const = 0;
   // The current record's number (1 for the first); nothing when unknown.
   virtual std::optional<long> recordNumber() const { return std::nullopt; }
@@ -45,7 +46,7 @@ class FixedRecord : public RecordSource {
   void set(std::map<std::string, std::string> record, std::vector<DataField> fields = {});
   void setNumber(std::optional<long> number) { number_ = number; }
   bool isOpen() const override { return true; }
-  std::vector<DataField> fields() const override { return fields_; }
+  const std::vector<DataField>& fields() const override { return fields_; }
   std::optional<std::string> fieldText(const std::string& name) const override;
   std::optional<long> recordNumber() const override { return number_; }
 
@@ -153,7 +154,7 @@ class LayoutDocument : public ElementPanel, public LayoutToPrint {
   std::vector<TGGraphicControl*> selectedElements() const override { return {}; }
   void adopt(TGGraphicControl* element) override { elements_.push_back(element); }
   std::optional<std::string> fieldText(const std::string& fieldName) const override;
-  std::vector<DataField> dataFields() const override;
+  const std::vector<DataField>& dataFields() const override;
   std::optional<long> recordNumber() const override;
   bool shrinksDataToFit() const override { return shrinks_; }
 

@@ -25,7 +25,8 @@ namespace {
 
 struct SampleRecord : design::RecordSource {
   bool isOpen() const override { return true; }
-  std::vector<design::DataField> fields() const override { return {{"LNAME", 'C', "Last Name"}}; }
+  const std::vector<design::DataField>& fields() const override { return kFields; }
+  const std::vector<design::DataField> kFields = {{"LNAME", 'C', "Last Name"}};
   std::optional<std::string> fieldText(const std::string& name) const override {
     static const std::map<std::string, std::string> r = {
         {"PREFIX", "Dr."}, {"FNAME", "Ann"}, {"MIDDLE", "B"}, {"LNAME", "Cole"}, {"TITLE", ""},

@@ -77,7 +77,7 @@ struct FakePanel : design::ElementPanel {
 
   std::vector<design::DataField> fields;
   bool showValues = true;
-  std::vector<design::DataField> dataFields() const override { return fields; }
+  const std::vector<design::DataField>& dataFields() const override { return fields; }
   bool displayDataValues() const override { return showValues; }
 
   // A new element of a kind on this panel, its menu built.

@@ -195,7 +195,8 @@ TEST(TextFit, AReportBandKeepsDataFieldsAtTheirFontSize) {
   AtPpi at(96);
   struct LongName : RecordSource {
     bool isOpen() const override { return true; }
-    std::vector<DataField> fields() const override { return {{"LNAME", 'C', "Last Name"}}; }
+    const std::vector<DataField>& fields() const override { return kFields; }
+    const std::vector<DataField> kFields = {{"LNAME", 'C', "Last Name"}};
     std::optional<std::string> fieldText(const std::string&) const override {
       return "Featherstonehaugh-Cholmondeley";
     }

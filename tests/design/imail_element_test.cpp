@@ -58,9 +58,9 @@ struct NumberedRecord : RecordSource {
   std::map<std::string, std::string> values;
   long number = 1;
   bool isOpen() const override { return true; }
-  std::vector<DataField> fields() const override {
-    return {{"ZIP", 'C', "Zip Code"}, {"STREET", 'C', "Street"}, {"CODES", 'C', "Codes"}, {"DOB", 'D', "Birth"}};
-  }
+  const std::vector<DataField>& fields() const override { return kFields; }
+  const std::vector<DataField> kFields = {
+      {"ZIP", 'C', "Zip Code"}, {"STREET", 'C', "Street"}, {"CODES", 'C', "Codes"}, {"DOB", 'D', "Birth"}};
   std::optional<std::string> fieldText(const std::string& name) const override {
     auto it = values.find(name);
     return it == values.end() ? std::nullopt : std::optional(it->second);

@@ -29,7 +29,8 @@ namespace {
 
 struct OneRecord : RecordSource {
   bool isOpen() const override { return true; }
-  std::vector<DataField> fields() const override { return {{"LNAME", 'C', "Last Name"}, {"CITY", 'C', "City"}}; }
+  const std::vector<DataField>& fields() const override { return kFields; }
+  const std::vector<DataField> kFields = {{"LNAME", 'C', "Last Name"}, {"CITY", 'C', "City"}};
   std::optional<std::string> fieldText(const std::string& name) const override {
     if (name == "LNAME") return "Cole";
     if (name == "CITY") return "Boise";

@@ -41,11 +41,12 @@ struct OneAddress : RecordSource {
       {"FNAME", "Ada"},   {"LNAME", "Byron"},  {"ORG", "Analytical Engines"}, {"STREET", "12 St James's Square"},
       {"CITY", "London"}, {"STATE", "NY"},     {"ZIP", "12345-6789"},         {"PHONE", "555-0101"}};
   bool isOpen() const override { return true; }
-  std::vector<DataField> fields() const override {
-    std::vector<DataField> out;
-    for (const auto& [name, value] : values) out.push_back({name, 'C', QString::fromStdString(name)});
-    return out;
+  const std::vector<DataField>& fields() const override {
+    made.clear();
+    for (const auto& [name, value] : values) made.push_back({name, 'C', QString::fromStdString(name)});
+    return made;
   }
+  mutable std::vector<DataField> made;
   std::optional<std::string> fieldText(const std::string& name) const override {
     auto it = values.find(name);
     return it == values.end() ? std::nullopt : std::optional(it->second);

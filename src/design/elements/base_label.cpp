@@ -206,12 +206,15 @@ int TGBaseLabel::TextHeightAt(const QString&, float scale) const {
 void TGBaseLabel::Relayout() {
   if (!dirty_) return;
   const QFont font = font_.screenFont(Scale());
-  if (!screenMetrics_ || screenMetrics_->first != font) screenMetrics_.emplace(font, QFontMetrics(font));
-  const QFontMetrics& fm = screenMetrics_->second;
+  if (!screenMetrics_ || screenMetrics_->font != font) {
+    const QFontMetrics m(font);
+    screenMetrics_.emplace(ScreenMetrics{font, m, m.ascent(), m.descent(), m.leading()});
+  }
+  const QFontMetrics& fm = screenMetrics_->metrics;
   // The cell height holds the internal leading once; the line counts it twice.
-  const int cell = fm.ascent() + fm.descent();
+  const int cell = screenMetrics_->ascent + screenMetrics_->descent;
   const int internal = std::max(0, cell - font.pixelSize());
-  const int lineH = cell + internal + fm.leading();
+  const int lineH = cell + internal + screenMetrics_->leading;
   // Measuring shapes the text: printed record after record, a left-aligned
   // upright caption in a box of its own size never needs its width.
   int measured = -1;

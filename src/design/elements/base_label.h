@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QPoint>
 #include <optional>
-#include <utility>
 
 #include "design/element_style.h"
 #include "design/elements/text_alignment.h"
@@ -124,8 +123,13 @@ class TGBaseLabel : public TGGraphicControl {
 
   bool dirty_ = true;
   // The screen font's metrics as last laid out: a caption laid out record
-  // after record keeps its font, and looking a font up is dear.
-  std::optional<std::pair<QFont, QFontMetrics>> screenMetrics_;
+  // after record keeps its font, and each metric looks the font up anew.
+  struct ScreenMetrics {
+    QFont font;
+    QFontMetrics metrics;
+    int ascent, descent, leading;
+  };
+  std::optional<ScreenMetrics> screenMetrics_;
   FitOutcome lastFit_ = FitOutcome::AsDesigned;
   int sx_ = 0, sy_ = 0, hx_ = 0, hy_ = 0;
   EdgeRect main_, shadow_, highlight_;
