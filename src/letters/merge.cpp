@@ -12,6 +12,32 @@
 
 namespace letters {
 
+namespace {
+
+// Where `token` ("[Name]") stands in `text` from `from` on, in any letter
+// case, as a search that ignores case finds it: it starts at a bracket,
+// and only what follows a bracket is compared, not the whole text folded.
+qsizetype findToken(const QString& text, const QString& token, qsizetype from) {
+  for (qsizetype at = text.indexOf(QLatin1Char('['), from); at >= 0 && at + token.size() <= text.size();
+       at = text.indexOf(QLatin1Char('['), at + 1))
+    if (QStringView(text).sliced(at, token.size()).compare(token, Qt::CaseInsensitive) == 0) return at;
+  return -1;
+}
+
+// What stands between brackets in `text`, case-folded as a search that
+// ignores case compares letters.
+QSet<QString> tokensIn(const QString& text) {
+  QSet<QString> names;
+  for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0; open = text.indexOf(QLatin1Char('['), open + 1)) {
+    const qsizetype close = text.indexOf(QLatin1Char(']'), open + 1);
+    if (close < 0) break;
+    names.insert(text.mid(open + 1, close - open - 1).toCaseFolded());
+  }
+  return names;
+}
+
+}  // namespace
+
 void DoMerge(QTextDocument& doc, const QString& name, const QString& value) {
   const QString token = QLatin1Char('[') + name + QLatin1Char(']');
   QString text = value;
@@ -28,8 +54,7 @@ void DoMerge(QTextDocument& doc, const QString& name, const QString& value) {
     QString inBlock = block.text();
     inBlock.replace(QChar::Nbsp, QLatin1Char(' '));  // as a search of the document matches them
     found.clear();
-    for (qsizetype i = inBlock.indexOf(token, 0, Qt::CaseInsensitive); i >= 0;
-         i = inBlock.indexOf(token, i + token.size(), Qt::CaseInsensitive))
+    for (qsizetype i = findToken(inBlock, token, 0); i >= 0; i = findToken(inBlock, token, i + token.size()))
       found.push_back(block.position() + int(i));
     for (auto at = found.rbegin(); at != found.rend(); ++at) {
       QTextCursor c(&doc);
@@ -45,22 +70,6 @@ void DoMerge(QTextDocument& doc, const QString& name, const QString& value) {
   }
   edit.endEditBlock();
 }
-
-namespace {
-
-// What stands between brackets in `text`, case-folded as a search that
-// ignores case compares letters.
-QSet<QString> tokensIn(const QString& text) {
-  QSet<QString> names;
-  for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0; open = text.indexOf(QLatin1Char('['), open + 1)) {
-    const qsizetype close = text.indexOf(QLatin1Char(']'), open + 1);
-    if (close < 0) break;
-    names.insert(text.mid(open + 1, close - open - 1).toCaseFolded());
-  }
-  return names;
-}
-
-}  // namespace
 
 void ReplaceTokens(QTextDocument& doc, const FieldText& record, const Date& today) {
   auto merge = [&](QTextDocument& d) {
