@@ -111,6 +111,13 @@ void LayoutDocument::DeleteAll() {
 
 void LayoutDocument::RefreshDataValues() {
   if (!source_ || !source_->isOpen()) return;
+  // Each data element looks its field up among the fields: they are taken
+  // once for the record, not once an element.
+  struct Held {
+    const std::vector<DataField>*& held;
+    ~Held() { held = nullptr; }
+  } hold{heldFields_};
+  heldFields_ = &source_->fields();
   for (TGGraphicControl* e : elements_) e->RefreshData();
 }
 
@@ -136,6 +143,7 @@ std::optional<std::string> LayoutDocument::fieldText(const std::string& name) co
 }
 
 const std::vector<DataField>& LayoutDocument::dataFields() const {
+  if (heldFields_) return *heldFields_;
   if (!source_ || !source_->isOpen()) return kNoDataFields;
   return source_->fields();
 }

@@ -170,6 +170,7 @@ class LayoutDocument : public ElementPanel, public LayoutToPrint {
   LabelShape shape_ = LabelShape::RoundRect;
   QImage picture_, colorPicture_;
   RecordSource* source_ = nullptr;
+  const std::vector<DataField>* heldFields_ = nullptr;  // the source's, while the elements refresh
   bool printing_ = true;
   bool shrinks_ = true;
   std::vector<TGGraphicControl*> elements_;  // bottom of the z-order first
