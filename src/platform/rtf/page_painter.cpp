@@ -293,11 +293,11 @@ int unitsOf(const QTextBlock& b) {
   return b.length() + (b.blockFormat().pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore) ? kPageBreakUnits : 0);
 }
 
-// Prepares a part for laying out on pages of `size` (document units). Each
-// setting lays the text out anew, and so does making its layout, unless the
-// page has no size at all (0 by 0; a new document's is -1 by -1, laid out
-// as lines without end): the page size goes to none first and to its own
-// last, so that the text is laid out once.
+// Prepares a piece of the text for laying out on pages of `size` (document
+// units). Each setting lays the text out anew, and so does making its
+// layout, unless the page has no size at all (0 by 0; a new document's is
+// -1 by -1, laid out as lines without end): the page size goes to none
+// first and to its own last, so that the text is laid out once.
 void prepare(QTextDocument& doc, const QSizeF& size) {
   if (doc.pageSize() != size) doc.setPageSize(QSizeF(0, 0));
   if (doc.documentMargin() != 0) doc.setDocumentMargin(0);
