@@ -105,15 +105,21 @@ struct RecordedRun {
   design::LayoutDocument layout;
 };
 
-void envelopeJob(print::PrintJob& job, RecordedRun& r, const std::string& dbf, const std::string& layoutPath,
-                 long records) {
+// The records the query picks, and the layout of `kind` read over them.
+void openRun(RecordedRun& r, const std::string& dbf, const std::string& query, design::PanelKind kind,
+             const std::string& layoutPath) {
   bool valid = false;
   if (!data::openAddressFile(r.records, dbf, valid)) std::exit(1);
-  r.records.cursor().setQuery("NOT ISDEL .AND. RECNO()<=" + std::to_string(records));
+  r.records.cursor().setQuery(query);
   r.records.first();
-  design::RegisterElementClasses(design::PanelKind::Envelope);
+  design::RegisterElementClasses(kind);
   r.layout.SetDataSet(&r.source);
   r.layout.LoadFromFile(layoutPath);
+}
+
+void envelopeJob(print::PrintJob& job, RecordedRun& r, const std::string& dbf, const std::string& layoutPath,
+                 long records) {
+  openRun(r, dbf, "NOT ISDEL .AND. RECNO()<=" + std::to_string(records), design::PanelKind::Envelope, layoutPath);
   const QSizeF envelope(9.5, 4.125);
   job.setPaper(envelope);
   job.onPrint = [&r, envelope](print::Canvas& canvas) {
@@ -128,13 +134,7 @@ void envelopeJob(print::PrintJob& job, RecordedRun& r, const std::string& dbf, c
 
 void labelJob(print::PrintJob& job, RecordedRun& r, const std::string& dbf, const std::string& layoutPath,
               long records) {
-  bool valid = false;
-  if (!data::openAddressFile(r.records, dbf, valid)) std::exit(1);
-  r.records.cursor().setQuery("NOT ISDEL");
-  r.records.first();
-  design::RegisterElementClasses(design::PanelKind::Label);
-  r.layout.SetDataSet(&r.source);
-  r.layout.LoadFromFile(layoutPath);
+  openRun(r, dbf, "NOT ISDEL", design::PanelKind::Label, layoutPath);
   const labels::LabelStock stock;
   job.setPaper(QSizeF(stock.sheetWidth, stock.sheetDepth));
   job.onPrint = [&r, stock, records](print::Canvas& canvas) {

@@ -299,13 +299,14 @@ int unitsOf(const QTextBlock& b) {
 // -1 by -1, laid out as lines without end): the page size goes to none
 // first and to its own last, so that the text is laid out once.
 void prepare(QTextDocument& doc, const QSizeF& size) {
-  if (doc.pageSize() != size) doc.setPageSize(QSizeF(0, 0));
+  const bool resized = doc.pageSize() != size;
+  if (resized) doc.setPageSize(QSizeF(0, 0));
   if (doc.documentMargin() != 0) doc.setDocumentMargin(0);
   if (!doc.useDesignMetrics()) doc.setUseDesignMetrics(true);
   QAbstractTextDocumentLayout* layout = doc.documentLayout();
   const bool newDevice = layout->paintDevice() != layoutDevice();
   if (newDevice) layout->setPaintDevice(layoutDevice());
-  if (doc.pageSize() != size) doc.setPageSize(size);
+  if (resized) doc.setPageSize(size);
   else if (newDevice) doc.markContentsDirty(0, doc.characterCount());
 }
 
